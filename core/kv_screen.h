@@ -1,0 +1,25 @@
+#pragma once
+// The screen size is fixed when the program is built (KORV_SCREEN).
+#include <cstdint>
+
+#ifndef KORV_SCREEN_ID
+#define KORV_SCREEN_ID 2
+#endif
+
+#if KORV_SCREEN_ID == 1
+constexpr int32_t SCREENWIDTH = 320;
+constexpr int32_t SCREENHEIGHT = 200;
+#elif KORV_SCREEN_ID == 2
+constexpr int32_t SCREENWIDTH = 640;
+constexpr int32_t SCREENHEIGHT = 480;
+#elif KORV_SCREEN_ID == 3
+constexpr int32_t SCREENWIDTH = 1024;
+constexpr int32_t SCREENHEIGHT = 768;
+#else
+#error "KORV_SCREEN_ID must be 1, 2 or 3"
+#endif
+
+// 2-D pictures keep the 320 by 200 layout; the status bar and HUD sit at this offset.
+constexpr int32_t HUDOFFSETX = (SCREENWIDTH - 320) / 2;
+constexpr int32_t HUDOFFSETY = SCREENHEIGHT - 200;
+constexpr int32_t SCREENBYTES = SCREENWIDTH * SCREENHEIGHT;

@@ -1,0 +1,5 @@
+#pragma once
+// The video surface.
+#include <cstdint>
+
+void VL_CloseVideo();

@@ -1,0 +1,52 @@
+// Functions of this subsystem that other modules already call, until their modules are built.
+#include "core/kv_in.h"
+#include "core/kv_main.h"
+#include "core/kv_vid.h"
+
+#include <cstdlib>
+
+gamestate_t gamestate;
+int32_t RunState = RUN_TITLES;
+
+int32_t commandargcount = 0;
+char **commandargs = nullptr;
+
+int32_t nowaitoption, nosoundoption;
+uint8_t quickstartoption, transportoption, glumfinnmode, screenshotsoption, monooption;
+uint8_t mapstatsoption, tilestatsoption, pauseoption, soundsetupmode, is8250option;
+uint8_t vrmode, timelimitmode, noechooption, demoexitoption, quietstartup;
+uint8_t networkgame, networkmode, tedlevelmode;
+int32_t consoleplayer = 0, numplayers = 1, timelimit = -1;
+int32_t warplevel, maxtimelimit, transportvalues[3];
+
+char datadirectory[8] = "./";
+char startdirectory[4096];
+
+int32_t keystate[128];
+
+void IN_DrainKeyQueue()
+{
+}
+
+void VL_CloseVideo()
+{
+}
+
+int SDL_main(int, char **)
+{
+    return 0;
+}
+
+void StopSubsystems()
+{
+}
+
+void ExitProgram()
+{
+    StopSubsystems();
+    exit(0);
+}
+
+void WaitConsoleKey()
+{
+}

@@ -1,0 +1,15 @@
+// Functions of this subsystem that other modules already call, until their modules are built.
+#include "play/kv_cmd.h"
+#include "play/kv_playr.h"
+
+actor_t *localplayer = nullptr;
+
+int32_t CommandSlotSize()
+{
+    return 0;
+}
+
+bool IsNetworkServer()
+{
+    return false;
+}

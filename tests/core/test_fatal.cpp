@@ -1,0 +1,47 @@
+#include <cstring>
+#include <string>
+
+#include "core/kv_main.h"
+#include "core/kv_util.h"
+#include "kv_testsupport.h"
+
+TEST(FatalError, PrintsWordsSingleSpacedThenEpisodeAndArea)
+{
+    gamestate.episode = 2;
+    gamestate.level = 9;
+    EXPECT_FATAL(FatalError("W_GetNumForName: %s not found!", "WALL1"),
+                 "^W_GetNumForName: WALL1 not found! \nEpisode      = 2\nArea         = 2\n$");
+}
+
+TEST(FatalError, DropsLineBreaksRunsOfBlanksAndComments)
+{
+    gamestate.episode = 1;
+    gamestate.level = 0;
+    EXPECT_FATAL(FatalError("Line 3 is incomplete\nin   file ; hidden\nsound.kor\n"),
+                 "^Line 3 is incomplete in file sound.kor \nEpisode      = 1\nArea         = 1\n$");
+}
+
+TEST(FatalError, LongWordPrintsWhole)
+{
+    std::string name(200, 'a');
+    std::string expected = "^Error " + name + " \n";
+    EXPECT_FATAL(FatalError("Error %s", name.c_str()), expected);
+}
+
+void FailAgain()
+{
+    FatalError("second");
+}
+
+TEST(FatalError, NestedCallExitsInsteadOfReturning)
+{
+    // A fatal error raised during the first one's shutdown must end the process with status 1
+    // without returning into its caller.
+    EXPECT_FATAL(
+        {
+            fatalerrordepth = 1;
+            FailAgain();
+            printf("returned\n");
+        },
+        "^second \n$");
+}

@@ -1,0 +1,58 @@
+#include "kv_testsupport.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "core/kv_zone.h"
+
+void StartTestZones()
+{
+    if (!zonesstarted)
+    {
+        Z_StartZones(50000, 1000000);
+    }
+}
+
+TempDir::TempDir()
+{
+    char pattern[] = "/tmp/korvtest.XXXXXX";
+    const char *made = mkdtemp(pattern);
+    path = made != nullptr ? made : "/tmp";
+}
+
+TempDir::~TempDir()
+{
+    std::error_code error;
+    std::filesystem::remove_all(path, error);
+}
+
+std::string TempDir::File(const char *name) const
+{
+    return path + "/" + name;
+}
+
+void RedirectStdoutToStderr()
+{
+    fflush(stdout);
+    dup2(2, 1);
+    setvbuf(stdout, nullptr, _IONBF, 0);
+}
+
+std::string ReadTextFile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteTextFile(const std::string &path, const std::string &text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}

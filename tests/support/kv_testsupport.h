@@ -1,0 +1,32 @@
+#pragma once
+// Shared test helpers: zone set-up, temporary directories and fatal-error capture.
+#include <string>
+
+#include <gtest/gtest.h>
+
+// Starts both zones once for the process (the test programs never release them between tests).
+void StartTestZones();
+
+// A fresh directory under the build tree, removed when the object goes.
+struct TempDir
+{
+    TempDir();
+    ~TempDir();
+    std::string path;
+    std::string File(const char *name) const;
+};
+
+// Runs statement in a death test with standard output sent to standard error, so the
+// expected text can be matched against what the fatal path prints.
+#define EXPECT_FATAL(statement, regex)                                                             \
+    EXPECT_EXIT(                                                                                   \
+        {                                                                                          \
+            RedirectStdoutToStderr();                                                              \
+            statement;                                                                             \
+        },                                                                                         \
+        ::testing::ExitedWithCode(1), regex)
+
+void RedirectStdoutToStderr();
+
+std::string ReadTextFile(const std::string &path);
+void WriteTextFile(const std::string &path, const std::string &text);
