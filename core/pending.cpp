@@ -50,3 +50,57 @@ void ExitProgram()
 void WaitConsoleKey()
 {
 }
+
+#include "core/kv_util.h"
+#include "core/kv_wad.h"
+
+lumpentry_t *lumpentries = nullptr;
+int32_t numlumps = 0;
+void **lumpcache = nullptr;
+
+void W_InitFiles(const char *const *)
+{
+}
+
+void W_AddLumpFile(const char *)
+{
+}
+
+int32_t W_FindLump(const char *)
+{
+    return -1;
+}
+
+int32_t W_GetNumForName(const char *name)
+{
+    FatalError("W_GetNumForName: %s not found!", name);
+}
+
+int32_t W_LumpLength(int32_t)
+{
+    return 0;
+}
+
+const char *W_GetNameForNum(int32_t)
+{
+    return "";
+}
+
+void W_ReadLump(int32_t, void *)
+{
+}
+
+void *W_CacheLumpNum(int32_t, int32_t, endianconverter_t, int32_t)
+{
+    return nullptr;
+}
+
+void *W_CacheLumpByName(const char *name, int32_t tag, endianconverter_t converter,
+                        int32_t records)
+{
+    return W_CacheLumpNum(W_GetNumForName(name), tag, converter, records);
+}
+
+void GetUpperBaseName(const char *, char *)
+{
+}
