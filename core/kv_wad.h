@@ -28,3 +28,11 @@ void *W_CacheLumpNum(int32_t lump, int32_t tag, endianconverter_t converter, int
 void *W_CacheLumpByName(const char *name, int32_t tag, endianconverter_t converter,
                         int32_t records);
 void GetUpperBaseName(const char *path, char *output8);
+
+// Converters of the lump record types (no change on a little-endian host).
+void PicEndianConverter(void *data, int32_t records);
+void LinearPicEndianConverter(void *data, int32_t records);
+void PackedPicEndianConverter(void *data, int32_t records);
+void FontEndianConverter(void *data, int32_t records);
+void IntensityFontEndianConverter(void *data, int32_t records);
+void NoOpEndianConverter(void *data, int32_t records);

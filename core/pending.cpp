@@ -1,7 +1,6 @@
 // Functions of this subsystem that other modules already call, until their modules are built.
 #include "core/kv_in.h"
 #include "core/kv_main.h"
-#include "core/kv_vid.h"
 
 #include <cstdlib>
 
@@ -23,13 +22,34 @@ char datadirectory[8] = "./";
 char startdirectory[4096];
 
 int32_t keystate[128];
+int32_t lastkeycode = 0;
+
+void IN_PumpEvents()
+{
+}
 
 void IN_DrainKeyQueue()
 {
 }
 
-void VL_CloseVideo()
+int32_t IN_NextPressedKey()
 {
+    return 0;
+}
+
+void IN_ResetKeyStates()
+{
+}
+
+void IN_FlushKeyQueue()
+{
+}
+
+#include "core/kv_sqrt.h"
+
+int32_t FixedMulRound(int32_t, int32_t)
+{
+    return 0;
 }
 
 int SDL_main(int, char **)
@@ -102,5 +122,29 @@ void *W_CacheLumpByName(const char *name, int32_t tag, endianconverter_t convert
 }
 
 void GetUpperBaseName(const char *, char *)
+{
+}
+
+void PicEndianConverter(void *, int32_t)
+{
+}
+
+void LinearPicEndianConverter(void *, int32_t)
+{
+}
+
+void PackedPicEndianConverter(void *, int32_t)
+{
+}
+
+void FontEndianConverter(void *, int32_t)
+{
+}
+
+void IntensityFontEndianConverter(void *, int32_t)
+{
+}
+
+void NoOpEndianConverter(void *, int32_t)
 {
 }
