@@ -1,5 +1,7 @@
 #pragma once
-// The video surface.
+// The tic clock and the video surface.
 #include <cstdint>
 
 void VL_CloseVideo();
+
+int32_t ReadGameClock();

@@ -1,5 +1,4 @@
 // Functions of this subsystem that other modules already call, until their modules are built.
-#include "core/kv_in.h"
 #include "core/kv_main.h"
 #include "core/kv_vid.h"
 
@@ -22,14 +21,13 @@ int32_t warplevel, maxtimelimit, transportvalues[3];
 char datadirectory[8] = "./";
 char startdirectory[4096];
 
-int32_t keystate[128];
-
-void IN_DrainKeyQueue()
+void VL_CloseVideo()
 {
 }
 
-void VL_CloseVideo()
+int32_t ReadGameClock()
 {
+    return 0;
 }
 
 int SDL_main(int, char **)

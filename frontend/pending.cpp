@@ -1,0 +1,8 @@
+// Functions and settings of this subsystem that other modules already use, until their modules
+// are built.
+#include "frontend/kv_config.h"
+#include "frontend/kv_launch.h"
+
+uint8_t mouseenabled = 1;
+
+ridiculemacro_t ridiculemacros[NUMRIDICULEMACROS];
