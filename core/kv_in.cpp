@@ -68,30 +68,102 @@ struct keymapping_t
 };
 
 constexpr keymapping_t keytable[] = {
-    {SDLK_ESCAPE, 1},      {SDLK_1, 2},          {SDLK_2, 3},          {SDLK_3, 4},
-    {SDLK_4, 5},           {SDLK_5, 6},          {SDLK_6, 7},          {SDLK_7, 8},
-    {SDLK_8, 9},           {SDLK_9, 10},         {SDLK_0, 11},         {SDLK_MINUS, 12},
-    {SDLK_EQUALS, 13},     {SDLK_BACKSPACE, 14}, {SDLK_TAB, 15},       {SDLK_q, 16},
-    {SDLK_w, 17},          {SDLK_e, 18},         {SDLK_r, 19},         {SDLK_t, 20},
-    {SDLK_y, 21},          {SDLK_u, 22},         {SDLK_i, 23},         {SDLK_o, 24},
-    {SDLK_p, 25},          {SDLK_LEFTBRACKET, 26}, {SDLK_RIGHTBRACKET, 27}, {SDLK_RETURN, 28},
-    {SDLK_LCTRL, 29},      {SDLK_RCTRL, 29},     {SDLK_a, 30},         {SDLK_s, 31},
-    {SDLK_d, 32},          {SDLK_f, 33},         {SDLK_g, 34},         {SDLK_h, 35},
-    {SDLK_j, 36},          {SDLK_k, 37},         {SDLK_l, 38},         {SDLK_SEMICOLON, 39},
-    {SDLK_QUOTE, 40},      {SDLK_BACKQUOTE, 41}, {SDLK_BACKSLASH, 43}, {SDLK_z, 44},
-    {SDLK_x, 45},          {SDLK_c, 46},         {SDLK_v, 47},         {SDLK_b, 48},
-    {SDLK_n, 49},          {SDLK_m, 50},         {SDLK_COMMA, 51},     {SDLK_PERIOD, 52},
-    {SDLK_SLASH, 53},      {SDLK_LSHIFT, 54},    {SDLK_RSHIFT, 54},    {SDLK_KP_DIVIDE, 53},
-    {SDLK_LALT, 56},       {SDLK_RALT, 56},      {SDLK_SPACE, 57},     {SDLK_CAPSLOCK, 58},
-    {SDLK_F1, 59},         {SDLK_F2, 60},        {SDLK_F3, 61},        {SDLK_F4, 62},
-    {SDLK_F5, 63},         {SDLK_F6, 64},        {SDLK_F7, 65},        {SDLK_F8, 66},
-    {SDLK_F9, 67},         {SDLK_F10, 68},       {SDLK_F11, 87},       {SDLK_F12, 88},
-    {SDLK_NUMLOCK, 69},    {SDLK_SCROLLOCK, 70}, {SDLK_KP7, 71},       {SDLK_HOME, 71},
-    {SDLK_KP8, 72},        {SDLK_UP, 72},        {SDLK_KP9, 73},       {SDLK_PAGEUP, 73},
-    {SDLK_KP_MINUS, 0xE04A}, {SDLK_KP4, 75},     {SDLK_LEFT, 75},      {SDLK_KP5, 76},
-    {SDLK_KP6, 77},        {SDLK_RIGHT, 77},     {SDLK_KP_PLUS, 13},   {SDLK_KP1, 79},
-    {SDLK_END, 79},        {SDLK_KP2, 80},       {SDLK_DOWN, 80},      {SDLK_KP3, 81},
-    {SDLK_PAGEDOWN, 81},   {SDLK_KP0, 82},       {SDLK_INSERT, 82},    {SDLK_DELETE, 83},
+    {SDLK_ESCAPE, 1},
+    {SDLK_1, 2},
+    {SDLK_2, 3},
+    {SDLK_3, 4},
+    {SDLK_4, 5},
+    {SDLK_5, 6},
+    {SDLK_6, 7},
+    {SDLK_7, 8},
+    {SDLK_8, 9},
+    {SDLK_9, 10},
+    {SDLK_0, 11},
+    {SDLK_MINUS, 12},
+    {SDLK_EQUALS, 13},
+    {SDLK_BACKSPACE, 14},
+    {SDLK_TAB, 15},
+    {SDLK_q, 16},
+    {SDLK_w, 17},
+    {SDLK_e, 18},
+    {SDLK_r, 19},
+    {SDLK_t, 20},
+    {SDLK_y, 21},
+    {SDLK_u, 22},
+    {SDLK_i, 23},
+    {SDLK_o, 24},
+    {SDLK_p, 25},
+    {SDLK_LEFTBRACKET, 26},
+    {SDLK_RIGHTBRACKET, 27},
+    {SDLK_RETURN, 28},
+    {SDLK_LCTRL, 29},
+    {SDLK_RCTRL, 29},
+    {SDLK_a, 30},
+    {SDLK_s, 31},
+    {SDLK_d, 32},
+    {SDLK_f, 33},
+    {SDLK_g, 34},
+    {SDLK_h, 35},
+    {SDLK_j, 36},
+    {SDLK_k, 37},
+    {SDLK_l, 38},
+    {SDLK_SEMICOLON, 39},
+    {SDLK_QUOTE, 40},
+    {SDLK_BACKQUOTE, 41},
+    {SDLK_BACKSLASH, 43},
+    {SDLK_z, 44},
+    {SDLK_x, 45},
+    {SDLK_c, 46},
+    {SDLK_v, 47},
+    {SDLK_b, 48},
+    {SDLK_n, 49},
+    {SDLK_m, 50},
+    {SDLK_COMMA, 51},
+    {SDLK_PERIOD, 52},
+    {SDLK_SLASH, 53},
+    {SDLK_LSHIFT, 54},
+    {SDLK_RSHIFT, 54},
+    {SDLK_KP_DIVIDE, 53},
+    {SDLK_LALT, 56},
+    {SDLK_RALT, 56},
+    {SDLK_SPACE, 57},
+    {SDLK_CAPSLOCK, 58},
+    {SDLK_F1, 59},
+    {SDLK_F2, 60},
+    {SDLK_F3, 61},
+    {SDLK_F4, 62},
+    {SDLK_F5, 63},
+    {SDLK_F6, 64},
+    {SDLK_F7, 65},
+    {SDLK_F8, 66},
+    {SDLK_F9, 67},
+    {SDLK_F10, 68},
+    {SDLK_F11, 87},
+    {SDLK_F12, 88},
+    {SDLK_NUMLOCK, 69},
+    {SDLK_SCROLLOCK, 70},
+    {SDLK_KP7, 71},
+    {SDLK_HOME, 71},
+    {SDLK_KP8, 72},
+    {SDLK_UP, 72},
+    {SDLK_KP9, 73},
+    {SDLK_PAGEUP, 73},
+    {SDLK_KP_MINUS, 0xE04A},
+    {SDLK_KP4, 75},
+    {SDLK_LEFT, 75},
+    {SDLK_KP5, 76},
+    {SDLK_KP6, 77},
+    {SDLK_RIGHT, 77},
+    {SDLK_KP_PLUS, 13},
+    {SDLK_KP1, 79},
+    {SDLK_END, 79},
+    {SDLK_KP2, 80},
+    {SDLK_DOWN, 80},
+    {SDLK_KP3, 81},
+    {SDLK_PAGEDOWN, 81},
+    {SDLK_KP0, 82},
+    {SDLK_INSERT, 82},
+    {SDLK_DELETE, 83},
     {SDLK_KP_ENTER, 28},
 };
 
@@ -135,8 +207,8 @@ constexpr asciitable_t MakeAsciiTable(bool shifted)
 constexpr asciitable_t scantoascii = MakeAsciiTable(false);
 constexpr asciitable_t shiftscantoascii = MakeAsciiTable(true);
 
-constexpr const char *inputwords[] = {"nojoys", "nomouse", "spaceball", "cyberman", "assassin",
-                                      nullptr};
+constexpr const char *inputwords[] = {"nojoys",   "nomouse",  "spaceball",
+                                      "cyberman", "assassin", nullptr};
 
 // SDL gives signed axes centred on 0; the calibration works on the unsigned range of the
 // old game port, centred near 2500, so a centred stick is found and scales as designed.
@@ -461,13 +533,11 @@ void UseMacro(int32_t number)
     typingmessage = 0;
     if (macro.used)
     {
-        char text[sizeof(macro.text) + 1] = {};
-        memcpy(text, macro.text, sizeof(macro.text));
         if (typedline >= 0 && typedline < MAXMESSAGES && messageslots[typedline].text != nullptr)
         {
-            UL_CopyString(messageslots[typedline].text, PERMANENTMESSAGEBYTES, text);
+            UL_CopyString(messageslots[typedline].text, PERMANENTMESSAGEBYTES, macro.text);
         }
-        typedlength = static_cast<int32_t>(strlen(text)) + 1;
+        typedlength = static_cast<int32_t>(strlen(macro.text)) + 1;
         FinishTyping(1);
     }
     else
