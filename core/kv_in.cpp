@@ -211,7 +211,7 @@ constexpr const char *inputwords[] = {"nojoys",   "nomouse",  "spaceball",
                                       "cyberman", "assassin", nullptr};
 
 // SDL gives signed axes centred on 0; the calibration works on the unsigned range of the
-// old game port, centred near 2500, so a centred stick is found and scales as designed.
+// old game port, centred near 2500, so a centred stick is found and the thresholds fit.
 constexpr uint32_t JOYAXISRANGE = 5000;
 constexpr int32_t JOYAXISFIRST = 1;
 constexpr int32_t JOYAXISLAST = 4990;
