@@ -1,0 +1,7 @@
+// Functions and data of this subsystem that other modules already use, until their modules
+// are built.
+#include "frontend/kv_launch.h"
+
+filechoice_t remotesoundfile = {".", 0, "foo.foo"};
+filechoice_t gamelevelfile = {".", 0, "foo.foo"};
+filechoice_t battlelevelfile = {".", 0, "foo.foo"};
