@@ -360,8 +360,7 @@ void *W_CacheLumpNum(int32_t lump, int32_t tag, endianconverter_t converter, int
     return lumpcache[lump];
 }
 
-void *W_CacheLumpByName(const char *name, int32_t tag, endianconverter_t converter,
-                        int32_t records)
+void *W_CacheLumpByName(const char *name, int32_t tag, endianconverter_t converter, int32_t records)
 {
     return W_CacheLumpNum(W_GetNumForName(name), tag, converter, records);
 }

@@ -125,7 +125,7 @@ void ReadCompressedPlane(int fd, int32_t filelength, const char *path, int mapnu
     if (length > static_cast<uint32_t>(MAXPLANEBYTES))
     {
         FatalError("ReadKORVMap: plane %d of map %d in %s is %" PRIu32
-                   " bytes long; the limit is %" PRId32 ".",
+                   " bytes long, over the limit of %" PRId32 ".",
                    plane, mapnumber, path, length, MAXPLANEBYTES);
     }
     if (static_cast<uint64_t>(offset) + length > static_cast<uint64_t>(filelength))
@@ -138,8 +138,7 @@ void ReadCompressedPlane(int fd, int32_t filelength, const char *path, int mapnu
     uint8_t *compressed = static_cast<uint8_t *>(SafeMalloc(bytes > 0 ? bytes : 1));
     if (lseek(fd, static_cast<off_t>(offset), SEEK_SET) != static_cast<off_t>(offset))
     {
-        FatalError("ReadKORVMap: can't seek to plane %d of map %d in %s.", plane, mapnumber,
-                   path);
+        FatalError("ReadKORVMap: can't seek to plane %d of map %d in %s.", plane, mapnumber, path);
     }
     ReadFileBytes(fd, compressed, bytes);
 
@@ -151,8 +150,8 @@ void ReadCompressedPlane(int fd, int32_t filelength, const char *path, int mapnu
     }
     Z_Malloc(PLANEBYTES, PU_LEVELSTRUCT, &levelplanes[plane]);
     int32_t written = 0;
-    rlewresult_t result = ExpandRLEW(compressed, bytes, levelplanes[plane], PLANEWORDS,
-                                     record.rlewtag, &written);
+    rlewresult_t result =
+        ExpandRLEW(compressed, bytes, levelplanes[plane], PLANEWORDS, record.rlewtag, &written);
     SafeFree(compressed);
     switch (result)
     {
@@ -421,8 +420,8 @@ void GetLevelFileName(char *name, size_t size)
 bool SetBattleLevelFile(const char *name)
 {
     size_t length = strnlen(name, sizeof(battlelevelfile.filename));
-    bool bare = length > 0 && length < sizeof(battlelevelfile.filename) &&
-                strstr(name, "..") == nullptr;
+    bool bare =
+        length > 0 && length < sizeof(battlelevelfile.filename) && strstr(name, "..") == nullptr;
     for (size_t i = 0; bare && i < length; i++)
     {
         unsigned char c = static_cast<unsigned char>(name[i]);
@@ -489,8 +488,8 @@ int GetNextMap(int tilex, int tiley)
     int next = info & 0xFF;
     if (next >= NUMMAPS)
     {
-        FatalError("GetNextMap : The exit at %d,%d on map %d leads to map %d, outside 0..%d.", x,
-                   y, static_cast<int>(gamestate.level), next, NUMMAPS - 1);
+        FatalError("GetNextMap : The exit at %d,%d on map %d leads to map %d, outside 0..%d.", x, y,
+                   static_cast<int>(gamestate.level), next, NUMMAPS - 1);
     }
     return next;
 }

@@ -185,7 +185,8 @@ TEST_F(LumpFiles, PurgedLumpIsReadAndConvertedAgain)
     W_CacheLumpNum(0, PU_CACHE, CountingConverter, 1);
     Z_PurgeTagRange(PU_PURGELEVEL, 255);
     EXPECT_EQ(lumpcache[0], nullptr);
-    const char *again = static_cast<const char *>(W_CacheLumpNum(0, PU_CACHE, CountingConverter, 1));
+    const char *again =
+        static_cast<const char *>(W_CacheLumpNum(0, PU_CACHE, CountingConverter, 1));
     EXPECT_EQ(std::string(again, 3), "aaa");
     EXPECT_EQ(convertercalls, 2);
 

@@ -161,8 +161,7 @@ void ListLevelFile(const std::string &path, const uint8_t *header, std::string *
 }
 } // namespace
 
-bool CompileMapDirectory(const std::string &directory, std::vector<MkMap> *maps,
-                         std::string *error)
+bool CompileMapDirectory(const std::string &directory, std::vector<MkMap> *maps, std::string *error)
 {
     std::error_code code;
     std::vector<std::string> files;

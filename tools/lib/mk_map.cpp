@@ -93,14 +93,14 @@ bool WriteLevelFile(const char *magic, const std::vector<MkMap> &maps, std::vect
     {
         if (map.slot < 0 || map.slot >= NUMMAPS)
         {
-            *error = "map \"" + map.name + "\": slot " + std::to_string(map.slot) +
-                     " is outside 0..99";
+            *error =
+                "map \"" + map.name + "\": slot " + std::to_string(map.slot) + " is outside 0..99";
             return false;
         }
         if (used[map.slot])
         {
-            *error = "map \"" + map.name + "\": slot " + std::to_string(map.slot) +
-                     " is used twice";
+            *error =
+                "map \"" + map.name + "\": slot " + std::to_string(map.slot) + " is used twice";
             return false;
         }
         if (map.name.size() > 23)

@@ -121,11 +121,16 @@ struct numberkey_t
     int settings_t::*field;
 };
 constexpr numberkey_t numberkeys[] = {
-    {"slot", 0, 99, &settings_t::slot},          {"flags", 0, 0x7FFFFFFF, &settings_t::flags},
-    {"floor", 1, 16, &settings_t::floor},        {"ceiling", 1, 16, &settings_t::ceiling},
-    {"sky", 1, 6, &settings_t::sky},             {"horizon", 1, 16, &settings_t::horizon},
-    {"height", 1, 16, &settings_t::height},      {"darkness", 0, 7, &settings_t::darkness},
-    {"fade", 0, 15, &settings_t::fade},          {"song", 0, 255, &settings_t::song},
+    {"slot", 0, 99, &settings_t::slot},
+    {"flags", 0, 0x7FFFFFFF, &settings_t::flags},
+    {"floor", 1, 16, &settings_t::floor},
+    {"ceiling", 1, 16, &settings_t::ceiling},
+    {"sky", 1, 6, &settings_t::sky},
+    {"horizon", 1, 16, &settings_t::horizon},
+    {"height", 1, 16, &settings_t::height},
+    {"darkness", 0, 7, &settings_t::darkness},
+    {"fade", 0, 15, &settings_t::fade},
+    {"song", 0, 255, &settings_t::song},
     {"border", 0, 0xFFFF, &settings_t::border},
 };
 
@@ -192,8 +197,7 @@ bool ParseSetting(compiler_t &c, const std::string &key, const std::string &rest
     return c.Fail("unknown setting \"" + key + "\"");
 }
 
-bool ParseLegendLine(compiler_t &c, const std::string &text,
-                     std::map<char, legendentry_t> &legend)
+bool ParseLegendLine(compiler_t &c, const std::string &text, std::map<char, legendentry_t> &legend)
 {
     char symbol = text[0];
     if (legend.count(symbol) != 0)
@@ -273,7 +277,8 @@ void PutHeaderIcons(const settings_t &s, MkMap *map)
     uint16_t *sprites = map->planes[PLANE_SPRITES].data();
     uint16_t *info = map->planes[PLANE_INFO].data();
     walls[0] = static_cast<uint16_t>(FLOORICONBASE + s.floor);
-    walls[1] = static_cast<uint16_t>(s.sky != 0 ? SKYICONBASE + s.sky : CEILINGICONBASE + s.ceiling);
+    walls[1] =
+        static_cast<uint16_t>(s.sky != 0 ? SKYICONBASE + s.sky : CEILINGICONBASE + s.ceiling);
     walls[2] = static_cast<uint16_t>(DARKNESSICONBASE + s.darkness);
     walls[3] = static_cast<uint16_t>(FADEICONBASE + s.fade);
     sprites[0] = FloorsIcon(s.height);
