@@ -1,4 +1,4 @@
-// Functions and settings of this subsystem that other modules already use, until their modules
+// Functions and data of this subsystem that other modules already use, until their modules
 // are built.
 #include "frontend/kv_config.h"
 #include "frontend/kv_launch.h"
@@ -6,3 +6,7 @@
 uint8_t mouseenabled = 1;
 
 ridiculemacro_t ridiculemacros[NUMRIDICULEMACROS];
+
+filechoice_t remotesoundfile = {".", 0, "foo.foo"};
+filechoice_t gamelevelfile = {".", 0, "foo.foo"};
+filechoice_t battlelevelfile = {".", 0, "foo.foo"};
