@@ -23,8 +23,17 @@ char datadirectory[8] = "./";
 char startdirectory[4096];
 
 int32_t keystate[128];
+uint8_t mousepresent;
+uint8_t joypresent[2];
+uint8_t spaceballpresent, spaceballenabled;
+uint8_t cybermanpresent, cybermanenabled;
+uint8_t assassinpresent, assassinenabled;
 
 void IN_DrainKeyQueue()
+{
+}
+
+void IN_CalibrateJoystick(int32_t, int32_t, int32_t, int32_t, int32_t)
 {
 }
 
