@@ -43,7 +43,7 @@ int32_t joymaxx = 0, joymaxy = 0, joyminx = 0, joyminy = 0;
 int32_t defaultdifficulty = 2, defaultplayercharacter = 0, defaultplayercolor = 0;
 
 uint8_t showkillcount = 1;
-int32_t powerupseconds[NUMPOWERUPTIMES] = {60, 60, 20, 20, 60, 60, 30, 60,
+int32_t powerupseconds[NUMPOWERUPTIMES] = {60,  60, 20, 20, 60, 60, 30, 60,
                                            300, 60, 60, 60, 60, 60, 60, 60};
 uint8_t ekg = 0;
 battleoptions_t battlemodeoptions[NUMBATTLEMODES];
@@ -122,7 +122,7 @@ constexpr settingkey_t Binding(const char *before, const char *key, int32_t *val
 }
 
 #define MODELINES                                                                                  \
-    "; 0  -  Off\n; 1  -  UltraSound\n; 2  -  Sound Blaster\n; 3  -  Sound Man 16\n"              \
+    "; 0  -  Off\n; 1  -  UltraSound\n; 2  -  Sound Blaster\n; 3  -  Sound Man 16\n"               \
     "; 4  -  Pro Audio Spectrum\n; 5  -  Awe32\n; 6  -  SoundScape\n"
 
 const settingkey_t soundkeys[] = {
@@ -155,16 +155,15 @@ const settingkey_t configkeys[] = {
     Byte("\n;\n; 1 - Mouse Enabled\n; 0 - Mouse Disabled\n", "MouseEnabled", 17, &mouseenabled),
     Byte("\n;\n; 1 - Joystick Enabled\n; 0 - Joystick Disabled\n", "JoystickEnabled", 17,
          &joystickenabled),
-    Byte("\n;\n; 1 - Joypad Enabled\n; 0 - Joypad Disabled\n", "JoypadEnabled", 17,
-         &joypadenabled),
+    Byte("\n;\n; 1 - Joypad Enabled\n; 0 - Joypad Disabled\n", "JoypadEnabled", 17, &joypadenabled),
     Int("\n;\n; 0 - Use Joystick Port 1\n; 1 - Use Joystick Port 2\n", "JoystickPort", 17,
         &joystickport, KR_CLAMP, 0, 1),
     Int("\n;\n; Size of View port.\n; (smallest) 0 - 10 (largest)\n", "ViewSize", 17, &viewsize,
         KR_CLAMP, 0, LARGESTVIEWSIZE),
     Int("\n;\n; Sensitivity of Mouse\n; (lowest) 0 - 11 (highest)\n", "MouseAdjustment", 17,
         &mouseadjustment, KR_CLAMP, 0, 11),
-    Int("\n;\n; Threshold of Mouse and Joystick\n; (smallest) 1 - 15 (largest)\n", "Threshold",
-        17, &threshold),
+    Int("\n;\n; Threshold of Mouse and Joystick\n; (smallest) 1 - 15 (largest)\n", "Threshold", 17,
+        &threshold),
     Byte("\n;\n; 1 - Auto Detail on\n; 0 - Auto Detail off\n", "AutoDetail", 17, &autodetail),
     Int("\n;\n; 1 - Light Diminishing on\n; 0 - Light Diminishing off\n", "LightDim", 17,
         &lightdim),
@@ -244,11 +243,11 @@ const settingkey_t configkeys[] = {
         "DefaultPlayerColor", 21, &defaultplayercolor, KR_CLAMP, 0, 10),
 };
 
-constexpr const char *POWERUPSHEAD = "\n;\n; These are the time in seconds of the various powerups.\n"
-                                     "; You could modify these to give you infinite Mercury mode,\n"
-                                     "; stronger vests, or to make them persistant.\n;\n";
-#define YESNO                                                                                      \
-    "\n;\n; Yes                        -   1\n; No                         -   0\n"
+constexpr const char *POWERUPSHEAD =
+    "\n;\n; These are the time in seconds of the various powerups.\n"
+    "; You could modify these to give you infinite Mercury mode,\n"
+    "; stronger vests, or to make them persistant.\n;\n";
+#define YESNO "\n;\n; Yes                        -   1\n; No                         -   0\n"
 
 constexpr settingkey_t PowerUp(const char *before, const char *key, int32_t index)
 {
@@ -413,18 +412,14 @@ const battlekey_t battlemodekeys[] = {
     {"SpawnMines", &battleoptions_t::spawnmines, NOT7, false, 0, BR_ASREAD, 0, 0},
     {"SpawnWeapons", &battleoptions_t::spawnweapons, NOT367, false, 1, BR_ASREAD, 0, 0},
     {"RandomWeapons", &battleoptions_t::randomweapons, NOT367, false, 0, BR_ASREAD, 0, 0},
-    {"WeaponPersistence", &battleoptions_t::weaponpersistence, NOT367, false, 0, BR_ASREAD, 0,
-     0},
-    {"FriendlyFire", &battleoptions_t::friendlyfire, FRIENDLYFIREMODES, false, 1, BR_ASREAD, 0,
-     0},
+    {"WeaponPersistence", &battleoptions_t::weaponpersistence, NOT367, false, 0, BR_ASREAD, 0, 0},
+    {"FriendlyFire", &battleoptions_t::friendlyfire, FRIENDLYFIREMODES, false, 1, BR_ASREAD, 0, 0},
     {"RespawnItems", &battleoptions_t::respawnitems, NOT7, false, 1, BR_ASREAD, 0, 0},
     {"LightLevel", &battleoptions_t::lightlevel, ALLMODES, false, 1, BR_RANGEKEEP, 0, 5},
     {"PointGoal", &battleoptions_t::pointgoal, NOT34, false, 21, BR_RANGEMISSING, -2, INT32_MAX},
     {"DangerDamage", &battleoptions_t::dangerdamage, NOT7, false, -1, BR_ASREAD, 0, 0},
-    {"TimeLimit", &battleoptions_t::timelimit, ALLMODES, false, 0, BR_TIMELIMIT, 0,
-     MAXMINUTES},
-    {"RespawnTime", &battleoptions_t::respawntime, ALLMODES, false, 30, BR_SECONDS, 0,
-     MAXSECONDS},
+    {"TimeLimit", &battleoptions_t::timelimit, ALLMODES, false, 0, BR_TIMELIMIT, 0, MAXMINUTES},
+    {"RespawnTime", &battleoptions_t::respawntime, ALLMODES, false, 30, BR_SECONDS, 0, MAXSECONDS},
 };
 
 // The values the program starts with, for the keys no Default function names.
@@ -445,8 +440,7 @@ template <size_t N> void RememberValues(const settingkey_t (&keys)[N], int32_t (
     }
 }
 
-template <size_t N>
-void RestoreValues(const settingkey_t (&keys)[N], const int32_t (&values)[N])
+template <size_t N> void RestoreValues(const settingkey_t (&keys)[N], const int32_t (&values)[N])
 {
     for (size_t i = 0; i < N; i++)
     {
@@ -461,7 +455,8 @@ void RestoreValues(const settingkey_t (&keys)[N], const int32_t (&values)[N])
     }
 }
 
-const bool startingvaluesremembered = [] {
+const bool startingvaluesremembered = []
+{
     RememberValues(soundkeys, startingsound);
     RememberValues(configkeys, startingconfig);
     memcpy(startingpowerups, powerupseconds, sizeof(startingpowerups));
@@ -619,32 +614,27 @@ void SaveSettingsText(const char *name, const std::string &text)
     SaveWholeFile(path, text.data(), static_cast<int32_t>(text.size()));
 }
 
-// Loads the file when it exists, reads it and deletes it when its version was wrong.
-void ReadSettingsFile(const char *name, bool (*reader)(), void (*deleter)(const char *))
+// Reads the file when it exists; false when it exists with a wrong version.
+bool ReadSettingsFile(const char *name, bool (*reader)())
 {
     char path[KV_MAXPATH];
     SettingsPath(path, name);
     if (!FileExists(path))
     {
-        return;
+        return true;
     }
     ScriptLoadFile(path);
-    if (!reader())
-    {
-        deleter(path);
-    }
+    bool good = reader();
     SafeFree(scripttext);
     scripttext = nullptr;
+    return good;
 }
 
-void DeleteFile(const char *path)
+void DeleteSettingsFile(const char *name)
 {
+    char path[KV_MAXPATH];
+    SettingsPath(path, name);
     remove(path);
-}
-
-void DeleteSoundFile(const char *)
-{
-    DeleteSoundSettings();
 }
 
 // IN_CalibrateJoystick divides by both outer zones of each axis, so neither may be empty.
@@ -821,9 +811,8 @@ bool ReadMainSettings()
     {
         mouseenabled = 0;
     }
-    if (!joypresent[joystickport] || joyminx == 0 || joymaxx == 0 || joyminy == 0 ||
-        joymaxy == 0 || !CalibrationUsable(joyminx, joymaxx) ||
-        !CalibrationUsable(joyminy, joymaxy))
+    if (!joypresent[joystickport] || joyminx == 0 || joymaxx == 0 || joyminy == 0 || joymaxy == 0 ||
+        !CalibrationUsable(joyminx, joymaxx) || !CalibrationUsable(joyminy, joymaxy))
     {
         joystickenabled = 0;
     }
@@ -856,23 +845,29 @@ void LoadHighScores()
     {
         return;
     }
-    void *data = nullptr;
-    int32_t length = LoadWholeFile(path, &data);
+    uint8_t data[NUMHIGHSCORES * HIGHSCOREBYTES];
+    int fd = OpenFileForRead(path);
     // A short file is left alone: the built-in table stays.
-    if (length >= NUMHIGHSCORES * HIGHSCOREBYTES)
+    bool complete = FileLength(fd) >= static_cast<int32_t>(sizeof(data));
+    if (complete)
     {
-        const uint8_t *p = static_cast<const uint8_t *>(data);
-        for (highscore_t &row : highscores)
-        {
-            memcpy(row.name, p, sizeof(row.name));
-            row.name[sizeof(row.name) - 1] = '\0';
-            row.score = ReadLES32(p + 60);
-            row.completed = ReadLE16(p + 64);
-            row.episode = ReadLE16(p + 66);
-            p += HIGHSCOREBYTES;
-        }
+        ReadFileBytes(fd, data, sizeof(data));
     }
-    SafeFree(data);
+    CloseFile(fd);
+    if (!complete)
+    {
+        return;
+    }
+    const uint8_t *p = data;
+    for (highscore_t &row : highscores)
+    {
+        memcpy(row.name, p, sizeof(row.name));
+        row.name[sizeof(row.name) - 1] = '\0';
+        row.score = ReadLES32(p + 60);
+        row.completed = ReadLE16(p + 64);
+        row.episode = ReadLE16(p + 66);
+        p += HIGHSCOREBYTES;
+    }
 }
 
 void SaveHighScores()
@@ -894,20 +889,28 @@ void SaveHighScores()
 
 void DeleteSoundSettings()
 {
-    char path[KV_MAXPATH];
-    SettingsPath(path, "sound.kor");
-    remove(path);
+    DeleteSettingsFile("sound.kor");
 }
 
 void ReadAllSettings()
 {
+    // A file of another version is deleted, so that the next write makes a new one.
     DefaultSoundSettings();
-    ReadSettingsFile("sound.kor", ReadSoundSettings, DeleteSoundFile);
+    if (!ReadSettingsFile("sound.kor", ReadSoundSettings))
+    {
+        DeleteSoundSettings();
+    }
     LoadHighScores();
     DefaultMainSettings();
-    ReadSettingsFile("config.kor", ReadMainSettings, DeleteFile);
+    if (!ReadSettingsFile("config.kor", ReadMainSettings))
+    {
+        DeleteSettingsFile("config.kor");
+    }
     DefaultBattleSettings();
-    ReadSettingsFile("battle.kor", ReadBattleSettings, DeleteFile);
+    if (!ReadSettingsFile("battle.kor", ReadBattleSettings))
+    {
+        DeleteSettingsFile("battle.kor");
+    }
     settingsread = 1;
 }
 

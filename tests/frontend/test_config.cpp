@@ -6,6 +6,7 @@
 
 #include "core/kv_screen.h"
 #include "core/kv_script.h"
+#include "core/kv_util.h"
 #include "frontend/kv_launch.h"
 #include "kv_settingstest.h"
 
@@ -43,7 +44,7 @@ TEST_F(SettingsFiles, ReadingWhatWasWrittenWritesTheSameBytes)
     battlemodeoptions[5].timelimit = 30;
     battlemodeoptions[9].pointgoal = -2;
     battlemodeoptions[1].gravity = 250000;
-    strcpy(highscores[3].name, "Rowan");
+    UL_CopyString(highscores[3].name, "Rowan");
     highscores[3].score = 123456;
     SetViolencePassword("sesame");
     gamestate.violence = 1;
@@ -121,12 +122,14 @@ TEST_F(SettingsFiles, ReaderCases)
         {"an empty file has no version", "battle.kor",
          [](const SettingsFiles &) { return std::string(); }, [] {}, true},
         {"a file that stops early keeps the later defaults", "config.kor",
-         [](const SettingsFiles &) {
+         [](const SettingsFiles &)
+         {
              return std::string("Version 14\nMouseEnabled 0\nJoystickEnabled 0\n"
                                 "JoypadEnabled 0\nJoystickPort 0\nViewSize 2\n"
                                 "MouseAdjustment 9\n");
          },
-         [] {
+         []
+         {
              EXPECT_EQ(mouseenabled, 0);
              EXPECT_EQ(viewsize, 2);
              EXPECT_EQ(mouseadjustment, 9);
@@ -137,10 +140,10 @@ TEST_F(SettingsFiles, ReaderCases)
          },
          false},
         {"hexadecimal with $ and 0x", "sound.kor",
-         [](const SettingsFiles &t) {
-             return WithKey(WithKey(Sound(t), "MusicMode", "$1F"), "FXMode", "0x1F");
-         },
-         [] {
+         [](const SettingsFiles &t)
+         { return WithKey(WithKey(Sound(t), "MusicMode", "$1F"), "FXMode", "0x1F"); },
+         []
+         {
              EXPECT_EQ(musicmode, 31);
              EXPECT_EQ(fxmode, 31);
          },
@@ -149,10 +152,10 @@ TEST_F(SettingsFiles, ReaderCases)
          [](const SettingsFiles &) { return std::string("VERSION 14\nmusicmode 2\n"); },
          [] { EXPECT_EQ(musicmode, 2); }, false},
         {"a malformed hexadecimal value counts as missing", "sound.kor",
-         [](const SettingsFiles &t) {
-             return WithKey(WithKey(Sound(t), "MusicMode", "$1G"), "FXMode", "0x");
-         },
-         [] {
+         [](const SettingsFiles &t)
+         { return WithKey(WithKey(Sound(t), "MusicMode", "$1G"), "FXMode", "0x"); },
+         []
+         {
              EXPECT_EQ(musicmode, 6);
              EXPECT_EQ(fxmode, 6);
              EXPECT_EQ(musicvolume, 196);
@@ -160,7 +163,8 @@ TEST_F(SettingsFiles, ReaderCases)
          false},
         {"a key out of place uses up its token", "sound.kor",
          [](const SettingsFiles &) { return std::string("Version 14\nFXMode 3\nMusicVolume 9\n"); },
-         [] {
+         []
+         {
              // MusicMode uses up "FXMode", FXMode uses up "3", MusicVolume is in step again.
              EXPECT_EQ(musicmode, 6);
              EXPECT_EQ(fxmode, 6);
@@ -169,7 +173,8 @@ TEST_F(SettingsFiles, ReaderCases)
          false},
         {"a key without a value keeps the default", "config.kor",
          [](const SettingsFiles &t) { return ConfigWith(t, "ViewSize", "; none"); },
-         [] {
+         []
+         {
              EXPECT_EQ(viewsize, 7);
              EXPECT_EQ(mouseadjustment, 5);
          },
@@ -326,8 +331,7 @@ TEST_F(SettingsFiles, BattleModeRules)
         {"Hunter", "TimeLimit", "0", 5, &battleoptions_t::timelimit, 1, 99},
         {"Hunter", "TimeLimit", nullptr, 5, &battleoptions_t::timelimit, 1, 99},
         {"Standard", "TimeLimit", "0", 1, &battleoptions_t::timelimit, 1, 0},
-        {"Standard", "TimeLimit", "99999999", 1, &battleoptions_t::timelimit, 1,
-         INT32_MAX / 2100},
+        {"Standard", "TimeLimit", "99999999", 1, &battleoptions_t::timelimit, 1, INT32_MAX / 2100},
         {"Standard", "TimeLimit", "-5", 1, &battleoptions_t::timelimit, 1, 0},
         {"Tag", "LightLevel", "9", 6, &battleoptions_t::lightlevel, 3, 3},
         {"Tag", "LightLevel", nullptr, 6, &battleoptions_t::lightlevel, 3, 1},
@@ -380,7 +384,7 @@ TEST_F(SettingsFiles, HighScoresAreRawBytes)
 {
     ReadAllSettings();
     memset(highscores, 0, sizeof(highscores));
-    strcpy(highscores[0].name, "Ada");
+    UL_CopyString(highscores[0].name, "Ada");
     highscores[0].score = 0x01020304;
     highscores[0].completed = 0x0506;
     highscores[0].episode = 0x0708;
