@@ -32,7 +32,7 @@ uint8_t bobbingon = 1;
 int32_t doubleclickspeed = 20, menuflipspeed = 15, detaillevel = 2, floorceiling = 1;
 uint8_t messages = 1;
 int32_t gammaindex = 0;
-int32_t blanktime = 2 * BLANKTICSPERMINUTE;
+int32_t blanktime = 2 * TICSPERMINUTE;
 int32_t buttonscan[NUMBUTTONS] = {29, 56, 54, 57, 73, 81, 28, 83, 71, 79, 2,  3,  4, 5,
                                   58, 88, 51, 52, 14, 30, 72, 77, 80, 75, 15, 20, 44};
 int32_t buttonmouse[NUMMOUSEBUTTONS] = {0, 1, 20};
@@ -58,7 +58,7 @@ constexpr int32_t LARGESTVIEWSIZE = SCREENWIDTH == 320 ? 10 : 11;
 constexpr int32_t LARGESTSCANCODE = 127;
 constexpr int32_t TICSPERSECOND = 35;
 // Largest counts whose conversion to tics still fits in 32 bits.
-constexpr int32_t MAXMINUTES = INT32_MAX / BLANKTICSPERMINUTE;
+constexpr int32_t MAXMINUTES = INT32_MAX / TICSPERMINUTE;
 constexpr int32_t MAXSECONDS = INT32_MAX / TICSPERSECOND;
 // A flip lasts MenuFlipSpeed - 5 tics; more would freeze the menus.
 constexpr int32_t SLOWESTMENUFLIP = 100;
@@ -67,8 +67,7 @@ constexpr const char *HEADERSECONDLINE = ";Delete this file to get the default s
 
 enum keykind_t : uint8_t
 {
-    KK_INT,
-    KK_BYTE,
+    KK_DECIMAL,
     KK_HEX,
     KK_MINUTES, // held in tics
 };
@@ -98,7 +97,7 @@ struct settingkey_t
 constexpr settingkey_t Int(const char *before, const char *key, int32_t width, int32_t *value,
                            keyrange_t range = KR_ANY, int32_t low = 0, int32_t high = 0)
 {
-    return {before, key, width, KK_INT, value, nullptr, range, low, high};
+    return {before, key, width, KK_DECIMAL, value, nullptr, range, low, high};
 }
 
 constexpr settingkey_t Hex(const char *before, const char *key, int32_t *value)
@@ -108,7 +107,7 @@ constexpr settingkey_t Hex(const char *before, const char *key, int32_t *value)
 
 constexpr settingkey_t Byte(const char *before, const char *key, int32_t width, uint8_t *value)
 {
-    return {before, key, width, KK_BYTE, nullptr, value, KR_ANY, 0, 0};
+    return {before, key, width, KK_DECIMAL, nullptr, value, KR_ANY, 0, 0};
 }
 
 constexpr settingkey_t ScanCode(const char *before, const char *key, int32_t button)
@@ -386,7 +385,7 @@ enum battlerule_t : uint8_t
     BR_RANGEKEEP,    // outside low..high the option is unchanged
     BR_RANGEMISSING, // outside low..high the option takes the value for a missing key
     BR_TIMELIMIT,
-    BR_SECONDS,
+    BR_CLAMP,
 };
 
 // One key of a battle-mode block, in file order.
@@ -419,7 +418,7 @@ const battlekey_t battlemodekeys[] = {
     {"PointGoal", &battleoptions_t::pointgoal, NOT34, false, 21, BR_RANGEMISSING, -2, INT32_MAX},
     {"DangerDamage", &battleoptions_t::dangerdamage, NOT7, false, -1, BR_ASREAD, 0, 0},
     {"TimeLimit", &battleoptions_t::timelimit, ALLMODES, false, 0, BR_TIMELIMIT, 0, MAXMINUTES},
-    {"RespawnTime", &battleoptions_t::respawntime, ALLMODES, false, 30, BR_SECONDS, 0, MAXSECONDS},
+    {"RespawnTime", &battleoptions_t::respawntime, ALLMODES, false, 30, BR_CLAMP, 0, MAXSECONDS},
 };
 
 // The values the program starts with, for the keys no Default function names.
@@ -502,7 +501,12 @@ bool ReadSettingValue(const char *key, int32_t *value)
 
 void ReadKey(const settingkey_t &key)
 {
-    int32_t value = KeyValue(key);
+    if (key.bytevalue != nullptr)
+    {
+        ReadSettingByte(key.key, key.bytevalue);
+        return;
+    }
+    int32_t value = *key.value;
     if (!ReadSettingValue(key.key, &value))
     {
         return;
@@ -529,16 +533,9 @@ void ReadKey(const settingkey_t &key)
     }
     if (key.kind == KK_MINUTES)
     {
-        value *= BLANKTICSPERMINUTE;
+        value *= TICSPERMINUTE;
     }
-    if (key.bytevalue != nullptr)
-    {
-        *key.bytevalue = static_cast<uint8_t>(value);
-    }
-    else
-    {
-        *key.value = value;
-    }
+    *key.value = value;
 }
 
 template <size_t N> void ReadKeys(const settingkey_t (&keys)[N])
@@ -597,7 +594,7 @@ template <size_t N> void WriteKeys(std::string &out, const settingkey_t (&keys)[
         else
         {
             WriteSettingInt(out, key.key, key.width,
-                            key.kind == KK_MINUTES ? value / BLANKTICSPERMINUTE : value);
+                            key.kind == KK_MINUTES ? value / TICSPERMINUTE : value);
         }
     }
 }
@@ -683,7 +680,7 @@ void ReadBattleMode(int32_t mode)
             }
             option = Clamp(value, key.low, key.high);
             break;
-        case BR_SECONDS:
+        case BR_CLAMP:
             option = Clamp(value, key.low, key.high);
             break;
         }

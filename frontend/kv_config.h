@@ -10,7 +10,7 @@ constexpr int32_t NUMJOYBUTTONS = 4;
 constexpr int32_t NUMPOWERUPTIMES = 16;
 constexpr int32_t NUMBATTLEMODES = 10; // entry 0 is play outside battle
 constexpr int32_t NUMBATTLEOPTIONS = 17;
-constexpr int32_t BLANKTICSPERMINUTE = 2100;
+constexpr int32_t TICSPERMINUTE = 2100;
 
 // One block of battle options per mode, in field order (the file writes them in another).
 struct battleoptions_t

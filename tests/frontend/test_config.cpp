@@ -33,7 +33,7 @@ TEST_F(SettingsFiles, ReadingWhatWasWrittenWritesTheSameBytes)
     midiaddress = 0x300;
     stereoreverse = 1;
     viewsize = 3;
-    blanktime = 10 * BLANKTICSPERMINUTE;
+    blanktime = 10 * TICSPERMINUTE;
     gamestate.autorun = 1;
     buttonscan[14] = 66;
     buttondblmouse[2] = 24;
@@ -62,7 +62,7 @@ TEST_F(SettingsFiles, ReadingWhatWasWrittenWritesTheSameBytes)
     EXPECT_EQ(midiaddress, 0x300);
     EXPECT_EQ(stereoreverse, 1);
     EXPECT_EQ(viewsize, 3);
-    EXPECT_EQ(blanktime, 10 * BLANKTICSPERMINUTE);
+    EXPECT_EQ(blanktime, 10 * TICSPERMINUTE);
     EXPECT_EQ(gamestate.autorun, 1);
     EXPECT_EQ(buttonscan[14], 66);
     EXPECT_EQ(buttondblmouse[2], 24);
