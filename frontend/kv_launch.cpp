@@ -23,9 +23,9 @@ namespace
 constexpr const char *DEFAULTDIRECTORY = ".";
 constexpr const char *DEFAULTFILENAME = "foo.foo";
 
-// Only byte 12 scrambles anything now: the level byte of the lock.
-constexpr uint8_t violencekey[15] = {0x5c, 0x1e, 0x7a, 0x93, 0xd0, 0x4f, 0xb2, 0x86,
-                                     0x9e, 0x3a, 0x17, 0xc5, 0x5d, 0x0b, 0x2f};
+// Scrambles the level byte of the lock; the password bytes are a hash and need no key of this
+// kind.
+constexpr uint8_t LEVELKEY = 0x5d;
 static_assert(crypto_generichash_KEYBYTES_MIN <= 32 && crypto_generichash_KEYBYTES_MAX >= 32);
 constexpr uint8_t passwordhashkey[32] = {
     0x8b, 0x21, 0xe4, 0x5f, 0x07, 0xca, 0x93, 0x3d, 0x6e, 0xf1, 0x42, 0xb8, 0x19, 0x7c, 0xa5, 0x60,
@@ -178,22 +178,6 @@ bool PasswordBytesSet()
     return false;
 }
 
-int HexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-    {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f')
-    {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F')
-    {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 } // namespace
 
 void ReadLauncherFiles()
@@ -221,28 +205,20 @@ void ReadLauncherFiles()
 void DefaultViolenceLockField()
 {
     memset(violencelockfield, 0, sizeof(violencelockfield));
-    violencelockfield[VIOLENCEPASSWORDLENGTH] =
-        DEFAULTVIOLENCE ^ violencekey[VIOLENCEPASSWORDLENGTH];
+    violencelockfield[VIOLENCEPASSWORDLENGTH] = DEFAULTVIOLENCE ^ LEVELKEY;
 }
 
 bool ParseViolenceLockField(const char *text)
 {
-    if (strlen(text) != VIOLENCELOCKDIGITS)
+    if (strlen(text) != VIOLENCELOCKDIGITS || !IsHexNumber(text))
     {
         return false;
     }
-    uint8_t field[VIOLENCELOCKBYTES];
     for (int32_t i = 0; i < VIOLENCELOCKBYTES; i++)
     {
-        int high = HexDigitValue(text[2 * i]);
-        int low = HexDigitValue(text[2 * i + 1]);
-        if (high < 0 || low < 0)
-        {
-            return false;
-        }
-        field[i] = static_cast<uint8_t>(high << 4 | low);
+        const char pair[3] = {text[2 * i], text[2 * i + 1], '\0'};
+        violencelockfield[i] = static_cast<uint8_t>(ReadHexNumber(pair));
     }
-    memcpy(violencelockfield, field, sizeof(field));
     return true;
 }
 
@@ -261,7 +237,7 @@ void FormatViolenceLockField(char *text, size_t size)
 
 void UnscramblePassword()
 {
-    int32_t level = violencelockfield[VIOLENCEPASSWORDLENGTH] ^ violencekey[VIOLENCEPASSWORDLENGTH];
+    int32_t level = violencelockfield[VIOLENCEPASSWORDLENGTH] ^ LEVELKEY;
     gamestate.violence = level > 3 ? 0 : level;
     violencepasswordset = PasswordBytesSet() ? 1 : 0;
 }
@@ -269,7 +245,7 @@ void UnscramblePassword()
 void ScramblePassword()
 {
     uint8_t level = static_cast<uint8_t>(gamestate.violence);
-    violencelockfield[VIOLENCEPASSWORDLENGTH] = level ^ violencekey[VIOLENCEPASSWORDLENGTH];
+    violencelockfield[VIOLENCEPASSWORDLENGTH] = level ^ LEVELKEY;
 }
 
 void SetViolencePassword(const char *password)
