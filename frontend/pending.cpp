@@ -1,12 +1,14 @@
-// Functions and data of this subsystem that other modules already use, until their modules
-// are built.
-#include "frontend/kv_config.h"
+// Data of this subsystem that built modules already use, until their modules are built.
+#include "frontend/kv_score.h"
+
+highscore_t highscores[NUMHIGHSCORES] = {
+    {"Halvorn", 70000, 7, 1}, {"Dunmoor", 60000, 6, 1}, {"Pellis", 50000, 5, 1},
+    {"Vey", 40000, 4, 1},     {"Ostrand", 30000, 3, 1}, {"Velmaro", 20000, 2, 1},
+    {"Kess", 10000, 1, 1},
+};
+
 #include "frontend/kv_launch.h"
 
-uint8_t mouseenabled = 1;
-
-ridiculemacro_t ridiculemacros[NUMRIDICULEMACROS];
-
-filechoice_t remotesoundfile = {".", 0, "foo.foo"};
-filechoice_t gamelevelfile = {".", 0, "foo.foo"};
-filechoice_t battlelevelfile = {".", 0, "foo.foo"};
+void RestoreLicenceDocument()
+{
+}
