@@ -294,6 +294,14 @@ TEST_F(Zone, FatalErrors)
             Z_Free(p);
         },
         FatalStart("Z_Free: freed a freed pointer"));
+    EXPECT_FATAL(Z_RetagBlock(Z_Malloc(10, PU_STATIC, nullptr), PU_CACHE),
+                 FatalStart("Z_RetagBlock: an owner is required for purgable blocks"));
+    EXPECT_FATAL(
+        {
+            static uint8_t outside[64];
+            Z_Free(outside + 48);
+        },
+        FatalStart("Z_Free: pointer outside the zones"));
     EXPECT_FATAL(SafeFree(nullptr), FatalStart("SafeFree : Tried to free a freed pointer"));
     EXPECT_FATAL(
         {
