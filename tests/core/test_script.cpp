@@ -141,7 +141,7 @@ TEST(Tokenizer, FatalMessagesCarryLineAndFile)
         FatalStart("Line 3 is incomplete in file test\\.kor"));
     EXPECT_FATAL(
         {
-            Tokenize("\n" + std::string(128, 't'));
+            Tokenize(std::string("\n").append(128, 't'));
             ScriptNextToken(true);
         },
         FatalStart("Token too large on line 2 in file test\\.kor"));
