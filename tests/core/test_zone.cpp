@@ -10,7 +10,8 @@
 
 namespace
 {
-// Every test starts from two empty zones of the single-player sizes.
+// Every test starts from two empty zones of the single-player sizes, and leaves such zones to
+// the tests that follow in the same process.
 class Zone : public ::testing::Test
 {
   protected:
@@ -20,6 +21,10 @@ class Zone : public ::testing::Test
         levelzonesize = 250000;
         quietstartup = 1;
         Z_StartZones(50000, 1000000);
+    }
+    void TearDown() override
+    {
+        SetUp();
     }
 };
 
