@@ -9,7 +9,6 @@
 #include "view/kv_light.h"
 
 uint8_t *basepalette = nullptr;
-int32_t gammaindex = 0;
 uint8_t palettefaded = 0;
 int32_t basiccolourmap[16];
 int32_t intensitycolour = 0;

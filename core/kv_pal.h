@@ -8,7 +8,7 @@ constexpr int32_t NUMGAMMARAMPS = 8;
 extern uint8_t *basepalette;
 // Ramp n maps a 6-bit component to the 6-bit value shown; filled from the "tables" lump.
 extern uint8_t gammatable[NUMGAMMARAMPS * 64];
-// The GammaIndex setting.
+// The GammaIndex setting, kept by the settings files.
 extern int32_t gammaindex;
 extern uint8_t palettefaded;
 extern const uint8_t basiccolours[16][3];

@@ -2,6 +2,7 @@
 // The video surface and the screen page the game draws into.
 #include <cstdint>
 
+#include "core/kv_clock.h"
 #include "core/kv_screen.h"
 
 struct SDL_Surface;

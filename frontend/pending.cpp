@@ -1,4 +1,18 @@
-// Functions of the menus that other modules already call, until their modules are built.
+// Data of this subsystem that built modules already use, until their modules are built.
+#include "frontend/kv_score.h"
+
+highscore_t highscores[NUMHIGHSCORES] = {
+    {"Halvorn", 70000, 7, 1}, {"Dunmoor", 60000, 6, 1}, {"Pellis", 50000, 5, 1},
+    {"Vey", 40000, 4, 1},     {"Ostrand", 30000, 3, 1}, {"Velmaro", 20000, 2, 1},
+    {"Kess", 10000, 1, 1},
+};
+
+#include "frontend/kv_launch.h"
+
+void RestoreLicenceDocument()
+{
+}
+
 #include "frontend/kv_menu.h"
 #include "frontend/kv_menubuf.h"
 
