@@ -1,6 +1,7 @@
 #include <cstdint>
 
 #include "core/kv_clock.h"
+#include "core/kv_in.h"
 #include "kv_testsupport.h"
 
 namespace
@@ -88,4 +89,26 @@ TEST_F(FakeClockTest, DelaysGoThroughTheSleepSeam)
     DelayMilliseconds(16);
     EXPECT_EQ(fakeslept, 16u);
     EXPECT_EQ(ReadMilliseconds(), 5016u);
+}
+
+namespace
+{
+void KeyAfterOneSecond(uint32_t ms)
+{
+    FakeSleep(ms);
+    if (fakeslept >= 1000)
+    {
+        lastkeycode = 30;
+    }
+}
+} // namespace
+
+TEST_F(FakeClockTest, WaitTenthsEndsAtAKeyAndKeepsIt)
+{
+    SetClockSource(FakeClock, KeyAfterOneSecond);
+    int32_t start = ReadGameClock();
+    WaitTenthsOrKey(30);
+    EXPECT_EQ(ReadGameClock() - start, 35);
+    EXPECT_EQ(lastkeycode, 30);
+    lastkeycode = 0;
 }

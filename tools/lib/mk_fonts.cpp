@@ -1,9 +1,9 @@
-#include "lib/mk_fonts.h"
+#include "mk_fonts.h"
 
 #include <cstring>
 
 #include "core/kv_font.h"
-#include "lib/mk_pics.h"
+#include "mk_pics.h"
 
 namespace
 {

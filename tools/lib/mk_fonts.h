@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "lib/mk_art.h"
+#include "mk_art.h"
 
 // One glyph of a glyph set: ink is 0 or 1, row by row.
 struct MkGlyph

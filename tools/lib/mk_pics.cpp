@@ -1,11 +1,11 @@
-#include "lib/mk_pics.h"
+#include "mk_pics.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <map>
 
 #include "core/kv_screen.h"
-#include "lib/mk_fonts.h"
+#include "mk_fonts.h"
 
 const char *const mkinfolines[9] = {
     "ARROWS MOVE   ENTER SELECTS   ESC BACK",

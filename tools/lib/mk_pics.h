@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/mk_art.h"
+#include "mk_art.h"
 
 // An 8-bit picture being drawn, row by row.
 struct MkCanvas
