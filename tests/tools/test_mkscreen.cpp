@@ -423,40 +423,49 @@ TEST(SampleFonts, DrawnStringReadsBackAsItsGlyphs)
     std::vector<MkLump> fonts = MakeFontLumps(palette);
     activefont = AsFont(*Find(fonts, "SMALLFON"));
     VL_SetupPage();
-    std::string text = Printable();
-    VL_ClearBuffer(drawbuffer, 0);
-    penx = 0;
-    peny = 0;
-    DrawPropString(text.c_str());
     auto brightness = [&](uint8_t index) {
         return 3 * palette[index * 3] + 5 * palette[index * 3 + 1] + 2 * palette[index * 3 + 2];
     };
-    int32_t x = 0;
-    for (unsigned char c : text)
+    VL_ClearBuffer(drawbuffer, 0);
+    std::string all = Printable();
+    // Forty characters a line fit the smallest screen.
+    for (size_t first = 0; first < all.size(); first += 40)
     {
-        const MkGlyph *glyph = MkFindGlyph(MkSmallGlyphs(), c);
-        ASSERT_NE(glyph, nullptr);
-        for (int32_t gy = 0; gy < 9; gy++)
+        std::string text = all.substr(first, 40);
+        int32_t top = static_cast<int32_t>(first / 40) * 10;
+        penx = 0;
+        peny = top;
+        DrawPropString(text.c_str());
+        int32_t x = 0;
+        for (unsigned char c : text)
         {
-            for (int32_t gx = 0; gx <= glyph->width; gx++)
+            const MkGlyph *glyph = MkFindGlyph(MkSmallGlyphs(), c);
+            ASSERT_NE(glyph, nullptr);
+            for (int32_t gy = 0; gy < 9; gy++)
             {
-                uint8_t pixel = drawbuffer[gy * rowbytes + x + gx];
-                if (glyph->At(gx, gy))
+                for (int32_t gx = 0; gx <= glyph->width; gx++)
                 {
-                    EXPECT_GT(brightness(pixel), 10 * 128) << "'" << c << "' " << gx << "," << gy;
-                }
-                else if (glyph->At(gx - 1, gy - 1))
-                {
-                    EXPECT_NE(pixel, 0) << "'" << c << "' shadow " << gx << "," << gy;
-                    EXPECT_LT(brightness(pixel), 10 * 40) << "'" << c << "' " << gx << "," << gy;
-                }
-                else
-                {
-                    EXPECT_EQ(pixel, 0) << "'" << c << "' " << gx << "," << gy;
+                    uint8_t pixel = drawbuffer[(top + gy) * rowbytes + x + gx];
+                    if (glyph->At(gx, gy))
+                    {
+                        EXPECT_GT(brightness(pixel), 10 * 128) << "'" << c << "' " << gx << ","
+                                                               << gy;
+                    }
+                    else if (glyph->At(gx - 1, gy - 1))
+                    {
+                        EXPECT_NE(pixel, 0) << "'" << c << "' shadow " << gx << "," << gy;
+                        EXPECT_LT(brightness(pixel), 10 * 40) << "'" << c << "' " << gx << ","
+                                                              << gy;
+                    }
+                    else
+                    {
+                        EXPECT_EQ(pixel, 0) << "'" << c << "' " << gx << "," << gy;
+                    }
                 }
             }
+            x += glyph->width + 1;
         }
-        x += glyph->width + 1;
+        EXPECT_EQ(penx, x);
+        EXPECT_LT(x, 320);
     }
-    EXPECT_EQ(penx, x);
 }
