@@ -275,8 +275,7 @@ void ShowPackedPicture(const uint8_t *picture, int32_t length, int32_t present)
 
     uint8_t *pixels = static_cast<uint8_t *>(SafeMalloc(PACKEDPIC_MAXPIXELS));
     memset(pixels, 0, PACKEDPIC_MAXPIXELS);
-    UnpackPackedRuns(picture + PACKEDPIC_HEADER, length - PACKEDPIC_HEADER, pixels,
-                     width * height);
+    UnpackPackedRuns(picture + PACKEDPIC_HEADER, length - PACKEDPIC_HEADER, pixels, width * height);
     for (int32_t r = 0; r < height; r++)
     {
         int32_t x = 0;
@@ -320,8 +319,7 @@ void DrawLinearPic(const uint8_t *picture, int32_t length)
     }
     int32_t width = ReadLES16(picture);
     int32_t height = ReadLES16(picture + 2);
-    if (width < 0 || height < 0 ||
-        static_cast<int64_t>(width) * height > length - LINEARPIC_HEADER)
+    if (width < 0 || height < 0 || static_cast<int64_t>(width) * height > length - LINEARPIC_HEADER)
     {
         FatalError("DrawLinearPic: a picture of %" PRId32 " x %" PRId32 " is longer than its "
                    "%" PRId32 " bytes\n",

@@ -212,8 +212,7 @@ bool IntensityFontFits(const intensityfont_t *font, int32_t length)
 const font_t *US_CacheFont(const char *name, int32_t tag)
 {
     int32_t lump = W_GetNumForName(name);
-    return CheckedFont(W_CacheLumpNum(lump, tag, FontEndianConverter, 1), W_LumpLength(lump),
-                       name);
+    return CheckedFont(W_CacheLumpNum(lump, tag, FontEndianConverter, 1), W_LumpLength(lump), name);
 }
 
 const intensityfont_t *US_CacheIntensityFont(const char *name, int32_t tag)
@@ -846,9 +845,8 @@ int32_t RunLineEdit(int32_t x, int32_t y, char *out, size_t outsize, const char 
 }
 } // namespace
 
-void US_BeginLineEdit(lineedit_t *edit, int32_t x, int32_t y, const char *initial,
-                      int32_t hidden, int32_t escapeallowed, int32_t maxchars, int32_t maxwidth,
-                      int32_t colour)
+void US_BeginLineEdit(lineedit_t *edit, int32_t x, int32_t y, const char *initial, int32_t hidden,
+                      int32_t escapeallowed, int32_t maxchars, int32_t maxwidth, int32_t colour)
 {
     memset(edit, 0, sizeof(*edit));
     IN_FlushKeyQueue();
@@ -963,14 +961,11 @@ void US_DrawLineEditField(lineedit_t *edit, const char *text)
 int32_t US_EditLine(int32_t x, int32_t y, char *out, size_t outsize, const char *initial,
                     int32_t escapeallowed, int32_t maxchars, int32_t maxwidth, int32_t colour)
 {
-    return RunLineEdit(x, y, out, outsize, initial, 0, escapeallowed, maxchars, maxwidth,
-                       colour);
+    return RunLineEdit(x, y, out, outsize, initial, 0, escapeallowed, maxchars, maxwidth, colour);
 }
 
 int32_t US_EditHiddenLine(int32_t x, int32_t y, char *out, size_t outsize, const char *initial,
-                          int32_t escapeallowed, int32_t maxchars, int32_t maxwidth,
-                          int32_t colour)
+                          int32_t escapeallowed, int32_t maxchars, int32_t maxwidth, int32_t colour)
 {
-    return RunLineEdit(x, y, out, outsize, initial, 1, escapeallowed, maxchars, maxwidth,
-                       colour);
+    return RunLineEdit(x, y, out, outsize, initial, 1, escapeallowed, maxchars, maxwidth, colour);
 }

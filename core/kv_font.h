@@ -121,9 +121,8 @@ struct lineedit_t
     int32_t finished;
     int32_t result;
 };
-void US_BeginLineEdit(lineedit_t *edit, int32_t x, int32_t y, const char *initial,
-                      int32_t hidden, int32_t escapeallowed, int32_t maxchars, int32_t maxwidth,
-                      int32_t colour);
+void US_BeginLineEdit(lineedit_t *edit, int32_t x, int32_t y, const char *initial, int32_t hidden,
+                      int32_t escapeallowed, int32_t maxchars, int32_t maxwidth, int32_t colour);
 // Takes one key press by scan code (0 for none).
 void US_LineEditKey(lineedit_t *edit, int32_t scancode);
 // Draws the field with the shown text (or with the text last drawn).

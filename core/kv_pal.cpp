@@ -14,10 +14,9 @@ int32_t basiccolourmap[16];
 int32_t intensitycolour = 0;
 
 const uint8_t basiccolours[16][3] = {
-    {0, 0, 0},       {0, 0, 171},    {0, 171, 0},     {0, 171, 171},
-    {171, 0, 0},     {171, 0, 171},  {171, 87, 0},    {171, 171, 171},
-    {87, 87, 87},    {87, 87, 255},  {87, 255, 87},   {87, 255, 255},
-    {255, 87, 87},   {255, 87, 255}, {255, 255, 87},  {255, 255, 255},
+    {0, 0, 0},     {0, 0, 171},     {0, 171, 0},    {0, 171, 171},   {171, 0, 0},   {171, 0, 171},
+    {171, 87, 0},  {171, 171, 171}, {87, 87, 87},   {87, 87, 255},   {87, 255, 87}, {87, 255, 255},
+    {255, 87, 87}, {255, 87, 255},  {255, 255, 87}, {255, 255, 255},
 };
 
 namespace
@@ -215,9 +214,8 @@ void MatchTextColours()
 {
     for (int32_t i = 0; i < 16; i++)
     {
-        basiccolourmap[i] =
-            BestPaletteColour(basiccolours[i][0], basiccolours[i][1], basiccolours[i][2],
-                              basepalette);
+        basiccolourmap[i] = BestPaletteColour(basiccolours[i][0], basiccolours[i][1],
+                                              basiccolours[i][2], basepalette);
     }
 }
 

@@ -42,9 +42,9 @@ struct DrawTest : ::testing::Test
         {
             if (drawpagestart[i] != expected.pixels[i])
             {
-                ADD_FAILURE() << what << ": pixel (" << i % SCREENWIDTH << ", "
-                              << i / SCREENWIDTH << ") is " << int(drawpagestart[i])
-                              << ", expected " << int(expected.pixels[i]);
+                ADD_FAILURE() << what << ": pixel (" << i % SCREENWIDTH << ", " << i / SCREENWIDTH
+                              << ") is " << int(drawpagestart[i]) << ", expected "
+                              << int(expected.pixels[i]);
                 return;
             }
         }

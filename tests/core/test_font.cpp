@@ -53,23 +53,13 @@ std::vector<uint8_t> MakeIntensityFont(int16_t height, const glyphs_t &glyphs)
 
 // Height 3. "A" is two columns, "B" one, the space one empty column.
 const glyphs_t propglyphs = {
-    {' ', {0, 0, 0}},
-    {'A', {1, 2, 0, 0, 3, 4}},
-    {'B', {5, 0, 6}},
-    {'P', {8, 8, 8, 8, 8, 8}},
-    {'\\', {7, 0, 7}},
-    {EDITCURSORCHAR, {9, 9, 9}},
-    {255, {11, 12, 13}},
+    {' ', {0, 0, 0}},  {'A', {1, 2, 0, 0, 3, 4}},   {'B', {5, 0, 6}},    {'P', {8, 8, 8, 8, 8, 8}},
+    {'\\', {7, 0, 7}}, {EDITCURSORCHAR, {9, 9, 9}}, {255, {11, 12, 13}},
 };
 
 // Height 2; pixels are intensity levels 0..3.
 const glyphs_t intensityglyphs = {
-    {' ', {T, T}},
-    {'A', {0, 1, T, 2}},
-    {'B', {3, T}},
-    {'\\', {1, 1}},
-    {'`', {2, 2}},
-    {158, {0, 0}},
+    {' ', {T, T}}, {'A', {0, 1, T, 2}}, {'B', {3, T}}, {'\\', {1, 1}}, {'`', {2, 2}}, {158, {0, 0}},
 };
 
 uint8_t MapColour(int32_t level, int32_t column)
@@ -126,8 +116,7 @@ struct FontTest : ::testing::Test
             {
                 int32_t px = x + static_cast<int32_t>(i / 3);
                 int32_t py = y + static_cast<int32_t>(i % 3);
-                if (pixels[i] != 0 && px >= 0 && px < SCREENWIDTH && py >= 0 &&
-                    py < SCREENHEIGHT)
+                if (pixels[i] != 0 && px >= 0 && px < SCREENWIDTH && py >= 0 && py < SCREENHEIGHT)
                 {
                     page[py * SCREENWIDTH + px] = pixels[i];
                 }
@@ -149,8 +138,7 @@ struct FontTest : ::testing::Test
             {
                 int32_t px = x + static_cast<int32_t>(i / 2);
                 int32_t py = y + static_cast<int32_t>(i % 2);
-                if (pixels[i] != T && px >= 0 && px < SCREENWIDTH && py >= 0 &&
-                    py < SCREENHEIGHT)
+                if (pixels[i] != T && px >= 0 && px < SCREENWIDTH && py >= 0 && py < SCREENHEIGHT)
                 {
                     page[py * SCREENWIDTH + px] = MapColour(pixels[i], colour);
                 }
@@ -166,9 +154,9 @@ struct FontTest : ::testing::Test
         {
             if (drawpagestart[i] != expected[i])
             {
-                ADD_FAILURE() << what << ": pixel (" << i % SCREENWIDTH << ", "
-                              << i / SCREENWIDTH << ") is " << int(drawpagestart[i])
-                              << ", expected " << int(expected[i]);
+                ADD_FAILURE() << what << ": pixel (" << i % SCREENWIDTH << ", " << i / SCREENWIDTH
+                              << ") is " << int(drawpagestart[i]) << ", expected "
+                              << int(expected[i]);
                 return;
             }
         }
@@ -199,13 +187,20 @@ TEST_F(FontTest, CodesOutsideTheFontAreSkipped)
     ExpectPage(ExpectedProp(0, 0, "A\xff"), "skipped codes");
     EXPECT_EQ(penx, 3);
     int32_t w, h;
-    MeasurePropString("\x01" "AB\x05", &w, &h);
+    MeasurePropString("\x01"
+                      "AB\x05",
+                      &w, &h);
     EXPECT_EQ(w, 3);
     EXPECT_EQ(h, 3);
 
-    DrawIntensityString(0, 10, "\x01\x9f\xc8\xff" "A", 0); // 159, 200, 255 are past 158
+    DrawIntensityString(0, 10,
+                        "\x01\x9f\xc8\xff"
+                        "A",
+                        0); // 159, 200, 255 are past 158
     EXPECT_EQ(penx, 2);
-    MeasureIntensityString("\x9f\xc8" "B\x01", &w, &h);
+    MeasureIntensityString("\x9f\xc8"
+                           "B\x01",
+                           &w, &h);
     EXPECT_EQ(w, 1);
     EXPECT_EQ(h, 2);
 }

@@ -3,8 +3,10 @@
 
 #include "core/kv_clock.h"
 #include "core/kv_pal.h"
+#include "core/kv_sqrt.h"
 #include "core/kv_vid.h"
 #include "kv_testsupport.h"
+#include "view/kv_light.h"
 
 namespace
 {
@@ -169,8 +171,8 @@ TEST_F(PaletteTest, FadeStepsOnlyTheChosenEntries)
         {
             int32_t k = e * 3 + c;
             int32_t target = c == 0 ? 63 : 0;
-            int32_t expected = (e >= 10 && e <= 19) ? palette[k] + 3 * (target - palette[k]) / 4
-                                                    : palette[k];
+            int32_t expected =
+                (e >= 10 && e <= 19) ? palette[k] + 3 * (target - palette[k]) / 4 : palette[k];
             ASSERT_EQ(step3[k], expected * 4) << "entry " << e;
         }
     }
@@ -222,7 +224,8 @@ TEST(PaletteConversion, LumpPalettesBecomeSixBit)
 TEST(BestPaletteColour, PicksTheNearestEntryByWeightedDistance)
 {
     std::vector<uint8_t> palette(768, 0);
-    auto set = [&](int32_t i, uint8_t r, uint8_t g, uint8_t b) {
+    auto set = [&](int32_t i, uint8_t r, uint8_t g, uint8_t b)
+    {
         palette[i * 3] = r;
         palette[i * 3 + 1] = g;
         palette[i * 3 + 2] = b;
@@ -271,4 +274,32 @@ TEST(BestPaletteColour, MatchTextColoursFindsTheBasicColours)
     {
         EXPECT_EQ(basiccolourmap[i], 100 + i) << i;
     }
+}
+
+TEST_F(PaletteTest, FadeInPlayStepsColoursAndShadeLimitsByTics)
+{
+    std::vector<uint8_t> palette(768, 40);
+    VL_SetGammaPalette(palette.data());
+    coloursseen.clear();
+    maxshade = 31;
+    minshade = 16;
+    // The frame wait stands in for the frame driver here and reports no elapsed tics, so each
+    // step counts as one tic.
+    VL_FadeToColourInPlay(4, 252, 0, 128);
+    ASSERT_EQ(coloursseen.size(), 5u);
+    for (int32_t t = 0; t < 4; t++)
+    {
+        int32_t red = 40 + FixedMulRound((63 - 40) * 0x10000 / 4, t);
+        int32_t green = 40 + FixedMulRound((0 - 40) * 0x10000 / 4, t);
+        EXPECT_EQ(coloursseen[t][0], red * 4) << t;
+        EXPECT_EQ(coloursseen[t][1], green * 4) << t;
+    }
+    EXPECT_EQ(coloursseen[4][0], 252);
+    EXPECT_EQ(coloursseen[4][2], 128);
+    EXPECT_EQ(maxshade, (31 * 0x10000 / 4 * 1) >> 16);
+    EXPECT_EQ(minshade, (16 * 0x10000 / 4 * 1) >> 16);
+    EXPECT_EQ(palettefaded, 1);
+    coloursseen.clear();
+    VL_FadeToColourInPlay(4, 0, 0, 0);
+    EXPECT_TRUE(coloursseen.empty());
 }

@@ -77,8 +77,8 @@ TEST_F(ScreenLumps, TextWindowFramesItsCellsAndClearsThem)
         int32_t colour;
     };
     const Case cases[] = {
-        {8, 16, 101},  {16, 16, 102}, {47, 16, 102}, {48, 16, 103}, {55, 23, 103},
-        {8, 24, 104},  {16, 24, 13},  {47, 39, 13},  {48, 39, 106}, {8, 40, 107},
+        {8, 16, 101},  {16, 16, 102}, {47, 16, 102},        {48, 16, 103},       {55, 23, 103},
+        {8, 24, 104},  {16, 24, 13},  {47, 39, 13},         {48, 39, 106},       {8, 40, 107},
         {40, 47, 108}, {48, 40, 109}, {56, 40, BACKGROUND}, {7, 24, BACKGROUND},
     };
     for (const Case &c : cases)
@@ -176,8 +176,7 @@ TEST_F(ScreenLumps, TheSampleDataSetLoadsEveryScreenLump)
     US_PrintCentredLines("Sample data\nin a window");
     EXPECT_EQ(At(textwindowx, textwindowy + textwindowh - 1), 13);
     DrawScreenLump(W_GetNumForName("vxllogo"));
-    for (const char *name : {"quitpic", "QUIT01", "QUIT11", "vxl1pic", "vxl2pic", "info1",
-                             "info9"})
+    for (const char *name : {"quitpic", "QUIT01", "QUIT11", "vxl1pic", "vxl2pic", "info1", "info9"})
     {
         CachePlanarPic(name, PU_CACHE);
     }

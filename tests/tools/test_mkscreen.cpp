@@ -249,7 +249,8 @@ TEST(SamplePictures, EncodersRoundTripThroughTheDrawers)
     {
         canvas.pixels[i] = static_cast<uint8_t>(i < 20 ? 9 : i * 7);
     }
-    auto expectdrawn = [&](const char *what) {
+    auto expectdrawn = [&](const char *what)
+    {
         for (int32_t y = 0; y < 5; y++)
         {
             for (int32_t x = 0; x < 12; x++)
@@ -309,7 +310,8 @@ void DrawSampleScreen(const std::vector<uint8_t> &palette)
             drawbuffer[(y + 21) * rowbytes + x + 16] = plane->data[8 + x * 158 + y];
         }
     }
-    auto planar = [&](const char *name, int32_t x, int32_t y) {
+    auto planar = [&](const char *name, int32_t x, int32_t y)
+    {
         const MkLump *lump = Find(pictures, name);
         DrawPlanarPic(x, y, reinterpret_cast<const planarpic_t *>(lump->data.data()));
     };
@@ -404,8 +406,8 @@ TEST(SamplePictures, FrameOfFontsAndPicturesIsWrittenForALook)
         const char *file;
         std::vector<uint8_t> palette;
     };
-    for (const Case &c : {Case{"sample_screen.ppm", MakePalette()},
-                          Case{"sample_screen_cube.ppm", CubePalette()}})
+    for (const Case &c :
+         {Case{"sample_screen.ppm", MakePalette()}, Case{"sample_screen_cube.ppm", CubePalette()}})
     {
         capturedpage.clear();
         DrawSampleScreen(c.palette);
@@ -423,9 +425,8 @@ TEST(SampleFonts, DrawnStringReadsBackAsItsGlyphs)
     std::vector<MkLump> fonts = MakeFontLumps(palette);
     activefont = AsFont(*Find(fonts, "SMALLFON"));
     VL_SetupPage();
-    auto brightness = [&](uint8_t index) {
-        return 3 * palette[index * 3] + 5 * palette[index * 3 + 1] + 2 * palette[index * 3 + 2];
-    };
+    auto brightness = [&](uint8_t index)
+    { return 3 * palette[index * 3] + 5 * palette[index * 3 + 1] + 2 * palette[index * 3 + 2]; };
     VL_ClearBuffer(drawbuffer, 0);
     std::string all = Printable();
     // Forty characters a line fit the smallest screen.
@@ -448,14 +449,14 @@ TEST(SampleFonts, DrawnStringReadsBackAsItsGlyphs)
                     uint8_t pixel = drawbuffer[(top + gy) * rowbytes + x + gx];
                     if (glyph->At(gx, gy))
                     {
-                        EXPECT_GT(brightness(pixel), 10 * 128) << "'" << c << "' " << gx << ","
-                                                               << gy;
+                        EXPECT_GT(brightness(pixel), 10 * 128)
+                            << "'" << c << "' " << gx << "," << gy;
                     }
                     else if (glyph->At(gx - 1, gy - 1))
                     {
                         EXPECT_NE(pixel, 0) << "'" << c << "' shadow " << gx << "," << gy;
-                        EXPECT_LT(brightness(pixel), 10 * 40) << "'" << c << "' " << gx << ","
-                                                              << gy;
+                        EXPECT_LT(brightness(pixel), 10 * 40)
+                            << "'" << c << "' " << gx << "," << gy;
                     }
                     else
                     {

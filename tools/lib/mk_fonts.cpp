@@ -289,8 +289,7 @@ struct styled_t
     std::vector<uint8_t> kind; // row by row
     uint8_t At(int32_t x, int32_t y) const
     {
-        return x >= 0 && y >= 0 && x < width && y < height ? kind[y * width + x]
-                                                            : uint8_t{EMPTY};
+        return x >= 0 && y >= 0 && x < width && y < height ? kind[y * width + x] : uint8_t{EMPTY};
     }
 };
 
@@ -384,17 +383,19 @@ std::vector<uint8_t> SmallFont(const std::vector<uint8_t> &palette)
     for (const MkGlyph &glyph : MkSmallGlyphs())
     {
         styled_t s = Style(glyph, 1, 1, 0, 0, true, false);
-        glyphs.push_back(Paint(s, [&](const styled_t &st, int32_t x, int32_t y) -> uint8_t {
-            switch (st.At(x, y))
-            {
-            case BODY:
-                return FontColour(palette, Mix(top, bottom, y, 7));
-            case EDGE:
-                return FontColour(palette, shadow);
-            default:
-                return 0;
-            }
-        }));
+        glyphs.push_back(Paint(s,
+                               [&](const styled_t &st, int32_t x, int32_t y) -> uint8_t
+                               {
+                                   switch (st.At(x, y))
+                                   {
+                                   case BODY:
+                                       return FontColour(palette, Mix(top, bottom, y, 7));
+                                   case EDGE:
+                                       return FontColour(palette, shadow);
+                                   default:
+                                       return 0;
+                                   }
+                               }));
     }
     return EncodeFontLump(9, glyphs);
 }
@@ -407,21 +408,23 @@ std::vector<uint8_t> TinyFont(const std::vector<uint8_t> &palette)
     for (const MkGlyph &glyph : MkTinyGlyphs())
     {
         styled_t s = Style(glyph, 1, 0, 0, 0, false, false);
-        glyphs.push_back(Paint(s, [&](const styled_t &st, int32_t x, int32_t y) -> uint8_t {
-            if (st.At(x, y) != BODY)
-            {
-                return 0;
-            }
-            if (st.code == 131)
-            {
-                return FontColour(palette, lit);
-            }
-            if (st.code == 132)
-            {
-                return FontColour(palette, dark);
-            }
-            return FontColour(palette, Mix(top, bottom, y, 4));
-        }));
+        glyphs.push_back(Paint(s,
+                               [&](const styled_t &st, int32_t x, int32_t y) -> uint8_t
+                               {
+                                   if (st.At(x, y) != BODY)
+                                   {
+                                       return 0;
+                                   }
+                                   if (st.code == 131)
+                                   {
+                                       return FontColour(palette, lit);
+                                   }
+                                   if (st.code == 132)
+                                   {
+                                       return FontColour(palette, dark);
+                                   }
+                                   return FontColour(palette, Mix(top, bottom, y, 4));
+                               }));
     }
     return EncodeFontLump(5, glyphs);
 }
@@ -435,18 +438,21 @@ std::vector<uint8_t> TitleFont(const std::vector<uint8_t> &palette)
     {
         MkGlyph bold = Bold(glyph);
         styled_t s = Style(bold, 2, 2, 1, 1, false, true);
-        glyphs.push_back(Paint(s, [&](const styled_t &st, int32_t x, int32_t y) -> uint8_t {
-            switch (st.At(x, y))
-            {
-            case BODY:
-                return FontColour(palette, y <= 4 ? Mix(top, middle, y - 1, 3)
-                                                  : Mix(middle, bottom, y - 4, 4));
-            case EDGE:
-                return FontColour(palette, outline);
-            default:
-                return 0;
-            }
-        }));
+        glyphs.push_back(Paint(s,
+                               [&](const styled_t &st, int32_t x, int32_t y) -> uint8_t
+                               {
+                                   switch (st.At(x, y))
+                                   {
+                                   case BODY:
+                                       return FontColour(palette,
+                                                         y <= 4 ? Mix(top, middle, y - 1, 3)
+                                                                : Mix(middle, bottom, y - 4, 4));
+                                   case EDGE:
+                                       return FontColour(palette, outline);
+                                   default:
+                                       return 0;
+                                   }
+                               }));
     }
     return EncodeFontLump(10, glyphs);
 }
@@ -468,32 +474,35 @@ std::vector<uint8_t> IntensityFont(const std::vector<MkGlyph> &set, bool big, bo
         styled_t s = Style(glyph, big ? 2 : 1, shadow ? 1 : 0, 0, 0, shadow, false);
         height = s.height;
         int32_t inkrows = glyph.height - 1;
-        glyphs.push_back(Paint(s, [&](const styled_t &st, int32_t x, int32_t y) -> uint8_t {
-            uint8_t kind = st.At(x, y);
-            if (kind == EMPTY)
-            {
-                return INTENSITYTRANSPARENT;
-            }
-            if (kind == EDGE)
-            {
-                return 0;
-            }
-            int32_t level = toplevel + (bottomlevel - toplevel) * y / inkrows;
-            if (big)
-            {
-                // A bevel: lit where the stroke meets empty space above or left, shaded
-                // below or right.
-                if (st.At(x - 1, y) == EMPTY || st.At(x, y - 1) == EMPTY)
-                {
-                    level = MK_INTENSITY_LEVELS - 1;
-                }
-                else if (st.At(x + 1, y) == EMPTY || st.At(x, y + 1) == EMPTY)
-                {
-                    level -= 4;
-                }
-            }
-            return static_cast<uint8_t>(level);
-        }));
+        glyphs.push_back(
+            Paint(s,
+                  [&](const styled_t &st, int32_t x, int32_t y) -> uint8_t
+                  {
+                      uint8_t kind = st.At(x, y);
+                      if (kind == EMPTY)
+                      {
+                          return INTENSITYTRANSPARENT;
+                      }
+                      if (kind == EDGE)
+                      {
+                          return 0;
+                      }
+                      int32_t level = toplevel + (bottomlevel - toplevel) * y / inkrows;
+                      if (big)
+                      {
+                          // A bevel: lit where the stroke meets empty space above or left, shaded
+                          // below or right.
+                          if (st.At(x - 1, y) == EMPTY || st.At(x, y - 1) == EMPTY)
+                          {
+                              level = MK_INTENSITY_LEVELS - 1;
+                          }
+                          else if (st.At(x + 1, y) == EMPTY || st.At(x, y + 1) == EMPTY)
+                          {
+                              level -= 4;
+                          }
+                      }
+                      return static_cast<uint8_t>(level);
+                  }));
     }
     return EncodeIntensityFontLump(height, glyphs);
 }
@@ -508,7 +517,8 @@ const std::vector<MkGlyph> &MkSmallGlyphs()
 
 const std::vector<MkGlyph> &MkTinyGlyphs()
 {
-    static const std::vector<MkGlyph> set = [] {
+    static const std::vector<MkGlyph> set = []
+    {
         std::vector<MkGlyph> glyphs =
             ParseGlyphs(tinyglyphs, sizeof(tinyglyphs) / sizeof(tinyglyphs[0]));
         std::vector<MkGlyph> lower;
@@ -584,8 +594,7 @@ std::vector<uint8_t> EncodeFontLump(int32_t height, const std::vector<MkFontGlyp
     return EncodeAnyFont<false>(height, glyphs);
 }
 
-std::vector<uint8_t> EncodeIntensityFontLump(int32_t height,
-                                             const std::vector<MkFontGlyph> &glyphs)
+std::vector<uint8_t> EncodeIntensityFontLump(int32_t height, const std::vector<MkFontGlyph> &glyphs)
 {
     return EncodeAnyFont<true>(height, glyphs);
 }

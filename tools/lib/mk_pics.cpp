@@ -8,14 +8,10 @@
 #include "mk_fonts.h"
 
 const char *const mkinfolines[9] = {
-    "ARROWS MOVE   ENTER SELECTS   ESC BACK",
-    "ARROWS ADJUST   ENTER ACCEPTS   ESC CANCELS",
-    "MOVE THE STICK, THEN PRESS A BUTTON",
-    "PRESS THE NEW KEY   ESC CANCELS",
-    "ARROWS MOVE   ENTER CHANGES   ESC BACK",
-    "PRESS ANY KEY TO GO ON",
-    "TYPE YOUR NAME   ENTER ACCEPTS",
-    "ENTER SELECTS   DEL ERASES   ESC BACK",
+    "ARROWS MOVE   ENTER SELECTS   ESC BACK", "ARROWS ADJUST   ENTER ACCEPTS   ESC CANCELS",
+    "MOVE THE STICK, THEN PRESS A BUTTON",    "PRESS THE NEW KEY   ESC CANCELS",
+    "ARROWS MOVE   ENTER CHANGES   ESC BACK", "PRESS ANY KEY TO GO ON",
+    "TYPE YOUR NAME   ENTER ACCEPTS",         "ENTER SELECTS   DEL ERASES   ESC BACK",
     "ARROWS CHOOSE A COLOUR   ENTER ACCEPTS",
 };
 
@@ -251,8 +247,8 @@ MkCanvas Quantise(const rgbcanvas_t &picture, const std::vector<uint8_t> &palett
 }
 
 // A raised or sunken bevelled border, width pixels deep, round a rectangle.
-void Bevel(rgbcanvas_t &p, int32_t x, int32_t y, int32_t w, int32_t h, int32_t depth,
-           bool raised, int32_t strength)
+void Bevel(rgbcanvas_t &p, int32_t x, int32_t y, int32_t w, int32_t h, int32_t depth, bool raised,
+           int32_t strength)
 {
     for (int32_t d = 0; d < depth; d++)
     {
@@ -285,8 +281,7 @@ void Panel(rgbcanvas_t &p, int32_t x, int32_t y, int32_t w, int32_t h, rgb_t bas
     }
 }
 
-void Disc(rgbcanvas_t &p, int32_t cx, int32_t cy, int32_t rx, int32_t ry, rgb_t colour,
-          bool shaded)
+void Disc(rgbcanvas_t &p, int32_t cx, int32_t cy, int32_t rx, int32_t ry, rgb_t colour, bool shaded)
 {
     for (int32_t y = cy - ry; y <= cy + ry; y++)
     {
@@ -408,8 +403,8 @@ MkLump BackdropLump(const std::vector<uint8_t> &palette)
         for (int32_t x = 0; x < w; x++)
         {
             int32_t dx = x - cx, dy = y - cy;
-            int32_t glow = 255 - static_cast<int32_t>(static_cast<int64_t>(dx * dx + dy * dy) *
-                                                      255 / reach);
+            int32_t glow =
+                255 - static_cast<int32_t>(static_cast<int64_t>(dx * dx + dy * dy) * 255 / reach);
             rgb_t c = Mix(deep, warm, glow, 255);
             // A diamond lattice, faint, in cells of 32 pixels.
             int32_t u = (x + y) & 31, v = (x - y + 4096) & 31;
@@ -448,8 +443,8 @@ MkLump QuitPicLump(const std::vector<uint8_t> &palette)
 // A face with an expression: mouth from frown (-2) to grin (2), brows level or angry.
 MkCanvas Face(const std::vector<uint8_t> &palette, int32_t variant)
 {
-    const rgb_t skins[] = {{214, 170, 130}, {168, 118, 84}, {120, 84, 60}, {150, 170, 120},
-                           {180, 150, 170}, {200, 190, 160}};
+    const rgb_t skins[] = {{214, 170, 130}, {168, 118, 84},  {120, 84, 60},
+                           {150, 170, 120}, {180, 150, 170}, {200, 190, 160}};
     const rgb_t eyes[] = {{60, 110, 180}, {70, 130, 60}, {110, 70, 40}, {160, 40, 40}};
     rgb_t skin = skins[variant % 6];
     rgb_t iris = eyes[variant % 4];
