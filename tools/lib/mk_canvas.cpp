@@ -188,14 +188,18 @@ void CanvasDisc(MkCanvas &c, int32_t cx, int32_t cy, int32_t r, int32_t ramp, in
 
 void CanvasRivet(MkCanvas &c, int32_t x, int32_t y, int32_t ramp, int32_t value)
 {
-    CanvasSet(c, x, y, ramp, value + 60);
-    CanvasSet(c, x + 1, y, ramp, value + 10);
-    CanvasSet(c, x, y + 1, ramp, value + 10);
-    CanvasSet(c, x + 1, y + 1, ramp, value - 40);
-    // A cast shadow under the head.
-    CanvasAdd(c, x + 2, y + 1, -30);
-    CanvasAdd(c, x + 1, y + 2, -30);
-    CanvasAdd(c, x + 2, y + 2, -20);
+    // A 3 x 3 dome lit from the top left, its shadow falling to the bottom right.
+    const int32_t dome[3][3] = {{15, 50, 0}, {50, 25, -25}, {0, -40, -55}};
+    for (int32_t j = 0; j < 3; j++)
+    {
+        for (int32_t i = 0; i < 3; i++)
+        {
+            CanvasSet(c, x + i, y + j, ramp, value + dome[j][i]);
+        }
+    }
+    CanvasAdd(c, x + 3, y + 2, -25);
+    CanvasAdd(c, x + 2, y + 3, -25);
+    CanvasAdd(c, x + 3, y + 3, -20);
 }
 
 void CanvasNoise(MkCanvas &c, uint32_t seed, int32_t cellsx, int32_t cellsy, int32_t octaves,
@@ -241,13 +245,6 @@ void CanvasSpeckle(MkCanvas &c, uint32_t seed, int32_t count, int32_t amount)
     }
 }
 
-static const uint8_t bayer4[4][4] = {
-    {0, 8, 2, 10},
-    {12, 4, 14, 6},
-    {3, 11, 1, 9},
-    {15, 7, 13, 5},
-};
-
 uint8_t CanvasIndex(const MkCanvas &c, int32_t x, int32_t y)
 {
     int32_t i = CanvasWrapIndex(c, x, y);
@@ -260,8 +257,9 @@ uint8_t CanvasIndex(const MkCanvas &c, int32_t x, int32_t y)
     v = v < 0 ? 0 : (v > 255 ? 255 : v);
     const mkramp_info_t &info = mkramps[ramp];
     int32_t scaled = v * (info.count - 1);
-    // A value exactly on a step stays on it; between steps the threshold picks one of the two.
-    int32_t threshold = bayer4[y & 3][x & 3] * 16 + 8;
+    // A value exactly on a step stays on it; between steps a hashed threshold picks one of the
+    // two, which reads as grain where an ordered pattern would read as cloth.
+    int32_t threshold = static_cast<int32_t>(MkHash(x, y, 0x5EEDu) % 240) + 8;
     int32_t level = (scaled + threshold) / 255;
     if (level > info.count - 1)
     {

@@ -38,7 +38,7 @@ void CanvasAddLine(MkCanvas &c, int32_t x0, int32_t y0, int32_t x1, int32_t y1, 
 // left and darkens its bottom right by `relief`.
 void CanvasDisc(MkCanvas &c, int32_t cx, int32_t cy, int32_t r, int32_t ramp, int32_t value,
                 int32_t relief);
-// A small domed rivet or bolt head: 2 or 3 pixels across.
+// A domed rivet or bolt head, 3 pixels across from (x, y).
 void CanvasRivet(MkCanvas &c, int32_t x, int32_t y, int32_t ramp, int32_t value);
 // Adds ((noise - 32768) * amount) >> 15 of tileable fractal noise to every pixel.
 void CanvasNoise(MkCanvas &c, uint32_t seed, int32_t cellsx, int32_t cellsy, int32_t octaves,
@@ -49,7 +49,7 @@ void CanvasNoiseRect(MkCanvas &c, int32_t x, int32_t y, int32_t w, int32_t h, ui
 // Random single-pixel speckles: `count` pixels each moved by -amount..amount.
 void CanvasSpeckle(MkCanvas &c, uint32_t seed, int32_t count, int32_t amount);
 
-// Palette index of a pixel; ordered dithering between the two nearest ramp steps.
+// Palette index of a pixel, dithered between the two nearest ramp steps.
 uint8_t CanvasIndex(const MkCanvas &c, int32_t x, int32_t y);
 // Column after column (the wall and sky layout) and row after row.
 std::vector<uint8_t> CanvasColumns(const MkCanvas &c);

@@ -847,7 +847,7 @@ void BrickBlood(MkCanvas &c)
             }
         }
     }
-    Drips(c, 22, 40, 28, 30, RAMP_RED, -10, 1132, 90);
+    Drips(c, 22, 40, 28, 30, RAMP_RED, -10, 1132, 45);
     for (int32_t x = 22; x <= 40; x++)
     {
         for (int32_t y = 26; y < S; y++)
@@ -1639,7 +1639,7 @@ void Plates(MkCanvas &c, const platerecipe_t &r, uint32_t seed, layout_t &l)
 void MetalSteel(MkCanvas &c)
 {
     layout_t l;
-    Plates(c, {2, 2, 1, RAMP_STEEL, 140, 10, 6}, 401, l);
+    Plates(c, {2, 2, 1, RAMP_STEEL, 140, 10, 8}, 401, l);
 }
 
 void MetalRusted(MkCanvas &c)
@@ -1816,7 +1816,7 @@ void MetalPipes(MkCanvas &c)
 void MetalTiles(MkCanvas &c)
 {
     layout_t l;
-    Plates(c, {4, 4, 1, RAMP_BLUE, 120, 20, 0}, 410, l);
+    Plates(c, {4, 4, 1, RAMP_BLUE, 100, 24, 0}, 410, l);
     for (int32_t p = 0; p < S * S; p++)
     {
         if (l.id[p] >= 0 && l.u[p] == 1 && l.v[p] == 1)
@@ -1826,7 +1826,7 @@ void MetalTiles(MkCanvas &c)
     }
 }
 
-void MetalDented(MkCanvas &c)
+void MetalWelded(MkCanvas &c)
 {
     CanvasFill(c, 0, 0, S, S, RAMP_STEEL, 120);
     CanvasNoise(c, 411, 4, 4, 3, 22);
@@ -1901,8 +1901,9 @@ void MetalHatch(MkCanvas &c)
 
 void MetalGold(MkCanvas &c)
 {
-    CanvasFill(c, 0, 0, S, S, RAMP_GOLD, 140);
+    CanvasFill(c, 0, 0, S, S, RAMP_GOLD, 115);
     CanvasNoise(c, 413, 4, 4, 3, 24);
+    CanvasNoise(c, 4131, 2, 32, 2, 14);
     CanvasBevel(c, 0, 0, S, S, 3, 40, 60);
     CanvasBevel(c, 8, 8, 48, 48, 2, -40, -40);
     // Embossed scrolls: rings in the corners and a central boss.
@@ -2425,7 +2426,7 @@ const wallrecipe_t walls[MK_WALLCOUNT] = {
     {"RUSTPL", MetalRusted},     {"CORRUG", MetalCorrugated},  {"TREAD", MetalTread},
     {"GRATE", MetalGrate},       {"BOLTPNL", MetalBolted},     {"COPPER", MetalCopper},
     {"GIRDERS", MetalGirders},   {"HAZARD", MetalHazard},      {"PIPES", MetalPipes},
-    {"BLUTILE", MetalTiles},     {"DENTED", MetalDented},      {"HATCH", MetalHatch},
+    {"BLUTILE", MetalTiles},     {"WELDED", MetalWelded},      {"HATCH", MetalHatch},
     {"GOLDPNL", MetalGold},      {"TECHPNL", TechPanel},       {"VENT", TechVent},
     {"CIRCUIT", TechCircuit},    {"CONSOLE", TechConsole},     {"LITEPNL", TechLights},
     {"MONITORS", TechMonitors},  {"GAUGES", TechGauges},       {"SERVER", TechServer},
