@@ -1,5 +1,7 @@
 #include "mk_walls.h"
 
+#include <cstring>
+
 #include "mk_canvas.h"
 #include "mk_colour.h"
 #include "mk_noise.h"
@@ -571,37 +573,22 @@ const char *Glyph(char ch)
     }
 }
 
-void Text(MkCanvas &c, int32_t x, int32_t y, const char *text, int32_t ramp, int32_t value,
-          bool shadow)
+void Text(MkCanvas &c, int32_t x, int32_t y, const char *text, int32_t ramp, int32_t value)
 {
     for (; *text; text++, x += 6)
     {
         const char *g = Glyph(*text);
+        int32_t len = static_cast<int32_t>(std::strlen(g));
         for (int32_t j = 0; j < 7; j++)
         {
             for (int32_t i = 0; i < 5; i++)
             {
                 int32_t k = j * 5 + i;
-                bool on = false;
-                // Glyph strings may be short for blank characters.
-                for (int32_t t = 0; t <= k; t++)
-                {
-                    if (g[t] == 0)
-                    {
-                        break;
-                    }
-                    if (t == k)
-                    {
-                        on = g[t] == '#';
-                    }
-                }
+                // The blank glyph is shorter than the others.
+                bool on = k < len && g[k] == '#';
                 if (!on)
                 {
                     continue;
-                }
-                if (shadow)
-                {
-                    CanvasAdd(c, x + i + 1, y + j + 1, -60);
                 }
                 CanvasSet(c, x + i, y + j, ramp, value);
             }
@@ -1372,7 +1359,7 @@ void WoodHorizontal(MkCanvas &c)
     {
         for (int32_t x = 0; x < S; x++)
         {
-            // Rotating keeps the light from the top left only if the picture is also mirrored.
+            // Transposed: a mirror across the diagonal keeps the light at the top left.
             CanvasSet(c, x, y, CanvasRamp(t, y, x), CanvasValue(t, y, x));
         }
     }
@@ -2243,7 +2230,7 @@ void ExitSign(MkCanvas &c)
     CanvasFill(c, 7, 20, 50, 17, RAMP_GREY, 40);
     CanvasBevel(c, 7, 20, 50, 17, 2, 40, 50);
     CanvasFill(c, 9, 22, 46, 13, RAMP_RED, 30);
-    Text(c, 21, 25, "EXIT", RAMP_FIRE, 140, false);
+    Text(c, 21, 25, "EXIT", RAMP_FIRE, 140);
     // Glow round the letters.
     for (int32_t y = 22; y < 35; y++)
     {
@@ -2275,8 +2262,8 @@ void ExitArrow(MkCanvas &c)
     CanvasFill(c, 6, 14, 52, 32, RAMP_GREY, 40);
     CanvasBevel(c, 6, 14, 52, 32, 2, 40, 50);
     CanvasFill(c, 8, 16, 48, 28, RAMP_GREEN, 30);
-    Text(c, 21, 18, "EXIT", RAMP_LAMPGREEN, 255, false);
-    Text(c, 29, 31, ">", RAMP_LAMPGREEN, 255, false);
+    Text(c, 21, 18, "EXIT", RAMP_LAMPGREEN, 255);
+    Text(c, 29, 31, ">", RAMP_LAMPGREEN, 255);
     // Run of lit guide lines.
     CanvasFill(c, 10, 27, 44, 1, RAMP_GREEN, 130);
 }
@@ -2348,9 +2335,9 @@ void ElevatorPanel(MkCanvas &c)
     HPipe(c, 34, 4, RAMP_GOLD, 80, 220);
     CanvasFill(c, 12, 6, 40, 12, RAMP_GREY, 25);
     CanvasBevel(c, 12, 6, 40, 12, 1, -40, -40);
-    Text(c, 15, 8, "1", RAMP_FIRE, 110, false);
-    Text(c, 29, 8, "2", RAMP_FIRE, 200, false);
-    Text(c, 43, 8, "3", RAMP_FIRE, 110, false);
+    Text(c, 15, 8, "1", RAMP_FIRE, 110);
+    Text(c, 29, 8, "2", RAMP_FIRE, 200);
+    Text(c, 43, 8, "3", RAMP_FIRE, 110);
 }
 
 void CallButton(MkCanvas &c, bool lit)
@@ -2364,8 +2351,8 @@ void CallButton(MkCanvas &c, bool lit)
     CanvasDisc(c, 31, 23, 4, ramp, value, 50);
     CanvasDisc(c, 31, 38, 5, RAMP_GREY, 60, -30);
     CanvasDisc(c, 31, 38, 4, ramp, value, 50);
-    Text(c, 29, 20, "^", lit ? RAMP_RED : RAMP_GREY, lit ? 120 : 40, false);
-    Text(c, 29, 35, "v", lit ? RAMP_RED : RAMP_GREY, lit ? 120 : 40, false);
+    Text(c, 29, 20, "^", lit ? RAMP_RED : RAMP_GREY, lit ? 120 : 40);
+    Text(c, 29, 35, "v", lit ? RAMP_RED : RAMP_GREY, lit ? 120 : 40);
 }
 
 void CallSwitchOff(MkCanvas &c)
