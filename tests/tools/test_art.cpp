@@ -140,8 +140,8 @@ TEST(ArtTables, LayoutAndKnownValues)
         int32_t angle;
         int32_t sine;
     } const cases[] = {
-        {0, 0},       {512, 0x10000}, {1024, 0}, {1536, -0x10000}, {2048, 0}, {2559, 0x10000 - 0},
-        {256, 46341}, {1280, -46341}, {1, 201},  {171, 32826},
+        {0, 0},          {512, 0x10000}, {1024, 0},      {1536, -0x10000}, {2048, 0},
+        {2559, 0x10000}, {256, 46341},   {1280, -46341}, {1, 201},         {171, 32826},
     };
     for (const auto &c : cases)
     {
@@ -150,7 +150,7 @@ TEST(ArtTables, LayoutAndKnownValues)
     // Cosine read 512 further on, and the symmetries of the circle.
     for (int32_t a = 0; a < 2048; a++)
     {
-        EXPECT_EQ(t.sines[a + 512 > 2559 ? a - 1536 : a + 512], t.sines[(a + 512) % 2048]);
+        EXPECT_EQ(t.sines[a + 512], t.sines[(a + 512) % 2048]);
         EXPECT_EQ(t.sines[(a + 1024) % 2048], -t.sines[a]);
         if (a <= 512)
         {

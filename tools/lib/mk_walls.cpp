@@ -2392,7 +2392,8 @@ struct wallrecipe_t
     void (*paint)(MkCanvas &c);
 };
 
-// The order is the wall numbering of the level code: entry k is "WALLSTRT" + k + 1.
+// Entry k is "WALLSTRT" + k + 1. The map's wall values reach them as: values 1..32 the walls
+// 1..32, 36..43 walls 33..40, 49..71 walls 41..63, 80..89 walls 64..73, and 46 wall 74.
 const wallrecipe_t walls[MK_WALLCOUNT] = {
     {"BRKRED", BrickRed},        {"BRKBROWN", BrickBrown},     {"BRKGREY", BrickGrey},
     {"BRKTAN", BrickTan},        {"BRKSOOT", BrickSooty},      {"BRKMOSS", BrickMoss},
@@ -2404,21 +2405,21 @@ const wallrecipe_t walls[MK_WALLCOUNT] = {
     {"STNMOSS", StoneMossy},     {"STNCOBBL", StoneCobble},    {"STNBLOCK", StoneBlocks},
     {"STNFRAME", StoneFramed},   {"STNFLAG", StoneFlag},       {"STNPILLR", StonePillar},
     {"STNCAVE", StoneCave},      {"STNLAVA", StoneLava},       {"STNCRYST", StoneCrystal},
-    {"MARBLEW", MarbleWhite},    {"MARBLEG", MarbleGreen},     {"GRANITE", Granite},
+    {"WMARBLEW", MarbleWhite},   {"WMARBLEG", MarbleGreen},    {"WGRANITE", Granite},
     {"STNRUNES", StoneRunes},    {"STNSLIME", StoneSlime},     {"WOODLITE", WoodLight},
     {"WOODDARK", WoodDark},      {"WOODHORZ", WoodHorizontal}, {"WOODPANL", WoodPanel},
-    {"CRATE", WoodCrate},        {"WOODLOGS", WoodLogs},       {"WOODBAND", WoodBanded},
-    {"WOODGREY", WoodWeathered}, {"BOOKS", WoodBooks},         {"WOODRED", WoodPainted},
-    {"WOODCARV", WoodCarved},    {"WOODBARN", WoodBarn},       {"STEELPL", MetalSteel},
-    {"RUSTPL", MetalRusted},     {"CORRUG", MetalCorrugated},  {"TREAD", MetalTread},
-    {"GRATE", MetalGrate},       {"BOLTPNL", MetalBolted},     {"COPPER", MetalCopper},
-    {"GIRDERS", MetalGirders},   {"HAZARD", MetalHazard},      {"PIPES", MetalPipes},
-    {"BLUTILE", MetalTiles},     {"WELDED", MetalWelded},      {"HATCH", MetalHatch},
-    {"GOLDPNL", MetalGold},      {"TECHPNL", TechPanel},       {"VENT", TechVent},
-    {"CIRCUIT", TechCircuit},    {"CONSOLE", TechConsole},     {"LITEPNL", TechLights},
-    {"MONITORS", TechMonitors},  {"GAUGES", TechGauges},       {"SERVER", TechServer},
-    {"TECHPURP", TechPurple},    {"CONDUIT", TechConduit},     {"LABTILE", LabTiles},
-    {"CONCRETE", Concrete},      {"PLASTER", Plaster},
+    {"WCRATE", WoodCrate},       {"WOODLOGS", WoodLogs},       {"WOODBAND", WoodBanded},
+    {"WOODGREY", WoodWeathered}, {"WBOOKS", WoodBooks},        {"WOODRED", WoodPainted},
+    {"WOODCARV", WoodCarved},    {"WOODBARN", WoodBarn},       {"WSTEELPL", MetalSteel},
+    {"WRUSTPL", MetalRusted},    {"WCORRUG", MetalCorrugated}, {"WTREAD", MetalTread},
+    {"WGRATE", MetalGrate},      {"WBOLTPNL", MetalBolted},    {"WCOPPER", MetalCopper},
+    {"WGIRDERS", MetalGirders},  {"WHAZARD", MetalHazard},     {"WPIPES", MetalPipes},
+    {"WBLUTILE", MetalTiles},    {"WWELDED", MetalWelded},     {"WHATCH", MetalHatch},
+    {"WGOLDPNL", MetalGold},     {"WTECHPNL", TechPanel},      {"WVENT", TechVent},
+    {"WCIRCUIT", TechCircuit},   {"WCONSOLE", TechConsole},    {"WLITEPNL", TechLights},
+    {"WMONITOR", TechMonitors},  {"WGAUGES", TechGauges},      {"WSERVER", TechServer},
+    {"WTECHPUR", TechPurple},    {"WCONDUIT", TechConduit},    {"WLABTILE", LabTiles},
+    {"WCONCRET", Concrete},      {"WPLASTER", Plaster},
 };
 
 const wallrecipe_t exits[MK_EXITCOUNT] = {
