@@ -265,7 +265,7 @@ TEST(ArtWalls, NamesOrderAndSizes)
     EXPECT_EQ(lumps[75].name, "EXITSTRT");
     EXPECT_EQ(lumps[78].name, "ELEVSTRT");
     std::set<std::string> names;
-    std::set<std::vector<uint8_t>> pictures;
+    std::set<std::string> pictures;
     for (size_t i = 0; i < lumps.size(); i++)
     {
         const MkLump &l = lumps[i];
@@ -279,7 +279,8 @@ TEST(ArtWalls, NamesOrderAndSizes)
         EXPECT_EQ(l.data.size(), marker ? 0u : 4096u) << l.name;
         if (!marker)
         {
-            EXPECT_TRUE(pictures.insert(l.data).second) << l.name << " repeats a picture";
+            EXPECT_TRUE(pictures.insert(std::string(l.data.begin(), l.data.end())).second)
+                << l.name << " repeats a picture";
             for (uint8_t texel : l.data)
             {
                 ASSERT_NE(texel, MK_TRANSPARENT) << l.name;
