@@ -1,7 +1,11 @@
 // Functions of this subsystem that other modules already call, until their modules are built.
 #include "core/kv_in.h"
 #include "core/kv_main.h"
+#include "core/kv_rand.h"
+#include "core/kv_sound.h"
+#include "core/kv_util.h"
 #include "core/kv_vid.h"
+#include "core/kv_wad.h"
 
 #include <cstdlib>
 
@@ -51,9 +55,6 @@ void WaitConsoleKey()
 {
 }
 
-#include "core/kv_util.h"
-#include "core/kv_wad.h"
-
 lumpentry_t *lumpentries = nullptr;
 int32_t numlumps = 0;
 void **lumpcache = nullptr;
@@ -95,12 +96,21 @@ void *W_CacheLumpNum(int32_t, int32_t, endianconverter_t, int32_t)
     return nullptr;
 }
 
-void *W_CacheLumpByName(const char *name, int32_t tag, endianconverter_t converter,
-                        int32_t records)
+void *W_CacheLumpByName(const char *name, int32_t tag, endianconverter_t converter, int32_t records)
 {
     return W_CacheLumpNum(W_GetNumForName(name), tag, converter, records);
 }
 
 void GetUpperBaseName(const char *, char *)
 {
+}
+
+int32_t GameRandomByte()
+{
+    return 0;
+}
+
+int32_t SD_PlayAtSpot(int32_t, int32_t, int32_t)
+{
+    return 0;
 }
