@@ -25,7 +25,7 @@ std::vector<MkLump> WindowPieces()
     std::vector<MkLump> lumps;
     for (int32_t n = 1; n <= 9; n++)
     {
-        MkCanvas piece = MkNewCanvas(8, 8, static_cast<uint8_t>(100 + n));
+        MkPicture piece = MkNewPicture(8, 8, static_cast<uint8_t>(100 + n));
         lumps.push_back({"WINDOW" + std::to_string(n), EncodePlanarPic(piece)});
     }
     return lumps;
@@ -57,7 +57,7 @@ struct ScreenLumps : ::testing::Test
 
 MkLump Planar(const char *name, int32_t width, int32_t height, uint8_t colour)
 {
-    return {name, EncodePlanarPic(MkNewCanvas(width, height, colour))};
+    return {name, EncodePlanarPic(MkNewPicture(width, height, colour))};
 }
 } // namespace
 
@@ -141,7 +141,7 @@ TEST_F(ScreenLumps, DamagedFontLumpsAreFatal)
 
 TEST_F(ScreenLumps, ScreenLumpFillsThePageFromItsColumns)
 {
-    MkCanvas picture = MkNewCanvas(SCREENWIDTH, SCREENHEIGHT, 0);
+    MkPicture picture = MkNewPicture(SCREENWIDTH, SCREENHEIGHT, 0);
     for (int32_t y = 0; y < SCREENHEIGHT; y++)
     {
         for (int32_t x = 0; x < SCREENWIDTH; x++)

@@ -10,6 +10,7 @@
 #include "core/kv_vid.h"
 #include "kv_testsupport.h"
 #include "lib/mk_art.h"
+#include "lib/mk_colour.h"
 #include "lib/mk_fonts.h"
 #include "lib/mk_pics.h"
 
@@ -35,41 +36,6 @@ const font_t *AsFont(const MkLump &lump)
 const intensityfont_t *AsIntensityFont(const MkLump &lump)
 {
     return reinterpret_cast<const intensityfont_t *>(lump.data.data());
-}
-
-// A palette with colour in it: a 6 x 6 x 6 cube and a grey ramp.
-std::vector<uint8_t> CubePalette()
-{
-    std::vector<uint8_t> palette(768, 0);
-    for (int32_t i = 0; i < 216; i++)
-    {
-        palette[i * 3] = static_cast<uint8_t>(i / 36 * 51);
-        palette[i * 3 + 1] = static_cast<uint8_t>(i / 6 % 6 * 51);
-        palette[i * 3 + 2] = static_cast<uint8_t>(i % 6 * 51);
-    }
-    for (int32_t i = 216; i < 256; i++)
-    {
-        palette[i * 3] = palette[i * 3 + 1] = palette[i * 3 + 2] =
-            static_cast<uint8_t>((i - 216) * 255 / 39);
-    }
-    return palette;
-}
-
-// Row L, column c: colour c at brightness (L + 1) / 16, as the fonts expect of "menucmap".
-std::vector<uint8_t> TestMenuColourMap(const std::vector<uint8_t> &palette)
-{
-    std::vector<uint8_t> map(MK_INTENSITY_LEVELS * 256);
-    for (int32_t level = 0; level < MK_INTENSITY_LEVELS; level++)
-    {
-        for (int32_t c = 0; c < 256; c++)
-        {
-            int32_t scale = level + 1;
-            map[level * 256 + c] =
-                MkNearestColour(palette, palette[c * 3] * scale / 16,
-                                palette[c * 3 + 1] * scale / 16, palette[c * 3 + 2] * scale / 16);
-        }
-    }
-    return map;
 }
 
 std::string Printable()
@@ -244,7 +210,7 @@ TEST(SamplePictures, EncodersRoundTripThroughTheDrawers)
 {
     StartTestZones();
     VL_SetupPage();
-    MkCanvas canvas = MkNewCanvas(12, 5, 0);
+    MkPicture canvas = MkNewPicture(12, 5, 0);
     for (int32_t i = 0; i < 60; i++)
     {
         canvas.pixels[i] = static_cast<uint8_t>(i < 20 ? 9 : i * 7);
@@ -294,7 +260,7 @@ void DrawSampleScreen(const std::vector<uint8_t> &palette)
     std::vector<MkLump> windows = MakeWindowLumps(palette);
     std::vector<MkLump> pictures = MakeMenuPictureLumps(palette);
     static std::vector<uint8_t> colourmap;
-    colourmap = TestMenuColourMap(palette);
+    colourmap = MakeMenuColormap(palette);
     US_SetMenuColourMap(colourmap.data(), static_cast<int32_t>(colourmap.size()));
 
     VL_SetupPage();
@@ -326,8 +292,8 @@ void DrawSampleScreen(const std::vector<uint8_t> &palette)
     DrawClippedPropText((320 - w) / 2, 6, "Main Menu");
 
     activeintensityfont = AsIntensityFont(*Find(fonts, "LIFONT"));
-    int32_t light = MkNearestColour(palette, 230, 200, 120);
-    int32_t pale = MkNearestColour(palette, 160, 170, 200);
+    int32_t light = BestColour(palette, 230, 200, 120);
+    int32_t pale = BestColour(palette, 160, 170, 200);
     DrawIntensityString(16 + 24, 21 + 6, "NEW GAME", light);
     DrawIntensityString(16 + 24, 21 + 20, "OPTIONS", pale);
     activeintensityfont = AsIntensityFont(*Find(fonts, "SIFONT"));
@@ -401,20 +367,11 @@ void DrawSampleScreen(const std::vector<uint8_t> &palette)
 
 TEST(SamplePictures, FrameOfFontsAndPicturesIsWrittenForALook)
 {
-    struct Case
-    {
-        const char *file;
-        std::vector<uint8_t> palette;
-    };
-    for (const Case &c :
-         {Case{"sample_screen.ppm", MakePalette()}, Case{"sample_screen_cube.ppm", CubePalette()}})
-    {
-        capturedpage.clear();
-        DrawSampleScreen(c.palette);
-        ASSERT_EQ(capturedpage.size(), size_t(SCREENBYTES));
-        ASSERT_TRUE(WritePaletteImage(c.file, capturedpage.data(), SCREENWIDTH, SCREENHEIGHT,
-                                      SCREENWIDTH, capturedcolours.data()));
-    }
+    capturedpage.clear();
+    DrawSampleScreen(MakePalette());
+    ASSERT_EQ(capturedpage.size(), size_t(SCREENBYTES));
+    ASSERT_TRUE(WritePaletteImage("sample_screen.ppm", capturedpage.data(), SCREENWIDTH,
+                                  SCREENHEIGHT, SCREENWIDTH, capturedcolours.data()));
 }
 
 TEST(SampleFonts, DrawnStringReadsBackAsItsGlyphs)

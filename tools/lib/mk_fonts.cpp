@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/kv_font.h"
-#include "mk_pics.h"
+#include "mk_colour.h"
 
 namespace
 {
@@ -373,7 +373,7 @@ rgb_t Mix(rgb_t a, rgb_t b, int32_t t, int32_t range)
 // A proportional font: colour 0 is transparent, so no drawn pixel may take entry 0.
 uint8_t FontColour(const std::vector<uint8_t> &palette, rgb_t c)
 {
-    return MkNearestColour(palette, c.r, c.g, c.b, 1);
+    return BestColourIn(palette, c.r, c.g, c.b, 1, 254);
 }
 
 std::vector<uint8_t> SmallFont(const std::vector<uint8_t> &palette)
@@ -605,9 +605,9 @@ std::vector<MkLump> MakeFontLumps(const std::vector<uint8_t> &palette)
     lumps.push_back({"SMALLFON", SmallFont(palette)});
     lumps.push_back({"TINYFONT", TinyFont(palette)});
     lumps.push_back({"NEWFNT1", TitleFont(palette)});
-    lumps.push_back({"IFNT", IntensityFont(MkSmallGlyphs(), false, true, 15, 11)});
-    lumps.push_back({"SIFONT", IntensityFont(MkSmallGlyphs(), false, false, 15, 11)});
-    lumps.push_back({"ITNYFONT", IntensityFont(MkTinyGlyphs(), false, false, 15, 12)});
-    lumps.push_back({"LIFONT", IntensityFont(MkSmallGlyphs(), true, false, 14, 10)});
+    lumps.push_back({"IFNT", IntensityFont(MkSmallGlyphs(), false, true, 31, 23)});
+    lumps.push_back({"SIFONT", IntensityFont(MkSmallGlyphs(), false, false, 31, 23)});
+    lumps.push_back({"ITNYFONT", IntensityFont(MkTinyGlyphs(), false, false, 31, 25)});
+    lumps.push_back({"LIFONT", IntensityFont(MkSmallGlyphs(), true, false, 29, 21)});
     return lumps;
 }

@@ -37,9 +37,9 @@ std::vector<uint8_t> EncodeFontLump(int32_t height, const std::vector<MkFontGlyp
 std::vector<uint8_t> EncodeIntensityFontLump(int32_t height,
                                              const std::vector<MkFontGlyph> &glyphs);
 
-// Intensity levels the fonts use: 0 black to 15 the full colour. The menu colour map needs
-// at least 16 rows (row = level, column = colour).
-constexpr int32_t MK_INTENSITY_LEVELS = 16;
+// Intensity levels are the palette's greys 0 (black) to 31 (the full colour): the menu colour
+// map shades a colour by the brightness of the entry a level names.
+constexpr int32_t MK_INTENSITY_LEVELS = 32;
 
 // "SMALLFON" ("smallfont" cut to eight), "TINYFONT", "NEWFNT1", "IFNT", "SIFONT",
 // "ITNYFONT", "LIFONT".

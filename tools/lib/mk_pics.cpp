@@ -5,7 +5,9 @@
 #include <map>
 
 #include "core/kv_screen.h"
+#include "mk_colour.h"
 #include "mk_fonts.h"
+#include "mk_noise.h"
 
 const char *const mkinfolines[9] = {
     "ARROWS MOVE   ENTER SELECTS   ESC BACK", "ARROWS ADJUST   ENTER ACCEPTS   ESC CANCELS",
@@ -15,16 +17,16 @@ const char *const mkinfolines[9] = {
     "ARROWS CHOOSE A COLOUR   ENTER ACCEPTS",
 };
 
-MkCanvas MkNewCanvas(int32_t width, int32_t height, uint8_t colour)
+MkPicture MkNewPicture(int32_t width, int32_t height, uint8_t colour)
 {
-    MkCanvas canvas;
+    MkPicture canvas;
     canvas.width = width;
     canvas.height = height;
     canvas.pixels.assign(static_cast<size_t>(width) * height, colour);
     return canvas;
 }
 
-void MkFillRect(MkCanvas &canvas, int32_t x, int32_t y, int32_t w, int32_t h, uint8_t colour)
+void MkFillPicture(MkPicture &canvas, int32_t x, int32_t y, int32_t w, int32_t h, uint8_t colour)
 {
     for (int32_t r = y; r < y + h; r++)
     {
@@ -33,45 +35,6 @@ void MkFillRect(MkCanvas &canvas, int32_t x, int32_t y, int32_t w, int32_t h, ui
             canvas.Put(c, r, colour);
         }
     }
-}
-
-uint8_t MkNearestColour(const std::vector<uint8_t> &palette, int32_t r, int32_t g, int32_t b,
-                        int32_t first)
-{
-    int32_t best = first;
-    int64_t bestdistance = INT64_MAX;
-    for (int32_t i = first; i < 256; i++)
-    {
-        int64_t dr = r - palette[i * 3];
-        int64_t dg = g - palette[i * 3 + 1];
-        int64_t db = b - palette[i * 3 + 2];
-        int64_t distance = 3 * dr * dr + 5 * dg * dg + 2 * db * db;
-        if (distance < bestdistance)
-        {
-            best = i;
-            bestdistance = distance;
-        }
-    }
-    return static_cast<uint8_t>(best);
-}
-
-int32_t MkHashNoise(int32_t x, int32_t y, int32_t seed)
-{
-    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
-                 static_cast<uint32_t>(seed) * 2246822519u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    return static_cast<int32_t>((h ^ (h >> 16)) & 0xFF);
-}
-
-int32_t MkSmoothNoise(int32_t x, int32_t y, int32_t cell, int32_t seed)
-{
-    int32_t cx = x / cell, cy = y / cell;
-    int32_t fx = x % cell, fy = y % cell;
-    int32_t a = MkHashNoise(cx, cy, seed), b = MkHashNoise(cx + 1, cy, seed);
-    int32_t c = MkHashNoise(cx, cy + 1, seed), d = MkHashNoise(cx + 1, cy + 1, seed);
-    int32_t top = a + (b - a) * fx / cell;
-    int32_t bottom = c + (d - c) * fx / cell;
-    return top + (bottom - top) * fy / cell;
 }
 
 int32_t MkTextWidth(const std::string &text, bool tiny)
@@ -86,7 +49,7 @@ int32_t MkTextWidth(const std::string &text, bool tiny)
     return width;
 }
 
-int32_t MkDrawText(MkCanvas &canvas, int32_t x, int32_t y, const std::string &text, bool tiny,
+int32_t MkDrawText(MkPicture &canvas, int32_t x, int32_t y, const std::string &text, bool tiny,
                    uint8_t colour)
 {
     const std::vector<MkGlyph> &set = tiny ? MkTinyGlyphs() : MkSmallGlyphs();
@@ -113,7 +76,7 @@ int32_t MkDrawText(MkCanvas &canvas, int32_t x, int32_t y, const std::string &te
     return x - start;
 }
 
-std::vector<uint8_t> EncodePlanarPic(const MkCanvas &canvas)
+std::vector<uint8_t> EncodePlanarPic(const MkPicture &canvas)
 {
     int32_t w = canvas.width / 4;
     std::vector<uint8_t> lump = {static_cast<uint8_t>(w), static_cast<uint8_t>(canvas.height)};
@@ -130,7 +93,7 @@ std::vector<uint8_t> EncodePlanarPic(const MkCanvas &canvas)
     return lump;
 }
 
-std::vector<uint8_t> EncodeLinearPic(const MkCanvas &canvas)
+std::vector<uint8_t> EncodeLinearPic(const MkPicture &canvas)
 {
     std::vector<uint8_t> lump(8, 0);
     lump[0] = static_cast<uint8_t>(canvas.width);
@@ -147,7 +110,7 @@ std::vector<uint8_t> EncodeLinearPic(const MkCanvas &canvas)
     return lump;
 }
 
-std::vector<uint8_t> EncodePackedPic(const MkCanvas &canvas, const std::vector<uint8_t> &palette)
+std::vector<uint8_t> EncodePackedPic(const MkPicture &canvas, const std::vector<uint8_t> &palette)
 {
     std::vector<uint8_t> lump(4, 0);
     lump[0] = static_cast<uint8_t>(canvas.width);
@@ -190,6 +153,23 @@ std::vector<uint8_t> EncodePackedPic(const MkCanvas &canvas, const std::vector<u
 
 namespace
 {
+// Value noise over cells of the given size: 0..255.
+int32_t SmoothNoise(int32_t x, int32_t y, int32_t cell, uint32_t seed)
+{
+    auto at = [&](int32_t cx, int32_t cy)
+    { return static_cast<int32_t>(MkHash(cx, cy, seed) & 255); };
+    int32_t cx = x / cell, cy = y / cell;
+    int32_t fx = x % cell, fy = y % cell;
+    int32_t top = at(cx, cy) + (at(cx + 1, cy) - at(cx, cy)) * fx / cell;
+    int32_t bottom = at(cx, cy + 1) + (at(cx + 1, cy + 1) - at(cx, cy + 1)) * fx / cell;
+    return top + (bottom - top) * fy / cell;
+}
+
+int32_t Grain(int32_t x, int32_t y, uint32_t seed)
+{
+    return static_cast<int32_t>(MkHash(x, y, seed) & 255);
+}
+
 struct rgb_t
 {
     int32_t r, g, b;
@@ -228,10 +208,10 @@ struct rgbcanvas_t
     }
 };
 
-MkCanvas Quantise(const rgbcanvas_t &picture, const std::vector<uint8_t> &palette)
+MkPicture Quantise(const rgbcanvas_t &picture, const std::vector<uint8_t> &palette)
 {
     std::map<int32_t, uint8_t> found;
-    MkCanvas canvas = MkNewCanvas(picture.width, picture.height, 0);
+    MkPicture canvas = MkNewPicture(picture.width, picture.height, 0);
     for (size_t i = 0; i < picture.pixels.size(); i++)
     {
         rgb_t c = picture.pixels[i];
@@ -239,7 +219,7 @@ MkCanvas Quantise(const rgbcanvas_t &picture, const std::vector<uint8_t> &palett
         auto at = found.find(key);
         if (at == found.end())
         {
-            at = found.emplace(key, MkNearestColour(palette, c.r, c.g, c.b)).first;
+            at = found.emplace(key, BestColour(palette, c.r, c.g, c.b)).first;
         }
         canvas.pixels[i] = at->second;
     }
@@ -274,8 +254,8 @@ void Panel(rgbcanvas_t &p, int32_t x, int32_t y, int32_t w, int32_t h, rgb_t bas
     {
         for (int32_t c = x; c < x + w; c++)
         {
-            int32_t blotch = MkSmoothNoise(c, r, 16, seed) - 128;
-            int32_t grain = MkHashNoise(c, r, seed + 1) - 128;
+            int32_t blotch = SmoothNoise(c, r, 16, seed) - 128;
+            int32_t grain = Grain(c, r, seed + 1) - 128;
             p.Put(c, r, Scale(base, 100 + blotch / 10 + grain / 24));
         }
     }
@@ -320,7 +300,7 @@ void Line(rgbcanvas_t &p, int32_t x1, int32_t y1, int32_t x2, int32_t y2, rgb_t 
 
 const rgb_t pagecolour = {46, 52, 70};
 
-MkCanvas WindowFrame(const std::vector<uint8_t> &palette)
+MkPicture WindowFrame(const std::vector<uint8_t> &palette)
 {
     const rgb_t outline = {12, 10, 8}, band = {128, 104, 78};
     rgbcanvas_t p(24, 24, band);
@@ -340,7 +320,7 @@ MkCanvas WindowFrame(const std::vector<uint8_t> &palette)
                 lightside = x < 24 - y;
             }
             // Noise repeats every 8 pixels so the edge pieces tile.
-            int32_t grain = MkHashNoise(x & 7, y & 7, 91) - 128;
+            int32_t grain = Grain(x & 7, y & 7, 91) - 128;
             rgb_t c = Scale(band, 100 + grain / 12);
             if (d == 0 || d == 7)
             {
@@ -379,7 +359,7 @@ MkLump PlaneLump(const std::vector<uint8_t> &palette)
     }
     Bevel(p, 0, 0, 288, 158, 2, true, 40);
     Bevel(p, 6, 146, 276, 11, 1, false, 35); // the info line's groove
-    MkCanvas page = Quantise(p, palette);
+    MkPicture page = Quantise(p, palette);
     std::vector<uint8_t> lump = {32, 1, 158, 0, 0, 0, 0, 0}; // width, height, two unused
     for (int32_t x = 0; x < 288; x++)
     {
@@ -412,7 +392,7 @@ MkLump BackdropLump(const std::vector<uint8_t> &palette)
             {
                 c = Scale(c, 135);
             }
-            int32_t grain = MkHashNoise(x, y, 3) - 128;
+            int32_t grain = Grain(x, y, 3) - 128;
             p.Put(x, y, Scale(c, 100 + grain / 20));
         }
     }
@@ -441,7 +421,7 @@ MkLump QuitPicLump(const std::vector<uint8_t> &palette)
 }
 
 // A face with an expression: mouth from frown (-2) to grin (2), brows level or angry.
-MkCanvas Face(const std::vector<uint8_t> &palette, int32_t variant)
+MkPicture Face(const std::vector<uint8_t> &palette, int32_t variant)
 {
     const rgb_t skins[] = {{214, 170, 130}, {168, 118, 84},  {120, 84, 60},
                            {150, 170, 120}, {180, 150, 170}, {200, 190, 160}};
@@ -481,7 +461,7 @@ MkCanvas Face(const std::vector<uint8_t> &palette, int32_t variant)
     return Quantise(p, palette);
 }
 
-MkCanvas Emblem(const std::vector<uint8_t> &palette, bool second)
+MkPicture Emblem(const std::vector<uint8_t> &palette, bool second)
 {
     rgbcanvas_t p(52, 44, {24, 22, 30});
     const rgb_t field = second ? rgb_t{40, 70, 150} : rgb_t{150, 36, 30};
@@ -509,9 +489,9 @@ MkLump InfoLump(const std::vector<uint8_t> &palette, int32_t n)
     int32_t width = (MkTextWidth(text, true) + 8 + 3) / 4 * 4;
     rgbcanvas_t p(width, 7, Scale(pagecolour, 70));
     Bevel(p, 0, 0, width, 7, 1, false, 40);
-    MkCanvas canvas = Quantise(p, palette);
-    uint8_t ink = MkNearestColour(palette, 214, 204, 170);
-    uint8_t shadow = MkNearestColour(palette, 8, 8, 12);
+    MkPicture canvas = Quantise(p, palette);
+    uint8_t ink = BestColour(palette, 214, 204, 170);
+    uint8_t shadow = BestColour(palette, 8, 8, 12);
     MkDrawText(canvas, 5, 2, text, true, shadow);
     MkDrawText(canvas, 4, 1, text, true, ink);
     return {"INFO" + std::to_string(n + 1), EncodePlanarPic(canvas)};
@@ -520,11 +500,11 @@ MkLump InfoLump(const std::vector<uint8_t> &palette, int32_t n)
 
 std::vector<MkLump> MakeWindowLumps(const std::vector<uint8_t> &palette)
 {
-    MkCanvas frame = WindowFrame(palette);
+    MkPicture frame = WindowFrame(palette);
     std::vector<MkLump> lumps;
     for (int32_t i = 0; i < 9; i++)
     {
-        MkCanvas piece = MkNewCanvas(8, 8, 13);
+        MkPicture piece = MkNewPicture(8, 8, 13);
         if (i != 4)
         {
             for (int32_t y = 0; y < 8; y++)

@@ -6,8 +6,9 @@
 
 #include "mk_art.h"
 
-// An 8-bit picture being drawn, row by row.
-struct MkCanvas
+// An 8-bit picture of palette entries, row by row (the ramp canvas of mk_canvas.h paints
+// textures; these pictures are painted in true colour and matched to the palette).
+struct MkPicture
 {
     int32_t width = 0;
     int32_t height = 0;
@@ -28,28 +29,19 @@ struct MkCanvas
         }
     }
 };
-MkCanvas MkNewCanvas(int32_t width, int32_t height, uint8_t colour);
-void MkFillRect(MkCanvas &canvas, int32_t x, int32_t y, int32_t w, int32_t h, uint8_t colour);
-
-// The entry nearest to an 8-bit colour (weights 3, 5, 2 as the game's own matcher); ties keep
-// the lower entry. Entries before first are not chosen (0 is transparent in some formats).
-uint8_t MkNearestColour(const std::vector<uint8_t> &palette, int32_t r, int32_t g, int32_t b,
-                        int32_t first = 0);
-// A deterministic value 0..255 for a cell and a seed; MkSmoothNoise interpolates it over
-// cells of the given size.
-int32_t MkHashNoise(int32_t x, int32_t y, int32_t seed);
-int32_t MkSmoothNoise(int32_t x, int32_t y, int32_t cell, int32_t seed);
+MkPicture MkNewPicture(int32_t width, int32_t height, uint8_t colour);
+void MkFillPicture(MkPicture &canvas, int32_t x, int32_t y, int32_t w, int32_t h, uint8_t colour);
 
 // Text in one of the glyph sets, one colour, at (x, y); returns the width drawn.
-int32_t MkDrawText(MkCanvas &canvas, int32_t x, int32_t y, const std::string &text, bool tiny,
+int32_t MkDrawText(MkPicture &canvas, int32_t x, int32_t y, const std::string &text, bool tiny,
                    uint8_t colour);
 int32_t MkTextWidth(const std::string &text, bool tiny);
 
 // The three picture formats the game reads. A planar picture's width must be a multiple of
 // 4 up to 1020, its height at most 255; a packed picture at most 64000 pixels.
-std::vector<uint8_t> EncodePlanarPic(const MkCanvas &canvas);
-std::vector<uint8_t> EncodeLinearPic(const MkCanvas &canvas);
-std::vector<uint8_t> EncodePackedPic(const MkCanvas &canvas, const std::vector<uint8_t> &palette);
+std::vector<uint8_t> EncodePlanarPic(const MkPicture &canvas);
+std::vector<uint8_t> EncodeLinearPic(const MkPicture &canvas);
+std::vector<uint8_t> EncodePackedPic(const MkPicture &canvas, const std::vector<uint8_t> &palette);
 
 // "WINDOW1" .. "WINDOW9": the eight-pixel border pieces of text windows.
 std::vector<MkLump> MakeWindowLumps(const std::vector<uint8_t> &palette);
