@@ -10,3 +10,9 @@ extern uint8_t levelclasscount[10];
 extern uint8_t diskspawning;
 
 void T_ElevatorDisk(actor_t *actor);
+
+// Fine angles of the movement directions; the last entry of each is "no direction".
+constexpr int32_t NODIR8 = 8;
+constexpr int32_t NODIR16 = 16;
+extern const int32_t dirangle8[NODIR8 + 1];
+extern const int32_t dirangle16[NODIR16 + 1];

@@ -8,3 +8,5 @@ int32_t CommandSlotSize();
 bool IsNetworkServer();
 // Unpacks a player's command of this tic into its record; the actor step's player hook.
 void ApplyPlayerCommand(actor_t *actor);
+// Builds and sends the commands that are due; called between the passes of a frame too.
+void UpdateClientControls();

@@ -7,6 +7,15 @@ struct static_t;
 
 constexpr int32_t MAXPLAYERS = 11;
 constexpr int32_t NUMCORPSES = 32;
+constexpr int32_t NUMUNIFORMCOLOURS = 11;
+
+// One record per player; only the fields the view reads so far.
+struct playerstate_t
+{
+    int32_t uniformcolor; // 0..10
+};
+
+extern playerstate_t playerstates[MAXPLAYERS];
 
 extern actor_t *localplayer;
 extern actor_t *playerobjects[MAXPLAYERS];

@@ -39,6 +39,7 @@ void FinishTypedMessage(int32_t, int32_t)
 }
 
 actor_t *playerobjects[MAXPLAYERS];
+playerstate_t playerstates[MAXPLAYERS];
 static_t *corpses[NUMCORPSES];
 int32_t corpseindex = 0;
 
@@ -47,6 +48,10 @@ void ClearPlayerTargets(actor_t *)
 }
 
 void ApplyPlayerCommand(actor_t *)
+{
+}
+
+void UpdateClientControls()
 {
 }
 

@@ -6,5 +6,7 @@ extern int32_t levelfloors;
 extern int32_t levelmaxz;
 // The z of an object standing on the ground (z grows downward).
 extern int32_t groundz;
+// Lump numbers of "SHAPSTRT" and "SHAPSTOP": sprite shapes lie strictly between them.
+extern int32_t firstshapelump, lastshapelump;
 
 bool InLowMemoryMode();

@@ -1,7 +1,9 @@
 // Functions of this subsystem that other modules already call, until their modules are built.
 #include "world/kv_door.h"
+#include "world/kv_mwall.h"
 #include "world/kv_place.h"
 #include "world/kv_setup.h"
+#include "world/kv_static.h"
 
 door_t *doors[MAXDOORS];
 int32_t doornum = 0;
@@ -13,6 +15,7 @@ void OpenDoorGroup(int32_t)
 int32_t levelfloors = 1;
 int32_t levelmaxz = 32;
 int32_t groundz = 0;
+int32_t firstshapelump = 0, lastshapelump = 0;
 
 bool InLowMemoryMode()
 {
@@ -20,3 +23,9 @@ bool InLowMemoryMode()
 }
 
 int32_t spawnpointcount = 0;
+
+maskedwall_t *maskedwalls[MAXMASKEDWALLS];
+int32_t maskednum = 0;
+maskedwall_t *activemaskedhead = nullptr, *activemaskedtail = nullptr;
+
+static_t *activestatichead = nullptr, *activestatictail = nullptr;

@@ -1,0 +1,144 @@
+#include "test_scale_fixture.h"
+
+#include <cstring>
+
+#include "core/kv_bytes.h"
+#include "core/kv_main.h"
+#include "core/kv_util.h"
+#include "core/kv_vid.h"
+#include "core/kv_wad.h"
+#include "view/kv_light.h"
+#include "view/kv_ray.h"
+#include "view/kv_viewtab.h"
+
+namespace
+{
+uint8_t testshades[32 * 256];
+
+void Put16(std::vector<uint8_t> &out, size_t at, int32_t value)
+{
+    WriteLE16(&out[at], static_cast<uint16_t>(value));
+}
+} // namespace
+
+std::vector<uint8_t> ShapeBytes(const testshape_t &shape)
+{
+    int32_t header = shape.translucent ? 12 : 10;
+    std::vector<uint8_t> out(static_cast<size_t>(header + 2 * shape.columns.size()), 0);
+    Put16(out, 0, shape.origsize);
+    Put16(out, 2, shape.width);
+    Put16(out, 4, shape.height);
+    Put16(out, 6, shape.leftoffset);
+    Put16(out, 8, shape.topoffset);
+    if (shape.translucent)
+    {
+        Put16(out, 10, shape.translevel);
+    }
+    for (size_t i = 0; i < shape.columns.size(); i++)
+    {
+        Put16(out, header + 2 * i, static_cast<int32_t>(out.size()));
+        for (const testrun_t &run : shape.columns[i])
+        {
+            out.push_back(static_cast<uint8_t>(run.top));
+            if (run.texels.empty() && run.length >= 0)
+            {
+                out.push_back(static_cast<uint8_t>(run.length));
+                out.push_back(0xFE);
+                continue;
+            }
+            out.push_back(static_cast<uint8_t>(run.texels.size()));
+            out.insert(out.end(), run.texels.begin(), run.texels.end());
+        }
+        out.push_back(255);
+    }
+    return out;
+}
+
+testshape_t BlockShape(int32_t width, int32_t height, uint8_t colour, int16_t origsize)
+{
+    testshape_t shape;
+    shape.origsize = origsize;
+    shape.width = static_cast<int16_t>(width);
+    shape.height = static_cast<int16_t>(height);
+    for (int32_t i = 0; i < width; i++)
+    {
+        shape.columns.push_back({{0, std::vector<uint8_t>(static_cast<size_t>(height), colour)}});
+    }
+    return shape;
+}
+
+void OpenTestLumps(const TempDir &dir, const std::vector<testlump_t> &lumps)
+{
+    StartTestZones();
+    quietstartup = 1;
+    std::vector<uint8_t> file(12, 0);
+    memcpy(file.data(), "IWAD", 4);
+    std::vector<uint8_t> directory;
+    for (const testlump_t &lump : lumps)
+    {
+        uint8_t entry[16] = {};
+        WriteLE32(entry, static_cast<uint32_t>(file.size()));
+        WriteLE32(entry + 4, static_cast<uint32_t>(lump.data.size()));
+        memcpy(entry + 8, lump.name.data(), lump.name.size() < 8 ? lump.name.size() : 8);
+        directory.insert(directory.end(), entry, entry + 16);
+        file.insert(file.end(), lump.data.begin(), lump.data.end());
+    }
+    WriteLE32(&file[4], static_cast<uint32_t>(lumps.size()));
+    WriteLE32(&file[8], static_cast<uint32_t>(file.size()));
+    file.insert(file.end(), directory.begin(), directory.end());
+    std::string path = dir.File("test.wad");
+    SaveWholeFile(path.c_str(), file.data(), static_cast<int32_t>(file.size()));
+    const char *names[] = {path.c_str(), nullptr};
+    W_InitFiles(names);
+}
+
+void SetTestView(int32_t width, int32_t height)
+{
+    VL_SetupPage();
+    drawbuffer = drawpagestart;
+    viewwidth = width;
+    viewheight = height;
+    viewcenterx = width / 2;
+    viewcentery = height / 2;
+    viewcenteryfrac = viewcentery << 16;
+    projscale = viewcenterx;
+    wallheightscale = static_cast<uint32_t>(16 * viewcenterx) << 18;
+    weaponscale = ((height < 168 ? height : 168) << 16) / 168;
+    for (int32_t r = 0; r < 32; r++)
+    {
+        for (int32_t c = 0; c < 256; c++)
+        {
+            testshades[r * 256 + c] = static_cast<uint8_t>(r == 16 ? c : SHADEDCOLOUR + r);
+        }
+    }
+    shademaps = testshades;
+    for (wallpost_t &post : wallposts)
+    {
+        post = {};
+    }
+}
+
+void ClearTestPage(uint8_t colour)
+{
+    memset(drawpagestart, colour, static_cast<size_t>(SCREENBYTES));
+}
+
+uint8_t PagePixel(int32_t x, int32_t y)
+{
+    return drawpagestart[y * SCREENWIDTH + x];
+}
+
+std::string PageText(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t background)
+{
+    std::string text;
+    for (int32_t y = y0; y <= y1; y++)
+    {
+        for (int32_t x = x0; x <= x1; x++)
+        {
+            uint8_t p = PagePixel(x, y);
+            text += p == background ? '.' : (p >= 1 && p <= 26 ? static_cast<char>('a' + p - 1) : '#');
+        }
+        text += '\n';
+    }
+    return text;
+}

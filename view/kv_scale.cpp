@@ -1,0 +1,768 @@
+#include "view/kv_scale.h"
+
+#include <cinttypes>
+#include <vector>
+
+#include "core/kv_sqrt.h"
+#include "core/kv_util.h"
+#include "core/kv_vid.h"
+#include "core/kv_wad.h"
+#include "core/kv_zone.h"
+#include "view/kv_frame.h"
+#include "view/kv_light.h"
+#include "view/kv_ray.h"
+#include "view/kv_viewtab.h"
+#include "view/kv_vis.h"
+
+int32_t coltop;
+int32_t colbottom;
+int32_t colscale;
+int32_t colstep;
+int32_t colcentery;
+int64_t coltexmid;
+int64_t coltopfrac;
+const uint8_t *colsource;
+const uint8_t *currentshade;
+
+namespace
+{
+constexpr int32_t R = SCREENWIDTH;
+// Rows of the colour map every build can rely on.
+constexpr int32_t SHADEROWS = 32;
+constexpr int32_t FULLBRIGHTROW = 16;
+// The 2-D layout that DrawNormalSprite works in, in every build.
+constexpr int32_t LAYOUTWIDTH = 320;
+constexpr int32_t LAYOUTHEIGHT = 200;
+// A texel reference this far from the horizon cannot reach the view; beyond it the products
+// below could overflow even 64 bits.
+constexpr int64_t MAXTEXMID = int64_t(1) << 40;
+
+int32_t Wrap32(int64_t value)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
+}
+
+// FixedMulRound without its 32-bit result.
+int64_t RoundedProduct(int64_t a, int64_t b)
+{
+    return (a * b + 0x8000) >> 16;
+}
+
+int32_t StepForScale(int32_t scale)
+{
+    return static_cast<int32_t>(0xFFFFFFFFu / static_cast<uint32_t>(scale));
+}
+
+const uint8_t *ShadeRow(int32_t row)
+{
+    row = row < 0 ? 0 : (row >= SHADEROWS ? SHADEROWS - 1 : row);
+    return shademaps + row * 256;
+}
+
+// One run's rows in the view for a run starting at 16.16 row y; false when none. The two
+// roundings of the top row are the scaled (+0x10000) and the screen (+0xFFFF) one.
+bool RunRows(int64_t y, int32_t length, int32_t roundup)
+{
+    int64_t bottom = (y + static_cast<int64_t>(length) * colscale - 1) >> 16;
+    if (bottom > viewheight - 1)
+    {
+        bottom = viewheight - 1;
+    }
+    int64_t top = (y + roundup) >> 16;
+    if (top < 0)
+    {
+        top = 0;
+    }
+    if (bottom < top)
+    {
+        return false;
+    }
+    coltop = static_cast<int32_t>(top);
+    colbottom = static_cast<int32_t>(bottom);
+    return true;
+}
+
+constexpr const char *SIZEFAULT = "its size is not 64, 128 or 256";
+
+constexpr int32_t SCALEDROUND = 0x10000;
+constexpr int32_t SCREENROUND = 0xFFFF;
+
+// The texel loop shared by the view and screen forms: f is kept in 64 bits, so the signed
+// (view) and unsigned (screen) forms agree wherever the texel lies inside the run.
+inline void TexelLoop(uint8_t *column, int32_t centre)
+{
+    int64_t count = static_cast<int64_t>(colbottom) - coltop + 1;
+    if (count <= 0)
+    {
+        return;
+    }
+    int64_t f = static_cast<int64_t>(colstep) * (coltop - centre) + coltexmid;
+    const int64_t step = colstep;
+    const uint8_t *shade = currentshade;
+    const uint8_t *source = colsource;
+    uint8_t *dest = column + static_cast<int64_t>(coltop) * R;
+    do
+    {
+        *dest = shade[source[f >> 16]];
+        dest += R;
+        f += step;
+    } while (--count != 0);
+}
+
+void RepeatedLoop(uint8_t *column, int32_t n)
+{
+    int64_t count = static_cast<int64_t>(colbottom) - coltop + 1;
+    if (count <= 0)
+    {
+        return;
+    }
+    int64_t f = static_cast<int64_t>(colstep) * (coltop - viewcentery) + coltexmid;
+    const int64_t step = colstep;
+    const uint8_t *shade = currentshade;
+    const uint8_t *source = colsource;
+    uint8_t *dest = column + static_cast<int64_t>(coltop) * R;
+    do
+    {
+        uint8_t texel = shade[source[f >> 16]];
+        for (int32_t i = 0; i < n; i++)
+        {
+            dest[i] = texel;
+        }
+        dest += R;
+        f += step;
+    } while (--count != 0);
+}
+
+// Walks the runs of a column: normal runs go to draw(posts of the run), translucent ones (only
+// when translucent is set) to shade(); both after RunRows has set the rows.
+template <typename Draw, typename Shade>
+void WalkPosts(const uint8_t *posts, int32_t roundup, bool translucent, Draw draw, Shade shade)
+{
+    const uint8_t *p = posts;
+    while (p[0] != POSTEND)
+    {
+        int32_t top = p[0];
+        int32_t length = p[1];
+        int64_t y = coltopfrac + static_cast<int64_t>(top) * colscale;
+        if (translucent && p[2] == POSTTRANSLUCENT)
+        {
+            if (RunRows(y, length, roundup))
+            {
+                shade();
+            }
+            p += 3;
+            continue;
+        }
+        if (RunRows(y, length, roundup))
+        {
+            colsource = p + 2 - top;
+            draw();
+        }
+        p += 2 + length;
+    }
+}
+
+auto NoShade = [] {};
+
+void TransPost(const uint8_t *posts, uint8_t *column, int32_t level, int32_t roundup,
+               int32_t centre)
+{
+    WalkPosts(
+        posts, roundup, true, [&] { TexelLoop(column, centre); },
+        [&] {
+            const uint8_t *saved = currentshade;
+            currentshade = ShadeRow((level + 64) >> 2);
+            ShadeScreenColumn(column);
+            currentshade = saved;
+        });
+}
+
+// Per-lump record of the kinds a lump was checked as; rebuilt when the lump table changes.
+constexpr uint8_t CHECKEDSHAPE = 1;
+constexpr uint8_t CHECKEDTRANS = 2;
+std::vector<uint8_t> shapechecks;
+const lumpentry_t *checkedentries = nullptr;
+
+uint8_t &ShapeCheckMark(int32_t lump)
+{
+    if (checkedentries != lumpentries || shapechecks.size() != static_cast<size_t>(numlumps))
+    {
+        shapechecks.assign(static_cast<size_t>(numlumps), 0);
+        checkedentries = lumpentries;
+    }
+    return shapechecks[static_cast<size_t>(lump)];
+}
+
+// Shape lumps may be cached first by someone else (the pre-cache, another kind of drawer), so
+// the check is made here rather than in the converter: whenever this call reads the lump, and
+// once per kind for a lump someone else read.
+const void *CacheCheckedShape(int32_t lump, int32_t tag, bool translucent)
+{
+    bool loading = lump >= 0 && lump < numlumps && lumpcache[lump] == nullptr;
+    void *data = W_CacheLumpNum(lump, tag,
+                                translucent ? TransShapeEndianConverter : ShapeEndianConverter, 1);
+    uint8_t bit = translucent ? CHECKEDTRANS : CHECKEDSHAPE;
+    uint8_t &mark = ShapeCheckMark(lump);
+    if (loading)
+    {
+        mark = 0;
+    }
+    if ((mark & bit) == 0)
+    {
+        char name[9];
+        memcpy(name, W_GetNameForNum(lump), 8);
+        name[8] = '\0';
+        CheckShapeLump(data, W_LumpLength(lump), translucent, name);
+        mark |= bit;
+    }
+    return data;
+}
+
+// Where a sprite-like shape lands: its first and last screen column and the texture position
+// of the first, after colscale, colstep, coltexmid and coltopfrac are set.
+struct placement_t
+{
+    const uint8_t *shape;
+    int32_t header;
+    int32_t width;
+    int32_t first, last;
+    int64_t position;
+};
+
+// c is the 16.16 screen column of the shape's origin; false when no column is in the view.
+bool PlaceColumns(const shape_t *s, int32_t header, int64_t c, placement_t *out)
+{
+    int64_t left = c - static_cast<int64_t>(s->leftoffset) * colscale;
+    if ((left >> 16) >= viewwidth)
+    {
+        return false;
+    }
+    int64_t last = ((c + static_cast<int64_t>(s->width - s->leftoffset) * colscale) >> 16) - 1;
+    if (last < 0)
+    {
+        return false;
+    }
+    colstep = StepForScale(colscale);
+    int64_t first = left >> 16;
+    out->position = 0;
+    if (first < 0)
+    {
+        out->position = static_cast<int64_t>(colstep) * -first;
+        first = 0;
+    }
+    out->shape = reinterpret_cast<const uint8_t *>(s);
+    out->header = header;
+    out->width = s->width;
+    out->first = static_cast<int32_t>(first);
+    out->last = static_cast<int32_t>(last < viewwidth - 1 ? last : viewwidth - 1);
+    return true;
+}
+
+// Sets coltexmid and coltopfrac for a shape whose reference row sits at centre (16.16).
+bool PlaceRows(int64_t texmid, int64_t centrefrac)
+{
+    if (texmid > MAXTEXMID || texmid < -MAXTEXMID)
+    {
+        return false;
+    }
+    coltexmid = texmid;
+    coltopfrac = centrefrac - RoundedProduct(texmid, colscale);
+    return true;
+}
+
+// The common set-up of the three sprite kinds; centred is false for the translucent kind,
+// which leaves the half column out.
+bool PlaceSprite(visobj_t *v, const shape_t *s, int32_t header, bool centred, placement_t *out)
+{
+    if (v->scale <= 0)
+    {
+        return false;
+    }
+    int32_t k = s->origsize >> 7;
+    colscale = v->scale << (4 - k);
+    int64_t c = (static_cast<int64_t>(v->x) << 16) - static_cast<int64_t>(v->scale) * 512 +
+                (centred ? 0x8000 : 0);
+    v->x = Wrap32(c);
+    if (!PlaceColumns(s, header, c, out))
+    {
+        return false;
+    }
+    int64_t texmid = ((static_cast<int64_t>(v->h1) << k) + s->topoffset) * 65536;
+    if (!PlaceRows(texmid, viewcenteryfrac))
+    {
+        return false;
+    }
+    currentshade = v->shade;
+    v->x1 = out->first;
+    v->x2 = out->last;
+    v->texstart = static_cast<int32_t>(out->position >> 16);
+    return true;
+}
+
+const uint8_t *ColumnPosts(const placement_t &p, int64_t position)
+{
+    return ShapeColumnPosts(p.shape, p.header, static_cast<int32_t>(position >> 16));
+}
+
+bool Hidden(const visobj_t *v, int32_t x)
+{
+    return v->scale < wallposts[x].height;
+}
+
+// Draws every column of a placement that is in front of the walls (or every column when
+// occlusion is off) with draw(posts, x).
+template <typename Draw> void DrawPlacedColumns(visobj_t *v, placement_t &p, bool occlude, Draw draw)
+{
+    int64_t position = p.position;
+    for (int32_t x = p.first; x <= p.last; x++, position += colstep)
+    {
+        if ((position >> 16) >= p.width)
+        {
+            break;
+        }
+        if (occlude && Hidden(v, x))
+        {
+            continue;
+        }
+        draw(ColumnPosts(p, position), x);
+    }
+    if (v != nullptr)
+    {
+        v->texend = static_cast<int32_t>((position - colstep) >> 16);
+    }
+}
+
+} // namespace
+
+shapefault_t FindShapeFault(const void *data, int32_t length, bool translucent)
+{
+    const uint8_t *d = static_cast<const uint8_t *>(data);
+    int32_t header = translucent ? TRANSSHAPEHEADERBYTES : SHAPEHEADERBYTES;
+    if (length < header)
+    {
+        return {"the header is cut short", -1};
+    }
+    shape_t s;
+    memcpy(&s, d, sizeof(s));
+    if (s.origsize != 64 && s.origsize != 128 && s.origsize != 256)
+    {
+        return {SIZEFAULT, -1};
+    }
+    if (s.width < 0 || s.height < 0)
+    {
+        return {"the width or height is negative", -1};
+    }
+    if (header + 2 * static_cast<int32_t>(s.width) > length)
+    {
+        return {"the column offsets run past the end", -1};
+    }
+    for (int32_t i = 0; i < s.width; i++)
+    {
+        int32_t p = static_cast<int32_t>(ShapeColumnPosts(d, header, i) - d);
+        for (;;)
+        {
+            if (p >= length)
+            {
+                return {"has no end", i};
+            }
+            if (d[p] == POSTEND)
+            {
+                break;
+            }
+            // Every run is followed by at least one byte (a texel, the marker or the end),
+            // which the drawers read to tell translucent runs.
+            if (p + 2 >= length)
+            {
+                return {"has no end", i};
+            }
+            if (translucent && d[p + 2] == POSTTRANSLUCENT)
+            {
+                p += 3;
+            }
+            else
+            {
+                p += 2 + d[p + 1];
+            }
+            if (p > length)
+            {
+                return {"runs past the end", i};
+            }
+        }
+    }
+    return {nullptr, -1};
+}
+
+void CheckShapeLump(const void *data, int32_t length, bool translucent, const char *name)
+{
+    shapefault_t fault = FindShapeFault(data, length, translucent);
+    if (fault.what == nullptr)
+    {
+        return;
+    }
+    if (fault.column >= 0)
+    {
+        FatalError("Shape lump %s is damaged: column %" PRId32 " %s", name, fault.column,
+                   fault.what);
+    }
+    if (fault.what == SIZEFAULT)
+    {
+        int16_t size;
+        memcpy(&size, data, sizeof(size));
+        FatalError("Shape lump %s is damaged: its size %d is not 64, 128 or 256", name,
+                   static_cast<int>(size));
+    }
+    FatalError("Shape lump %s is damaged: %s", name, fault.what);
+}
+
+const shape_t *CacheShape(int32_t lump, int32_t tag)
+{
+    return static_cast<const shape_t *>(CacheCheckedShape(lump, tag, false));
+}
+
+const transshape_t *CacheTransShape(int32_t lump, int32_t tag)
+{
+    return static_cast<const transshape_t *>(CacheCheckedShape(lump, tag, true));
+}
+
+void DrawTexelColumn(uint8_t *column)
+{
+    TexelLoop(column, viewcentery);
+}
+
+void DrawScreenTexelColumn(uint8_t *column)
+{
+    TexelLoop(column, colcentery);
+}
+
+void DrawWallTexelColumn(uint8_t *column)
+{
+    int64_t count = static_cast<int64_t>(colbottom) - coltop;
+    if (count <= 0)
+    {
+        return;
+    }
+    // Unsigned 32-bit on purpose: the top six bits pick the texel, so walls repeat every 64.
+    uint32_t f = static_cast<uint32_t>(static_cast<uint64_t>(
+                     static_cast<int64_t>(colstep) * (coltop - viewcentery) + coltexmid))
+                 << 10;
+    const uint32_t step = static_cast<uint32_t>(colstep) << 10;
+    const uint8_t *shade = currentshade;
+    const uint8_t *source = colsource;
+    uint8_t *dest = column + static_cast<int64_t>(coltop) * R;
+    do
+    {
+        *dest = shade[source[f >> 26]];
+        dest += R;
+        f += step;
+    } while (--count != 0);
+}
+
+void ShadeScreenColumn(uint8_t *column)
+{
+    int64_t count = static_cast<int64_t>(colbottom) - coltop + 1;
+    if (count <= 0)
+    {
+        return;
+    }
+    const uint8_t *shade = currentshade;
+    uint8_t *dest = column + static_cast<int64_t>(coltop) * R;
+    do
+    {
+        *dest = shade[*dest];
+        dest += R;
+    } while (--count != 0);
+}
+
+void FillColumn(int32_t colour, uint8_t *column)
+{
+    int64_t count = static_cast<int64_t>(colbottom) - coltop + 1;
+    if (count <= 0)
+    {
+        return;
+    }
+    uint8_t value = static_cast<uint8_t>(colour);
+    uint8_t *dest = column + static_cast<int64_t>(coltop) * R;
+    do
+    {
+        *dest = value;
+        dest += R;
+    } while (--count != 0);
+}
+
+void DrawScaledPost(const uint8_t *posts, uint8_t *column)
+{
+    WalkPosts(posts, SCALEDROUND, false, [&] { TexelLoop(column, viewcentery); }, NoShade);
+}
+
+void DrawScreenPost(const uint8_t *posts, uint8_t *column)
+{
+    WalkPosts(posts, SCREENROUND, false, [&] { TexelLoop(column, colcentery); }, NoShade);
+}
+
+void DrawSolidPost(int32_t colour, const uint8_t *posts, uint8_t *column)
+{
+    WalkPosts(posts, SCALEDROUND, false, [&] { FillColumn(colour, column); }, NoShade);
+}
+
+void DrawTransPost(const uint8_t *posts, uint8_t *column, int32_t level)
+{
+    TransPost(posts, column, level, SCALEDROUND, viewcentery);
+}
+
+void DrawTransScreenPost(const uint8_t *posts, uint8_t *column, int32_t level)
+{
+    TransPost(posts, column, level, SCREENROUND, colcentery);
+}
+
+void DrawPostRepeated(const uint8_t *posts, uint8_t *viewbase, int32_t firstcolumn, int32_t n)
+{
+    uint8_t *column = viewbase + firstcolumn;
+    WalkPosts(posts, SCALEDROUND, false, [&] { RepeatedLoop(column, n); }, NoShade);
+}
+
+void DrawUnscaledPost(const uint8_t *posts, uint8_t *column, int32_t firstrow)
+{
+    for (const uint8_t *p = posts; p[0] != POSTEND; p += 2 + p[1])
+    {
+        int32_t row = firstrow + p[0];
+        for (int32_t i = 0; i < p[1]; i++, row++)
+        {
+            if (row >= 0 && row < LAYOUTHEIGHT)
+            {
+                column[row * R] = p[2 + i];
+            }
+        }
+    }
+}
+
+void DrawSpriteVis(visobj_t *v)
+{
+    const shape_t *s = CacheShape(v->lump, PU_CACHE);
+    placement_t p;
+    if (!PlaceSprite(v, s, SHAPEHEADERBYTES, true, &p))
+    {
+        return;
+    }
+    int32_t k = s->origsize >> 7;
+    int64_t position = p.position;
+    if (v->scale > (4096 << k))
+    {
+        // A near sprite: neighbouring columns of one texel column are set up once.
+        int32_t x = p.first;
+        while (x <= p.last && (position >> 16) < p.width)
+        {
+            if (Hidden(v, x))
+            {
+                x++;
+                position += colstep;
+                continue;
+            }
+            int64_t texcolumn = position >> 16;
+            const uint8_t *posts = ColumnPosts(p, position);
+            int32_t start = x;
+            int32_t n = 0;
+            do
+            {
+                n++;
+                x++;
+                position += colstep;
+            } while (x <= p.last && n < 9 && (position >> 16) == texcolumn && !Hidden(v, x));
+            DrawPostRepeated(posts, drawbuffer, start, n);
+        }
+    }
+    else if (viewdetailshift < 2)
+    {
+        DrawPlacedColumns(v, p, true,
+                          [&](const uint8_t *posts, int32_t x) { DrawScaledPost(posts, drawbuffer + x); });
+        return;
+    }
+    else
+    {
+        for (int32_t x = p.first; x <= p.last; x += 2, position += 2 * static_cast<int64_t>(colstep))
+        {
+            if ((position >> 16) >= p.width)
+            {
+                break;
+            }
+            bool pair = x + 1 < viewwidth;
+            if (!Hidden(v, x) || (pair && !Hidden(v, x + 1)))
+            {
+                DrawPostRepeated(ColumnPosts(p, position), drawbuffer, x, pair ? 2 : 1);
+            }
+        }
+    }
+    v->texend = static_cast<int32_t>((position - colstep) >> 16);
+}
+
+void DrawTransSpriteVis(visobj_t *v)
+{
+    const transshape_t *s = CacheTransShape(v->lump, PU_CACHE);
+    placement_t p;
+    if (!PlaceSprite(v, reinterpret_cast<const shape_t *>(s), TRANSSHAPEHEADERBYTES, false, &p))
+    {
+        return;
+    }
+    int32_t level = v->h2;
+    DrawPlacedColumns(v, p, true, [&](const uint8_t *posts, int32_t x) {
+        DrawTransPost(posts, drawbuffer + x, level);
+    });
+}
+
+void DrawSolidSpriteVis(visobj_t *v)
+{
+    const shape_t *s = CacheShape(v->lump, PU_CACHE);
+    placement_t p;
+    if (!PlaceSprite(v, s, SHAPEHEADERBYTES, true, &p))
+    {
+        return;
+    }
+    int32_t colour = v->h2;
+    DrawPlacedColumns(v, p, true, [&](const uint8_t *posts, int32_t x) {
+        DrawSolidPost(colour, posts, drawbuffer + x);
+    });
+}
+
+void DrawWeaponShape(int32_t x, int32_t y, int32_t lump)
+{
+    const shape_t *s = CacheShape(lump, PU_CACHE);
+    PickWeaponShade();
+    int32_t half = static_cast<int32_t>((static_cast<int64_t>(s->origsize) * weaponscale) >> 17);
+    colcentery = viewheight - half + FixedMulRound(y, weaponscale);
+    int32_t cx = viewcenterx + FixedMulRound(x, weaponscale);
+    colscale = static_cast<int32_t>((static_cast<int64_t>(half) << 17) / s->origsize);
+    if (colscale <= 0)
+    {
+        return;
+    }
+    int64_t c = (static_cast<int64_t>(cx) << 16) - (static_cast<int64_t>(half) << 16);
+    placement_t p;
+    if (!PlaceColumns(s, SHAPEHEADERBYTES, c, &p))
+    {
+        return;
+    }
+    int64_t texmid = ((static_cast<int64_t>(s->origsize >> 1) + s->topoffset) << 16) + 0x8000;
+    if (!PlaceRows(texmid, static_cast<int64_t>(colcentery) << 16))
+    {
+        return;
+    }
+    DrawPlacedColumns(nullptr, p, false, [&](const uint8_t *posts, int32_t column) {
+        DrawScreenPost(posts, drawbuffer + column);
+    });
+}
+
+void DrawOverlayShape(int32_t x, int32_t y, int32_t lump)
+{
+    DrawWeaponShape(x - 160, y - 200, lump);
+}
+
+void DrawFullViewShape(int32_t lump)
+{
+    const shape_t *s = CacheShape(lump, PU_CACHE);
+    currentshade = ShadeRow(FULLBRIGHTROW);
+    colscale = static_cast<int32_t>(static_cast<int64_t>(viewwidth) * 0x10000 / s->origsize);
+    colcentery = viewheight >> 1;
+    if (colscale <= 0 ||
+        ((-static_cast<int64_t>(s->leftoffset) * colscale) >> 16) >= viewwidth ||
+        ((static_cast<int64_t>(s->width - s->leftoffset) * colscale) >> 16) < 1)
+    {
+        return;
+    }
+    colstep = StepForScale(colscale);
+    int64_t texmid = ((static_cast<int64_t>(s->origsize >> 1) + s->topoffset) << 16) + 0x8000;
+    if (!PlaceRows(texmid, static_cast<int64_t>(colcentery) * 0x10000))
+    {
+        return;
+    }
+    placement_t p = {reinterpret_cast<const uint8_t *>(s), SHAPEHEADERBYTES, s->width, 0,
+                     viewwidth - 1, 0};
+    DrawPlacedColumns(nullptr, p, false, [&](const uint8_t *posts, int32_t column) {
+        DrawScreenPost(posts, drawbuffer + column);
+    });
+}
+
+void DrawShadedScreenShape(int32_t x, int32_t y, int32_t lump, int32_t shaderow)
+{
+    const shape_t *s = CacheShape(lump, PU_CACHE);
+    currentshade = ShadeRow(shaderow & 0xFFFFFF);
+    colcentery = y;
+    colscale = colstep = 0x10000;
+    x -= (s->origsize >> 1) + s->leftoffset;
+    if (x >= viewwidth || x + s->width - 1 < 0)
+    {
+        return;
+    }
+    int64_t texmid = (static_cast<int64_t>(s->height >> 1) + s->topoffset) << 16;
+    if (texmid > MAXTEXMID || texmid < -MAXTEXMID)
+    {
+        return;
+    }
+    coltexmid = texmid;
+    coltopfrac = (static_cast<int64_t>(y) << 16) - texmid;
+    int32_t first = x < 0 ? -x : 0;
+    for (int32_t i = first; i < s->width && x + i < viewwidth; i++)
+    {
+        DrawScreenPost(ShapeColumnPosts(s, SHAPEHEADERBYTES, i), drawbuffer + x + i);
+    }
+}
+
+void DrawScaledScreenShape(int32_t x, int32_t y, int32_t lump, int32_t size, bool translucent)
+{
+    const shape_t *s = translucent
+                           ? reinterpret_cast<const shape_t *>(CacheTransShape(lump, PU_CACHE))
+                           : CacheShape(lump, PU_CACHE);
+    if (size <= 0)
+    {
+        return;
+    }
+    int32_t k = s->origsize >> 7;
+    currentshade = ShadeRow(FULLBRIGHTROW);
+    colcentery = y;
+    int64_t scale = static_cast<int64_t>(size) << (10 - k);
+    if (scale > INT32_MAX)
+    {
+        return;
+    }
+    colscale = static_cast<int32_t>(scale);
+    int64_t c = (static_cast<int64_t>(x) << 16) - static_cast<int64_t>(size) * 0x8000;
+    int32_t header = translucent ? TRANSSHAPEHEADERBYTES : SHAPEHEADERBYTES;
+    placement_t p;
+    if (!PlaceColumns(s, header, c, &p))
+    {
+        return;
+    }
+    int64_t texmid = ((static_cast<int64_t>(32 << k) + s->topoffset) << 16) + 0x8000;
+    if (!PlaceRows(texmid, static_cast<int64_t>(y) << 16))
+    {
+        return;
+    }
+    int32_t level = flickerlevel;
+    DrawPlacedColumns(nullptr, p, false, [&](const uint8_t *posts, int32_t column) {
+        if (translucent)
+        {
+            DrawTransScreenPost(posts, drawbuffer + column, level);
+        }
+        else
+        {
+            DrawScreenPost(posts, drawbuffer + column);
+        }
+    });
+}
+
+void DrawNormalSprite(int32_t x, int32_t y, int32_t lump)
+{
+    const shape_t *s = CacheShape(lump, PU_CACHE);
+    int32_t left = x - s->leftoffset;
+    if (left < 0 || left + s->width > LAYOUTWIDTH)
+    {
+        FatalError("DrawNormalSprite: x is out of range x=%" PRId32 "\n", left + s->width);
+    }
+    int32_t top = y - s->topoffset;
+    if (top < 0 || top + s->height > LAYOUTHEIGHT)
+    {
+        FatalError("DrawNormalSprite: y is out of range y=%" PRId32 "\n", top + s->height);
+    }
+    for (int32_t i = 0; i < s->width; i++)
+    {
+        DrawUnscaledPost(ShapeColumnPosts(s, SHAPEHEADERBYTES, i), drawbuffer + left + i, top);
+    }
+}

@@ -1,0 +1,40 @@
+#pragma once
+// Visible objects: masked walls, statics and actors collected after the walls, sorted far to
+// near and drawn by kind, and the masked walls and tall doors drawn through every floor.
+#include <cstdint>
+
+struct actor_t;
+struct static_t;
+struct visobj_t;
+
+// Nothing nearer than this depth (0.15 tile) is projected.
+constexpr int32_t MINSPRITEDEPTH = 9984;
+// A sprite projected smaller than this is not drawn.
+constexpr int32_t MINSPRITESCALE = 256;
+
+// Object flags (the `flags` word of static_t and actor_t) read and written by the collection.
+constexpr uint32_t OBJ_VISIBLE = 0x8;
+constexpr uint32_t OBJ_SEEN = 0x8000000;
+constexpr uint32_t OBJ_FLICKERING = 0x80000;
+constexpr uint32_t OBJ_SOLIDCOLOUR = 0x4000000;
+constexpr uint32_t OBJ_REMAPPED = 0x10000000;
+constexpr uint32_t OBJ_HEIGHTFRAMES = 0x40000000;
+constexpr uint32_t OBJ_BRIGHT = 0x80000000;
+// On players: drawn in flashing solid colours; on the local player: the view is distorted.
+constexpr uint32_t OBJ_PLAYERFLASH = 0x8000;
+constexpr uint32_t OBJ_VIEWDISTORTED = 0x20;
+
+// The translucency level of a translucent static that does not flicker.
+constexpr int32_t STATICTRANSLEVEL = 30;
+// The static kind with five height frames.
+constexpr int32_t HEIGHTFRAMEDITEM = 89;
+
+void CollectAndDrawSprites();
+// Projects a world point into v (scale) and screenx; false when it is too near or behind.
+bool ProjectSpritePoint(int32_t x, int32_t y, int32_t *screenx, visobj_t *v);
+// Rotation frame 0..7 of a rotating static as the local player sees it.
+int32_t StaticViewFrame(const static_t *stat);
+// Frame offset of an actor whose state rotates, by its class and the state's rotate value.
+int32_t ActorViewFrame(const actor_t *actor);
+void DrawMaskedWallSegment(visobj_t *v);
+void DrawTallDoor(visobj_t *v);
