@@ -89,3 +89,36 @@ void T_DogScratch(actor_t *)
 void T_DogLick(actor_t *)
 {
 }
+
+#include "play/kv_demo.h"
+
+uint8_t gamepaused = 0;
+uint8_t controlsstarted = 0;
+
+void StartControlClock()
+{
+}
+
+void StopControlClock()
+{
+}
+
+void UpdateClientControls()
+{
+}
+
+void RestoreMessageBackground()
+{
+}
+
+void DrawMessages()
+{
+}
+
+actor_t *missilecam = nullptr;
+
+playerstate_t playerstates[MAXPLAYERS];
+playerstate_t *localplayerstate = &playerstates[0];
+
+uint8_t demorecording = 0;
+uint8_t demoplayback = 0;
