@@ -16,3 +16,5 @@ constexpr int32_t NODIR8 = 8;
 constexpr int32_t NODIR16 = 16;
 extern const int32_t dirangle8[NODIR8 + 1];
 extern const int32_t dirangle16[NODIR16 + 1];
+// The disk (or disk static) standing on a tile, null when none.
+void *FindDiskOnTile(int32_t tilex, int32_t tiley);

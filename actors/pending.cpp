@@ -351,3 +351,8 @@ void T_CollectorSeekDoor(actor_t *)
 void T_Explosion(actor_t *)
 {
 }
+
+void *FindDiskOnTile(int32_t, int32_t)
+{
+    return nullptr;
+}

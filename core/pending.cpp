@@ -45,3 +45,7 @@ int32_t SD_PlayAtSpot(int32_t, int32_t, int32_t)
 {
     return 0;
 }
+
+#include "core/kv_loop.h"
+
+uint8_t levelfirstframe = 0;

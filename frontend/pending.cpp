@@ -31,3 +31,12 @@ void RefreshMenuBuf(int32_t)
 void CP_PlayMenuSound(int32_t)
 {
 }
+
+#include "frontend/kv_cp.h"
+#include "frontend/kv_titles.h"
+
+uint8_t inmenu = 0;
+
+void RotateZoomEffect(int32_t, int32_t, int32_t, int32_t, int32_t)
+{
+}

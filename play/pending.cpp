@@ -39,7 +39,6 @@ void FinishTypedMessage(int32_t, int32_t)
 }
 
 actor_t *playerobjects[MAXPLAYERS];
-playerstate_t playerstates[MAXPLAYERS];
 static_t *corpses[NUMCORPSES];
 int32_t corpseindex = 0;
 
@@ -48,10 +47,6 @@ void ClearPlayerTargets(actor_t *)
 }
 
 void ApplyPlayerCommand(actor_t *)
-{
-}
-
-void UpdateClientControls()
 {
 }
 
@@ -94,3 +89,36 @@ void T_DogScratch(actor_t *)
 void T_DogLick(actor_t *)
 {
 }
+
+#include "play/kv_demo.h"
+
+uint8_t gamepaused = 0;
+uint8_t controlsstarted = 0;
+
+void StartControlClock()
+{
+}
+
+void StopControlClock()
+{
+}
+
+void UpdateClientControls()
+{
+}
+
+void RestoreMessageBackground()
+{
+}
+
+void DrawMessages()
+{
+}
+
+actor_t *missilecam = nullptr;
+
+playerstate_t playerstates[MAXPLAYERS];
+playerstate_t *localplayerstate = &playerstates[0];
+
+uint8_t demorecording = 0;
+uint8_t demoplayback = 0;

@@ -10,7 +10,7 @@
 #include "core/kv_zone.h"
 #include "view/kv_frame.h"
 #include "view/kv_light.h"
-#include "view/kv_ray.h"
+#include "view/kv_cast.h"
 #include "view/kv_viewtab.h"
 #include "view/kv_vis.h"
 
@@ -22,7 +22,16 @@ int32_t colcentery;
 int64_t coltexmid;
 int64_t coltopfrac;
 const uint8_t *colsource;
-const uint8_t *currentshade;
+
+const uint8_t identityshade[256] = {
+#define ROW16(n)                                                                                   \
+    n, n + 1, n + 2, n + 3, n + 4, n + 5, n + 6, n + 7, n + 8, n + 9, n + 10, n + 11, n + 12,      \
+        n + 13, n + 14, n + 15
+    ROW16(0),   ROW16(16),  ROW16(32),  ROW16(48),  ROW16(64),  ROW16(80),  ROW16(96),  ROW16(112),
+    ROW16(128), ROW16(144), ROW16(160), ROW16(176), ROW16(192), ROW16(208), ROW16(224), ROW16(240),
+#undef ROW16
+};
+const uint8_t *currentshade = identityshade;
 
 namespace
 {
@@ -48,6 +57,14 @@ int64_t RoundedProduct(int64_t a, int64_t b)
     return (a * b + 0x8000) >> 16;
 }
 
+// The start texel position of a wall column: unsigned, because only its value modulo 64
+// texels matters and the product may leave 32 bits on tall or far walls.
+uint32_t WallColumnStart()
+{
+    uint32_t rows = static_cast<uint32_t>(coltop - viewcentery);
+    return (static_cast<uint32_t>(colstep) * rows + static_cast<uint32_t>(coltexmid)) << 10;
+}
+
 int32_t StepForScale(int32_t scale)
 {
     return static_cast<int32_t>(0xFFFFFFFFu / static_cast<uint32_t>(scale));
@@ -55,6 +72,10 @@ int32_t StepForScale(int32_t scale)
 
 const uint8_t *ShadeRow(int32_t row)
 {
+    if (shademaps == nullptr)
+    {
+        return identityshade;
+    }
     row = row < 0 ? 0 : (row >= SHADEROWS ? SHADEROWS - 1 : row);
     return shademaps + row * 256;
 }
@@ -436,25 +457,44 @@ void DrawScreenTexelColumn(uint8_t *column)
 
 void DrawWallTexelColumn(uint8_t *column)
 {
-    int64_t count = static_cast<int64_t>(colbottom) - coltop;
+    int32_t count = colbottom - coltop;
     if (count <= 0)
     {
         return;
     }
-    // Unsigned 32-bit on purpose: the top six bits pick the texel, so walls repeat every 64.
-    uint32_t f = static_cast<uint32_t>(static_cast<uint64_t>(
-                     static_cast<int64_t>(colstep) * (coltop - viewcentery) + coltexmid))
-                 << 10;
-    const uint32_t step = static_cast<uint32_t>(colstep) << 10;
-    const uint8_t *shade = currentshade;
+    uint8_t *dest = column + coltop * R;
+    uint32_t frac = WallColumnStart();
+    uint32_t step = static_cast<uint32_t>(colstep) << 10;
     const uint8_t *source = colsource;
-    uint8_t *dest = column + static_cast<int64_t>(coltop) * R;
-    do
+    const uint8_t *shade = currentshade;
+    for (; count > 0; count--)
     {
-        *dest = shade[source[f >> 26]];
+        *dest = shade[source[frac >> 26]];
         dest += R;
-        f += step;
-    } while (--count != 0);
+        frac += step;
+    }
+}
+
+void DrawWallTexelColumnPair(uint8_t *column)
+{
+    int32_t count = colbottom - coltop;
+    if (count <= 0)
+    {
+        return;
+    }
+    uint8_t *dest = column + coltop * R;
+    uint32_t frac = WallColumnStart();
+    uint32_t step = static_cast<uint32_t>(colstep) << 10;
+    const uint8_t *source = colsource;
+    const uint8_t *shade = currentshade;
+    for (; count > 0; count--)
+    {
+        uint8_t texel = shade[source[frac >> 26]];
+        dest[0] = texel;
+        dest[1] = texel;
+        dest += R;
+        frac += step;
+    }
 }
 
 void ShadeScreenColumn(uint8_t *column)

@@ -74,13 +74,18 @@ extern int32_t colcentery; // centre row of screen shapes
 extern int64_t coltexmid;
 extern int64_t coltopfrac;
 extern const uint8_t *colsource; // texels, indexed by texel row
+// The shade row in use; the identity row until the colour maps say otherwise.
 extern const uint8_t *currentshade;
+extern const uint8_t identityshade[256];
 
 // Column loops: column points at the row-0 pixel of one screen column; a negative count draws
 // nothing.
 void DrawTexelColumn(uint8_t *column);
 void DrawScreenTexelColumn(uint8_t *column);
+// Rows coltop .. colbottom - 1, texels repeating every 64 rows.
 void DrawWallTexelColumn(uint8_t *column);
+// The same into two neighbouring columns (the halved detail).
+void DrawWallTexelColumnPair(uint8_t *column);
 void ShadeScreenColumn(uint8_t *column);
 void FillColumn(int32_t colour, uint8_t *column);
 

@@ -14,7 +14,7 @@
 #include "play/kv_playr.h"
 #include "view/kv_frame.h"
 #include "view/kv_light.h"
-#include "view/kv_ray.h"
+#include "view/kv_cast.h"
 #include "view/kv_scale.h"
 #include "view/kv_viewtab.h"
 #include "view/kv_vis.h"
@@ -25,7 +25,6 @@
 
 namespace
 {
-constexpr int32_t WALLTEXTUREBYTES = 64 * 64;
 // Rows of specialmaps, the boss tints (the whole-view tints follow them).
 constexpr int32_t SPECIALMAPROWS = 16;
 // Screen columns beyond this are far outside every view; keeps x << 16 inside 64 bits' reach.

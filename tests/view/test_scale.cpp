@@ -9,7 +9,7 @@
 #include "test_scale_fixture.h"
 #include "view/kv_frame.h"
 #include "view/kv_light.h"
-#include "view/kv_ray.h"
+#include "view/kv_cast.h"
 #include "view/kv_scale.h"
 #include "view/kv_viewtab.h"
 #include "view/kv_vis.h"

@@ -8,7 +8,7 @@
 #include "core/kv_vid.h"
 #include "core/kv_wad.h"
 #include "view/kv_light.h"
-#include "view/kv_ray.h"
+#include "view/kv_cast.h"
 #include "view/kv_viewtab.h"
 
 namespace

@@ -1,0 +1,6 @@
+#pragma once
+// The control panel.
+#include <cstdint>
+
+// The panel is active.
+extern uint8_t inmenu;

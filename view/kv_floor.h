@@ -1,0 +1,7 @@
+#pragma once
+// Floor, ceiling and sky.
+#include <cstdint>
+
+// Clears tilevisible and, with the FloorCeiling setting off, the view to two flat colours.
+void ClearViewToFlatColours();
+void DrawFloorAndCeiling();
