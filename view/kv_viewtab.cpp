@@ -108,7 +108,7 @@ int32_t ReadBlockCount(tablesreader_t &reader, const char *what, int32_t capacit
     reader.position += 4;
     if (count < 0 || count > capacity)
     {
-        FatalError("InitViewTables: %" PRId32 " %s in \"tables\", more than %" PRId32 "\n",
+        FatalError("InitViewTables: %" PRId32 " %s in \"tables\", not 0 to %" PRId32 "\n",
                    count, what, capacity);
     }
     if (static_cast<int64_t>(count) * valuesize > reader.length - reader.position)
@@ -278,7 +278,8 @@ void BuildColumnAngles()
     {
         const uint8_t *source = reader.data + reader.position;
         int32_t step = (count << 16) / viewcenterx;
-        int32_t position = step >> 1;
+        // 64 bits: after the last column the position passes 2^31 for the largest blocks.
+        int64_t position = step >> 1;
         for (int32_t i = 0; i < viewcenterx; i++)
         {
             int32_t v = ReadLES32(source + 4 * (position >> 16));

@@ -17,6 +17,7 @@
 #include "mk_fonts.h"
 #include "mk_mapsrc.h"
 #include "mk_pics.h"
+#include "mk_viewart.h"
 #include "mk_wad.h"
 
 namespace
@@ -70,12 +71,20 @@ bool AddScreenPictureLumps(const mkcontext_t &context, std::vector<MkLump> *lump
     return true;
 }
 
+bool AddViewLumps(const mkcontext_t &context, std::vector<MkLump> *lumps, std::string *)
+{
+    std::vector<MkLump> view = MakeViewLumps(context.palette);
+    lumps->insert(lumps->end(), view.begin(), view.end());
+    return true;
+}
+
 // Wall textures first: wall words hold lump numbers below 1024.
 const std::vector<mkgroup_t> mainarchivegroups = {
     {"walls", AddWallLumps},
     {"palette, tables and colour maps", AddPaletteLumps},
     {"fonts", AddFontLumps},
     {"text windows and menu pictures", AddScreenPictureLumps},
+    {"view background, overlays and doors", AddViewLumps},
 };
 
 // The remote-ridicule sounds; none yet.
