@@ -57,7 +57,7 @@ struct ScaleTest : ::testing::Test
 
 TEST_F(ScaleTest, SpritePlacementGivesExactPixels)
 {
-    OpenTestLumps(dir, {{"SHAPE", ShapeBytes(ThreeColumnShape())}});
+    int32_t lump = OpenTestLumps(dir, {{"SHAPE", ShapeBytes(ThreeColumnShape())}});
     struct Case
     {
         const char *name;
@@ -101,7 +101,7 @@ TEST_F(ScaleTest, SpritePlacementGivesExactPixels)
         SCOPED_TRACE(c.name);
         ClearTestPage(BACK);
         viewdetailshift = c.detail;
-        visobj_t v = Sprite(0, c.scale, 100, 8);
+        visobj_t v = Sprite(lump, c.scale, 100, 8);
         DrawSpriteVis(&v);
         EXPECT_EQ(PageText(c.x0, c.y0, c.x1, c.y1, BACK), c.expected);
     }
@@ -185,8 +185,8 @@ TEST_F(ScaleTest, TranslucentSpriteDrawsAtItsLevel)
     testshape_t shape = BlockShape(4, 8, 5);
     shape.translucent = true;
     shape.columns[1] = {{0, {}, 8}};
-    OpenTestLumps(dir, {{"GLASS", ShapeBytes(shape)}});
-    visobj_t v = Sprite(0, 4096, 100, 8);
+    int32_t lump = OpenTestLumps(dir, {{"GLASS", ShapeBytes(shape)}});
+    visobj_t v = Sprite(lump, 4096, 100, 8);
     v.h2 = 30;
     DrawTransSpriteVis(&v);
     EXPECT_EQ(PagePixel(67, 95), BACK);
@@ -198,7 +198,7 @@ TEST_F(ScaleTest, TranslucentSpriteDrawsAtItsLevel)
 
 TEST_F(ScaleTest, SpriteShowsOnlyWhereItIsAtLeastAsNearAsTheWall)
 {
-    OpenTestLumps(dir, {{"BLOCK", ShapeBytes(BlockShape(8, 8, 9))}});
+    int32_t lump = OpenTestLumps(dir, {{"BLOCK", ShapeBytes(BlockShape(8, 8, 9))}});
     struct Case
     {
         const char *name;
@@ -216,7 +216,7 @@ TEST_F(ScaleTest, SpriteShowsOnlyWhereItIsAtLeastAsNearAsTheWall)
             // Nearer walls on the left half, an equal one at 100, farther ones to the right.
             wallposts[x].height = x < 100 ? c.scale + 1 : (x == 100 ? c.scale : c.scale - 1);
         }
-        visobj_t v = Sprite(0, c.scale, c.x, 4);
+        visobj_t v = Sprite(lump, c.scale, c.x, 4);
         DrawSpriteVis(&v);
         EXPECT_LT(v.x1, 100);
         EXPECT_GT(v.x2, 100);
@@ -237,8 +237,8 @@ TEST_F(ScaleTest, SpriteShowsOnlyWhereItIsAtLeastAsNearAsTheWall)
 
 TEST_F(ScaleTest, SolidSpriteFillsItsRunsWithOneColour)
 {
-    OpenTestLumps(dir, {{"SHAPE", ShapeBytes(ThreeColumnShape())}});
-    visobj_t v = Sprite(0, 8192, 100, 8);
+    int32_t lump = OpenTestLumps(dir, {{"SHAPE", ShapeBytes(ThreeColumnShape())}});
+    visobj_t v = Sprite(lump, 8192, 100, 8);
     v.h2 = 77;
     DrawSolidSpriteVis(&v);
     EXPECT_EQ(PageText(36, 84, 41, 91, BACK),
@@ -255,8 +255,8 @@ TEST_F(ScaleTest, SolidSpriteFillsItsRunsWithOneColour)
 
 TEST_F(ScaleTest, WeaponShapeStandsAtTheBottomCentreOfTheView)
 {
-    OpenTestLumps(dir, {{"GUN", ShapeBytes(BlockShape(64, 64, 3))}});
-    DrawWeaponShape(0, 0, 0);
+    int32_t lump = OpenTestLumps(dir, {{"GUN", ShapeBytes(BlockShape(64, 64, 3))}});
+    DrawWeaponShape(0, 0, lump);
     EXPECT_EQ(PagePixel(127, 199), BACK);
     EXPECT_EQ(PagePixel(128, 199), 3);
     EXPECT_EQ(PagePixel(191, 199), 3);
@@ -265,17 +265,17 @@ TEST_F(ScaleTest, WeaponShapeStandsAtTheBottomCentreOfTheView)
     EXPECT_EQ(PagePixel(160, 136), 3);
     // The overlay form is the weapon form moved by (-160, -200).
     ClearTestPage(BACK);
-    DrawOverlayShape(160 + 10, 200, 0);
+    DrawOverlayShape(160 + 10, 200, lump);
     EXPECT_EQ(PagePixel(137, 199), BACK);
     EXPECT_EQ(PagePixel(138, 199), 3);
 }
 
 TEST_F(ScaleTest, FullViewShapeCoversTheWholeViewWidthAndNothingElse)
 {
-    OpenTestLumps(dir, {{"NET", ShapeBytes(BlockShape(64, 64, 4))}});
+    int32_t lump = OpenTestLumps(dir, {{"NET", ShapeBytes(BlockShape(64, 64, 4))}});
     SetTestView(160, 100);
     ClearTestPage(BACK);
-    DrawFullViewShape(0);
+    DrawFullViewShape(lump);
     for (int32_t x = 0; x < SCREENWIDTH; x++)
     {
         EXPECT_EQ(PagePixel(x, 50) == 4, x < 160) << x;
@@ -290,8 +290,8 @@ TEST_F(ScaleTest, ShadedScreenShapeIsUnscaledThroughItsRow)
 {
     testshape_t shape = BlockShape(6, 4, 1);
     shape.leftoffset = 1;
-    OpenTestLumps(dir, {{"END", ShapeBytes(shape)}});
-    DrawShadedScreenShape(100, 50, 0, 20);
+    int32_t lump = OpenTestLumps(dir, {{"END", ShapeBytes(shape)}});
+    DrawShadedScreenShape(100, 50, lump, 20);
     // x - (origsize / 2 + leftoffset) = 67; rows from y - height / 2.
     EXPECT_EQ(PageText(66, 47, 73, 52, BACK),
               "........\n"
@@ -305,7 +305,7 @@ TEST_F(ScaleTest, ShadedScreenShapeIsUnscaledThroughItsRow)
 
 TEST_F(ScaleTest, ScaledScreenShapeTakesSizePixelsPerTile)
 {
-    OpenTestLumps(dir, {{"HEAD", ShapeBytes(BlockShape(64, 64, 6))},
+    int32_t lump = OpenTestLumps(dir, {{"HEAD", ShapeBytes(BlockShape(64, 64, 6))},
                         {"HEADT", ShapeBytes([] {
                              testshape_t t = BlockShape(64, 64, 6);
                              t.translucent = true;
@@ -314,7 +314,7 @@ TEST_F(ScaleTest, ScaledScreenShapeTakesSizePixelsPerTile)
     for (bool translucent : {false, true})
     {
         ClearTestPage(BACK);
-        DrawScaledScreenShape(100, 100, translucent ? 1 : 0, 32, translucent);
+        DrawScaledScreenShape(100, 100, lump + (translucent ? 1 : 0), 32, translucent);
         int32_t first = -1, last = -1;
         for (int32_t x = 0; x < 320; x++)
         {
@@ -328,7 +328,7 @@ TEST_F(ScaleTest, ScaledScreenShapeTakesSizePixelsPerTile)
         EXPECT_EQ(last, 115);
     }
     ClearTestPage(BACK);
-    DrawScaledScreenShape(100, 100, 0, 0, false);
+    DrawScaledScreenShape(100, 100, lump, 0, false);
     EXPECT_EQ(PagePixel(100, 100), BACK);
 }
 
@@ -339,8 +339,8 @@ TEST_F(ScaleTest, NormalSpriteIsUnscaledAndKeptInsideTheLayout)
     shape.topoffset = 1;
     // A run longer than the shape's height is cut at row 199, not written below it.
     shape.columns[9] = {{0, std::vector<uint8_t>(9, 3)}};
-    OpenTestLumps(dir, {{"ICON", ShapeBytes(shape)}});
-    DrawNormalSprite(312, 196, 0);
+    int32_t lump = OpenTestLumps(dir, {{"ICON", ShapeBytes(shape)}});
+    DrawNormalSprite(312, 196, lump);
     EXPECT_EQ(PagePixel(310, 195), 2);
     EXPECT_EQ(PagePixel(319, 199), 3);
     EXPECT_EQ(PagePixel(309, 195), BACK);
@@ -349,10 +349,10 @@ TEST_F(ScaleTest, NormalSpriteIsUnscaledAndKeptInsideTheLayout)
     {
         EXPECT_EQ(PagePixel(319, 200), BACK);
     }
-    EXPECT_FATAL(DrawNormalSprite(313, 50, 0), "DrawNormalSprite: x is out of range x=321");
-    EXPECT_FATAL(DrawNormalSprite(1, 50, 0), "DrawNormalSprite: x is out of range x=9");
-    EXPECT_FATAL(DrawNormalSprite(100, 197, 0), "DrawNormalSprite: y is out of range y=201");
-    EXPECT_FATAL(DrawNormalSprite(100, 0, 0), "DrawNormalSprite: y is out of range y=4");
+    EXPECT_FATAL(DrawNormalSprite(313, 50, lump), "DrawNormalSprite: x is out of range x=321");
+    EXPECT_FATAL(DrawNormalSprite(1, 50, lump), "DrawNormalSprite: x is out of range x=9");
+    EXPECT_FATAL(DrawNormalSprite(100, 197, lump), "DrawNormalSprite: y is out of range y=201");
+    EXPECT_FATAL(DrawNormalSprite(100, 0, lump), "DrawNormalSprite: y is out of range y=4");
 }
 
 struct BadShape
@@ -426,28 +426,28 @@ TEST_F(ScaleTest, DamagedShapesAreFatalNamingTheLump)
         lumps.push_back({bad.name, bad.make()});
     }
     lumps.push_back({"GOOD", GoodBytes()});
-    OpenTestLumps(dir, lumps);
+    int32_t lump = OpenTestLumps(dir, lumps);
     for (size_t i = 0; i < std::size(badshapes); i++)
     {
         SCOPED_TRACE(badshapes[i].name);
-        int32_t lump = static_cast<int32_t>(i);
+        int32_t bad = lump + static_cast<int32_t>(i);
         if (badshapes[i].translucent)
         {
-            EXPECT_FATAL(CacheTransShape(lump, PU_CACHE), badshapes[i].message);
+            EXPECT_FATAL(CacheTransShape(bad, PU_CACHE), badshapes[i].message);
         }
         else
         {
-            EXPECT_FATAL(CacheShape(lump, PU_CACHE), badshapes[i].message);
+            EXPECT_FATAL(CacheShape(bad, PU_CACHE), badshapes[i].message);
         }
     }
-    EXPECT_NE(CacheShape(static_cast<int32_t>(std::size(badshapes)), PU_CACHE), nullptr);
+    EXPECT_NE(CacheShape(lump + static_cast<int32_t>(std::size(badshapes)), PU_CACHE), nullptr);
 }
 
 TEST_F(ScaleTest, ALumpCachedByAnotherReaderIsStillChecked)
 {
-    OpenTestLumps(dir, {{"NOEND", badshapes[1].make()}});
-    W_CacheLumpNum(0, PU_CACHE, NoOpEndianConverter, 1);
-    EXPECT_FATAL(CacheShape(0, PU_CACHE), "Shape lump NOEND is damaged");
+    int32_t lump = OpenTestLumps(dir, {{"NOEND", badshapes[1].make()}});
+    W_CacheLumpNum(lump, PU_CACHE, NoOpEndianConverter, 1);
+    EXPECT_FATAL(CacheShape(lump, PU_CACHE), "Shape lump NOEND is damaged");
 }
 
 // Shapes the check passes are drawn by every post drawer at random consistent scales without

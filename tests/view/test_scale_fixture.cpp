@@ -67,7 +67,7 @@ testshape_t BlockShape(int32_t width, int32_t height, uint8_t colour, int16_t or
     return shape;
 }
 
-void OpenTestLumps(const TempDir &dir, const std::vector<testlump_t> &lumps)
+int32_t OpenTestLumps(const TempDir &dir, const std::vector<testlump_t> &lumps)
 {
     StartTestZones();
     quietstartup = 1;
@@ -88,8 +88,10 @@ void OpenTestLumps(const TempDir &dir, const std::vector<testlump_t> &lumps)
     file.insert(file.end(), directory.begin(), directory.end());
     std::string path = dir.File("test.wad");
     SaveWholeFile(path.c_str(), file.data(), static_cast<int32_t>(file.size()));
-    const char *names[] = {path.c_str(), nullptr};
+    static const char sample[] = KORV_DATA_DIR "/ashfall.wad";
+    const char *names[] = {sample, path.c_str(), nullptr};
     W_InitFiles(names);
+    return numlumps - static_cast<int32_t>(lumps.size());
 }
 
 void SetTestView(int32_t width, int32_t height)

@@ -37,8 +37,9 @@ struct testlump_t
     std::vector<uint8_t> data;
 };
 
-// Opens an archive of these lumps; lump i is number i.
-void OpenTestLumps(const TempDir &dir, const std::vector<testlump_t> &lumps);
+// Opens the sample archive followed by an archive of these lumps, so that tests of the view
+// that run later in the same program still find the sample; returns the first test lump.
+int32_t OpenTestLumps(const TempDir &dir, const std::vector<testlump_t> &lumps);
 
 // Shade rows: row 16 is the identity, every other row r maps every colour to 100 + r.
 constexpr uint8_t SHADEDCOLOUR = 100;
