@@ -54,7 +54,10 @@ void ViewTest::TearDown()
     for (int32_t lump : codedlumps)
     {
         // Dropped from the cache, the lump is read from the archive again when next used.
-        Z_Free(lumpcache[lump]);
+        if (lumpcache[lump] != nullptr)
+        {
+            Z_Free(lumpcache[lump]);
+        }
     }
     codedlumps.clear();
     ClearViewScene();
