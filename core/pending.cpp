@@ -45,3 +45,16 @@ int32_t SD_PlayAtSpot(int32_t, int32_t, int32_t)
 {
     return 0;
 }
+
+int32_t SD_PlayAtVolumePitch(int32_t, int32_t, int32_t)
+{
+    return 0;
+}
+
+void SD_CacheSound(int32_t)
+{
+}
+
+void SD_CacheSoundRange(int32_t, int32_t)
+{
+}

@@ -7,6 +7,65 @@ struct static_t;
 
 constexpr int32_t MAXPLAYERS = 11;
 constexpr int32_t NUMCORPSES = 32;
+constexpr int32_t NUMBULLETHOLES = 64;
+constexpr int32_t NUMUNIFORMCOLOURS = 11;
+constexpr int32_t NUMPLAYERBUTTONS = 27;
+
+// One record per player. Saved games store it field by field in its 216-byte layout.
+struct playerstate_t
+{
+    int32_t lives;
+    int32_t health;
+    int32_t lifepoints;
+    uint8_t ammo;
+    int16_t poweruptime;
+    int16_t protectiontime;
+    int32_t newweapon;
+    int32_t keys;
+    int32_t weapon;
+    int32_t missileweapon;
+    int32_t bulletweapon;
+    uint8_t hasbulletweapon[3];
+    int32_t attackframe;
+    int32_t attackcount;
+    int32_t weaponframe;
+    uint8_t character;
+    int32_t topspeed;
+    int32_t dmx;
+    int32_t dmy;
+    int32_t da;
+    int32_t anglefrac;
+    uint8_t buttonheld[NUMPLAYERBUTTONS];
+    uint8_t buttonstate[NUMPLAYERBUTTONS];
+    int32_t horizon;
+    int32_t lastmomz;
+    int16_t height;
+    int16_t heightoffset;
+    int16_t weaponheight;
+    uint8_t droppedx;
+    uint8_t droppedy;
+    uint16_t chargecount;
+    uint8_t netstate;
+    uint8_t hasknife;
+    int32_t savedweapon;
+    int32_t savedmissileweapon;
+    int16_t weapondowntics;
+    int16_t weaponuptics;
+    int32_t idlesoundcount;
+    int32_t heartbeatcount;
+    actor_t *guidedtarget;
+    int32_t guidedtime;
+    uint8_t pitfall;
+    int32_t savedshapeoffset;
+    int32_t uniformcolor;
+    char codename[12];
+    int32_t oldheightoffset;
+    int32_t team;
+};
+
+extern playerstate_t playerstates[MAXPLAYERS];
+// Names of the uniform colours, by colour index.
+extern const char *const colornames[NUMUNIFORMCOLOURS];
 
 extern actor_t *localplayer;
 extern actor_t *playerobjects[MAXPLAYERS];
@@ -18,3 +77,12 @@ extern int32_t corpseindex;
 void ClearPlayerTargets(actor_t *actor);
 
 void T_Respawned(actor_t *actor);
+
+void ResetPlayerState(playerstate_t *ps);
+void ResetPlayerWeapons(playerstate_t *ps);
+// Creates a player's actor on a tile at level set-up; direction 0..3 is north, east, south, west.
+void SpawnPlayerObject(int32_t tilex, int32_t tiley, int32_t direction, int32_t player);
+// The battle respawn; returns the revived actor.
+actor_t *RevivePlayer(int32_t tilex, int32_t tiley, int32_t direction, actor_t *actor);
+// Puts a loaded bullet-hole static back into its ring slot.
+void SetBulletHoleSlot(int32_t slot, static_t *stat);

@@ -5,3 +5,5 @@
 // The "colormap" lump: rows of 256 bytes, row 16 full brightness.
 extern uint8_t *shademaps;
 extern int32_t minshade, maxshade;
+// 1 while the level is drawn in fog.
+extern int32_t fogmode;

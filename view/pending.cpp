@@ -1,6 +1,11 @@
 // Functions of the 3-D view that other modules already call, until their modules are built.
+#include "view/kv_floor.h"
 #include "view/kv_frame.h"
+#include "view/kv_hud.h"
 #include "view/kv_light.h"
+#include "view/kv_ray.h"
+#include "view/kv_scale.h"
+#include "view/kv_viewtab.h"
 
 int32_t elapsedtics = 0;
 
@@ -12,5 +17,23 @@ void RenderFrame()
 }
 
 void WaitForTics()
+{
+}
+
+int32_t fogmode = 0;
+
+uint8_t mapseen[MAPSIZE][MAPSIZE];
+uint8_t tilevisible[MAPSIZE][MAPSIZE];
+
+int32_t sintable[FINEANGLES + 512];
+int32_t *costable = sintable + 512;
+
+int32_t lightning = 0;
+
+void DrawBattlePlayerList()
+{
+}
+
+void DrawNormalSprite(int32_t, int32_t, int32_t)
 {
 }

@@ -1,0 +1,6 @@
+#pragma once
+// Floor, ceiling and sky.
+#include <cstdint>
+
+// 1 when the level has lightning flashes.
+extern int32_t lightning;

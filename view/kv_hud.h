@@ -1,0 +1,6 @@
+#pragma once
+// Status bar and HUD drawing.
+#include <cstdint>
+
+// The players of a battle on its loading screen.
+void DrawBattlePlayerList();

@@ -1,0 +1,13 @@
+#pragma once
+// Lights, switches and animated walls.
+#include <cstdint>
+
+// Lights on per area, indexed by area number.
+extern int32_t arealightcount[48];
+
+void PlaceSwitches();
+void PlaceAnimatedWalls();
+void LinkLights();
+void LightUpStatics();
+// Empties the switch table (the statics reset does it unless a game is being restored).
+void ResetSwitches();
