@@ -14,3 +14,6 @@ void T_GibFountain(actor_t *actor);
 void T_DeathSound(actor_t *actor);
 void T_AmbientEmitter(actor_t *actor);
 void T_ScreenSplat(actor_t *actor);
+
+// A class-0 actor at a point, active, never in `actorat`; the caller sets its state.
+actor_t *SpawnInertAtPoint(int32_t x, int32_t y, int32_t z);

@@ -49,3 +49,15 @@ int32_t SD_PlayAtSpot(int32_t, int32_t, int32_t)
 #include "core/kv_loop.h"
 
 uint8_t levelfirstframe = 0;
+int32_t SD_PlayAtVolumePitch(int32_t, int32_t, int32_t)
+{
+    return 0;
+}
+
+void SD_CacheSound(int32_t)
+{
+}
+
+void SD_CacheSoundRange(int32_t, int32_t)
+{
+}

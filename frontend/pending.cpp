@@ -40,3 +40,22 @@ uint8_t inmenu = 0;
 void RotateZoomEffect(int32_t, int32_t, int32_t, int32_t, int32_t)
 {
 }
+#include "frontend/kv_savegame.h"
+
+uint8_t restoringgame = 0;
+
+void BlinkLoadIndicator()
+{
+}
+
+#include "frontend/kv_cpbattle.h"
+#include "frontend/kv_tally.h"
+
+void CP_DrawBattleOptionsSummary(bool, int32_t, int32_t)
+{
+}
+
+int32_t GetLevelInEpisode(int32_t, int32_t)
+{
+    return 0;
+}

@@ -24,3 +24,5 @@ void PickRemappedSpriteShade(int32_t x, int32_t y, visobj_t *v, int32_t directio
                              int32_t colourmap, uint32_t bright);
 void PickWeaponShade();
 void PickPostShade(int32_t height);
+// 1 while the level is drawn in fog.
+extern int32_t fogmode;

@@ -61,3 +61,10 @@ void DrawPauseOverlay()
 void DrawHudText(int32_t, int32_t, const char *, int32_t)
 {
 }
+
+int32_t fogmode = 0;
+int32_t lightning = 0;
+
+void DrawBattlePlayerList()
+{
+}

@@ -27,3 +27,5 @@ extern maskedwall_t *maskedwalls[MAXMASKEDWALLS];
 extern int32_t maskednum;
 // The active masked walls, which the view walks.
 extern maskedwall_t *activemaskedhead, *activemaskedtail;
+// The z at which an object stands on a tile, by its platform code.
+int32_t PlatformHeight(int32_t tilex, int32_t tiley);

@@ -782,8 +782,8 @@ TEST_F(SpriteSceneTest, ASpriteShowsExactlyWhereItIsNearerThanTheWalls)
         shown += nearer ? 1 : 0;
         behind += c >= v.x1 && c <= v.x2 && !nearer ? 1 : 0;
     }
-    EXPECT_GT(shown, 10);
-    EXPECT_GT(behind, 10);
+    EXPECT_GT(shown, viewwidth / 64);
+    EXPECT_GT(behind, viewwidth / 64);
     EXPECT_EQ(WrittenOutsideView(), "");
 }
 

@@ -105,7 +105,10 @@ std::vector<MkLump> DoorFrames()
                 frame.At(x, y) = panel.Get(x + 8 * k, y);
             }
         }
-        lumps.push_back({"RAMDOOR" + std::to_string(k + 1), PictureColumns(frame)});
+        // The closed frame is drawn as a wall; the moving ones as shapes, which the opening
+        // shows through.
+        std::vector<uint8_t> data = k == 0 ? PictureColumns(frame) : EncodeShape(frame, S, 0, 0);
+        lumps.push_back({"RAMDOOR" + std::to_string(k + 1), data});
     }
     return lumps;
 }

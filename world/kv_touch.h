@@ -1,0 +1,21 @@
+#pragma once
+// Touchplates, clocks and the links between triggers and what they move.
+#include <cstdint>
+
+#include "world/kv_mapfile.h"
+
+struct actor_t;
+
+// Touchplate numbers 0..63.
+constexpr int32_t MAXTOUCHPLATES = 64;
+
+extern uint8_t touchplatecount;
+extern int32_t clockcount;
+// Touchplate number + 1 of a tile, 0 none; [tilex][tiley].
+extern uint8_t touchplateat[MAPSIZE][MAPSIZE];
+
+void PlaceClocks();
+void LinkDoors();
+// Links an actor placed on a tile to the clock or touchplate its info word names.
+void LinkActorToTrigger(actor_t *actor, int32_t tilex, int32_t tiley, void (*action)(actor_t *),
+                        void (*alternate)(actor_t *));
