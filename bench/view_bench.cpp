@@ -3,6 +3,10 @@
 // and a clock that stands still, into the page without a display. Prints per scene the median
 // milliseconds per frame of the cast (rays and merges), the wall columns and both, and the
 // nanoseconds per drawn pixel of each.
+//
+// Then the sprite pass on the open hall with 200 statics and 50 rotating actors spread over
+// it: the median milliseconds of the walls-only frame and of the sprite pass, the sprite
+// nanoseconds per sprite pixel shown, and how much slower the whole frame is than the walls.
 #include <algorithm>
 #include <chrono>
 #include <cinttypes>
@@ -12,15 +16,26 @@
 #include <string>
 #include <vector>
 
+#include "actors/kv_actor.h"
+#include "actors/kv_states.h"
 #include "core/kv_clock.h"
+#include "core/kv_util.h"
 #include "core/kv_vid.h"
+#include "core/kv_wad.h"
 #include "frontend/kv_config.h"
 #include "kv_viewscene.h"
+#include "lib/mk_colour.h"
+#include "lib/mk_pics.h"
+#include "lib/mk_viewart.h"
+#include "lib/mk_wad.h"
 #include "view/kv_cast.h"
 #include "view/kv_frame.h"
+#include "view/kv_sprite.h"
 #include "view/kv_viewtab.h"
 #include "view/kv_vis.h"
 #include "view/kv_wall.h"
+#include "world/kv_setup.h"
+#include "world/kv_static.h"
 
 namespace
 {
@@ -43,10 +58,8 @@ struct scene_t
 };
 
 const scene_t scenes[] = {
-    {"wall at one tile", "scenes/closet.map"},
-    {"open hall", "scenes/hall.map"},
-    {"pillar forest", "scenes/pillars.map"},
-    {"doors and moving push walls", "scenes/doors.map"},
+    {"wall at one tile", "scenes/closet.map"}, {"open hall", "scenes/hall.map"},
+    {"pillar forest", "scenes/pillars.map"},   {"doors and moving push walls", "scenes/doors.map"},
     {"four floors", "scenes/floors.map"},
 };
 
@@ -59,6 +72,167 @@ double Median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+constexpr int32_t SPRITESTATICS = 200;
+constexpr int32_t SPRITEACTORS = 50;
+// Shapes 1..8 are the statics, 9..16 the eight views of the actors.
+constexpr int32_t STATICSHAPES = 8;
+constexpr int32_t ACTORSHAPE = 9;
+
+// A figure-like picture in a 64 x 64 box: a body, a head and a shadow gap, in one ramp.
+MkPicture Figure(int32_t ramp, int32_t turn)
+{
+    MkPicture p = MkNewPicture(64, 64, MK_TRANSPARENT);
+    for (int32_t y = 8; y < 64; y++)
+    {
+        for (int32_t x = 0; x < 64; x++)
+        {
+            int32_t dx = x - 32 - (turn - 4);
+            bool head = y < 22 && dx * dx + (y - 15) * (y - 15) < 40;
+            bool body = y >= 22 && dx * dx * 3 < (64 - y) * 40 && (y < 50 || (dx & 8) == 0);
+            if (head || body)
+            {
+                p.At(x, y) = RampColour(ramp, 80 + 2 * x + y);
+            }
+        }
+    }
+    return p;
+}
+
+// An archive of the sprite range the scene uses, written next to the program.
+std::string WriteSpriteArchive()
+{
+    std::vector<MkLump> lumps = {{"BSHPSTRT", {}}};
+    for (int32_t n = 1; n <= STATICSHAPES; n++)
+    {
+        lumps.push_back(
+            {"BSHP" + std::to_string(n), EncodeShape(Figure(RAMP_GREEN + n, 4), 64, 0, 0)});
+    }
+    for (int32_t v = 0; v < 8; v++)
+    {
+        lumps.push_back({"BACT" + std::to_string(v), EncodeShape(Figure(RAMP_RED, v), 64, 0, 0)});
+    }
+    lumps.push_back({"BSHPSTOP", {}});
+    std::vector<uint8_t> file = WriteArchive(lumps);
+    const char *path = "viewbench-sprites.wad";
+    SaveWholeFile(path, file.data(), static_cast<int32_t>(file.size()));
+    return path;
+}
+
+std::vector<static_t> benchstatics;
+std::vector<actor_t> benchactors;
+state_t walking = {};
+
+// Statics and actors on free floor tiles of the square of side `spread` around (cx, cy), from
+// a fixed sequence.
+void PlaceSpriteScene(int32_t base, int32_t cx, int32_t cy, int32_t spread)
+{
+    firstshapelump = base;
+    lastshapelump = base + STATICSHAPES + 9;
+    walking.rotate = 1;
+    uint32_t seed = 12345;
+    auto next = [&seed](int32_t n)
+    {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int32_t>((seed >> 8) % static_cast<uint32_t>(n));
+    };
+    benchstatics.assign(SPRITESTATICS, static_t{});
+    benchactors.assign(SPRITEACTORS, actor_t{});
+    for (int32_t i = 0; i < SPRITESTATICS + SPRITEACTORS; i++)
+    {
+        int32_t tx, ty;
+        do
+        {
+            tx = cx - spread / 2 + next(spread);
+            ty = cy - spread / 2 + next(spread);
+        } while (tilegrid[tx][ty] != 0 || (tx == cx && ty == cy));
+        int32_t x = (tx << 16) + 0x8000, y = (ty << 16) + 0x8000;
+        if (i < SPRITESTATICS)
+        {
+            static_t &s = benchstatics[static_cast<size_t>(i)];
+            s.x = x;
+            s.y = y;
+            s.tilex = static_cast<uint8_t>(tx);
+            s.tiley = static_cast<uint8_t>(ty);
+            s.z = groundz;
+            s.shapenum = 1 + next(STATICSHAPES);
+            s.itemnumber = -1;
+            s.nextactive =
+                i + 1 < SPRITESTATICS ? &benchstatics[static_cast<size_t>(i + 1)] : nullptr;
+        }
+        else
+        {
+            actor_t &a = benchactors[static_cast<size_t>(i - SPRITESTATICS)];
+            a.which = WHICH_ACTOR;
+            a.obclass = lowguard;
+            a.x = x;
+            a.y = y;
+            a.tilex = static_cast<uint8_t>(tx);
+            a.tiley = static_cast<uint8_t>(ty);
+            a.z = groundz;
+            a.shapenum = ACTORSHAPE;
+            a.state = &walking;
+            a.movedir = next(8);
+            size_t k = static_cast<size_t>(i - SPRITESTATICS);
+            a.activenext = k + 1 < benchactors.size() ? &benchactors[k + 1] : nullptr;
+        }
+    }
+    activestatichead = &benchstatics[0];
+    activehead = &benchactors[0];
+}
+
+int32_t ChangedPixels(const std::vector<uint8_t> &before)
+{
+    int32_t changed = 0;
+    for (int32_t i = 0; i < SCREENBYTES; i++)
+    {
+        changed += before[static_cast<size_t>(i)] != drawpagestart[i] ? 1 : 0;
+    }
+    return changed;
+}
+
+// The sprite scene: walls-only frame and sprite pass timed apart over the same angles, from
+// (x, y); one line of results.
+void BenchSprites(const char *name, int32_t x, int32_t y)
+{
+    sceneviewer_t start = {x, y, 0};
+    std::vector<double> walls, sprites;
+    int64_t pixels = 0, objects = 0;
+    std::vector<uint8_t> before(static_cast<size_t>(SCREENBYTES));
+    for (int32_t round = 0; round < ROUNDS; round++)
+    {
+        double walltime = 0, spritetime = 0;
+        int64_t roundpixels = 0, roundobjects = 0;
+        for (int32_t k = 0; k < ANGLES; k++)
+        {
+            PlaceViewer(start.x, start.y, k * (FINEANGLES / ANGLES));
+            memset(tilevisible, 0, sizeof(tilevisible));
+            visnext = vislist;
+            drawbuffer = drawpagestart + viewoffset;
+            auto t0 = std::chrono::steady_clock::now();
+            RenderWalls();
+            auto t1 = std::chrono::steady_clock::now();
+            memcpy(before.data(), drawpagestart, static_cast<size_t>(SCREENBYTES));
+            auto t2 = std::chrono::steady_clock::now();
+            CollectAndDrawSprites();
+            auto t3 = std::chrono::steady_clock::now();
+            drawbuffer = drawpagestart;
+            walltime += Seconds(t0, t1);
+            spritetime += Seconds(t2, t3);
+            roundpixels += ChangedPixels(before);
+            roundobjects += visnext - vislist;
+        }
+        walls.push_back(walltime * 1e3 / ANGLES);
+        sprites.push_back(spritetime * 1e3 / ANGLES);
+        pixels = roundpixels / ANGLES;
+        objects = roundobjects / ANGLES;
+    }
+    double wallms = Median(walls);
+    double spritems = Median(sprites);
+    double pix = static_cast<double>(pixels > 0 ? pixels : 1);
+    printf("%-30s %9.4f %10.4f %12.3f %13" PRId64 " %8" PRId64 " %9.2f\n", name, wallms, spritems,
+           spritems * 1e6 / pix, pixels, objects, (wallms + spritems) / wallms);
 }
 
 int64_t DrawnPixels()
@@ -76,6 +250,12 @@ int64_t DrawnPixels()
 int main()
 {
     StartViewSceneData();
+    // The sample archive and, after it, the sprite range of the sprite scene.
+    std::string sprites = WriteSpriteArchive();
+    static const char sample[] = KORV_DATA_DIR "/ashfall.wad";
+    const char *files[] = {sample, sprites.c_str(), nullptr};
+    W_InitFiles(files);
+    int32_t spritebase = W_GetNumForName("BSHPSTRT");
     SetClockSource(StandingClock, NoSleep);
     bobbingon = 0;
     viewdetailshift = 0;
@@ -131,5 +311,22 @@ int main()
         printf("%-30s %9.4f %9.4f %9.4f %11.3f %11.3f %9" PRId64 "\n", s.name, castms, wallms,
                Median(frames), castms * 1e6 / pix, wallms * 1e6 / pix, pixels);
     }
+    std::string error;
+    if (!LoadViewSceneFile("scenes/hall.map", &error))
+    {
+        fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    printf("\n%d statics and %d actors in the open hall\n", SPRITESTATICS, SPRITEACTORS);
+    printf("%-30s %9s %10s %12s %13s %8s %9s\n", "scene", "walls ms", "sprites ms", "ns/px shown",
+           "sprite pixels", "objects", "frame x");
+    sceneviewer_t start = ViewSceneStart();
+    int32_t cx = start.x >> 16, cy = start.y >> 16;
+    PlaceSpriteScene(spritebase, cx, cy, 80);
+    BenchSprites("spread over the hall", start.x, start.y);
+    PlaceSpriteScene(spritebase, cx, cy, 24);
+    BenchSprites("crowded round the viewer", start.x, start.y);
+    activestatichead = nullptr;
+    activehead = nullptr;
     return 0;
 }

@@ -8,9 +8,9 @@
 #include "core/kv_vid.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
+#include "view/kv_cast.h"
 #include "view/kv_frame.h"
 #include "view/kv_light.h"
-#include "view/kv_cast.h"
 #include "view/kv_viewtab.h"
 #include "view/kv_vis.h"
 
@@ -190,7 +190,8 @@ void TransPost(const uint8_t *posts, uint8_t *column, int32_t level, int32_t rou
 {
     WalkPosts(
         posts, roundup, true, [&] { TexelLoop(column, centre); },
-        [&] {
+        [&]
+        {
             const uint8_t *saved = currentshade;
             currentshade = ShadeRow((level + 64) >> 2);
             ShadeScreenColumn(column);
@@ -332,7 +333,8 @@ bool Hidden(const visobj_t *v, int32_t x)
 
 // Draws every column of a placement that is in front of the walls (or every column when
 // occlusion is off) with draw(posts, x).
-template <typename Draw> void DrawPlacedColumns(visobj_t *v, placement_t &p, bool occlude, Draw draw)
+template <typename Draw>
+void DrawPlacedColumns(visobj_t *v, placement_t &p, bool occlude, Draw draw)
 {
     int64_t position = p.position;
     for (int32_t x = p.first; x <= p.last; x++, position += colstep)
@@ -531,17 +533,20 @@ void FillColumn(int32_t colour, uint8_t *column)
 
 void DrawScaledPost(const uint8_t *posts, uint8_t *column)
 {
-    WalkPosts(posts, SCALEDROUND, false, [&] { TexelLoop(column, viewcentery); }, NoShade);
+    WalkPosts(
+        posts, SCALEDROUND, false, [&] { TexelLoop(column, viewcentery); }, NoShade);
 }
 
 void DrawScreenPost(const uint8_t *posts, uint8_t *column)
 {
-    WalkPosts(posts, SCREENROUND, false, [&] { TexelLoop(column, colcentery); }, NoShade);
+    WalkPosts(
+        posts, SCREENROUND, false, [&] { TexelLoop(column, colcentery); }, NoShade);
 }
 
 void DrawSolidPost(int32_t colour, const uint8_t *posts, uint8_t *column)
 {
-    WalkPosts(posts, SCALEDROUND, false, [&] { FillColumn(colour, column); }, NoShade);
+    WalkPosts(
+        posts, SCALEDROUND, false, [&] { FillColumn(colour, column); }, NoShade);
 }
 
 void DrawTransPost(const uint8_t *posts, uint8_t *column, int32_t level)
@@ -557,7 +562,8 @@ void DrawTransScreenPost(const uint8_t *posts, uint8_t *column, int32_t level)
 void DrawPostRepeated(const uint8_t *posts, uint8_t *viewbase, int32_t firstcolumn, int32_t n)
 {
     uint8_t *column = viewbase + firstcolumn;
-    WalkPosts(posts, SCALEDROUND, false, [&] { RepeatedLoop(column, n); }, NoShade);
+    WalkPosts(
+        posts, SCALEDROUND, false, [&] { RepeatedLoop(column, n); }, NoShade);
 }
 
 void DrawUnscaledPost(const uint8_t *posts, uint8_t *column, int32_t firstrow)
@@ -613,12 +619,14 @@ void DrawSpriteVis(visobj_t *v)
     else if (viewdetailshift < 2)
     {
         DrawPlacedColumns(v, p, true,
-                          [&](const uint8_t *posts, int32_t x) { DrawScaledPost(posts, drawbuffer + x); });
+                          [&](const uint8_t *posts, int32_t x)
+                          { DrawScaledPost(posts, drawbuffer + x); });
         return;
     }
     else
     {
-        for (int32_t x = p.first; x <= p.last; x += 2, position += 2 * static_cast<int64_t>(colstep))
+        for (int32_t x = p.first; x <= p.last;
+             x += 2, position += 2 * static_cast<int64_t>(colstep))
         {
             if ((position >> 16) >= p.width)
             {
@@ -643,9 +651,9 @@ void DrawTransSpriteVis(visobj_t *v)
         return;
     }
     int32_t level = v->h2;
-    DrawPlacedColumns(v, p, true, [&](const uint8_t *posts, int32_t x) {
-        DrawTransPost(posts, drawbuffer + x, level);
-    });
+    DrawPlacedColumns(v, p, true,
+                      [&](const uint8_t *posts, int32_t x)
+                      { DrawTransPost(posts, drawbuffer + x, level); });
 }
 
 void DrawSolidSpriteVis(visobj_t *v)
@@ -657,9 +665,9 @@ void DrawSolidSpriteVis(visobj_t *v)
         return;
     }
     int32_t colour = v->h2;
-    DrawPlacedColumns(v, p, true, [&](const uint8_t *posts, int32_t x) {
-        DrawSolidPost(colour, posts, drawbuffer + x);
-    });
+    DrawPlacedColumns(v, p, true,
+                      [&](const uint8_t *posts, int32_t x)
+                      { DrawSolidPost(colour, posts, drawbuffer + x); });
 }
 
 void DrawWeaponShape(int32_t x, int32_t y, int32_t lump)
@@ -685,9 +693,9 @@ void DrawWeaponShape(int32_t x, int32_t y, int32_t lump)
     {
         return;
     }
-    DrawPlacedColumns(nullptr, p, false, [&](const uint8_t *posts, int32_t column) {
-        DrawScreenPost(posts, drawbuffer + column);
-    });
+    DrawPlacedColumns(nullptr, p, false,
+                      [&](const uint8_t *posts, int32_t column)
+                      { DrawScreenPost(posts, drawbuffer + column); });
 }
 
 void DrawOverlayShape(int32_t x, int32_t y, int32_t lump)
@@ -701,8 +709,7 @@ void DrawFullViewShape(int32_t lump)
     currentshade = ShadeRow(FULLBRIGHTROW);
     colscale = static_cast<int32_t>(static_cast<int64_t>(viewwidth) * 0x10000 / s->origsize);
     colcentery = viewheight >> 1;
-    if (colscale <= 0 ||
-        ((-static_cast<int64_t>(s->leftoffset) * colscale) >> 16) >= viewwidth ||
+    if (colscale <= 0 || ((-static_cast<int64_t>(s->leftoffset) * colscale) >> 16) >= viewwidth ||
         ((static_cast<int64_t>(s->width - s->leftoffset) * colscale) >> 16) < 1)
     {
         return;
@@ -713,11 +720,11 @@ void DrawFullViewShape(int32_t lump)
     {
         return;
     }
-    placement_t p = {reinterpret_cast<const uint8_t *>(s), SHAPEHEADERBYTES, s->width, 0,
-                     viewwidth - 1, 0};
-    DrawPlacedColumns(nullptr, p, false, [&](const uint8_t *posts, int32_t column) {
-        DrawScreenPost(posts, drawbuffer + column);
-    });
+    placement_t p = {
+        reinterpret_cast<const uint8_t *>(s), SHAPEHEADERBYTES, s->width, 0, viewwidth - 1, 0};
+    DrawPlacedColumns(nullptr, p, false,
+                      [&](const uint8_t *posts, int32_t column)
+                      { DrawScreenPost(posts, drawbuffer + column); });
 }
 
 void DrawShadedScreenShape(int32_t x, int32_t y, int32_t lump, int32_t shaderow)
@@ -776,16 +783,18 @@ void DrawScaledScreenShape(int32_t x, int32_t y, int32_t lump, int32_t size, boo
         return;
     }
     int32_t level = flickerlevel;
-    DrawPlacedColumns(nullptr, p, false, [&](const uint8_t *posts, int32_t column) {
-        if (translucent)
-        {
-            DrawTransScreenPost(posts, drawbuffer + column, level);
-        }
-        else
-        {
-            DrawScreenPost(posts, drawbuffer + column);
-        }
-    });
+    DrawPlacedColumns(nullptr, p, false,
+                      [&](const uint8_t *posts, int32_t column)
+                      {
+                          if (translucent)
+                          {
+                              DrawTransScreenPost(posts, drawbuffer + column, level);
+                          }
+                          else
+                          {
+                              DrawScreenPost(posts, drawbuffer + column);
+                          }
+                      });
 }
 
 void DrawNormalSprite(int32_t x, int32_t y, int32_t lump)

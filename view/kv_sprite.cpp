@@ -12,9 +12,9 @@
 #include "core/kv_zone.h"
 #include "play/kv_cmd.h"
 #include "play/kv_playr.h"
+#include "view/kv_cast.h"
 #include "view/kv_frame.h"
 #include "view/kv_light.h"
-#include "view/kv_cast.h"
 #include "view/kv_scale.h"
 #include "view/kv_viewtab.h"
 #include "view/kv_vis.h"
@@ -352,7 +352,8 @@ template <typename Draw> void WalkSegmentColumns(const visobj_t *v, Draw draw)
     int32_t i2 = 0x400000 / v->h2;
     int64_t dh = ((static_cast<int64_t>(v->h2) - v->h1) * 256 + 128) / n;
     int64_t num = 0;
-    int64_t dnum = (static_cast<int64_t>(i1) * (static_cast<int64_t>(v->texend) - v->texstart)) >> 4;
+    int64_t dnum =
+        (static_cast<int64_t>(i1) * (static_cast<int64_t>(v->texend) - v->texstart)) >> 4;
     int64_t den = static_cast<int64_t>(i2) * n;
     int64_t dden = static_cast<int64_t>(i1) - i2;
     int64_t h = static_cast<int64_t>(v->h1) * 256;
@@ -408,7 +409,8 @@ bool ProjectSpritePoint(int32_t x, int32_t y, int32_t *screenx, visobj_t *v)
     }
     int64_t lateral = static_cast<int64_t>(FixedMulRound(dx, viewsin)) + FixedMulRound(dy, viewcos);
     int64_t sx = lateral * projscale / depth + viewcenterx;
-    sx = sx < -MAXSPRITESCREENX ? -MAXSPRITESCREENX : (sx > MAXSPRITESCREENX ? MAXSPRITESCREENX : sx);
+    sx = sx < -MAXSPRITESCREENX ? -MAXSPRITESCREENX
+                                : (sx > MAXSPRITESCREENX ? MAXSPRITESCREENX : sx);
     *screenx = static_cast<int32_t>(sx);
     v->scale = static_cast<int32_t>(wallheightscale / static_cast<uint32_t>(depth));
     return true;
@@ -418,8 +420,8 @@ int32_t StaticViewFrame(const static_t *stat)
 {
     int32_t px = localplayer != nullptr ? localplayer->x : viewx;
     int32_t py = localplayer != nullptr ? localplayer->y : viewy;
-    int32_t n = ApproxAngle(Sub32(stat->x, px), Sub32(py, stat->y)) - 1024 -
-                Dir8Angle(stat->frame) + 128;
+    int32_t n =
+        ApproxAngle(Sub32(stat->x, px), Sub32(py, stat->y)) - 1024 - Dir8Angle(stat->frame) + 128;
     return (n & 2047) / 256;
 }
 
@@ -472,45 +474,48 @@ void DrawMaskedWallSegment(visobj_t *v)
     const shape_t *middle = v->lump2 >= 0 ? CacheShape(v->lump2, PU_STATIC) : nullptr;
     const shape_t *above = v->x >= 0 ? CacheShape(v->x, PU_STATIC) : nullptr;
     const transshape_t *bottom = v->lump >= 0 ? CacheTransShape(v->lump, PU_STATIC) : nullptr;
-    int32_t topoffset = bottom != nullptr  ? bottom->topoffset
-                        : above != nullptr ? above->topoffset
+    int32_t topoffset = bottom != nullptr   ? bottom->topoffset
+                        : above != nullptr  ? above->topoffset
                         : middle != nullptr ? middle->topoffset
-                                           : 0;
+                                            : 0;
     if (bottom != nullptr || above != nullptr || middle != nullptr)
     {
-        WalkSegmentColumns(v, [&](int32_t c, int32_t height, int64_t column) {
-            SetSegmentColumn(height, topoffset);
-            PickPostShade(height);
-            uint8_t *dest = drawbuffer + c;
-            if (bottom != nullptr && column < bottom->width)
+        WalkSegmentColumns(
+            v,
+            [&](int32_t c, int32_t height, int64_t column)
             {
-                DrawTransPost(ShapeColumnPosts(bottom, TRANSSHAPEHEADERBYTES,
-                                               static_cast<int32_t>(column)),
-                              dest, bottom->translevel + 8);
-            }
-            for (int32_t floor = 0; floor < levelfloors - 2; floor++)
-            {
-                coltopfrac -= static_cast<int64_t>(colscale) * 64;
-                coltexmid += 64 << 16;
-                if (middle != nullptr && column < middle->width)
+                SetSegmentColumn(height, topoffset);
+                PickPostShade(height);
+                uint8_t *dest = drawbuffer + c;
+                if (bottom != nullptr && column < bottom->width)
                 {
-                    DrawScaledPost(ShapeColumnPosts(middle, SHAPEHEADERBYTES,
-                                                    static_cast<int32_t>(column)),
-                                   dest);
+                    DrawTransPost(ShapeColumnPosts(bottom, TRANSSHAPEHEADERBYTES,
+                                                   static_cast<int32_t>(column)),
+                                  dest, bottom->translevel + 8);
                 }
-            }
-            if (levelfloors > 1)
-            {
-                coltopfrac -= static_cast<int64_t>(colscale) * 64;
-                coltexmid += 64 << 16;
-                if (above != nullptr && column < above->width)
+                for (int32_t floor = 0; floor < levelfloors - 2; floor++)
                 {
-                    DrawScaledPost(ShapeColumnPosts(above, SHAPEHEADERBYTES,
-                                                    static_cast<int32_t>(column)),
-                                   dest);
+                    coltopfrac -= static_cast<int64_t>(colscale) * 64;
+                    coltexmid += 64 << 16;
+                    if (middle != nullptr && column < middle->width)
+                    {
+                        DrawScaledPost(ShapeColumnPosts(middle, SHAPEHEADERBYTES,
+                                                        static_cast<int32_t>(column)),
+                                       dest);
+                    }
                 }
-            }
-        });
+                if (levelfloors > 1)
+                {
+                    coltopfrac -= static_cast<int64_t>(colscale) * 64;
+                    coltexmid += 64 << 16;
+                    if (above != nullptr && column < above->width)
+                    {
+                        DrawScaledPost(
+                            ShapeColumnPosts(above, SHAPEHEADERBYTES, static_cast<int32_t>(column)),
+                            dest);
+                    }
+                }
+            });
     }
     ReleaseLump(middle);
     ReleaseLump(above);
@@ -536,32 +541,36 @@ void DrawTallDoor(visobj_t *v)
         upper = static_cast<const uint8_t *>(
             W_CacheLumpNum(v->lump2, PU_STATIC, NoOpEndianConverter, 1));
     }
-    WalkSegmentColumns(v, [&](int32_t c, int32_t height, int64_t column) {
-        if (column >= door->width)
+    WalkSegmentColumns(
+        v,
+        [&](int32_t c, int32_t height, int64_t column)
         {
-            return;
-        }
-        SetSegmentColumn(height, door->topoffset);
-        PickPostShade(height);
-        uint8_t *dest = drawbuffer + c;
-        DrawScaledPost(ShapeColumnPosts(door, SHAPEHEADERBYTES, static_cast<int32_t>(column)),
-                       dest);
-        if (upper == nullptr)
-        {
-            return;
-        }
-        coltopfrac -= static_cast<int64_t>(colscale) * 64 * (levelfloors - 1);
-        int64_t top = (coltopfrac + 0xFFFF) >> 16;
-        int64_t bottomrow = ((static_cast<int64_t>(colscale) * groundz + coltopfrac - 1) >> 16) + 1;
-        if (top >= viewheight)
-        {
-            return;
-        }
-        coltop = static_cast<int32_t>(top < 0 ? 0 : top);
-        colbottom = static_cast<int32_t>(bottomrow > viewheight ? viewheight : bottomrow);
-        colsource = upper + ((column * 64) & 0xFC0);
-        DrawWallTexelColumn(dest);
-    });
+            if (column >= door->width)
+            {
+                return;
+            }
+            SetSegmentColumn(height, door->topoffset);
+            PickPostShade(height);
+            uint8_t *dest = drawbuffer + c;
+            DrawScaledPost(ShapeColumnPosts(door, SHAPEHEADERBYTES, static_cast<int32_t>(column)),
+                           dest);
+            if (upper == nullptr)
+            {
+                return;
+            }
+            coltopfrac -= static_cast<int64_t>(colscale) * 64 * (levelfloors - 1);
+            int64_t top = (coltopfrac + 0xFFFF) >> 16;
+            int64_t bottomrow =
+                ((static_cast<int64_t>(colscale) * groundz + coltopfrac - 1) >> 16) + 1;
+            if (top >= viewheight)
+            {
+                return;
+            }
+            coltop = static_cast<int32_t>(top < 0 ? 0 : top);
+            colbottom = static_cast<int32_t>(bottomrow > viewheight ? viewheight : bottomrow);
+            colsource = upper + ((column * 64) & 0xFC0);
+            DrawWallTexelColumn(dest);
+        });
     ReleaseLump(door);
     ReleaseLump(upper);
 }

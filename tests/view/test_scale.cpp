@@ -7,9 +7,9 @@
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
 #include "test_scale_fixture.h"
+#include "view/kv_cast.h"
 #include "view/kv_frame.h"
 #include "view/kv_light.h"
-#include "view/kv_cast.h"
 #include "view/kv_scale.h"
 #include "view/kv_viewtab.h"
 #include "view/kv_vis.h"
@@ -241,15 +241,14 @@ TEST_F(ScaleTest, SolidSpriteFillsItsRunsWithOneColour)
     visobj_t v = Sprite(lump, 8192, 100, 8);
     v.h2 = 77;
     DrawSolidSpriteVis(&v);
-    EXPECT_EQ(PageText(36, 84, 41, 91, BACK),
-              "......\n"
-              "###..#\n"
-              "###...\n"
-              "#####.\n"
-              "#####.\n"
-              "######\n"
-              "###..#\n"
-              "###..#\n");
+    EXPECT_EQ(PageText(36, 84, 41, 91, BACK), "......\n"
+                                              "###..#\n"
+                                              "###...\n"
+                                              "#####.\n"
+                                              "#####.\n"
+                                              "######\n"
+                                              "###..#\n"
+                                              "###..#\n");
     EXPECT_EQ(PagePixel(36, 85), 77);
 }
 
@@ -293,24 +292,25 @@ TEST_F(ScaleTest, ShadedScreenShapeIsUnscaledThroughItsRow)
     int32_t lump = OpenTestLumps(dir, {{"END", ShapeBytes(shape)}});
     DrawShadedScreenShape(100, 50, lump, 20);
     // x - (origsize / 2 + leftoffset) = 67; rows from y - height / 2.
-    EXPECT_EQ(PageText(66, 47, 73, 52, BACK),
-              "........\n"
-              ".######.\n"
-              ".######.\n"
-              ".######.\n"
-              ".######.\n"
-              "........\n");
+    EXPECT_EQ(PageText(66, 47, 73, 52, BACK), "........\n"
+                                              ".######.\n"
+                                              ".######.\n"
+                                              ".######.\n"
+                                              ".######.\n"
+                                              "........\n");
     EXPECT_EQ(PagePixel(67, 48), SHADEDCOLOUR + 20);
 }
 
 TEST_F(ScaleTest, ScaledScreenShapeTakesSizePixelsPerTile)
 {
     int32_t lump = OpenTestLumps(dir, {{"HEAD", ShapeBytes(BlockShape(64, 64, 6))},
-                        {"HEADT", ShapeBytes([] {
-                             testshape_t t = BlockShape(64, 64, 6);
-                             t.translucent = true;
-                             return t;
-                         }())}});
+                                       {"HEADT", ShapeBytes(
+                                                     []
+                                                     {
+                                                         testshape_t t = BlockShape(64, 64, 6);
+                                                         t.translucent = true;
+                                                         return t;
+                                                     }())}});
     for (bool translucent : {false, true})
     {
         ClearTestPage(BACK);
@@ -370,44 +370,53 @@ std::vector<uint8_t> GoodBytes()
 
 const BadShape badshapes[] = {
     {"OFFSET", false,
-     [] {
+     []
+     {
          std::vector<uint8_t> b = GoodBytes();
          b[12] = static_cast<uint8_t>(b.size() + 4);
          return b;
      },
      "Shape lump OFFSET is damaged: column 1 has no end"},
     {"NOEND", false,
-     [] {
+     []
+     {
          std::vector<uint8_t> b = GoodBytes();
          b.pop_back();
          return b;
      },
      "Shape lump NOEND is damaged: column 2 has no end"},
     {"SIZE0", false,
-     [] {
+     []
+     {
          std::vector<uint8_t> b = GoodBytes();
          b[0] = 0;
          return b;
      },
      "Shape lump SIZE0 is damaged: its size 0 is not 64, 128 or 256"},
-    {"SHORT", false, [] { return std::vector<uint8_t>{64, 0, 1}; },
+    {"SHORT", false,
+     [] {
+         return std::vector<uint8_t>{64, 0, 1};
+     },
      "Shape lump SHORT is damaged: the header is cut short"},
     {"WIDE", false,
-     [] {
+     []
+     {
          std::vector<uint8_t> b = GoodBytes();
          b[2] = 200;
          return b;
      },
      "Shape lump WIDE is damaged: the column offsets run past the end"},
     {"LONGRUN", false,
-     [] {
+     []
+     {
          std::vector<uint8_t> b = GoodBytes();
          b[b.size() - 4] = 40; // the last run's length
          return b;
      },
      "Shape lump LONGRUN is damaged: column 2 runs past the end"},
     {"GLASSEND", true,
-     [] {
+     []
+     {
          testshape_t t = BlockShape(1, 4, 1);
          t.translucent = true;
          t.columns[0] = {{0, {}, 4}};

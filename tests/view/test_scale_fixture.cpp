@@ -7,8 +7,8 @@
 #include "core/kv_util.h"
 #include "core/kv_vid.h"
 #include "core/kv_wad.h"
-#include "view/kv_light.h"
 #include "view/kv_cast.h"
+#include "view/kv_light.h"
 #include "view/kv_viewtab.h"
 
 namespace
@@ -138,7 +138,8 @@ std::string PageText(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t bac
         for (int32_t x = x0; x <= x1; x++)
         {
             uint8_t p = PagePixel(x, y);
-            text += p == background ? '.' : (p >= 1 && p <= 26 ? static_cast<char>('a' + p - 1) : '#');
+            text +=
+                p == background ? '.' : (p >= 1 && p <= 26 ? static_cast<char>('a' + p - 1) : '#');
         }
         text += '\n';
     }

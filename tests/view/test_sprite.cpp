@@ -1,9 +1,9 @@
 // Visible objects: which statics, actors and masked walls are collected, their frames, kinds
 // and limits, and what they look like drawn among the walls.
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <utility>
-#include <cstring>
 #include <vector>
 
 #include "actors/kv_actor.h"
@@ -244,13 +244,13 @@ TEST_F(CollectTest, ObjectsAreSeenThroughTheThreeByThreeBlockAroundThem)
 {
     struct Case
     {
-        int32_t tilex, tiley;   // the object
-        int32_t seenx, seeny;   // the one tile the rays crossed
+        int32_t tilex, tiley; // the object
+        int32_t seenx, seeny; // the one tile the rays crossed
         bool collected;
     };
     const Case cases[] = {
-        {10, 10, 11, 11, true}, {10, 10, 9, 10, true},    {10, 10, 12, 10, false},
-        {0, 0, 1, 1, true},     {0, 0, 2, 0, false},      {127, 127, 126, 127, true},
+        {10, 10, 11, 11, true},   {10, 10, 9, 10, true},       {10, 10, 12, 10, false},
+        {0, 0, 1, 1, true},       {0, 0, 2, 0, false},         {127, 127, 126, 127, true},
         {127, 64, 127, 65, true}, {127, 127, 125, 127, false}, {0, 127, 1, 126, true},
     };
     for (const Case &c : cases)
@@ -281,9 +281,9 @@ TEST_F(CollectTest, TheShapeRangeIsCheckedOnTheFinalLump)
     LinkStatics(statics);
     EXPECT_EQ(CollectedShape(), NUMTESTSHAPES);
     statics[0].frame = 3;
-    std::string message = "actor shapenum " + std::to_string(lastshapelump) +
-                          " out of range \\(" + std::to_string(firstshapelump) + "-" +
-                          std::to_string(lastshapelump) + "\\)";
+    std::string message = "actor shapenum " + std::to_string(lastshapelump) + " out of range \\(" +
+                          std::to_string(firstshapelump) + "-" + std::to_string(lastshapelump) +
+                          "\\)";
     EXPECT_FATAL(Collect(), message.c_str());
     // Height frames count too.
     statics[0].flags = OBJ_HEIGHTFRAMES;
@@ -329,8 +329,7 @@ TEST_F(CollectTest, RotationFramesFollowTheViewerAroundTheObject)
         {
             static_t s = Static(Centre(64), Centre(64), 1);
             s.frame = static_cast<uint8_t>(facing);
-            View(s.x + directionoffset[p][0] * 3 * TILE, s.y + directionoffset[p][1] * 3 * TILE,
-                 0);
+            View(s.x + directionoffset[p][0] * 3 * TILE, s.y + directionoffset[p][1] * 3 * TILE, 0);
             EXPECT_EQ(StaticViewFrame(&s), (p - facing) & 7) << facing << " " << p;
         }
     }
@@ -360,8 +359,8 @@ TEST_F(CollectTest, RotationFramesFollowTheViewerAroundTheObject)
     };
     for (const FrameCase &c : cases)
     {
-        SCOPED_TRACE(std::to_string(c.obclass) + " rotate " + std::to_string(c.rotate) +
-                     " dir " + std::to_string(c.movedir) + " at " + std::to_string(c.position));
+        SCOPED_TRACE(std::to_string(c.obclass) + " rotate " + std::to_string(c.rotate) + " dir " +
+                     std::to_string(c.movedir) + " at " + std::to_string(c.position));
         rotating.rotate = c.rotate;
         actor_t a = Actor(Centre(64), Centre(64), 1, c.obclass);
         a.state = &rotating;
@@ -377,20 +376,28 @@ TEST_F(CollectTest, HeightFramesFollowTheEyeAboveTheObject)
 {
     struct Case
     {
-        int32_t item;  // -2 for the disk actor, -3 for a pillar
+        int32_t item; // -2 for the disk actor, -3 for a pillar
         uint32_t flags;
         int32_t above; // steadyviewz - z
         int32_t added;
     };
     const Case cases[] = {
-        {HEIGHTFRAMEDITEM, OBJ_HEIGHTFRAMES, 105, 0}, {HEIGHTFRAMEDITEM, OBJ_HEIGHTFRAMES, 104, 1},
-        {HEIGHTFRAMEDITEM, OBJ_HEIGHTFRAMES, 57, 1},  {HEIGHTFRAMEDITEM, OBJ_HEIGHTFRAMES, 56, 2},
-        {HEIGHTFRAMEDITEM, OBJ_HEIGHTFRAMES, 8, 2},   {HEIGHTFRAMEDITEM, OBJ_HEIGHTFRAMES, 7, 3},
-        {HEIGHTFRAMEDITEM, OBJ_HEIGHTFRAMES, -40, 3}, {HEIGHTFRAMEDITEM, OBJ_HEIGHTFRAMES, -41, 4},
-        {HEIGHTFRAMEDITEM, 0, -41, 0},                {60, OBJ_HEIGHTFRAMES, -17, 1},
-        {60, OBJ_HEIGHTFRAMES, -16, 0},               {-1, OBJ_HEIGHTFRAMES, -17, 0},
-        {-2, 0, 104, 1},                              {-2, 0, -41, 4},
-        {-3, 0, -17, 1},                              {-3, 0, -16, 0},
+        {HEIGHTFRAMEDITEM, OBJ_HEIGHTFRAMES, 105, 0},
+        {HEIGHTFRAMEDITEM, OBJ_HEIGHTFRAMES, 104, 1},
+        {HEIGHTFRAMEDITEM, OBJ_HEIGHTFRAMES, 57, 1},
+        {HEIGHTFRAMEDITEM, OBJ_HEIGHTFRAMES, 56, 2},
+        {HEIGHTFRAMEDITEM, OBJ_HEIGHTFRAMES, 8, 2},
+        {HEIGHTFRAMEDITEM, OBJ_HEIGHTFRAMES, 7, 3},
+        {HEIGHTFRAMEDITEM, OBJ_HEIGHTFRAMES, -40, 3},
+        {HEIGHTFRAMEDITEM, OBJ_HEIGHTFRAMES, -41, 4},
+        {HEIGHTFRAMEDITEM, 0, -41, 0},
+        {60, OBJ_HEIGHTFRAMES, -17, 1},
+        {60, OBJ_HEIGHTFRAMES, -16, 0},
+        {-1, OBJ_HEIGHTFRAMES, -17, 0},
+        {-2, 0, 104, 1},
+        {-2, 0, -41, 4},
+        {-3, 0, -17, 1},
+        {-3, 0, -16, 0},
     };
     for (const Case &c : cases)
     {
@@ -679,9 +686,9 @@ struct SpriteSceneTest : ViewTest
     void SetUp() override
     {
         ViewTest::SetUp();
-        int32_t base = OpenTestLumps(dir, {{"SCNSTRT", {}},
-                                           {"SCNBLOCK", ShapeBytes(BlockShape(64, 64, 255))},
-                                           {"SCNSTOP", {}}});
+        int32_t base = OpenTestLumps(
+            dir,
+            {{"SCNSTRT", {}}, {"SCNBLOCK", ShapeBytes(BlockShape(64, 64, 255))}, {"SCNSTOP", {}}});
         firstshapelump = base;
         lastshapelump = base + 2;
         activestatichead = nullptr;
