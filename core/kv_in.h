@@ -3,5 +3,8 @@
 #include <cstdint>
 
 extern int32_t keystate[128];
+extern int32_t lastkeycode;
 
 void IN_DrainKeyQueue();
+void IN_ResetKeyStates();
+uint16_t IN_ReadMouseButtons();

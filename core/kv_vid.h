@@ -1,5 +1,6 @@
 #pragma once
-// The video surface.
+// The game clock and the video surface.
 #include <cstdint>
 
+int32_t ReadGameClock();
 void VL_CloseVideo();

@@ -12,6 +12,8 @@ struct lumpentry_t
 
 // Puts a lump's multi-byte fields into host order in place.
 typedef void (*endianconverter_t)(void *data, int32_t records);
+// Raw bytes (palettes, tables, sounds, songs): nothing to convert.
+void NoOpEndianConverter(void *data, int32_t records);
 
 extern lumpentry_t *lumpentries;
 extern int32_t numlumps;

@@ -23,9 +23,24 @@ char datadirectory[8] = "./";
 char startdirectory[4096];
 
 int32_t keystate[128];
+int32_t lastkeycode;
 
 void IN_DrainKeyQueue()
 {
+}
+
+void IN_ResetKeyStates()
+{
+}
+
+uint16_t IN_ReadMouseButtons()
+{
+    return 0;
+}
+
+int32_t ReadGameClock()
+{
+    return 0;
 }
 
 void VL_CloseVideo()
@@ -103,4 +118,26 @@ void *W_CacheLumpByName(const char *name, int32_t tag, endianconverter_t convert
 
 void GetUpperBaseName(const char *, char *)
 {
+}
+
+void NoOpEndianConverter(void *, int32_t)
+{
+}
+
+#include "core/kv_rng.h"
+#include "core/kv_sqrt.h"
+
+int32_t ApproxDistance(int32_t, int32_t)
+{
+    return 0;
+}
+
+int32_t ApproxAngle(int32_t, int32_t)
+{
+    return 0;
+}
+
+int32_t LocalRandomByte()
+{
+    return 0;
 }
