@@ -1,10 +1,133 @@
 #pragma once
-// Keyboard, mouse and joystick.
+// Keyboard, mouse and joystick: SDL events seen as PC scan codes (set 1), mouse motion and
+// buttons, two calibrated joysticks, the press waits and the chat typing keys.
 #include <cstdint>
 
-extern int32_t keystate[128];
-extern int32_t lastkeycode;
+struct SDL_Surface;
+struct _SDL_Joystick;
+typedef struct _SDL_Joystick SDL_Joystick;
 
+constexpr int32_t SDLKEYMAPSIZE = 323;
+constexpr int32_t KEYQUEUESIZE = 256;
+constexpr int32_t NUMKEYS = 128;
+
+// Scan codes the input layer itself looks at.
+enum : int32_t
+{
+    sc_Escape = 1,
+    sc_1 = 2,
+    sc_0 = 11,
+    sc_BackSpace = 14,
+    sc_Return = 28,
+    sc_Control = 29,
+    sc_LShift = 42,
+    sc_RShift = 54,
+    sc_Alt = 56,
+    sc_F1 = 59,
+    sc_F10 = 68,
+    sc_UpArrow = 72,
+    sc_LeftArrow = 75,
+    sc_RightArrow = 77,
+    sc_DownArrow = 80,
+};
+
+constexpr int32_t KEYRELEASE = 0x80;
+constexpr int32_t KEYPREFIX = 0xE0;
+
+extern int32_t sdlkeymap[SDLKEYMAPSIZE];
+extern int32_t keyqueue[KEYQUEUESIZE];
+extern int32_t keyqueuehead, keyqueuetail;
+extern int32_t keystate[NUMKEYS];
+extern int32_t eventkeystate[NUMKEYS];
+extern int32_t lastkeycode;
+extern uint8_t pausekeyhit, scrolllockhit;
+// Kept by the game itself: SDL's grab query does not answer truly under every driver.
+extern uint8_t inputgrabbed;
+
+extern int32_t mousedx, mousedy, mouselastx, mouselasty;
+extern uint16_t mousebuttons, mousebuttonmask;
+extern uint8_t mousepresent;
+
+struct joycalib_t
+{
+    uint16_t minx, miny;
+    uint16_t lowthresholdx, lowthresholdy;
+    uint16_t highthresholdx, highthresholdy;
+    uint16_t maxx, maxy;
+    uint16_t lowscalex, lowscaley;
+    uint16_t highscalex, highscaley;
+};
+static_assert(sizeof(joycalib_t) == 24);
+
+constexpr int32_t MAXJOYSTICKS = 2;
+extern int32_t numjoysticks;
+extern SDL_Joystick *joysticks[MAXJOYSTICKS];
+extern uint8_t joypresent[MAXJOYSTICKS];
+extern uint16_t joybuttons;
+extern uint16_t *joybuttonwords;
+extern joycalib_t joycalib[MAXJOYSTICKS];
+
+struct inputsample_t
+{
+    uint8_t button[4];
+    int32_t x, y;         // motion: -127, 0 or 127
+    int32_t xaxis, yaxis; // -1, 0 or 1
+    int32_t dir;          // 0 north, clockwise in eighths, 8 none
+};
+
+extern const uint8_t menukeybuttons[10];
+extern const int32_t menudirections[9];
+extern uint8_t armedbuttons[8];
+
+extern uint8_t spaceballpresent, spaceballenabled;
+extern uint8_t cybermanpresent, cybermanenabled;
+extern uint8_t assassinpresent, assassinenabled;
+
+// The chat line being typed, shared with the message lines.
+constexpr int32_t MAXTYPEDLENGTH = 32; // 31 characters and the cursor
+extern uint8_t typingmessage, typingdirected, choosingrecipient;
+extern int32_t typedridicule, typedrecipient, typedline, typedlength;
+extern char letterqueue[32];
+extern int32_t letterqueuepos;
+
+// The message-line calls typing makes; tests replace them to watch what typing does.
+struct typingcalls_t
+{
+    void (*addchar)(int32_t slot, char c);
+    void (*deletechar)(int32_t slot);
+    void (*finish)(int32_t slot, int32_t send);
+    int32_t (*addmessage)(const char *text, int32_t type);
+};
+extern typingcalls_t typingcalls;
+
+// The tic clock the timed wait reads; tests step it.
+extern int32_t (*inputclock)();
+
+void IN_Startup();
+void IN_Close();
+void IN_PumpEvents();
 void IN_DrainKeyQueue();
+int32_t IN_NextPressedKey();
 void IN_ResetKeyStates();
+void IN_FlushKeyQueue();
+
+void IN_TakeMouseMotion(int32_t *dx, int32_t *dy);
 uint16_t IN_ReadMouseButtons();
+uint16_t IN_MaskHeldMouseButtons();
+
+uint16_t IN_GetJoystickButtons();
+bool IN_OpenJoystick(int32_t n);
+void IN_CalibrateJoystick(int32_t n, int32_t minx, int32_t maxx, int32_t miny, int32_t maxy);
+void IN_ReadJoystickAxes(int32_t n, uint16_t *x, uint16_t *y);
+void IN_ScaledJoystickMotion(int32_t n, int32_t *dx, int32_t *dy);
+
+void IN_SampleControl(int32_t device, inputsample_t *sample);
+
+void IN_ArmButtonWait();
+bool IN_AnyNewPress();
+void IN_WaitForAnyPress();
+bool IN_WaitForAnyPressTimed(int32_t tics);
+
+void IN_HandleMessageTyping();
+
+int attempt_fullscreen_toggle(SDL_Surface **surface, uint32_t *flags);

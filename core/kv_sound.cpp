@@ -15,7 +15,7 @@
 #include "frontend/kv_battlemenu.h"
 #include "frontend/kv_config.h"
 #include "play/kv_playr.h"
-#include "world/kv_levelfile.h"
+#include "world/kv_mapfile.h"
 #include "world/kv_precache.h"
 
 const sounddriver_t mixersounddriver = {

@@ -1,6 +1,7 @@
 #pragma once
-// The game clock and the video surface.
+// The tic clock and the video surface.
 #include <cstdint>
 
-int32_t ReadGameClock();
 void VL_CloseVideo();
+
+int32_t ReadGameClock();

@@ -2,6 +2,8 @@
 // The settings files and the settings they hold.
 #include <cstdint>
 
+extern uint8_t mouseenabled;
+
 extern int32_t musicmode;
 extern int32_t fxmode;
 extern int32_t musicvolume;

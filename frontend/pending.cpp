@@ -1,6 +1,16 @@
-// Functions of this subsystem that other modules already call, until their modules are built.
+// Functions and data of this subsystem that other modules already use, until their modules
+// are built.
 #include "frontend/kv_battlemenu.h"
 #include "frontend/kv_config.h"
+#include "frontend/kv_launch.h"
+
+uint8_t mouseenabled = 1;
+
+ridiculemacro_t ridiculemacros[NUMRIDICULEMACROS];
+
+filechoice_t remotesoundfile = {".", 0, "foo.foo"};
+filechoice_t gamelevelfile = {".", 0, "foo.foo"};
+filechoice_t battlelevelfile = {".", 0, "foo.foo"};
 
 int32_t musicmode = 6;
 int32_t fxmode = 6;

@@ -1,8 +1,11 @@
 // Functions of this subsystem that other modules already call, until their modules are built.
+#include "play/kv_battle.h"
 #include "play/kv_cmd.h"
+#include "play/kv_msg.h"
 #include "play/kv_playr.h"
 
 actor_t *localplayer = nullptr;
+uint8_t battleactive = 0;
 
 int32_t CommandSlotSize()
 {
@@ -12,4 +15,23 @@ int32_t CommandSlotSize()
 bool IsNetworkServer()
 {
     return false;
+}
+
+messageslot_t messageslots[MAXMESSAGES];
+
+int32_t AddMessage(const char *, int32_t)
+{
+    return 0;
+}
+
+void AddTypedMessageChar(int32_t, char)
+{
+}
+
+void DeleteTypedMessageChar(int32_t)
+{
+}
+
+void FinishTypedMessage(int32_t, int32_t)
+{
 }

@@ -1,11 +1,5 @@
 // Functions of this subsystem that other modules already call, until their modules are built.
-#include "world/kv_levelfile.h"
 #include "world/kv_precache.h"
-
-int32_t GetMapSong()
-{
-    return 0;
-}
 
 int32_t AddPreCacheLump(int32_t, int32_t)
 {
