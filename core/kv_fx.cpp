@@ -28,6 +28,7 @@ static int32_t fxreverbdelay = 0;
 static int32_t fxmaxreverbdelay = 256;
 static int32_t fxmastervolume = 255;
 static int32_t fxframebytes = 1;
+static int32_t fxheldsamples = 0;
 
 // Channels whose sample ended, one bit each; set on the audio thread, taken on the game thread.
 static std::atomic<uint32_t> fxfinishedchannels{0};
@@ -398,6 +399,17 @@ void FX_ChannelDone(int channel)
     }
 }
 
+static void FreeSample(Mix_Chunk *chunk)
+{
+    Mix_FreeChunk(chunk);
+    fxheldsamples--;
+}
+
+int32_t FX_HeldSamples()
+{
+    return fxheldsamples;
+}
+
 static void FinishVoice(int32_t channel)
 {
     if (channel >= fxnumvoices || fxvoices == nullptr)
@@ -411,7 +423,7 @@ static void FinishVoice(int32_t channel)
     voice.inuse = 0;
     if (chunk != nullptr)
     {
-        Mix_FreeChunk(chunk);
+        FreeSample(chunk);
     }
     if (wasinuse && fxfinishedcallback != nullptr)
     {
@@ -605,7 +617,9 @@ static Mix_Chunk *DecodeSample(const uint8_t *data, uint32_t length)
     if (chunk == nullptr)
     {
         FX_SetErrorText("Couldn't decode voice sample.");
+        return nullptr;
     }
+    fxheldsamples++;
     return chunk;
 }
 
@@ -633,7 +647,7 @@ static int32_t PlayChunk(Mix_Chunk *chunk, int32_t priority, int32_t callbackval
     const int32_t voice = FindVoice(priority);
     if (voice < 0)
     {
-        Mix_FreeChunk(chunk);
+        FreeSample(chunk);
         FX_SetErrorText("No available channels");
         return FX_Error;
     }
@@ -652,7 +666,7 @@ static int32_t PlayChunk(Mix_Chunk *chunk, int32_t priority, int32_t callbackval
         FX_SetErrorText(Mix_GetError());
         fxvoices[voice].inuse = 0;
         fxvoices[voice].chunk = nullptr;
-        Mix_FreeChunk(chunk);
+        FreeSample(chunk);
         return FX_Error;
     }
     return voice + 1;
@@ -761,7 +775,7 @@ int32_t FX_PlayLooped2D(const uint8_t *data, int32_t loopstart, int32_t loopend,
     // An empty loop would keep the mixer's loop from ever advancing.
     if (end <= start)
     {
-        Mix_FreeChunk(chunk);
+        FreeSample(chunk);
         FX_SetErrorText("Loop end is before loop start.");
         return FX_Error;
     }

@@ -131,6 +131,8 @@ int32_t FX_SoundActive(int32_t handle);
 int32_t FX_SoundsPlaying();
 // The callback value of a voice that is in use, else -1.
 int32_t FX_VoiceCallbackValue(int32_t handle);
+// Decoded samples not yet freed: one per voice in use.
+int32_t FX_HeldSamples();
 int32_t FX_StopVoice(int32_t handle);
 int32_t FX_StopAllVoices();
 

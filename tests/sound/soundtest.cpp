@@ -151,3 +151,11 @@ void RemoveTestLumps()
     numlumps = 0;
     lumpcache = nullptr;
 }
+
+// SDL_mixer loses the 68-byte path of its soundfont check at every audio open. Its frames
+// carry no symbols, so only the library can be named; the tests count the samples held
+// instead (FX_HeldSamples) to catch a lost sample of ours.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libSDL_mixer-1.2.so\n";
+}

@@ -171,6 +171,7 @@ class FxOpen : public ::testing::Test
     void TearDown() override
     {
         StopTestAudio();
+        EXPECT_EQ(FX_HeldSamples(), 0);
     }
     static void Finished(int32_t value)
     {
@@ -279,6 +280,7 @@ TEST_F(FxOpen, ASampleThatEndsFreesItsVoiceOnTheGameThread)
     EXPECT_EQ(finished, std::vector<int32_t>{77});
     EXPECT_EQ(fxvoices[0].inuse, 0);
     EXPECT_EQ(fxvoices[0].chunk, nullptr);
+    EXPECT_EQ(FX_HeldSamples(), 0);
     EXPECT_EQ(FX_VoiceCallbackValue(handle), -1);
     // Finished once only, however often it is asked.
     FX_ServiceVoices();
@@ -331,6 +333,7 @@ TEST_F(FxOpen, AnUndecodableSampleLeavesTheVoiceFree)
         EXPECT_FALSE(FX_SoundActive(handle));
     }
     EXPECT_TRUE(finished.empty());
+    EXPECT_EQ(FX_HeldSamples(), 0);
 }
 
 TEST_F(FxOpen, MasterVolumeAndStereoSwap)
@@ -386,6 +389,7 @@ TEST_F(FxLumpPlay, LoopedPlaysCutTheSampleToTheLoop)
     EXPECT_EQ(FX_PlayLooped2D(Lump(0), 300, 100, 0, 255, 255, 255, 1, 0), FX_Error);
     EXPECT_STREQ(FX_ErrorText(-1), "Loop end is before loop start.");
     EXPECT_EQ(FX_PlayLooped2D(Lump(0), 300, 300, 0, 255, 255, 255, 1, 0), FX_Error);
+    EXPECT_EQ(FX_HeldSamples(), 0);
     for (int32_t handle = 1; handle <= 3; handle++)
     {
         EXPECT_FALSE(FX_SoundActive(handle));
