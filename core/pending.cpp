@@ -1,6 +1,5 @@
 // Functions of this subsystem that other modules already call, until their modules are built.
 #include "core/kv_main.h"
-#include "core/kv_sound.h"
 #include "core/kv_util.h"
 
 #include <cstdlib>
@@ -39,9 +38,4 @@ void ExitProgram()
 
 void WaitConsoleKey()
 {
-}
-
-int32_t SD_PlayAtSpot(int32_t, int32_t, int32_t)
-{
-    return 0;
 }

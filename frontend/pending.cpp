@@ -1,4 +1,6 @@
-// Data of this subsystem that built modules already use, until their modules are built.
+// Functions and data of this subsystem that other modules already use, until their modules
+// are built.
+#include "frontend/kv_battlemenu.h"
 #include "frontend/kv_score.h"
 
 highscore_t highscores[NUMHIGHSCORES] = {
@@ -29,5 +31,15 @@ void RefreshMenuBuf(int32_t)
 }
 
 void CP_PlayMenuSound(int32_t)
+{
+}
+
+int32_t CP_PagedListMenu(const char *const *, int32_t, int32_t, const char *, listcallback_t,
+                         listcallback_t, int32_t)
+{
+    return -1;
+}
+
+void CP_DrawMenuInfoLine(const char *)
 {
 }

@@ -1,6 +1,7 @@
 // Functions of this subsystem that other modules already call, until their modules are built.
 #include "world/kv_door.h"
 #include "world/kv_place.h"
+#include "world/kv_precache.h"
 #include "world/kv_setup.h"
 
 door_t *doors[MAXDOORS];
@@ -20,3 +21,13 @@ bool InLowMemoryMode()
 }
 
 int32_t spawnpointcount = 0;
+
+int32_t AddPreCacheLump(int32_t, int32_t)
+{
+    return 0;
+}
+
+bool IsChristmasDate()
+{
+    return false;
+}

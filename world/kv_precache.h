@@ -1,0 +1,6 @@
+#pragma once
+// The level pre-cache and the holiday date.
+#include <cstdint>
+
+int32_t AddPreCacheLump(int32_t lump, int32_t tag);
+bool IsChristmasDate();
