@@ -34,7 +34,6 @@ bool ClipRect(int32_t &x, int32_t &y, int32_t &w, int32_t &h)
     h = y2 - y;
     return w > 0 && h > 0;
 }
-
 } // namespace
 
 const planarpic_t *CachePlanarPicNum(int32_t lump, int32_t tag)

@@ -115,16 +115,6 @@ int32_t EscapeColour(int32_t c)
     int32_t digit = HexDigitValue(c);
     return digit < 0 ? intensitycolour : basiccolourmap[digit];
 }
-
-const font_t *CheckedFont(const void *data, int32_t length, const char *name)
-{
-    const font_t *font = static_cast<const font_t *>(data);
-    if (font == nullptr || !FontFits(font, length))
-    {
-        FatalError("Font %s is damaged\n", name);
-    }
-    return font;
-}
 } // namespace
 
 bool FontGlyph(const font_t *font, int32_t code, int32_t *width, const uint8_t **pixels)
@@ -212,7 +202,13 @@ bool IntensityFontFits(const intensityfont_t *font, int32_t length)
 const font_t *US_CacheFont(const char *name, int32_t tag)
 {
     int32_t lump = W_GetNumForName(name);
-    return CheckedFont(W_CacheLumpNum(lump, tag, FontEndianConverter, 1), W_LumpLength(lump), name);
+    const font_t *font =
+        static_cast<const font_t *>(W_CacheLumpNum(lump, tag, FontEndianConverter, 1));
+    if (font == nullptr || !FontFits(font, W_LumpLength(lump)))
+    {
+        FatalError("Font %s is damaged\n", name);
+    }
+    return font;
 }
 
 const intensityfont_t *US_CacheIntensityFont(const char *name, int32_t tag)
