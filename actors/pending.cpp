@@ -348,3 +348,7 @@ void T_CollectorSeekDoor(actor_t *)
 void T_Explosion(actor_t *)
 {
 }
+
+void StopActorSounds()
+{
+}

@@ -5,3 +5,6 @@
 // The "colormap" lump: rows of 256 bytes, row 16 full brightness.
 extern uint8_t *shademaps;
 extern int32_t minshade, maxshade;
+
+void LoadColorMap();
+void StepLightEffects();

@@ -14,3 +14,84 @@ void RenderFrame()
 void WaitForTics()
 {
 }
+
+#include "view/kv_automap.h"
+#include "view/kv_floor.h"
+#include "view/kv_hud.h"
+#include "view/kv_hudstat.h"
+#include "view/kv_scale.h"
+#include "view/kv_viewtab.h"
+
+int32_t frametic = 0;
+int32_t viewdetailshift = 0;
+int32_t shaketime = SHAKE_NONE;
+int32_t damagecount = 0;
+uint8_t clockstopatstart = 0;
+
+void PresentFrame()
+{
+}
+
+void FadeDamageFlash()
+{
+}
+
+void TuneDetailLevel()
+{
+}
+
+void LoadColorMap()
+{
+}
+
+void StepLightEffects()
+{
+}
+
+void InitViewTables()
+{
+}
+
+void SetViewSize(int32_t)
+{
+}
+
+void DrawPlayScreen(uint8_t)
+{
+}
+
+void DrawNormalSprite(int32_t, int32_t, int32_t)
+{
+}
+
+int32_t skynum = 0;
+
+int32_t hudflags = 0;
+
+void DrawStatusBars(int32_t)
+{
+}
+
+void UpdateHudClock(int32_t)
+{
+}
+
+void ResetLifePoints(playerstate_t *)
+{
+}
+
+void FormatScore(int32_t)
+{
+}
+
+void FormatLives(int32_t)
+{
+}
+
+void AddLifePoints(actor_t *, int32_t)
+{
+}
+
+void RunAutomap(int32_t, int32_t)
+{
+}

@@ -34,3 +34,5 @@ extern door_t *doors[MAXDOORS];
 extern int32_t doornum;
 
 void OpenDoorGroup(int32_t door);
+
+void RunDoors();

@@ -8,3 +8,8 @@ extern int32_t levelmaxz;
 extern int32_t groundz;
 
 bool InLowMemoryMode();
+
+// Builds the level gamestate.level names and sets the run state to playing.
+void BuildLevel();
+void LogTileStats();
+void LogMapStats();

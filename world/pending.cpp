@@ -31,3 +31,61 @@ bool IsChristmasDate()
 {
     return false;
 }
+
+#include "world/kv_area.h"
+#include "world/kv_elev.h"
+#include "world/kv_light.h"
+#include "world/kv_mwall.h"
+#include "world/kv_pushwall.h"
+#include "world/kv_static.h"
+#include "world/kv_touch.h"
+
+void BuildLevel()
+{
+}
+
+void LogTileStats()
+{
+}
+
+void LogMapStats()
+{
+}
+
+void RunDoors()
+{
+}
+
+void RunElevators()
+{
+}
+
+void RunPushWalls()
+{
+}
+
+void StepAnimatedMaskedWalls()
+{
+}
+
+uint8_t touchtriggered[MAXTOUCHPLATES];
+triggerclock_t clocks[MAXCLOCKS];
+int32_t clockcount = 0;
+
+void RunTouchplates()
+{
+}
+
+void AnimateStatics()
+{
+}
+
+void RunItemRespawns()
+{
+}
+
+void AnimateWalls()
+{
+}
+
+int32_t areatilecount[AREATILECOUNTS];

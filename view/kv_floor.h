@@ -1,0 +1,6 @@
+#pragma once
+// Floor, ceiling and sky.
+#include <cstdint>
+
+// 0 for a textured ceiling, else the sky 1..6.
+extern int32_t skynum;

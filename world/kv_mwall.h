@@ -1,0 +1,6 @@
+#pragma once
+// Masked walls and platforms.
+#include <cstdint>
+
+// Steps every running break animation; once per rendered frame.
+void StepAnimatedMaskedWalls();

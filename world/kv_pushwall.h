@@ -1,0 +1,5 @@
+#pragma once
+// Push walls and move walls.
+#include <cstdint>
+
+void RunPushWalls();
