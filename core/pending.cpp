@@ -1,5 +1,6 @@
 // Functions of this subsystem that other modules already call, until their modules are built.
 #include "core/kv_main.h"
+#include "core/kv_util.h"
 #include "core/kv_vid.h"
 
 #include <cstdlib>
@@ -47,22 +48,4 @@ void ExitProgram()
 
 void WaitConsoleKey()
 {
-}
-
-#include "core/kv_rng.h"
-#include "core/kv_sqrt.h"
-
-int32_t ApproxDistance(int32_t, int32_t)
-{
-    return 0;
-}
-
-int32_t ApproxAngle(int32_t, int32_t)
-{
-    return 0;
-}
-
-int32_t LocalRandomByte()
-{
-    return 0;
 }

@@ -1,30 +1,19 @@
-// Functions and data of this subsystem that other modules already use, until their modules
-// are built.
-#include "frontend/kv_battlemenu.h"
-#include "frontend/kv_config.h"
+// Data of this subsystem that built modules already use, until their modules are built.
+#include "frontend/kv_score.h"
+
+highscore_t highscores[NUMHIGHSCORES] = {
+    {"Halvorn", 70000, 7, 1}, {"Dunmoor", 60000, 6, 1}, {"Pellis", 50000, 5, 1},
+    {"Vey", 40000, 4, 1},     {"Ostrand", 30000, 3, 1}, {"Velmaro", 20000, 2, 1},
+    {"Kess", 10000, 1, 1},
+};
+
 #include "frontend/kv_launch.h"
 
-uint8_t mouseenabled = 1;
-
-ridiculemacro_t ridiculemacros[NUMRIDICULEMACROS];
-
-filechoice_t remotesoundfile = {".", 0, "foo.foo"};
-filechoice_t gamelevelfile = {".", 0, "foo.foo"};
-filechoice_t battlelevelfile = {".", 0, "foo.foo"};
-
-int32_t musicmode = 6;
-int32_t fxmode = 6;
-int32_t musicvolume = 196;
-int32_t fxvolume = 196;
-int32_t numvoices = 8;
-int32_t numchannels = 2;
-int32_t numbits = 16;
-int32_t midiaddress = 0x330;
-uint8_t stereoreverse = 0;
-
-void DeleteSoundSettings()
+void RestoreLicenceDocument()
 {
 }
+
+#include "frontend/kv_battlemenu.h"
 
 int32_t CP_PagedListMenu(const char *const *, int32_t, int32_t, const char *, listcallback_t,
                          listcallback_t, int32_t)
