@@ -1,7 +1,6 @@
 // Functions of this subsystem that other modules already call, until their modules are built.
 #include "core/kv_main.h"
 #include "core/kv_util.h"
-#include "core/kv_vid.h"
 
 #include <cstdlib>
 
@@ -21,15 +20,6 @@ int32_t warplevel, maxtimelimit, transportvalues[3];
 
 char datadirectory[8] = "./";
 char startdirectory[4096];
-
-void VL_CloseVideo()
-{
-}
-
-int32_t ReadGameClock()
-{
-    return 0;
-}
 
 int SDL_main(int, char **)
 {

@@ -13,6 +13,25 @@ void RestoreLicenceDocument()
 {
 }
 
+#include "frontend/kv_menu.h"
+#include "frontend/kv_menubuf.h"
+
+void EraseMenuBufRegion(int32_t, int32_t, int32_t, int32_t)
+{
+}
+
+void DrawMenuBufPropString(int32_t, int32_t, const char *)
+{
+}
+
+void RefreshMenuBuf(int32_t)
+{
+}
+
+void CP_PlayMenuSound(int32_t)
+{
+}
+
 #include "frontend/kv_battlemenu.h"
 
 int32_t CP_PagedListMenu(const char *const *, int32_t, int32_t, const char *, listcallback_t,

@@ -14,7 +14,9 @@
 #include "core/kv_util.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
+#include "mk_fonts.h"
 #include "mk_mapsrc.h"
+#include "mk_pics.h"
 #include "mk_sound.h"
 #include "mk_wad.h"
 
@@ -52,6 +54,23 @@ bool AddPaletteLumps(const mkcontext_t &context, std::vector<MkLump> *lumps, std
     return true;
 }
 
+bool AddFontLumps(const mkcontext_t &context, std::vector<MkLump> *lumps, std::string *)
+{
+    std::vector<MkLump> fonts = MakeFontLumps(context.palette);
+    lumps->insert(lumps->end(), fonts.begin(), fonts.end());
+    return true;
+}
+
+bool AddScreenPictureLumps(const mkcontext_t &context, std::vector<MkLump> *lumps,
+                           std::string *)
+{
+    std::vector<MkLump> windows = MakeWindowLumps(context.palette);
+    std::vector<MkLump> pictures = MakeMenuPictureLumps(context.palette);
+    lumps->insert(lumps->end(), windows.begin(), windows.end());
+    lumps->insert(lumps->end(), pictures.begin(), pictures.end());
+    return true;
+}
+
 bool AddSoundLumps(const mkcontext_t &, std::vector<MkLump> *lumps, std::string *)
 {
     std::vector<MkLump> sounds = MakeSoundLumps();
@@ -77,6 +96,8 @@ bool AddRemoteSoundLumps(const mkcontext_t &, std::vector<MkLump> *lumps, std::s
 const std::vector<mkgroup_t> mainarchivegroups = {
     {"walls", AddWallLumps},
     {"palette, tables and colour maps", AddPaletteLumps},
+    {"fonts", AddFontLumps},
+    {"text windows and menu pictures", AddScreenPictureLumps},
     {"sounds", AddSoundLumps},
     {"songs", AddSongLumps},
 };
