@@ -500,7 +500,7 @@ TEST_F(MusicLayer, MusicModesAndTheJukebox)
     EXPECT_FALSE(MU_IsStarted());
 }
 
-TEST_F(MusicLayer, TheUltraSoundDeviceGetsItsPatchFile)
+TEST_F(MusicLayer, MusicDeviceNineGetsItsPatchFile)
 {
     TempDir dir;
     char previous[4096];

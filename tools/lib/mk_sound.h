@@ -11,7 +11,7 @@ constexpr int32_t MKSOUNDRATE = 11025;
 // ("ADSTART", "PCSTART"), which hold no samples.
 std::vector<MkLump> MakeSoundLumps();
 // The songs of the song table under their lump names, and "GUSMIDI", the patch list written
-// out for the UltraSound music device.
+// out for music device 9.
 std::vector<MkLump> MakeSongLumps();
 // "REMOSTRT" and the ten remote-ridicule sounds, for "remote1.kvs".
 std::vector<MkLump> MakeRemoteSoundLumps();
