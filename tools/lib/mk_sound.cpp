@@ -374,6 +374,14 @@ std::string Numbered(const char *prefix, int32_t n, int digits)
     return name;
 }
 
+void WriteBE32(uint8_t *p, uint32_t v)
+{
+    p[0] = static_cast<uint8_t>(v >> 24);
+    p[1] = static_cast<uint8_t>(v >> 16);
+    p[2] = static_cast<uint8_t>(v >> 8);
+    p[3] = static_cast<uint8_t>(v);
+}
+
 // The MIDI writer: events on absolute ticks, written as one track.
 constexpr int32_t TICKS = 96; // per quarter note
 
@@ -445,15 +453,13 @@ struct midisong_t
         delta(static_cast<uint32_t>(std::max(0, end - now)));
         track.insert(track.end(), {0xFF, 0x2F, 0x00});
 
-        std::vector<uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0,
-                                     6,   0,   0,   0,   1, 0, static_cast<uint8_t>(TICKS)};
-        file.insert(file.end(), {'M', 'T', 'r', 'k', 0, 0, 0, 0});
-        const uint32_t n = static_cast<uint32_t>(track.size());
-        file[18] = static_cast<uint8_t>(n >> 24);
-        file[19] = static_cast<uint8_t>(n >> 16);
-        file[20] = static_cast<uint8_t>(n >> 8);
-        file[21] = static_cast<uint8_t>(n);
-        file.insert(file.end(), track.begin(), track.end());
+        // Format 0: one track.
+        const uint8_t header[22] = {'M', 'T', 'h',   'd', 0,   0,   0,   6, 0, 0, 0,
+                                    1,   0,   TICKS, 'M', 'T', 'r', 'k', 0, 0, 0, 0};
+        std::vector<uint8_t> file(sizeof(header) + track.size());
+        memcpy(file.data(), header, sizeof(header));
+        WriteBE32(&file[18], static_cast<uint32_t>(track.size()));
+        memcpy(file.data() + sizeof(header), track.data(), track.size());
         return file;
     }
 };
