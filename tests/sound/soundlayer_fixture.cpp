@@ -22,7 +22,7 @@ std::vector<testlump_t> MakeSoundLayerLumps(bool realsamples)
         }
         else if (i == VOCSOUND)
         {
-            const std::string voc = "Creative Voice File\x1a";
+            const std::string voc = "Cvoc\x1a sample";
             data.assign(voc.begin(), voc.end());
         }
         else

@@ -10,7 +10,6 @@
 #include "core/kv_bytes.h"
 #include "core/kv_main.h"
 #include "core/kv_sound.h"
-#include "core/kv_sqrt.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
 #include "frontend/kv_config.h"
@@ -377,10 +376,6 @@ TEST_F(SoundLayer, SoundNumbersOutsideTheTable)
 
 TEST_F(SoundLayer, PlaysAtASpotFollowTheLocalPlayer)
 {
-    if (ApproxDistance(3, 4) != 5)
-    {
-        GTEST_SKIP() << "needs the geometry helpers";
-    }
     actor_t player = {};
     player.x = 0x400000;
     player.y = 0x400000;
@@ -505,7 +500,7 @@ TEST_F(MusicLayer, MusicModesAndTheJukebox)
     EXPECT_FALSE(MU_IsStarted());
 }
 
-TEST_F(MusicLayer, TheUltraSoundDeviceGetsItsPatchFile)
+TEST_F(MusicLayer, MusicDeviceNineGetsItsPatchFile)
 {
     TempDir dir;
     char previous[4096];

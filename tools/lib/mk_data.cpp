@@ -17,6 +17,7 @@
 #include "mk_fonts.h"
 #include "mk_mapsrc.h"
 #include "mk_pics.h"
+#include "mk_sound.h"
 #include "mk_wad.h"
 
 namespace
@@ -70,16 +71,40 @@ bool AddScreenPictureLumps(const mkcontext_t &context, std::vector<MkLump> *lump
     return true;
 }
 
+bool AddSoundLumps(const mkcontext_t &, std::vector<MkLump> *lumps, std::string *)
+{
+    std::vector<MkLump> sounds = MakeSoundLumps();
+    lumps->insert(lumps->end(), sounds.begin(), sounds.end());
+    return true;
+}
+
+bool AddSongLumps(const mkcontext_t &, std::vector<MkLump> *lumps, std::string *)
+{
+    std::vector<MkLump> songlumps = MakeSongLumps();
+    lumps->insert(lumps->end(), songlumps.begin(), songlumps.end());
+    return true;
+}
+
+bool AddRemoteSoundLumps(const mkcontext_t &, std::vector<MkLump> *lumps, std::string *)
+{
+    std::vector<MkLump> remote = MakeRemoteSoundLumps();
+    lumps->insert(lumps->end(), remote.begin(), remote.end());
+    return true;
+}
+
 // Wall textures first: wall words hold lump numbers below 1024.
 const std::vector<mkgroup_t> mainarchivegroups = {
     {"walls", AddWallLumps},
     {"palette, tables and colour maps", AddPaletteLumps},
     {"fonts", AddFontLumps},
     {"text windows and menu pictures", AddScreenPictureLumps},
+    {"sounds", AddSoundLumps},
+    {"songs", AddSongLumps},
 };
 
-// The remote-ridicule sounds; none yet.
-const std::vector<mkgroup_t> remotearchivegroups = {};
+const std::vector<mkgroup_t> remotearchivegroups = {
+    {"remote-ridicule sounds", AddRemoteSoundLumps},
+};
 
 bool MakeLumps(const std::vector<mkgroup_t> &groups, const std::string &datadir,
                std::vector<MkLump> *lumps, std::string *error)
