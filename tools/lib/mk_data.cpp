@@ -18,6 +18,7 @@
 #include "mk_mapsrc.h"
 #include "mk_pics.h"
 #include "mk_sound.h"
+#include "mk_story.h"
 #include "mk_wad.h"
 
 namespace
@@ -92,6 +93,17 @@ bool AddRemoteSoundLumps(const mkcontext_t &, std::vector<MkLump> *lumps, std::s
     return true;
 }
 
+bool AddStoryLumps(const mkcontext_t &context, std::vector<MkLump> *lumps, std::string *error)
+{
+    std::vector<MkLump> story;
+    if (!MakeStoryLumps(context.palette, &story, error))
+    {
+        return false;
+    }
+    lumps->insert(lumps->end(), story.begin(), story.end());
+    return true;
+}
+
 // Wall textures first: wall words hold lump numbers below 1024.
 const std::vector<mkgroup_t> mainarchivegroups = {
     {"walls", AddWallLumps},
@@ -100,6 +112,7 @@ const std::vector<mkgroup_t> mainarchivegroups = {
     {"text windows and menu pictures", AddScreenPictureLumps},
     {"sounds", AddSoundLumps},
     {"songs", AddSongLumps},
+    {"title plaque, memorial page and boss screens", AddStoryLumps},
 };
 
 const std::vector<mkgroup_t> remotearchivegroups = {
