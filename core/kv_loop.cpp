@@ -857,51 +857,6 @@ bool CanEndForEveryone()
     return consoleplayer == 0 || !networkmode;
 }
 
-void BattleKeys(bool wastyping)
-{
-    if (!typingmessage)
-    {
-        SendRidiculeKey(lastkeycode);
-    }
-    if (!endgameprompt)
-    {
-        if (lastkeycode == sc_Escape && !wastyping)
-        {
-            // The Esc is used up, so the prompt does not open again once it times out.
-            lastkeycode = 0;
-            endgameprompt = 1;
-            endgameanswered = false;
-            endgamedeadline = ReadGameClock() + ENDGAMEPROMPTTICS;
-            AddMessage(CanEndForEveryone() ? "Do you want to end this game? (\\FY\\O/\\FN\\O)"
-                                           : "Do you want to exit to DOS? (\\FY\\O/\\EN\\O)",
-                       MSG_QUESTION);
-        }
-        return;
-    }
-    if (ReadGameClock() > endgamedeadline)
-    {
-        endgameprompt = 0;
-    }
-    else if (lastkeycode == sc_N)
-    {
-        DeleteMessagesOfType(MSG_QUESTION);
-        endgameprompt = 0;
-    }
-    else if (lastkeycode == sc_Y && !endgameanswered)
-    {
-        DeleteMessagesOfType(MSG_QUESTION);
-        if (CanEndForEveryone())
-        {
-            AddEndGameCommand();
-        }
-        else
-        {
-            AddQuitCommand();
-        }
-        endgameanswered = true;
-    }
-}
-
 void RunTriggerClocks()
 {
     int32_t count = clockcount < MAXCLOCKS ? clockcount : MAXCLOCKS;
@@ -1035,7 +990,7 @@ void FrameLoop()
 
         if (battleactive)
         {
-            BattleKeys(wastyping);
+            PollBattleKeys(wastyping);
         }
         else if (CP_IsPanelKey(lastkeycode))
         {
@@ -1303,6 +1258,57 @@ void PollGameKeys()
     {
         TakeScreenshot(true);
     }
+}
+
+battlekeyaction_t PollBattleKeys(bool wastyping)
+{
+    if (!typingmessage)
+    {
+        SendRidiculeKey(lastkeycode);
+    }
+    if (!endgameprompt)
+    {
+        if (lastkeycode != sc_Escape || wastyping)
+        {
+            return BATTLEKEY_NONE;
+        }
+        // The Esc is used up, so the prompt does not open again once it times out.
+        lastkeycode = 0;
+        endgameprompt = 1;
+        endgameanswered = false;
+        endgamedeadline = ReadGameClock() + ENDGAMEPROMPTTICS;
+        AddMessage(CanEndForEveryone() ? "Do you want to end this game? (\\FY\\O/\\FN\\O)"
+                                       : "Do you want to exit to DOS? (\\FY\\O/\\EN\\O)",
+                   MSG_QUESTION);
+        return BATTLEKEY_PROMPT;
+    }
+    if (ReadGameClock() > endgamedeadline)
+    {
+        endgameprompt = 0;
+        return BATTLEKEY_TIMEOUT;
+    }
+    if (lastkeycode == sc_N)
+    {
+        DeleteMessagesOfType(MSG_QUESTION);
+        endgameprompt = 0;
+        return BATTLEKEY_CANCEL;
+    }
+    // The prompt stays up to its deadline; the answer is sent once.
+    if (lastkeycode == sc_Y && !endgameanswered)
+    {
+        DeleteMessagesOfType(MSG_QUESTION);
+        if (CanEndForEveryone())
+        {
+            AddEndGameCommand();
+        }
+        else
+        {
+            AddQuitCommand();
+        }
+        endgameanswered = true;
+        return BATTLEKEY_ENDGAME;
+    }
+    return BATTLEKEY_NONE;
 }
 
 void SendRidiculeKey(int32_t scancode)
