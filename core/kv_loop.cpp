@@ -502,9 +502,9 @@ void WaitForAnyKey()
 void BossScreen()
 {
     int32_t lump = W_GetNumForName("deadboss");
-    ShowPackedPicture(static_cast<const uint8_t *>(
-                          W_CacheLumpNum(lump, PU_CACHE, PackedPicEndianConverter, 1)),
-                      W_LumpLength(lump), 0);
+    ShowPackedPicture(
+        static_cast<const uint8_t *>(W_CacheLumpNum(lump, PU_CACHE, PackedPicEndianConverter, 1)),
+        W_LumpLength(lump), 0);
     VL_FadeToColour(0, 255, 0, 0, 0, 10);
     for (const bossscreen_t &boss : bossscreens)
     {
@@ -950,6 +950,8 @@ void FrameLoop()
     StartLevelFrames();
     while (RunState == RUN_PLAYING)
     {
+        // Voices whose samples ended are finished here, on the game thread.
+        SD_ServiceSounds();
         UpdateClientControls();
         if (gamepaused)
         {

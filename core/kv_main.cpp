@@ -4,10 +4,10 @@
 #include <cerrno>
 #include <cinttypes>
 #include <csignal>
-#include <initializer_list>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <unistd.h>
 
 #include "core/kv_bytes.h"
@@ -60,10 +60,10 @@ char datadirectory[DATADIRECTORYSIZE] = "./";
 char startdirectory[STARTDIRECTORYSIZE];
 
 const char *const optionwords[NUMOPTIONWORDS + 1] = {
-    "TEDLEVEL", "NOWAIT",   "NOSOUND",    "NOW",      "TRANSPORT", "GLUMFINN",
-    "SCREENSHOTS", "MONO",  "MAPSTATS",   "TILESTATS", "VER",      "net",
-    "PAUSE",    "SOUNDSETUP", "WARP",     "IS8250",   "ENABLEVR",  "TIMELIMIT",
-    "MAXTIMELIMIT", "NOECHO", "DEMOEXIT", "QUIET",    nullptr,
+    "TEDLEVEL",     "NOWAIT",     "NOSOUND",  "NOW",       "TRANSPORT", "GLUMFINN",
+    "SCREENSHOTS",  "MONO",       "MAPSTATS", "TILESTATS", "VER",       "net",
+    "PAUSE",        "SOUNDSETUP", "WARP",     "IS8250",    "ENABLEVR",  "TIMELIMIT",
+    "MAXTIMELIMIT", "NOECHO",     "DEMOEXIT", "QUIET",     nullptr,
 };
 
 namespace
@@ -326,8 +326,8 @@ void CheckConsolePlayer()
     if (numplayers < 1 || numplayers > MAXPLAYERS || consoleplayer < 0 ||
         consoleplayer >= numplayers)
     {
-        FatalError("Console player %" PRId32 " is not one of %" PRId32 " players.\n",
-                   consoleplayer, numplayers);
+        FatalError("Console player %" PRId32 " is not one of %" PRId32 " players.\n", consoleplayer,
+                   numplayers);
     }
 }
 } // namespace

@@ -189,7 +189,7 @@ playerstate_t playerstates[MAXPLAYERS];
 playerstate_t *localplayerstate = &playerstates[0];
 
 const characterinfo_t characters[NUMCHARACTERS] = {
-    {8448, 18432, 100, 2, 25}, {8704, 20992, 85, 3, 32}, {7936, 16384, 150, 3, 20},
+    {8448, 18432, 100, 2, 25}, {8704, 20992, 85, 3, 32},  {7936, 16384, 150, 3, 20},
     {8960, 21760, 70, 2, 33},  {8192, 17408, 120, 3, 25},
 };
 

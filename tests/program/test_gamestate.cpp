@@ -77,7 +77,8 @@ gamestate_t FixtureState()
     return g;
 }
 
-const std::string fixturepath = std::string(KORV_SOURCE_DIR) + "/tests/program/golden/gamestate.hex";
+const std::string fixturepath =
+    std::string(KORV_SOURCE_DIR) + "/tests/program/golden/gamestate.hex";
 } // namespace
 
 TEST(GameStateRecord, WritesTheFixtureWithPaddingZeroed)

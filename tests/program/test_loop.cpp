@@ -37,8 +37,7 @@ int32_t pauseontic = -1;
 
 void RecordTic(actor_t *)
 {
-    tics.push_back({oldpolltime, gamestate.leveltime, touchtriggered[3],
-                    actorvars->weaponnoise});
+    tics.push_back({oldpolltime, gamestate.leveltime, touchtriggered[3], actorvars->weaponnoise});
     touchtriggered[3] = 0;
     // A weapon fires every tic: the noise must be gone by the next one.
     actorvars->weaponnoise = 1;
@@ -364,7 +363,7 @@ TEST_F(GameKeyTest, FunctionKeysSendRidiculeExceptDetailAndMessagesWithShift)
         bool sent;
     };
     const ridiculecase_t cases[] = {
-        {59, false, true}, {68, false, true}, {63, false, true}, {63, true, false},
+        {59, false, true}, {68, false, true}, {63, false, true},  {63, true, false},
         {65, true, false}, {64, true, true},  {58, false, false}, {69, false, false},
     };
     for (const ridiculecase_t &c : cases)

@@ -17,12 +17,14 @@ struct matchcase_t
 
 // Leading non-letters are skipped; the first word in table order that is a prefix wins.
 constexpr matchcase_t matchcases[] = {
-    {"NOW", 3},       {"now", 3},         {"-now", 3},        {"NOWAIT", 1},
-    {"nowait", 1},    {"NOWAITING", 1},   {"NOWAITX", 1},     {"NOWX", 3},
-    {"-NOSOUND", 2},  {"/nosound", 2},    {"network", 11},    {"net", 11},
-    {"NE", -1},       {"TED", -1},        {"TEDLEVELS", 0},   {"VERBOSE", 10},
-    {"TIMELIMIT", 17}, {"MAXTIMELIMIT", 18}, {"--quiet", 21}, {"demoexit", 20},
-    {"60", -1},       {"", -1},           {"?", -1},          {"x", -1},
+    {"NOW", 3},      {"now", 3},        {"-now", 3},
+    {"NOWAIT", 1},   {"nowait", 1},     {"NOWAITING", 1},
+    {"NOWAITX", 1},  {"NOWX", 3},       {"-NOSOUND", 2},
+    {"/nosound", 2}, {"network", 11},   {"net", 11},
+    {"NE", -1},      {"TED", -1},       {"TEDLEVELS", 0},
+    {"VERBOSE", 10}, {"TIMELIMIT", 17}, {"MAXTIMELIMIT", 18},
+    {"--quiet", 21}, {"demoexit", 20},  {"60", -1},
+    {"", -1},        {"?", -1},         {"x", -1},
 };
 
 class OptionTest : public ::testing::Test
@@ -59,8 +61,8 @@ TEST(OptionWords, ArgumentSelectsTheFirstWordThatIsItsPrefix)
 TEST_F(OptionTest, EachOptionSetsItsGlobal)
 {
     SetCommandLine({"korv", "NOWAIT", "NOSOUND", "GLUMFINN", "-mapstats", "TILESTATS", "PAUSE",
-                    "SOUNDSETUP", "IS8250", "NOECHO", "DEMOEXIT", "SCREENSHOTS", "MONO",
-                    "TEDLEVEL", "QUIET", "ENABLEVR"});
+                    "SOUNDSETUP", "IS8250", "NOECHO", "DEMOEXIT", "SCREENSHOTS", "MONO", "TEDLEVEL",
+                    "QUIET", "ENABLEVR"});
     ParseCommandLine();
     EXPECT_EQ(nowaitoption, 1);
     EXPECT_EQ(nosoundoption, 1);

@@ -43,8 +43,14 @@ bool Exists(const std::string &path)
 
 // Each appears in this order in a full start-up.
 const char *const startuplines[] = {
-    "Z_INIT: ",          "IN_Startup: ", "    Adding ashfall.wad.\n", "    Adding remote1.kvs.\n",
-    "W_Wad: Wad Manager Started NUMLUMPS=", "MU_Startup: ", "SD_SetupFXCard: ", "SD_Startup: ",
+    "Z_INIT: ",
+    "IN_Startup: ",
+    "    Adding ashfall.wad.\n",
+    "    Adding remote1.kvs.\n",
+    "W_Wad: Wad Manager Started NUMLUMPS=",
+    "MU_Startup: ",
+    "SD_SetupFXCard: ",
+    "SD_Startup: ",
     "KV_MAIN: Fonts Initialized\n",
 };
 } // namespace

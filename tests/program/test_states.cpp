@@ -332,9 +332,9 @@ TEST_F(GameStateTest, TeamPlayNeedsEnoughTeams)
         int32_t runstate;
     };
     const teamcase_t cases[] = {
-        {4, {2, 2, 2}, RUN_TITLES},  // everyone in one colour
+        {4, {2, 2, 2}, RUN_TITLES}, // everyone in one colour
         {4, {2, 5, 2}, RUN_PLAYING},
-        {9, {1, 2, 3}, RUN_TITLES},  // capture needs exactly two teams
+        {9, {1, 2, 3}, RUN_TITLES}, // capture needs exactly two teams
         {9, {1, 2, 1}, RUN_PLAYING},
     };
     networkgame = 1;
