@@ -6,3 +6,7 @@
 uint8_t mouseenabled = 1;
 
 ridiculemacro_t ridiculemacros[NUMRIDICULEMACROS];
+
+filechoice_t remotesoundfile = {".", 0, "foo.foo"};
+filechoice_t gamelevelfile = {".", 0, "foo.foo"};
+filechoice_t battlelevelfile = {".", 0, "foo.foo"};

@@ -1,9 +1,11 @@
 // Functions of this subsystem that other modules already call, until their modules are built.
+#include "play/kv_battle.h"
 #include "play/kv_cmd.h"
 #include "play/kv_msg.h"
 #include "play/kv_playr.h"
 
 actor_t *localplayer = nullptr;
+uint8_t battleactive = 0;
 
 int32_t CommandSlotSize()
 {
