@@ -1,4 +1,4 @@
-// Functions and settings of this subsystem that other modules already use, until their modules
+// Functions and data of this subsystem that other modules already use, until their modules
 // are built.
 #include "frontend/kv_config.h"
 #include "frontend/kv_launch.h"

@@ -1,6 +1,7 @@
 #include "mk_data.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -142,7 +143,7 @@ void ListArchive(const std::string &path, const uint8_t *header, std::string *li
 
 void ListLevelFile(const std::string &path, const uint8_t *header, std::string *listing)
 {
-    static maplist_t list;
+    maplist_t list;
     ReadMapDirectory(&list, path.c_str());
     uint32_t version = ReadLE32(header + 4);
     AppendLine(listing, "%s: level file %.3s version %u.%u, %d map%s\n", BaseName(path).c_str(),
