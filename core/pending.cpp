@@ -1,11 +1,14 @@
 // Functions of this subsystem that other modules already call, until their modules are built.
 #include "core/kv_main.h"
+#include "core/kv_rand.h"
+#include "core/kv_sound.h"
 #include "core/kv_vid.h"
 
 #include <cstdlib>
 
 gamestate_t gamestate;
 int32_t RunState = RUN_TITLES;
+uint8_t newgamestarted = 0;
 
 int32_t commandargcount = 0;
 char **commandargs = nullptr;
@@ -46,5 +49,17 @@ void ExitProgram()
 }
 
 void WaitConsoleKey()
+{
+}
+
+void SeedRandomNumbers()
+{
+}
+
+void SetGameRandomIndex(int32_t)
+{
+}
+
+void MU_StartSongOfType(int32_t)
 {
 }

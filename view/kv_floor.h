@@ -1,0 +1,6 @@
+#pragma once
+// Floor, ceiling and sky.
+#include <cstdint>
+
+void SetupLevelPlanes();
+bool LevelHasSky();

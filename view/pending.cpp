@@ -1,0 +1,40 @@
+// Functions and data of the 3-D view that other modules already use, until their modules are
+// built.
+#include "view/kv_floor.h"
+#include "view/kv_hud.h"
+#include "view/kv_ray.h"
+#include "view/kv_shade.h"
+#include "view/kv_viewtab.h"
+#include "world/kv_setup.h"
+
+uint8_t mapseen[MAPSIZE][MAPSIZE];
+
+void SetupLevelPlanes()
+{
+}
+
+// The level set-up already needs the real answer: the sky icon is wall-plane word 1.
+bool LevelHasSky()
+{
+    return levelplanes[PLANE_WALLS] != nullptr && MapWord(PLANE_WALLS, 1, 0) >= 234;
+}
+
+void SetupLightLevels()
+{
+}
+
+void SetLightingMode(int32_t)
+{
+}
+
+void AdjustLightForArea(int32_t)
+{
+}
+
+void DrawPlayScreen(uint8_t)
+{
+}
+
+void CacheHudPics()
+{
+}
