@@ -127,7 +127,7 @@ void AddHidingSpot(int32_t x, int32_t y)
     if (actorvars->corvelspotcount >= NUMCORVELSPOTS)
     {
         FatalError("PlaceWalls: more than %" PRId32 " hiding spots (info word 0xEEEE) on map "
-                   "%" PRId32 "; the one at x=%" PRId32 " y=%" PRId32 " has no room.",
+                   "%" PRId32 ": the one at x=%" PRId32 " y=%" PRId32 " has no room.",
                    NUMCORVELSPOTS, gamestate.level, x, y);
     }
     tilepair_t *spot = &actorvars->corvelspots[actorvars->corvelspotcount];

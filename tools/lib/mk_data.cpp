@@ -51,10 +51,22 @@ bool AddPaletteLumps(const mkcontext_t &context, std::vector<MkLump> *lumps, std
     return true;
 }
 
+// The markers the level set-up looks up. The sprite and weapon frames go between and after
+// them once they are drawn; the sky pictures will follow "SKYSTART".
+bool AddMarkerLumps(const mkcontext_t &, std::vector<MkLump> *lumps, std::string *)
+{
+    for (const char *marker : {"SHAPSTRT", "SHAPSTOP", "GUNSTART", "SKYSTART"})
+    {
+        lumps->push_back({marker, {}});
+    }
+    return true;
+}
+
 // Wall textures first: wall words hold lump numbers below 1024.
 const std::vector<mkgroup_t> mainarchivegroups = {
     {"walls", AddWallLumps},
     {"palette, tables and colour maps", AddPaletteLumps},
+    {"markers", AddMarkerLumps},
 };
 
 // The remote-ridicule sounds; none yet.
