@@ -256,15 +256,17 @@ int32_t CountFreeTilesInArea(int32_t x, int32_t y)
     int32_t last = LastRing(x, y);
     for (int32_t r = 1; r <= last; r++)
     {
-        bool done = RingWalk(x, y, r, [&](int32_t tx, int32_t ty) {
-            if (MapWord(PLANE_WALLS, tx, ty) != code)
-            {
-                return false;
-            }
-            seen++;
-            free += IsSpawnableTile(tx, ty) ? 1 : 0;
-            return seen >= wanted;
-        });
+        bool done = RingWalk(x, y, r,
+                             [&](int32_t tx, int32_t ty)
+                             {
+                                 if (MapWord(PLANE_WALLS, tx, ty) != code)
+                                 {
+                                     return false;
+                                 }
+                                 seen++;
+                                 free += IsSpawnableTile(tx, ty) ? 1 : 0;
+                                 return seen >= wanted;
+                             });
         if (done)
         {
             break;
@@ -289,15 +291,18 @@ bool FindFreeTileNear(int32_t *tilex, int32_t *tiley)
     int32_t last = LastRing(x, y);
     for (int32_t r = 1; r <= last; r++)
     {
-        bool found = RingWalk(x, y, r, [&](int32_t tx, int32_t ty) {
-            if (MapWord(PLANE_WALLS, tx, ty) != code || !IsSpawnableTile(tx, ty))
-            {
-                return false;
-            }
-            *tilex = tx;
-            *tiley = ty;
-            return true;
-        });
+        bool found =
+            RingWalk(x, y, r,
+                     [&](int32_t tx, int32_t ty)
+                     {
+                         if (MapWord(PLANE_WALLS, tx, ty) != code || !IsSpawnableTile(tx, ty))
+                         {
+                             return false;
+                         }
+                         *tilex = tx;
+                         *tiley = ty;
+                         return true;
+                     });
         if (found)
         {
             return true;

@@ -61,26 +61,22 @@ struct valuefold_t
 };
 
 constexpr valuefold_t lowmemorywallfolds[] = {
-    {2, 4, 1, false},       {6, 8, 5, false},       {14, 16, 13, false},
-    {18, 20, 17, false},    {22, 24, 21, false},    {228, 232, 21, false},
-    {242, 244, 21, false},  {26, 28, 25, false},    {30, 32, 29, false},
-    {33, 35, 101, false},   {90, 93, 101, false},   {98, 101, 101, false},
-    {103, 104, 101, false}, {154, 156, 101, false}, {50, 52, 49, false},
-    {66, 68, 65, false},    {70, 71, 69, false},    {81, 82, 83, false},
-    {84, 84, 83, false},    {158, 160, 177, false}, {168, 169, 177, false},
-    {176, 176, 177, false}, {178, 178, 177, false}, {162, 164, 165, false},
+    {2, 4, 1, false},       {6, 8, 5, false},       {14, 16, 13, false},    {18, 20, 17, false},
+    {22, 24, 21, false},    {228, 232, 21, false},  {242, 244, 21, false},  {26, 28, 25, false},
+    {30, 32, 29, false},    {33, 35, 101, false},   {90, 93, 101, false},   {98, 101, 101, false},
+    {103, 104, 101, false}, {154, 156, 101, false}, {50, 52, 49, false},    {66, 68, 65, false},
+    {70, 71, 69, false},    {81, 82, 83, false},    {84, 84, 83, false},    {158, 160, 177, false},
+    {168, 169, 177, false}, {176, 176, 177, false}, {178, 178, 177, false}, {162, 164, 165, false},
     {166, 167, 165, false}, {233, 233, 44, false},
 };
 
 constexpr valuefold_t lowmemoryspritefolds[] = {
-    {42, 43, 43, false},    {63, 64, 43, false},    {108, 119, 216, true},
-    {126, 137, 216, true},  {120, 120, 0, false},   {138, 139, 0, false},
-    {156, 157, 372, false}, {412, 413, 372, false}, {174, 175, 390, false},
-    {430, 430, 390, false}, {194, 197, 89, false},  {212, 215, 211, false},
-    {216, 227, -36, true},  {234, 245, -36, true},  {246, 248, 266, false},
-    {264, 265, 266, false}, {267, 267, 266, false}, {283, 283, 266, false},
-    {301, 301, 373, false}, {302, 302, 391, false}, {319, 319, 374, false},
-    {320, 320, 392, false}, {337, 337, 375, false}, {338, 338, 393, false},
+    {42, 43, 43, false},    {63, 64, 43, false},    {108, 119, 216, true},  {126, 137, 216, true},
+    {120, 120, 0, false},   {138, 139, 0, false},   {156, 157, 372, false}, {412, 413, 372, false},
+    {174, 175, 390, false}, {430, 430, 390, false}, {194, 197, 89, false},  {212, 215, 211, false},
+    {216, 227, -36, true},  {234, 245, -36, true},  {246, 248, 266, false}, {264, 265, 266, false},
+    {267, 267, 266, false}, {283, 283, 266, false}, {301, 301, 373, false}, {302, 302, 391, false},
+    {319, 319, 374, false}, {320, 320, 392, false}, {337, 337, 375, false}, {338, 338, 393, false},
     {355, 355, 376, false}, {356, 356, 394, false}, {377, 377, 0, false},
 };
 
@@ -456,8 +452,7 @@ bool IsMaskedWallTile(int32_t x, int32_t y)
         return false;
     }
     uint16_t v = MapWord(PLANE_WALLS, x, y);
-    if (IsPlatformCode(MapWord(PLANE_INFO, x, y)) || InRange(v, 157, 160) ||
-        InRange(v, 162, 179))
+    if (IsPlatformCode(MapWord(PLANE_INFO, x, y)) || InRange(v, 157, 160) || InRange(v, 162, 179))
     {
         return true;
     }

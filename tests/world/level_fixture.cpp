@@ -57,9 +57,9 @@ void OpenTestArchive(const TempDir &dir, const std::vector<MkLump> &lumps)
 }
 
 const wallrow_t wallrows[8] = {
-    {1, 32, "WALLSTRT", 0, 0, true, false},    {36, 43, "WALLSTRT", -3, -3, true, false},
-    {46, 46, "WALLSTRT", 28, -3, true, false}, {47, 48, "EXITSTRT", -46, -3, true, true},
-    {49, 71, "WALLSTRT", -8, -3, true, false}, {72, 75, "ELEVSTRT", -71, -3, true, true},
+    {1, 32, "WALLSTRT", 0, 0, true, false},     {36, 43, "WALLSTRT", -3, -3, true, false},
+    {46, 46, "WALLSTRT", 28, -3, true, false},  {47, 48, "EXITSTRT", -46, -3, true, true},
+    {49, 71, "WALLSTRT", -8, -3, true, false},  {72, 75, "ELEVSTRT", -71, -3, true, true},
     {76, 79, "ELEVSTRT", -71, -3, false, true}, {80, 89, "WALLSTRT", -16, -3, true, false},
 };
 
@@ -97,8 +97,7 @@ void LoadTestPlanes(const MkMap &map)
     planeheight = MAPSIZE;
 }
 
-std::string MapText(const std::string &legend, const std::string &grid,
-                    const std::string &settings)
+std::string MapText(const std::string &legend, const std::string &grid, const std::string &settings)
 {
     std::string text = "name Test\nslot 0\nfloor 1\nheight 1\ndarkness 0\n";
     text += settings.find("sky") == std::string::npos ? "ceiling 1\n" : "";

@@ -261,7 +261,6 @@ TEST_F(Areas, FreeTileNearIsTheFirstInRingOrderOfTheSameArea)
     EXPECT_TRUE(FindFreeTileNear(&x, &y));
     EXPECT_EQ(x, 3);
     EXPECT_EQ(y, 3);
-
 }
 
 TEST_F(Areas, FreeTileNearPassesOverOtherAreas)

@@ -237,19 +237,18 @@ TEST_F(BuildLevelTest, MapStatsReportCountsAndSizes)
     pwallnum = maskednum = doornum = elevatorcount = staticcount = actorcount = clockcount = 0;
     touchplatecount = 0;
     CloseLogFiles();
-    EXPECT_EQ(ReadTextFile(dir.File("mapinfo.txt")),
-              "MAP STATS Map Number 12\n"
-              "=======================\n"
-              "Number of PushWalls   :    2 size =     96\n"
-              "Number of MaskedWalls :    3 size =     96\n"
-              "Number of Doors       :    4 size =    128\n"
-              "Number of TouchPlates :    5 size =    140\n"
-              "Number of Elevators   :    1 size =     30\n"
-              "Number of Sprites     :   10 size =    720\n"
-              "Number of Actors      :    7 size =    952\n"
-              "Number of Clocks      :    2\n"
-              "\n"
-              "Total size of level :   2162\n");
+    EXPECT_EQ(ReadTextFile(dir.File("mapinfo.txt")), "MAP STATS Map Number 12\n"
+                                                     "=======================\n"
+                                                     "Number of PushWalls   :    2 size =     96\n"
+                                                     "Number of MaskedWalls :    3 size =     96\n"
+                                                     "Number of Doors       :    4 size =    128\n"
+                                                     "Number of TouchPlates :    5 size =    140\n"
+                                                     "Number of Elevators   :    1 size =     30\n"
+                                                     "Number of Sprites     :   10 size =    720\n"
+                                                     "Number of Actors      :    7 size =    952\n"
+                                                     "Number of Clocks      :    2\n"
+                                                     "\n"
+                                                     "Total size of level :   2162\n");
 }
 
 TEST_F(BuildLevelTest, StatisticsAreWrittenOnlyWhenAsked)

@@ -45,7 +45,8 @@ struct Walls : LevelTest
 TEST_F(Walls, EveryWallPlaneValueGivesItsWordOccupantAndUpperPart)
 {
     int mismatches = 0;
-    auto report = [&](int v, uint16_t info, const std::string &what) {
+    auto report = [&](int v, uint16_t info, const std::string &what)
+    {
         ADD_FAILURE() << "value " << v << " with info " << info << ": " << what;
         return ++mismatches < 20;
     };
@@ -90,9 +91,9 @@ TEST_F(Walls, EveryWallPlaneValueGivesItsWordOccupantAndUpperPart)
                 {
                     return;
                 }
-                if (row->cell && (wallcells[v + row->numberoffset].which != OCC_WALL ||
-                                  wallcells[v + row->numberoffset].wallnumber !=
-                                      v + row->numberoffset))
+                if (row->cell &&
+                    (wallcells[v + row->numberoffset].which != OCC_WALL ||
+                     wallcells[v + row->numberoffset].wallnumber != v + row->numberoffset))
                 {
                     if (!report(v, info, "wall cell"))
                     {
@@ -149,7 +150,8 @@ TEST_F(Walls, WallNumberFromLumpRoundTripsEveryPlainWall)
 
 TEST_F(Walls, WallNumberOfAnimatedWordsAndUnknownWords)
 {
-    const int numbers[17] = {41, 90, 91, 42, 92, 93, 94, 95, 96, 97, 98, 99, 100, 101, 102, 103, 104};
+    const int numbers[17] = {41, 90, 91, 42,  92,  93,  94,  95, 96,
+                             97, 98, 99, 100, 101, 102, 103, 104};
     for (int slot = 0; slot < 17; slot++)
     {
         EXPECT_EQ(WallValueFromLump(TILE_ANIMATED | slot), numbers[slot]) << slot;
@@ -215,7 +217,8 @@ TEST(WallLumps, AWallRangeCutShortIsFatal)
 
 TEST_F(Walls, ValuePredicates)
 {
-    auto iswall = [](int v) {
+    auto iswall = [](int v)
+    {
         return (v >= 1 && v <= 89) || v == 106 || v == 107 || (v >= 224 && v <= 233) ||
                (v >= 242 && v <= 244);
     };
@@ -233,15 +236,15 @@ TEST_F(Walls, ValuePredicates)
         bool door;
         bool masked;
     } const cases[] = {
-        {0, 0, 0, false, false},         {33, 0, 0, true, false},
-        {35, 0, 0, true, false},         {36, 0, 0, false, false},
-        {90, 0, 0, true, false},         {104, 0, 0, true, false},
-        {154, 0, 0, true, false},        {156, 0, 0, true, false},
-        {157, 0, 0, false, true},        {161, 0, 0, false, false},
-        {179, 0, 0, false, true},        {180, 0, 0, false, false},
-        {108, 1, 0, false, true},        {108, 4, 0, false, true},
-        {108, 9, 0, false, true},        {108, 10, 0, false, false},
-        {108, 0, 0x8005, true, false},   {108, 0, 0xC005, false, true},
+        {0, 0, 0, false, false},        {33, 0, 0, true, false},
+        {35, 0, 0, true, false},        {36, 0, 0, false, false},
+        {90, 0, 0, true, false},        {104, 0, 0, true, false},
+        {154, 0, 0, true, false},       {156, 0, 0, true, false},
+        {157, 0, 0, false, true},       {161, 0, 0, false, false},
+        {179, 0, 0, false, true},       {180, 0, 0, false, false},
+        {108, 1, 0, false, true},       {108, 4, 0, false, true},
+        {108, 9, 0, false, true},       {108, 10, 0, false, false},
+        {108, 0, 0x8005, true, false},  {108, 0, 0xC005, false, true},
         {108, 0, 0x4005, false, false},
     };
     for (const auto &c : cases)
@@ -258,11 +261,10 @@ TEST_F(Walls, ValuePredicates)
 
 TEST_F(Walls, AreaCodeNearLooksAtTheTileThenItsNeighboursInOrder)
 {
-    LoadTestPlanes(CompileTestMap(MapText("b  wall 109\nc  wall 110\nd  wall 111\n",
-                                          "#b#\n"
-                                          "c#d\n"
-                                          "#.#\n"
-                                          "P..\n")));
+    LoadTestPlanes(CompileTestMap(MapText("b  wall 109\nc  wall 110\nd  wall 111\n", "#b#\n"
+                                                                                     "c#d\n"
+                                                                                     "#.#\n"
+                                                                                     "P..\n")));
     // The grid starts at tile (1, 2): its middle tile is (2, 3).
     EXPECT_EQ(AreaCodeNear(2, 3), 111) << "east first";
     MapWord(PLANE_WALLS, 3, 3) = 1;
