@@ -1,36 +1,90 @@
 #pragma once
-// The record of every moving thing of a level, its lists and the tile occupancy map.
+// The record of every moving thing of a level, the lists that hold the records, the tile
+// occupancy map and the per-tic step.
+#include <cstddef>
 #include <cstdint>
 
 #include "world/kv_mapfile.h"
 
 struct state_t;
 
-// Every record that can stand in actorat begins with its kind.
-enum occupantkind_t : int32_t
-{
-    OCC_STATIC = 0,
-    OCC_WALL = 1, // wall cell or switch
-    OCC_ACTOR = 2,
-    OCC_DOOR = 3,
-    OCC_PUSHWALL = 4,
-    OCC_MASKEDWALL = 5,
-};
-
 enum obclass_t : int32_t
 {
-    inerttype = 0,
-    player = 1,
-    collectorobj = 47,
-    diskobj = 48,
+    inerttype,
+    player,
+    lowguard,
+    highguard,
+    overpatrol,
+    strikeguard,
+    blitzguard,
+    vexilenforcer,
+    deathmonk,
+    dfiremonk,
+    roboguard,
+    b_corvel,
+    b_dravos,
+    b_darkmonk,
+    b_roboboss,
+    b_darksnake,
+    patrolgun,
+    wallop,
+    pillar,
+    firejet,
+    blade,
+    crushcol,
+    boulder,
+    spear,
+    gasgrate,
+    spring,
+    shuriken,
+    wallfire,
+    net,
+    h_mine,
+    grenade,
+    fireball,
+    dmfball,
+    bigshuriken,
+    missile,
+    ZEKsaucer,
+    dm_weapon,
+    dm_heatseek,
+    dm_spit,
+    p_bazooka,
+    p_firebomb,
+    p_heatseek,
+    p_drunkmissile,
+    p_firewall,
+    p_splitmissile,
+    p_kes,
+    p_godball,
+    collectorobj,
+    diskobj,
+    NUMCLASSES
 };
 
-constexpr uint32_t FL_MASTERDISK = 0x800;
-constexpr uint32_t FL_ACTIVE = 0x400000;
+// Names printed by the messages; class 48 has none of its own.
+constexpr int32_t NUMCLASSNAMES = 48;
+extern const char *const classnames[NUMCLASSNAMES];
+// A class's name for a message; never reads past `classnames`.
+const char *ClassName(int32_t obclass);
 
+// Actor flag bits named by the list and tic code.
+constexpr uint32_t FL_SHOOTABLE = 0x1;
+constexpr uint32_t FL_ARMED = 0x2;
+constexpr uint32_t FL_NOTINMAP = 0x4;
+constexpr uint32_t FL_ATTACKMODE = 0x10;
+constexpr uint32_t FL_AMBUSH = 0x40;
+constexpr uint32_t FL_MAPIFEMPTY = 0x80;
+constexpr uint32_t FL_DYING = 0x1000;
+constexpr uint32_t FL_REMOVEONLAND = 0x4000;
+constexpr uint32_t FL_GUIDEDTARGET = 0x200000;
+constexpr uint32_t FL_ACTIVE = 0x400000;
+constexpr uint32_t FL_SOLID = 0x800000;
+
+// In memory only: the saved form is written field by field by the actor save block.
 struct actor_t
 {
-    int32_t which;
+    int32_t which; // first, like every occupant of `actorat`
     uint8_t tilex, tiley;
     int32_t x, y;
     int32_t z;
@@ -43,7 +97,7 @@ struct actor_t
     int32_t drawx, drawy;
     int32_t obclass;
     const state_t *state;
-    int8_t waitdoor;
+    int16_t waitdoor; // door index 0..149, -1 none
     uint8_t areanumber;
     int16_t shapedelta;
     int32_t destx, desty;
@@ -61,16 +115,27 @@ struct actor_t
     actor_t *areanext, *areaprev;
 };
 
-struct tilepair_t
+// Occupant kinds: the `which` that begins every record entered into `actorat`.
+constexpr int32_t WHICH_STATIC = 0;
+constexpr int32_t WHICH_WALL = 1;
+constexpr int32_t WHICH_ACTOR = 2;
+constexpr int32_t WHICH_DOOR = 3;
+constexpr int32_t WHICH_PUSHWALL = 4;
+constexpr int32_t WHICH_MASKEDWALL = 5;
+
+constexpr int32_t NUMAREAS = 48;
+
+// Indexed [tilex][tiley]; every occupant begins with its int32 `which`.
+extern void *actorat[MAPSIZE][MAPSIZE];
+// The kind of an occupant; read it before using the record.
+inline int32_t OccupantKind(const void *occupant)
 {
-    int32_t x;
-    int32_t y;
-};
+    return *static_cast<const int32_t *>(occupant);
+}
+// The occupant as an actor, or null when the cell holds none or something else.
+actor_t *OccupantActor(void *occupant);
 
-constexpr int32_t NUMCORVELPADS = 10;
-constexpr int32_t NUMCORVELSPOTS = 32;
-
-// The level-wide actor state, stored whole in the actor block of saved games.
+// The level-wide actor record; laid out as the actor save block stores it.
 struct actorvars_t
 {
     int32_t corvelhidden;
@@ -83,33 +148,81 @@ struct actorvars_t
     int32_t ambiencecount;
     int32_t shakeamount;
     int32_t shaketics;
-    int32_t bosswords2[10];
+    int32_t corvelplan;
+    int32_t corvelsteps;
+    int32_t dravosfire;
+    int32_t dravosmine;
+    int32_t darkmonkaimstep;
+    int32_t darkmonkfanstep;
+    int32_t darkmonkfancount;
+    int32_t robobossheight;
+    int32_t flamewallcount;
+    int32_t specialmaprow;
     int32_t mustkillcount;
     int32_t gasactive;
     int32_t gaslevel;
     uint8_t netthrown;
     uint8_t weaponnoise;
-    tilepair_t corvelpads[NUMCORVELPADS];
-    // Hiding spots: the tiles of info word 0xEEEE, filled by the wall placement.
-    tilepair_t corvelspots[NUMCORVELSPOTS];
+    uint8_t pad94[2];
+    int32_t corvelpads[10][2];
+    int32_t corvelspots[32][2];
     int32_t triggerlinks[2];
-    int32_t staticsplaced;
+    int32_t countedweapons;
     int32_t playerword;
     int32_t playdeadused;
     uint8_t gibflying;
     uint8_t gibstoplayer;
+    uint8_t pad454[2];
     int32_t particlegravity;
     int32_t particlespeed;
     uint8_t explosionkill;
     uint8_t gibburst;
+    uint8_t pad466[2];
     int32_t particlecount;
     uint8_t elevatorstate[4];
 };
+static_assert(sizeof(actorvars_t) == 476);
+static_assert(offsetof(actorvars_t, ambiencecount) == 28);
+static_assert(offsetof(actorvars_t, mustkillcount) == 80);
+static_assert(offsetof(actorvars_t, netthrown) == 92);
+static_assert(offsetof(actorvars_t, corvelpads) == 96);
+static_assert(offsetof(actorvars_t, corvelspots) == 176);
+static_assert(offsetof(actorvars_t, triggerlinks) == 432);
+static_assert(offsetof(actorvars_t, playdeadused) == 448);
+static_assert(offsetof(actorvars_t, particlegravity) == 456);
+static_assert(offsetof(actorvars_t, explosionkill) == 464);
+static_assert(offsetof(actorvars_t, particlecount) == 468);
+static_assert(offsetof(actorvars_t, elevatorstate) == 472);
 
-extern void *actorat[MAPSIZE][MAPSIZE];
-extern actor_t *actorlisthead, *actorlisttail;
-extern int32_t actorcount;
+constexpr int32_t DEFAULTPARTICLESPEED = 0x2F00;
+
 extern actorvars_t *actorvars;
 
-void ResetActorLists();
+extern actor_t *actorlisthead, *actorlisttail;
+extern actor_t *freeactorhead, *freeactortail;
+extern actor_t *activehead, *activetail;
+extern actor_t *areahead[NUMAREAS], *areatail[NUMAREAS];
+extern actor_t *newactor;
+extern int32_t actorcount;
+
+actor_t *GetNewActor();
+void SetActorState(actor_t *actor, const state_t *state);
+bool IsExplosionState(const state_t *state);
+void RemoveObj(actor_t *actor);
 void AddToActiveList(actor_t *actor);
+void RemoveFromActiveList(actor_t *actor);
+void AddToAreaList(actor_t *actor);
+void RemoveFromAreaList(actor_t *actor);
+void AddToFreeActors(actor_t *actor);
+void TakeFromFreeActors(actor_t *actor);
+bool IsValidArea(int32_t area);
+int32_t RandomSign();
+void SetParticleSpeed(int32_t speed);
+void ResetParticleSpeed();
+void ResetActorLists();
+
+void ActorTick(actor_t *actor);
+void FallActor(actor_t *actor);
+// The world tic's actor step: ActorTick for every actor of the active list, the next one taken
+// before each call and moved on by any removal.
+void TickActiveActors();

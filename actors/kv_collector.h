@@ -1,5 +1,9 @@
 #pragma once
-// The battle collector of the Eluder and Deluder modes.
+// The battle collector.
 #include <cstdint>
 
+struct actor_t;
+
+void T_CollectorWander(actor_t *actor);
+void T_CollectorSeekDoor(actor_t *actor);
 void SpawnCollectorAtRandom();

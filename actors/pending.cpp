@@ -1,22 +1,351 @@
-// Functions and data of the actors that other modules already use, until their modules are
-// built.
-#include "actors/kv_actor.h"
+// Functions of this subsystem that other modules already call, until their modules are built.
+#include "actors/kv_boss.h"
 #include "actors/kv_collector.h"
+#include "actors/kv_damage.h"
+#include "actors/kv_darkmonk.h"
+#include "actors/kv_effect.h"
+#include "actors/kv_enemy.h"
+#include "actors/kv_finalboss.h"
+#include "actors/kv_hazard.h"
+#include "actors/kv_impact.h"
+#include "actors/kv_missile.h"
+#include "actors/kv_move.h"
+#include "actors/kv_sight.h"
 #include "actors/kv_spawn.h"
 
-void *actorat[MAPSIZE][MAPSIZE];
-actor_t *actorlisthead = nullptr;
-actor_t *actorlisttail = nullptr;
-int32_t actorcount = 0;
+uint8_t levelclasscount[10];
+uint8_t diskspawning = 0;
+uint8_t launchsounds = 1;
+actor_t *screensplat = nullptr;
+actor_t *dravosfountain = nullptr;
+actor_t *snakehead = nullptr, *snaketail = nullptr;
+actor_t *snakedeatheffect = nullptr;
 
-static actorvars_t actorvarsrecord;
-actorvars_t *actorvars = &actorvarsrecord;
-
-void ResetActorLists()
+void MoveActor(actor_t *)
 {
 }
 
-void AddToActiveList(actor_t *)
+void T_RollEnd(actor_t *)
+{
+}
+
+void T_Stand(actor_t *)
+{
+}
+
+void T_Path(actor_t *)
+{
+}
+
+void T_Pursue(actor_t *)
+{
+}
+
+void T_Shoot(actor_t *)
+{
+}
+
+void T_BurstRepeat(actor_t *)
+{
+}
+
+void T_LaunchAttack(actor_t *)
+{
+}
+
+void T_MoveOnly(actor_t *)
+{
+}
+
+void T_StealWeapon(actor_t *)
+{
+}
+
+void T_DrainLife(actor_t *)
+{
+}
+
+void T_RoboPatrol(actor_t *)
+{
+}
+
+void T_TurnToFire(actor_t *)
+{
+}
+
+void T_TurnToPath(actor_t *)
+{
+}
+
+void StartActorPain(actor_t *)
+{
+}
+
+void T_Stagger(actor_t *)
+{
+}
+
+void T_PlayDead(actor_t *)
+{
+}
+
+void T_FakeDeath(actor_t *)
+{
+}
+
+void T_LowGoreMove(actor_t *)
+{
+}
+
+void T_GibBurst(actor_t *)
+{
+}
+
+void T_BossBurst(actor_t *)
+{
+}
+
+void T_DeathEnd(actor_t *)
+{
+}
+
+void T_Smolder(actor_t *)
+{
+}
+
+void T_LevelEndTimer(actor_t *)
+{
+}
+
+void T_ElevatorDisk(actor_t *)
+{
+}
+
+void T_FlyProjectile(actor_t *)
+{
+}
+
+void T_FlamewallPiece(actor_t *)
+{
+}
+
+void T_Particle(actor_t *)
+{
+}
+
+void T_WallGibSlide(actor_t *)
+{
+}
+
+void T_BlastGenerator(actor_t *)
+{
+}
+
+void T_GibFountain(actor_t *)
+{
+}
+
+void T_DeathSound(actor_t *)
+{
+}
+
+void T_AmbientEmitter(actor_t *)
+{
+}
+
+void T_ScreenSplat(actor_t *)
+{
+}
+
+void T_Hazard(actor_t *)
+{
+}
+
+void T_Spring(actor_t *)
+{
+}
+
+void T_RisingColumn(actor_t *)
+{
+}
+
+void T_FloorColumn(actor_t *)
+{
+}
+
+void T_GasGrate(actor_t *)
+{
+}
+
+void T_BoulderDropper(actor_t *)
+{
+}
+
+void T_BoulderFall(actor_t *)
+{
+}
+
+void T_BoulderRoll(actor_t *)
+{
+}
+
+void T_Pillar(actor_t *)
+{
+}
+
+void T_WallFireShoot(actor_t *)
+{
+}
+
+void T_GunLook(actor_t *)
+{
+}
+
+void T_GunShoot(actor_t *)
+{
+}
+
+void T_FourWayGunLook(actor_t *)
+{
+}
+
+void T_FourWayGunShoot(actor_t *)
+{
+}
+
+void T_CorvelChase(actor_t *)
+{
+}
+
+void T_CorvelEmerge(actor_t *)
+{
+}
+
+void T_CorvelHidden(actor_t *)
+{
+}
+
+void T_CorvelSpears(actor_t *)
+{
+}
+
+void T_DravosChase(actor_t *)
+{
+}
+
+void T_DravosHit(actor_t *)
+{
+}
+
+void T_DravosTurnLeft(actor_t *)
+{
+}
+
+void T_DravosTurnRight(actor_t *)
+{
+}
+
+void T_DravosVolleyCheck(actor_t *)
+{
+}
+
+void T_DravosMissile(actor_t *)
+{
+}
+
+void T_DravosDeath(actor_t *)
+{
+}
+
+void T_DarkmonkChase(actor_t *)
+{
+}
+
+void T_DarkmonkAim(actor_t *)
+{
+}
+
+void T_DarkmonkMissiles(actor_t *)
+{
+}
+
+void T_DarkmonkFireballs(actor_t *)
+{
+}
+
+void T_DarkmonkRam(actor_t *)
+{
+}
+
+void T_DarkmonkDeath(actor_t *)
+{
+}
+
+void T_DarkmonkPartBounce(actor_t *)
+{
+}
+
+void T_ZEKsaucerFly(actor_t *)
+{
+}
+
+void T_RobobossChase(actor_t *)
+{
+}
+
+void T_RobobossAttack(actor_t *)
+{
+}
+
+void T_RobobossAbsorb(actor_t *)
+{
+}
+
+void T_RobobossShoot(actor_t *)
+{
+}
+
+void T_RobobossCharge(actor_t *)
+{
+}
+
+void T_SnakeGenerator(actor_t *)
+{
+}
+
+void T_SnakeHeadPath(actor_t *)
+{
+}
+
+void T_SnakeHeadArrows(actor_t *)
+{
+}
+
+void T_SnakeHeadFight(actor_t *)
+{
+}
+
+void T_SnakeSegment(actor_t *)
+{
+}
+
+void T_SnakeDeath(actor_t *)
+{
+}
+
+void T_BossDefeated(actor_t *)
+{
+}
+
+void T_CollectorWander(actor_t *)
+{
+}
+
+void T_CollectorSeekDoor(actor_t *)
+{
+}
+
+void T_Explosion(actor_t *)
 {
 }
 

@@ -14,12 +14,13 @@ char scripttoken[128];
 char scriptrest[256];
 char scriptfilename[32];
 
-namespace
-{
-bool IsBlank(char c)
+bool ScriptIsBlank(char c)
 {
     return static_cast<signed char>(c) <= 32;
 }
+
+namespace
+{
 
 [[noreturn]] void Incomplete()
 {
@@ -33,7 +34,7 @@ bool SkipToValue(bool crossline)
     while (scriptpos < scriptlimit)
     {
         char c = *scriptpos;
-        if (IsBlank(c))
+        if (ScriptIsBlank(c))
         {
             scriptpos++;
             if (c == '\n')
@@ -117,7 +118,7 @@ void ScriptNextToken(bool crossline)
         return;
     }
     size_t n = 0;
-    while (scriptpos < scriptlimit && !IsBlank(*scriptpos) && *scriptpos != ';')
+    while (scriptpos < scriptlimit && !ScriptIsBlank(*scriptpos) && *scriptpos != ';')
     {
         if (n >= sizeof(scripttoken) - 1)
         {
@@ -161,7 +162,7 @@ bool ScriptHasToken()
         {
             return false;
         }
-        if (!IsBlank(*p))
+        if (!ScriptIsBlank(*p))
         {
             return *p != ';';
         }
@@ -206,6 +207,11 @@ int32_t ReadNumber(const char *text)
     {
         return ReadHexNumber(text + 2);
     }
-    // atol on a 64-bit long, then the low 32 bits, as the 32-bit design would keep them.
-    return static_cast<int32_t>(static_cast<uint32_t>(strtoll(text, nullptr, 10)));
+    // atol of a 32-bit long: a number out of its range saturates.
+    int64_t value = strtoll(text, nullptr, 10);
+    if (value > INT32_MAX)
+    {
+        return INT32_MAX;
+    }
+    return value < INT32_MIN ? INT32_MIN : static_cast<int32_t>(value);
 }

@@ -11,6 +11,9 @@ extern char scripttoken[128];
 extern char scriptrest[256];
 extern char scriptfilename[32];
 
+// Space, control characters and bytes of 128 and above separate tokens.
+bool ScriptIsBlank(char c);
+
 void ScriptLoadFile(const char *path);
 // Tokenizes a buffer held by the caller.
 void ScriptSetBuffer(char *text, int32_t length, const char *name);

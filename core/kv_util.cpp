@@ -17,6 +17,7 @@
 #include "actors/kv_actor.h"
 #include "core/kv_in.h"
 #include "core/kv_main.h"
+#include "core/kv_script.h"
 #include "core/kv_vid.h"
 #include "core/kv_zone.h"
 #include "play/kv_playr.h"
@@ -56,19 +57,19 @@ void CloseLog(logfile_t &log)
     log.open = false;
 }
 
-// The fatal message prints as the tokenizer would split it, but without its token-length
-// limit: a long file name in the message must not raise a second error.
-bool IsBlank(char c)
-{
-    return static_cast<signed char>(c) <= 32;
-}
+// Room for a message naming a path of the longest length the helpers accept, with the
+// system's error text.
+constexpr size_t FATALMESSAGESIZE = 1024;
 
+// The message prints word by word as the tokenizer splits text, but without its token-length
+// limit: a long file name in the message must not raise a second error.
 void PrintMessageWords(const char *text)
 {
+    char word[FATALMESSAGESIZE];
     const char *p = text;
     while (*p != '\0')
     {
-        if (IsBlank(*p))
+        if (ScriptIsBlank(*p))
         {
             p++;
             continue;
@@ -81,14 +82,15 @@ void PrintMessageWords(const char *text)
             }
             continue;
         }
-        const char *start = p;
-        while (*p != '\0' && !IsBlank(*p) && *p != ';')
+        size_t n = 0;
+        while (*p != '\0' && !ScriptIsBlank(*p) && *p != ';')
         {
-            p++;
+            word[n++] = *p++;
         }
-        fwrite(start, 1, static_cast<size_t>(p - start), stdout);
-        fputc(' ', stdout);
+        word[n] = '\0';
+        PrintWordSpaced(word);
     }
+    putchar('\n');
 }
 
 // Copies a path into a helper's buffer; a path that does not fit is fatal, never cut.
@@ -104,7 +106,7 @@ void CopyPath(char (&buffer)[KV_MAXPATH], const char *path)
 
 void FatalError(const char *format, ...)
 {
-    char message[1024];
+    char message[FATALMESSAGESIZE];
     memset(message, 0, sizeof(message));
     va_list args;
     va_start(args, format);
@@ -114,17 +116,15 @@ void FatalError(const char *format, ...)
     fatalerrordepth++;
     if (fatalerrordepth > 1)
     {
-        // Raised while the first error shuts down: the callers assume this never returns,
-        // so the process ends here with what the first error already did.
+        // Raised while the first error shuts down: its caller relies on it not returning, so
+        // the process ends here, with whatever the first shutdown has done so far.
         PrintMessageWords(message);
-        fputc('\n', stdout);
         fflush(nullptr);
         _exit(1);
     }
 
     VL_CloseVideo();
     PrintMessageWords(message);
-    fputc('\n', stdout);
 
     if (localplayer != nullptr)
     {
@@ -237,8 +237,8 @@ int32_t MatchWordInList(const char *argument, const char *const *list)
     }
     for (int32_t i = 0; list[i] != nullptr && list[i][0] != '\0'; i++)
     {
-        size_t len = strlen(list[i]);
-        if (UL_CompareNoCaseN(list[i], argument, len) == 0 && strlen(argument) >= len)
+        // Stops at the argument's end, so a shorter argument never matches.
+        if (UL_CompareNoCaseN(list[i], argument, strlen(list[i])) == 0)
         {
             return i;
         }
@@ -340,7 +340,7 @@ int32_t FileLength(int fd)
     }
     if (st.st_size > INT32_MAX)
     {
-        FatalError("File too large: %lld bytes", static_cast<long long>(st.st_size));
+        FatalError("File too large: %" PRId64 " bytes", static_cast<int64_t>(st.st_size));
     }
     return static_cast<int32_t>(st.st_size);
 }
@@ -382,22 +382,24 @@ void SaveWholeFile(const char *path, const void *data, int32_t n)
 
 void JoinPath(char *destination, size_t size, const char *directory, const char *name)
 {
+    // Joined apart from the destination, which may be the directory or the name itself.
     char joined[KV_MAXPATH * 2];
     joined[0] = '\0';
+    bool fits = true;
     if (directory != nullptr)
     {
-        UL_CopyString(joined, directory);
+        fits = UL_CopyString(joined, directory);
         size_t len = strlen(joined);
-        if (len > 0 && joined[len - 1] != '/')
+        if (fits && len > 0 && joined[len - 1] != '/')
         {
-            UL_AppendString(joined, "/");
+            fits = UL_AppendString(joined, "/");
         }
     }
-    bool fits = UL_AppendString(joined, name);
-    if (!fits || !UL_CopyString(destination, size, joined))
+    fits = fits && UL_AppendString(joined, name) && UL_CopyString(destination, size, joined);
+    if (!fits)
     {
-        FatalError("Path too long: %s%s%s\n", directory ? directory : "",
-                   directory ? "/" : "", name);
+        FatalError("Path too long (the limit is %zu characters): %s%s%s\n", size - 1,
+                   directory != nullptr ? directory : "", directory != nullptr ? "/" : "", name);
     }
 }
 
@@ -417,19 +419,15 @@ int DirFindFirst(const char *pattern, int32_t attributes, dirfind_t *record)
         }
         else
         {
-            if (dirlen >= sizeof(record->directory))
-            {
-                return 1;
-            }
-            memcpy(record->directory, pattern, dirlen);
+            CopyPath(record->directory, pattern);
             record->directory[dirlen] = '\0';
         }
-        UL_CopyString(record->pattern, slash + 1);
+        CopyPath(record->pattern, slash + 1);
     }
     else
     {
         UL_CopyString(record->directory, ".");
-        UL_CopyString(record->pattern, pattern);
+        CopyPath(record->pattern, pattern);
     }
     DIR *dir = opendir(record->directory);
     if (dir == nullptr)
@@ -529,8 +527,7 @@ void UL_DisplayMemoryError(int32_t amount)
 
 void KV_PrintStub(const char *function, const char *file, int line)
 {
-    fprintf(stderr, "STUB: %s %s:%d (pid %d)\n", function, file, line,
-            static_cast<int>(getpid()));
+    fprintf(stderr, "STUB: %s %s:%d (pid %d)\n", function, file, line, static_cast<int>(getpid()));
 }
 
 bool UL_CopyString(char *destination, size_t size, const char *source)

@@ -12,6 +12,8 @@
 
 extern int32_t fatalerrordepth;
 
+// Prints the message word by word, shuts down and exits with status 1. A call made while a
+// fatal error is already shutting down prints its words and exits with status 1 at once.
 [[noreturn]] void FatalError(const char *format, ...) KV_PRINTF(1, 2);
 
 void LogSoftError(const char *format, ...) KV_PRINTF(1, 2);
@@ -47,8 +49,8 @@ template <size_t N> void JoinPath(char (&destination)[N], const char *directory,
 
 struct dirfind_t
 {
-    int32_t handle;    // -1 when the search is finished
-    void *platform;    // open directory stream
+    int32_t handle; // -1 when the search is finished
+    void *platform; // open directory stream
     char directory[KV_MAXPATH];
     char pattern[KV_MAXPATH];
     char name[256];

@@ -1,7 +1,48 @@
 #pragma once
-// The tic clock and the video surface.
+// The video surface and the screen page the game draws into.
 #include <cstdint>
 
-void VL_CloseVideo();
+#include "core/kv_clock.h"
+#include "core/kv_screen.h"
 
-int32_t ReadGameClock();
+struct SDL_Surface;
+
+extern SDL_Surface *videosurface;
+
+extern int32_t rowbytes;
+extern int32_t rowoffsets[SCREENHEIGHT];
+extern int32_t pagebytes;
+
+// All pages are one W by H page owned by the game; a present copies it to the surface.
+extern uint8_t *showpagestart;
+extern uint8_t *drawpagestart;
+extern uint8_t *sparepagestart;
+extern uint8_t *showbuffer;
+extern uint8_t *drawbuffer;
+
+void VL_OpenVideo();
+void VL_CloseVideo();
+void VL_SetupScreen();
+// The page, its pointers and row table without opening the video (also done by VL_SetupScreen).
+void VL_SetupPage();
+
+void VL_DelayFrame();
+void VL_CopyPage(const uint8_t *source, uint8_t *destination);
+void VL_SnapshotPage(const uint8_t *source, uint8_t *destination);
+void VL_ClearBuffer(uint8_t *buffer, int32_t colour);
+void VL_ClearScreen(int32_t colour);
+void VL_PresentScreen();
+void VL_UpdateVideoSurface();
+void VL_ShowDisplayPage();
+
+// The colours shown, as 256 x (red, green, blue) with 8-bit components: on the surface while
+// the video is open, else kept here so the palette code works without a display.
+void VL_SetHardwareColours(const uint8_t *colours);
+void VL_GetHardwareColours(uint8_t *colours);
+
+// Called with the page and the colours shown at every present (frame capture in tests).
+typedef void (*presenthook_t)(const uint8_t *page, const uint8_t *colours);
+void VL_SetPresentHook(presenthook_t hook);
+// Called with the colours at every change of the colours shown (palette steps in tests).
+typedef void (*colourshook_t)(const uint8_t *colours);
+void VL_SetColoursHook(colourshook_t hook);

@@ -20,20 +20,25 @@ int32_t lowmemorymode = 0;
 
 namespace
 {
-// Block data stays 16-byte aligned on this platform: the header and every size are rounded.
-constexpr int32_t ALIGN = 16;
-constexpr int32_t RoundUp(int32_t n)
+constexpr int64_t RoundUp(int64_t n)
 {
-    return (n + ALIGN - 1) & ~(ALIGN - 1);
+    return (n + Z_ALIGNMENT - 1) & ~static_cast<int64_t>(Z_ALIGNMENT - 1);
 }
-constexpr int32_t H = RoundUp(static_cast<int32_t>(sizeof(zoneblock_t)));
-constexpr int32_t ZONEHEADERBYTES = RoundUp(static_cast<int32_t>(sizeof(zoneheader_t)));
+constexpr int32_t H = Z_HEADERSIZE;
+constexpr int32_t ZONEHEADERBYTES = static_cast<int32_t>(RoundUp(sizeof(zoneheader_t)));
 constexpr int32_t SPLITTHRESHOLD = 64;
 constexpr int32_t AVAILABLEMEMORY = 9000000;
 
 zoneblock_t *FirstBlock(zoneheader_t *zone)
 {
     return reinterpret_cast<zoneblock_t *>(reinterpret_cast<uint8_t *>(zone) + ZONEHEADERBYTES);
+}
+
+// The blocks tile the zone's size less its header; the header's worth at the end of the
+// memory taken from the system stays unused.
+int32_t BlockArea(const zoneheader_t *zone)
+{
+    return zone->size - ZONEHEADERBYTES;
 }
 
 bool InZone(const zoneheader_t *zone, const void *p)
@@ -43,7 +48,7 @@ bool InZone(const zoneheader_t *zone, const void *p)
         return false;
     }
     const uint8_t *start = reinterpret_cast<const uint8_t *>(zone) + ZONEHEADERBYTES;
-    const uint8_t *end = reinterpret_cast<const uint8_t *>(zone) + ZONEHEADERBYTES + zone->size;
+    const uint8_t *end = start + BlockArea(zone);
     return static_cast<const uint8_t *>(p) >= start && static_cast<const uint8_t *>(p) < end;
 }
 
@@ -60,10 +65,21 @@ zoneheader_t *ZoneOf(const void *p)
     return nullptr;
 }
 
+// A header swallowed by a merge is cleared, so that anything still holding it fails loudly
+// instead of walking stale links.
+void ForgetHeader(zoneblock_t *block)
+{
+    block->size = 0;
+    block->owner = 0;
+    block->tag = 0;
+    block->next = nullptr;
+    block->prev = nullptr;
+}
+
 zoneblock_t *BlockOf(const void *data)
 {
-    return reinterpret_cast<zoneblock_t *>(const_cast<uint8_t *>(static_cast<const uint8_t *>(data)) -
-                                           H);
+    return reinterpret_cast<zoneblock_t *>(
+        const_cast<uint8_t *>(static_cast<const uint8_t *>(data)) - H);
 }
 
 void ClearZone(zoneheader_t *zone)
@@ -78,15 +94,18 @@ void ClearZone(zoneheader_t *zone)
     block->prev = &zone->blocklist;
     block->owner = 0;
     block->tag = 0;
-    block->size = zone->size;
+    block->size = BlockArea(zone);
     zone->rover = block;
 }
 
 zoneheader_t *Z_AllocateZone(int32_t size)
 {
-    size = size & ~(ALIGN - 1);
     int64_t total = static_cast<int64_t>(size) + ZONEHEADERBYTES;
-    void *memory = aligned_alloc(ALIGN, static_cast<size_t>(total));
+    void *memory = nullptr;
+    if (size > ZONEHEADERBYTES + H)
+    {
+        memory = aligned_alloc(Z_ALIGNMENT, static_cast<size_t>(RoundUp(total)));
+    }
     if (memory == nullptr)
     {
         FatalError("Z_AllocateZone: Couldn't malloc %" PRId64 " bytes avail=%" PRId32 "\n", total,
@@ -105,11 +124,20 @@ void *ZoneMalloc(zoneheader_t *zone, int32_t size, int32_t tag, void *owner, con
     {
         FatalError("%s: called without starting zone memory\n", name);
     }
-    if (size < 0 || size > zone->size)
+    if (size < 0)
     {
-        FatalError("%s: invalid allocation size %" PRId32 "\n", name, size);
+        FatalError("%s: bad allocation size %" PRId32, name, size);
     }
-    size = RoundUp(size) + H;
+    if (owner == nullptr && tag >= PU_PURGELEVEL)
+    {
+        FatalError("Z_Malloc: an owner is required for purgable blocks");
+    }
+    int64_t request = RoundUp(size) + H;
+    if (request > BlockArea(zone))
+    {
+        FatalError("%s: failed on allocation of %" PRId64 " bytes", name, request);
+    }
+    size = static_cast<int32_t>(request);
 
     zoneblock_t *base = zone->rover;
     if (base->prev->owner == 0)
@@ -118,8 +146,8 @@ void *ZoneMalloc(zoneheader_t *zone, int32_t size, int32_t tag, void *owner, con
     }
     zoneblock_t *rover = base;
     zoneblock_t *start = base->prev;
-    // A purged block can vanish into its neighbour, start included; two laps past the sentinel
-    // without a fit mean none exists.
+    // The scan ends when it comes back to start, which stays in use until then and so is never
+    // merged away; the lap count only keeps a damaged block list from hanging the game.
     int32_t sentinelpasses = 0;
     do
     {
@@ -174,10 +202,6 @@ void *ZoneMalloc(zoneheader_t *zone, int32_t size, int32_t tag, void *owner, con
     }
     else
     {
-        if (tag >= PU_PURGELEVEL)
-        {
-            FatalError("Z_Malloc: an owner is required for purgable blocks");
-        }
         base->owner = 2;
     }
     base->tag = tag;
@@ -288,6 +312,7 @@ void Z_Free(void *data)
         {
             zone->rover = other;
         }
+        ForgetHeader(block);
         block = other;
     }
 
@@ -301,6 +326,7 @@ void Z_Free(void *data)
         {
             zone->rover = block;
         }
+        ForgetHeader(other);
     }
 }
 
@@ -342,7 +368,7 @@ void Z_RetagBlock(void *data, int32_t tag)
     }
     if (tag >= PU_PURGELEVEL && block->owner <= 256)
     {
-        FatalError("Z_Malloc: an owner is required for purgable blocks");
+        FatalError("Z_RetagBlock: an owner is required for purgable blocks");
     }
     block->tag = tag;
 }
@@ -451,7 +477,7 @@ const char *Z_CheckZone(const zoneheader_t *zone)
     }
     const zoneblock_t *sentinel = &zone->blocklist;
     const uint8_t *expected = reinterpret_cast<const uint8_t *>(zone) + ZONEHEADERBYTES;
-    const uint8_t *end = expected + zone->size;
+    const uint8_t *end = expected + BlockArea(zone);
     bool roverseen = false;
     const zoneblock_t *prev = sentinel;
     for (const zoneblock_t *block = sentinel->next; block != sentinel; block = block->next)
@@ -471,6 +497,10 @@ const char *Z_CheckZone(const zoneheader_t *zone)
         if (block->owner == 0 && prev->owner == 0)
         {
             return "two free blocks are adjacent";
+        }
+        if (block->owner != 0 && block->owner <= 256 && block->tag >= PU_PURGELEVEL)
+        {
+            return "a purgeable block has no owner";
         }
         if (block == zone->rover)
         {

@@ -5,7 +5,7 @@
 
 struct zoneblock_t
 {
-    int32_t size; // bytes, header included
+    int32_t size;    // bytes, header included
     uintptr_t owner; // 0 free; 2..256 used without owner; else the owner's pointer variable
     int32_t tag;
     zoneblock_t *next;
@@ -18,6 +18,13 @@ struct zoneheader_t
     zoneblock_t blocklist;
     zoneblock_t *rover;
 };
+
+// Block data stays 16-byte aligned on this platform: the header and every requested size are
+// rounded up to this, so the used-byte counts include the rounding.
+constexpr int32_t Z_ALIGNMENT = 16;
+// Bytes in front of every block's data.
+constexpr int32_t Z_HEADERSIZE =
+    (static_cast<int32_t>(sizeof(zoneblock_t)) + Z_ALIGNMENT - 1) & ~(Z_ALIGNMENT - 1);
 
 constexpr int32_t PU_STATIC = 1;
 constexpr int32_t PU_LEVEL = 49;
@@ -50,6 +57,7 @@ void *SafeLevelMalloc(int32_t size);
 void SafeFree(void *data);
 void SafeGrow(void **pointer, int32_t newsize);
 
-// Checks the block list of a zone: blocks tile it, links agree, no two free neighbours and a
-// valid rover. Returns null when sound, else a description of the first fault.
+// Checks the block list of a zone: blocks tile it, links agree, no two free neighbours, every
+// purgeable block has an owner, and the rover is one of its blocks. Returns null when sound,
+// else a description of the first fault.
 const char *Z_CheckZone(const zoneheader_t *zone);

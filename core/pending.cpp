@@ -1,8 +1,6 @@
 // Functions of this subsystem that other modules already call, until their modules are built.
 #include "core/kv_main.h"
-#include "core/kv_rand.h"
-#include "core/kv_sound.h"
-#include "core/kv_vid.h"
+#include "core/kv_util.h"
 
 #include <cstdlib>
 
@@ -24,15 +22,6 @@ int32_t warplevel, maxtimelimit, transportvalues[3];
 char datadirectory[8] = "./";
 char startdirectory[4096];
 
-void VL_CloseVideo()
-{
-}
-
-int32_t ReadGameClock()
-{
-    return 0;
-}
-
 int SDL_main(int, char **)
 {
     return 0;
@@ -49,17 +38,5 @@ void ExitProgram()
 }
 
 void WaitConsoleKey()
-{
-}
-
-void SeedRandomNumbers()
-{
-}
-
-void SetGameRandomIndex(int32_t)
-{
-}
-
-void MU_StartSongOfType(int32_t)
 {
 }

@@ -1,5 +1,93 @@
 #pragma once
-// The settings files and the settings they hold.
+// The settings files "sound.kor", "config.kor" and "battle.kor", and the raw "scores.kor".
+// Each setting is a plain global named after its key in lower case.
 #include <cstdint>
 
-extern uint8_t mouseenabled;
+constexpr int32_t SETTINGSVERSION = 14;
+constexpr int32_t NUMBUTTONS = 27;
+constexpr int32_t NUMMOUSEBUTTONS = 3;
+constexpr int32_t NUMJOYBUTTONS = 4;
+constexpr int32_t NUMPOWERUPTIMES = 16;
+constexpr int32_t NUMBATTLEMODES = 10; // entry 0 is play outside battle
+constexpr int32_t NUMBATTLEOPTIONS = 17;
+constexpr int32_t TICSPERMINUTE = 2100;
+
+// One block of battle options per mode, in field order (the file writes them in another).
+struct battleoptions_t
+{
+    int32_t gravity;
+    int32_t speed;
+    int32_t ammo;
+    int32_t hitpoints;
+    int32_t spawndangers;
+    int32_t spawnhealth;
+    int32_t spawnweapons;
+    int32_t spawnmines;
+    int32_t respawnitems;
+    int32_t weaponpersistence;
+    int32_t randomweapons;
+    int32_t friendlyfire;
+    int32_t lightlevel;
+    int32_t pointgoal;
+    int32_t dangerdamage;
+    int32_t timelimit;
+    int32_t respawntime;
+};
+static_assert(sizeof(battleoptions_t) == NUMBATTLEOPTIONS * 4);
+
+// "sound.kor"
+extern int32_t musicmode, fxmode, musicvolume, fxvolume;
+extern int32_t numvoices, numchannels, numbits, midiaddress;
+extern uint8_t stereoreverse;
+extern int32_t sbtype, sbport, sbirq, sbdma8, sbdma16, sbmidi, sbemu;
+// Cleared by the sound set-up when its changes are not to be kept.
+extern uint8_t writesoundsettings;
+
+// "config.kor" (AutoRun fills gamestate.autorun; SecretPassword the violence-lock field)
+extern uint8_t mouseenabled, joystickenabled, joypadenabled;
+extern int32_t joystickport, viewsize, mouseadjustment, threshold;
+extern uint8_t autodetail;
+extern int32_t lightdim;
+extern uint8_t bobbingon;
+extern int32_t doubleclickspeed, menuflipspeed, detaillevel, floorceiling;
+extern uint8_t messages;
+extern int32_t gammaindex;
+extern int32_t blanktime; // tics; the file holds minutes
+extern int32_t buttonscan[NUMBUTTONS];
+extern int32_t buttonmouse[NUMMOUSEBUTTONS], buttondblmouse[NUMMOUSEBUTTONS];
+extern int32_t buttonjoy[NUMJOYBUTTONS], buttondbljoy[NUMJOYBUTTONS];
+extern int32_t joymaxx, joymaxy, joyminx, joyminy;
+extern int32_t defaultdifficulty, defaultplayercharacter, defaultplayercolor;
+
+// "battle.kor"
+extern uint8_t showkillcount;
+extern int32_t powerupseconds[NUMPOWERUPTIMES];
+extern uint8_t ekg;
+extern battleoptions_t battlemodeoptions[NUMBATTLEMODES];
+
+extern uint8_t settingsread;
+
+void ReadAllSettings();
+void WriteAllSettings();
+
+void DefaultSoundSettings();
+void DefaultMainSettings();
+void DefaultBattleSettings();
+
+// Each reads the text loaded into the tokenizer; false when its version was not 14.
+bool ReadSoundSettings();
+bool ReadMainSettings();
+bool ReadBattleSettings();
+
+void WriteSoundSettings();
+void WriteMainSettings();
+void WriteBattleSettings();
+void DeleteSoundSettings();
+
+void LoadHighScores();
+void SaveHighScores();
+
+// Positional reading from the tokenizer: the next token must be the key, else it is used up
+// and the variable keeps its value; so does a key without a value on its line.
+void ReadSettingInt(const char *key, int32_t *variable);
+void ReadSettingByte(const char *key, uint8_t *variable);

@@ -2,5 +2,9 @@
 // The per-tic command path: command rings and their slots.
 #include <cstdint>
 
+struct actor_t;
+
 int32_t CommandSlotSize();
 bool IsNetworkServer();
+// Unpacks a player's command of this tic into its record; the actor step's player hook.
+void ApplyPlayerCommand(actor_t *actor);

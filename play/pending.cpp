@@ -4,21 +4,10 @@
 #include "play/kv_demo.h"
 #include "play/kv_msg.h"
 #include "play/kv_playr.h"
+#include "play/kv_pmove.h"
+#include "play/kv_weapon.h"
 
 actor_t *localplayer = nullptr;
-playerstate_t playerstates[MAXPLAYERS];
-actor_t *playerobjects[MAXPLAYERS];
-
-void ResetPlayerState(playerstate_t *)
-{
-}
-
-void ResetPlayerWeapons(playerstate_t *)
-{
-}
-
-uint8_t demorecording = 0;
-uint8_t demoplayback = 0;
 uint8_t battleactive = 0;
 
 int32_t CommandSlotSize()
@@ -47,5 +36,69 @@ void DeleteTypedMessageChar(int32_t)
 }
 
 void FinishTypedMessage(int32_t, int32_t)
+{
+}
+
+playerstate_t playerstates[MAXPLAYERS];
+actor_t *playerobjects[MAXPLAYERS];
+
+void ResetPlayerState(playerstate_t *)
+{
+}
+
+void ResetPlayerWeapons(playerstate_t *)
+{
+}
+
+uint8_t demorecording = 0;
+uint8_t demoplayback = 0;
+static_t *corpses[NUMCORPSES];
+int32_t corpseindex = 0;
+
+void ClearPlayerTargets(actor_t *)
+{
+}
+
+void ApplyPlayerCommand(actor_t *)
+{
+}
+
+int32_t gravity = 30000;
+
+actor_t *lastplayermissile = nullptr;
+
+void T_Respawned(actor_t *)
+{
+}
+
+void T_Player(actor_t *)
+{
+}
+
+void T_DeadWait(actor_t *)
+{
+}
+
+void T_Tag(actor_t *)
+{
+}
+
+void T_Attack(actor_t *)
+{
+}
+
+void T_BatBlast(actor_t *)
+{
+}
+
+void T_KnifeAttack(actor_t *)
+{
+}
+
+void T_DogScratch(actor_t *)
+{
+}
+
+void T_DogLick(actor_t *)
 {
 }

@@ -1,11 +1,25 @@
 // Functions and data of the 3-D view that other modules already use, until their modules are
 // built.
 #include "view/kv_floor.h"
+#include "view/kv_frame.h"
 #include "view/kv_hud.h"
+#include "view/kv_light.h"
 #include "view/kv_ray.h"
-#include "view/kv_shade.h"
 #include "view/kv_viewtab.h"
 #include "world/kv_setup.h"
+
+int32_t elapsedtics = 0;
+
+uint8_t *shademaps = nullptr;
+int32_t minshade = 0, maxshade = 0;
+
+void RenderFrame()
+{
+}
+
+void WaitForTics()
+{
+}
 
 uint8_t mapseen[MAPSIZE][MAPSIZE];
 

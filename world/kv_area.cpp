@@ -10,20 +10,23 @@
 #include "world/kv_mwall.h"
 #include "world/kv_static.h"
 
-uint8_t activeareas[NUMAREAS];
-uint8_t areaconnections[NUMAREAS][NUMAREAS];
-int32_t areatilecount[NUMAREAS + 1];
+uint8_t activeareas[AREASLOTS];
+uint8_t areaconnections[AREASLOTS][AREASLOTS];
+int32_t areatilecount[MAXAREA + 2];
 
 namespace
 {
+// On a disk: the master of an elevator-disk group.
+constexpr uint32_t FL_MASTERDISK = 0x800;
+
 bool IsArea(int32_t area)
 {
-    return area >= 1 && area < NUMAREAS;
+    return area >= 1 && area < AREASLOTS;
 }
 
 bool IsActiveArea(int32_t area)
 {
-    return area >= 0 && area < NUMAREAS && activeareas[area] != 0;
+    return area >= 0 && area < AREASLOTS && activeareas[area] != 0;
 }
 
 // Visits the square ring r around (cx, cy) from its corner (cx - r, cy - r): along the top
@@ -138,12 +141,12 @@ void CountAreaTiles()
 
 void FloodActiveAreas(int32_t area)
 {
-    if (area < 0 || area >= NUMAREAS)
+    if (area < 0 || area >= AREASLOTS)
     {
         return;
     }
     // Every level of the recursion activates one more area: at most 47 deep.
-    for (int32_t i = 0; i < NUMAREAS; i++)
+    for (int32_t i = 0; i < AREASLOTS; i++)
     {
         if (areaconnections[area][i] != 0 && activeareas[i] == 0)
         {
@@ -221,7 +224,7 @@ bool IsSpawnableTile(int32_t x, int32_t y)
     {
         // Once the level runs, items may drop where a player stands.
         const actor_t *actor = static_cast<const actor_t *>(occupant);
-        bool standingplayer = *static_cast<const int32_t *>(occupant) == OCC_ACTOR &&
+        bool standingplayer = *static_cast<const int32_t *>(occupant) == WHICH_ACTOR &&
                               actor->obclass == player && levelloading == 0;
         if (!standingplayer)
         {

@@ -5,13 +5,14 @@
 #include "world/kv_setup.h"
 
 // Areas 1..46 are carried in the wall plane as codes 108..153; index 0 means no area.
-constexpr int32_t NUMAREAS = 47;
+constexpr int32_t MAXAREA = 46;
+constexpr int32_t AREASLOTS = MAXAREA + 1;
 constexpr uint16_t FIRSTAREACODE = 108;
 constexpr uint16_t LASTAREACODE = 153;
 
-extern uint8_t activeareas[NUMAREAS];
-extern uint8_t areaconnections[NUMAREAS][NUMAREAS];
-extern int32_t areatilecount[NUMAREAS + 1];
+extern uint8_t activeareas[AREASLOTS];
+extern uint8_t areaconnections[AREASLOTS][AREASLOTS];
+extern int32_t areatilecount[MAXAREA + 2];
 
 inline bool IsAreaCode(uint16_t value)
 {

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 extern int32_t pathpointcount;
+extern int32_t spawnpointcount;
 
 void PlaceStatics();
 void PlaceActors();

@@ -19,16 +19,16 @@
 #include "play/kv_playr.h"
 #include "view/kv_floor.h"
 #include "view/kv_hud.h"
+#include "view/kv_light.h"
 #include "view/kv_ray.h"
-#include "view/kv_shade.h"
 #include "view/kv_viewtab.h"
 #include "world/kv_area.h"
-#include "world/kv_cache.h"
 #include "world/kv_door.h"
 #include "world/kv_elev.h"
 #include "world/kv_light.h"
 #include "world/kv_mwall.h"
 #include "world/kv_place.h"
+#include "world/kv_precache.h"
 #include "world/kv_pushwall.h"
 #include "world/kv_static.h"
 #include "world/kv_touch.h"
@@ -120,15 +120,17 @@ bool AlwaysHasUpperPart(int32_t v)
 
 void AddHidingSpot(int32_t x, int32_t y)
 {
+    constexpr int32_t NUMCORVELSPOTS =
+        sizeof(actorvars->corvelspots) / sizeof(actorvars->corvelspots[0]);
     if (actorvars->corvelspotcount >= NUMCORVELSPOTS)
     {
         FatalError("PlaceWalls: more than %" PRId32 " hiding spots (info word 0xEEEE) on map "
                    "%" PRId32 ": the one at x=%" PRId32 " y=%" PRId32 " has no room.",
                    NUMCORVELSPOTS, gamestate.level, x, y);
     }
-    tilepair_t *spot = &actorvars->corvelspots[actorvars->corvelspotcount];
-    spot->x = x;
-    spot->y = y;
+    int32_t *spot = actorvars->corvelspots[actorvars->corvelspotcount];
+    spot[0] = x;
+    spot[1] = y;
     actorvars->corvelspotcount++;
     actorvars->corvelspotsleft++;
 }
@@ -136,7 +138,7 @@ void AddHidingSpot(int32_t x, int32_t y)
 void *WallCellFor(int32_t wallnumber)
 {
     wallcell_t *cell = &wallcells[wallnumber];
-    cell->which = OCC_WALL;
+    cell->which = WHICH_WALL;
     cell->wallnumber = static_cast<uint16_t>(wallnumber);
     return cell;
 }

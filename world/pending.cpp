@@ -1,16 +1,21 @@
 // Functions and data of this subsystem that other modules already use, until their modules
 // are built.
-#include "world/kv_cache.h"
 #include "world/kv_door.h"
 #include "world/kv_elev.h"
 #include "world/kv_light.h"
 #include "world/kv_mwall.h"
 #include "world/kv_place.h"
+#include "world/kv_precache.h"
 #include "world/kv_pushwall.h"
 #include "world/kv_static.h"
 #include "world/kv_touch.h"
 
+door_t *doors[MAXDOORS];
 int32_t doornum = 0;
+
+void OpenDoorGroup(int32_t)
+{
+}
 
 void ResetLevelObjects()
 {
@@ -114,6 +119,7 @@ void RemoveFromActiveStatics(static_t *)
 }
 
 int32_t pathpointcount = 0;
+int32_t spawnpointcount = 0;
 
 void PlaceStatics()
 {
@@ -150,6 +156,11 @@ void BeginPreCache()
 int32_t AddPreCacheLump(int32_t, int32_t)
 {
     return 0;
+}
+
+bool IsChristmasDate()
+{
+    return false;
 }
 
 void RunPreCache()

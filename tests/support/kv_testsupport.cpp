@@ -56,3 +56,19 @@ void WriteTextFile(const std::string &path, const std::string &text)
     std::ofstream out(path, std::ios::binary);
     out << text;
 }
+
+bool WritePaletteImage(const std::string &path, const uint8_t *pixels, int width, int height,
+                       int pitch, const uint8_t *colours)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << "P6\n" << width << " " << height << "\n255\n";
+    for (int y = 0; y < height; y++)
+    {
+        for (int x = 0; x < width; x++)
+        {
+            const uint8_t *c = colours + 3 * pixels[y * pitch + x];
+            out.write(reinterpret_cast<const char *>(c), 3);
+        }
+    }
+    return static_cast<bool>(out);
+}

@@ -1,5 +1,6 @@
 #pragma once
 // Shared test helpers: zone set-up, temporary directories and fatal-error capture.
+#include <cstdint>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -29,4 +30,7 @@ struct TempDir
 void RedirectStdoutToStderr();
 
 std::string ReadTextFile(const std::string &path);
+// Writes an 8-bit picture with its 256 colours (8-bit components) as a binary PPM image.
+bool WritePaletteImage(const std::string &path, const uint8_t *pixels, int width, int height,
+                       int pitch, const uint8_t *colours);
 void WriteTextFile(const std::string &path, const std::string &text);

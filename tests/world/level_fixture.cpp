@@ -127,7 +127,7 @@ void ResetGameForTest()
     memset(playerobjects, 0, sizeof(playerobjects));
     memset(playerstates, 0, sizeof(playerstates));
     memset(actorvars, 0, sizeof(*actorvars));
-    actorlisthead = actorlisttail = nullptr;
+    ResetActorLists();
     staticlisthead = staticlisttail = nullptr;
     memset(tilegrid, 0, sizeof(tilegrid));
     memset(actorat, 0, sizeof(actorat));

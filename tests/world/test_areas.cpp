@@ -21,7 +21,7 @@ struct Areas : LevelTest
         LevelTest::SetUp();
         ResetAreas();
         numplayers = 1;
-        players[0].which = OCC_ACTOR;
+        players[0].which = WHICH_ACTOR;
         players[0].obclass = player;
         players[0].areanumber = 1;
         playerobjects[0] = &players[0];
@@ -29,7 +29,7 @@ struct Areas : LevelTest
     void TearDown() override
     {
         memset(playerobjects, 0, sizeof(playerobjects));
-        actorlisthead = nullptr;
+        ResetActorLists();
         staticlisthead = nullptr;
         memset(maskedwalls, 0, sizeof(maskedwalls));
         maskednum = 0;
@@ -49,7 +49,7 @@ struct Areas : LevelTest
 std::vector<int> ActiveAreas()
 {
     std::vector<int> active;
-    for (int a = 0; a < NUMAREAS; a++)
+    for (int a = 0; a < AREASLOTS; a++)
     {
         if (activeareas[a] != 0)
         {
@@ -126,7 +126,7 @@ TEST_F(Areas, FloodFollowsChainsAndEveryPlayer)
 
 TEST_F(Areas, ConnectionsStayInsideTheirTableAndNeverWrap)
 {
-    uint8_t before[NUMAREAS][NUMAREAS];
+    uint8_t before[AREASLOTS][AREASLOTS];
     memcpy(before, areaconnections, sizeof(before));
     ConnectAreas(0, 5);
     ConnectAreas(5, 47);
@@ -152,7 +152,7 @@ TEST_F(Areas, ActorsWokenStayActiveWhileStaticsAndMaskedWallsFollowTheirArea)
     sleeper.areanumber = 3;
     masterdisk.obclass = diskobj;
     masterdisk.areanumber = 2;
-    masterdisk.flags = FL_MASTERDISK;
+    masterdisk.flags = 0x800; // master of a disk group
     guard.next = &sleeper;
     sleeper.next = &masterdisk;
     actorlisthead = &guard;
@@ -183,10 +183,10 @@ TEST_F(Areas, ActorsWokenStayActiveWhileStaticsAndMaskedWallsFollowTheirArea)
 TEST_F(Areas, SpawnableTiles)
 {
     Load("p  wall 108 info 4\ns  wall 108 info 13\nb  wall 109\n", "P....\n.....\n..ps.\nbbbbb\n");
-    static wallcell_t cell = {OCC_WALL, 0, 1};
+    static wallcell_t cell = {WHICH_WALL, 0, 1};
     static static_t lamp = {};
     actor_t other = {};
-    other.which = OCC_ACTOR;
+    other.which = WHICH_ACTOR;
     other.obclass = 2;
 
     // The grid's top-left is (1, 2): row 0 and column 0 of the map are the border.
@@ -237,7 +237,7 @@ TEST_F(Areas, FreeTilesOfAnAreaAreCountedAroundATile)
 TEST_F(Areas, FreeTileNearIsTheFirstInRingOrderOfTheSameArea)
 {
     Load("b  wall 109\n", "P....\n.....\n.....\nb....\n");
-    static wallcell_t cell = {OCC_WALL, 0, 1};
+    static wallcell_t cell = {WHICH_WALL, 0, 1};
     int x = 4;
     int y = 3;
     EXPECT_TRUE(FindFreeTileNear(&x, &y));
@@ -266,7 +266,7 @@ TEST_F(Areas, FreeTileNearIsTheFirstInRingOrderOfTheSameArea)
 TEST_F(Areas, FreeTileNearPassesOverOtherAreas)
 {
     Load("b  wall 109\n", "Pbbb.\n.....\n");
-    static wallcell_t cell = {OCC_WALL, 0, 1};
+    static wallcell_t cell = {WHICH_WALL, 0, 1};
     actorat[3][3] = &cell;
     int x = 3;
     int y = 3;
@@ -278,7 +278,7 @@ TEST_F(Areas, FreeTileNearPassesOverOtherAreas)
 TEST_F(Areas, FreeTileNearEndsWhenTheAreaIsFull)
 {
     Load("b  wall 109\n", "Pbb\n");
-    static wallcell_t cell = {OCC_WALL, 0, 1};
+    static wallcell_t cell = {WHICH_WALL, 0, 1};
     actorat[2][2] = &cell;
     actorat[3][2] = &cell;
     int x = 2;

@@ -11,7 +11,6 @@
 #include "core/kv_wad.h"
 #include "level_fixture.h"
 #include "lib/mk_data.h"
-#include "lib/mk_wad.h"
 #include "play/kv_battle.h"
 #include "world/kv_area.h"
 #include "world/kv_setup.h"
@@ -34,27 +33,9 @@ struct SampleMaps : ::testing::Test
         ASSERT_NE(getcwd(here, sizeof(here)), nullptr);
         startcwd = here;
         std::string wad = std::string(KORV_DATA_DIR) + "/ashfall.wad";
-        // Until the wall textures are drawn the data set has no wall range: stand-ins in a
-        // file of their own, opened first, take its place.
-        std::vector<MkLump> standins;
-        for (const MkLump &lump : TestArchiveLumps(0))
-        {
-            if (lump.name.rfind("SHAP", 0) != 0 && lump.name != "GUNSTART")
-            {
-                standins.push_back(lump);
-            }
-        }
-        std::vector<uint8_t> bytes = WriteArchive(standins);
-        std::string standinpath = dir.File("walls.wad");
-        WriteTextFile(standinpath, std::string(bytes.begin(), bytes.end()));
         quietstartup = 1;
-        const char *real[] = {wad.c_str(), nullptr};
-        W_InitFiles(real);
-        if (W_FindLump("WALLSTRT") < 0)
-        {
-            const char *both[] = {standinpath.c_str(), wad.c_str(), nullptr};
-            W_InitFiles(both);
-        }
+        const char *files[] = {wad.c_str(), nullptr};
+        W_InitFiles(files);
     }
     void TearDown() override
     {
@@ -81,7 +62,7 @@ void CheckAgainstSource(const MkMap &map, const std::string &what)
 {
     const uint16_t *walls = map.planes[PLANE_WALLS].data();
     const uint16_t *info = map.planes[PLANE_INFO].data();
-    int counts[NUMAREAS + 1] = {};
+    int counts[AREASLOTS + 1] = {};
     int mismatches = 0;
     for (int y = 0; y < MAPSIZE && mismatches < 10; y++)
     {
@@ -117,7 +98,7 @@ void CheckAgainstSource(const MkMap &map, const std::string &what)
             }
         }
     }
-    for (int a = 0; a <= NUMAREAS; a++)
+    for (int a = 0; a <= AREASLOTS; a++)
     {
         EXPECT_EQ(areatilecount[a], a == 0 ? 0 : counts[a]) << what << " area " << a;
     }

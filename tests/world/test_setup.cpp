@@ -76,7 +76,7 @@ TEST_F(BuildLevelTest, ABadHeightIconStopsTheBuild)
 TEST_F(BuildLevelTest, ABuiltLevelHasItsWallsAreasAndFreshState)
 {
     // What the level before left behind.
-    static wallcell_t stale = {OCC_WALL, 0, 3};
+    static wallcell_t stale = {WHICH_WALL, 0, 3};
     actorat[40][40] = &stale;
     tilegrid[40][40] = 7;
     mapseen[2][2] = 1;
@@ -109,8 +109,8 @@ TEST_F(BuildLevelTest, ABuiltLevelHasItsWallsAreasAndFreshState)
     EXPECT_EQ(tilegrid[2][3], 0);
     EXPECT_EQ(areatilecount[1], 5) << "counted before the see-through wall takes a code";
     EXPECT_EQ(actorvars->corvelspotcount, 1);
-    EXPECT_EQ(actorvars->corvelspots[0].x, 3);
-    EXPECT_EQ(actorvars->corvelspots[0].y, 4);
+    EXPECT_EQ(actorvars->corvelspots[0][0], 3);
+    EXPECT_EQ(actorvars->corvelspots[0][1], 4);
     // The see-through wall at (4, 3) kept its picture and became floor of area 1.
     EXPECT_EQ(tilegrid[4][3], walls + 7 + TILE_ABOVE);
     EXPECT_EQ(actorat[4][3], nullptr);

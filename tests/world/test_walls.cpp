@@ -92,7 +92,7 @@ TEST_F(Walls, EveryWallPlaneValueGivesItsWordOccupantAndUpperPart)
                     return;
                 }
                 if (row->cell &&
-                    (wallcells[v + row->numberoffset].which != OCC_WALL ||
+                    (wallcells[v + row->numberoffset].which != WHICH_WALL ||
                      wallcells[v + row->numberoffset].wallnumber != v + row->numberoffset))
                 {
                     if (!report(v, info, "wall cell"))
@@ -165,16 +165,16 @@ TEST_F(Walls, WallNumberOfAnimatedWordsAndUnknownWords)
 
 TEST_F(Walls, HidingSpotsFillTheirTableAndOneMoreIsFatal)
 {
-    for (int i = 0; i < NUMCORVELSPOTS; i++)
+    for (int i = 0; i < 32; i++)
     {
         MapWord(PLANE_INFO, 2 + i, 10) = INFO_HIDINGSPOT;
     }
     Place();
-    EXPECT_EQ(actorvars->corvelspotcount, NUMCORVELSPOTS);
-    EXPECT_EQ(actorvars->corvelspotsleft, NUMCORVELSPOTS);
-    EXPECT_EQ(actorvars->corvelspots[0].x, 2);
-    EXPECT_EQ(actorvars->corvelspots[31].x, 33);
-    EXPECT_EQ(actorvars->corvelspots[31].y, 10);
+    EXPECT_EQ(actorvars->corvelspotcount, 32);
+    EXPECT_EQ(actorvars->corvelspotsleft, 32);
+    EXPECT_EQ(actorvars->corvelspots[0][0], 2);
+    EXPECT_EQ(actorvars->corvelspots[31][0], 33);
+    EXPECT_EQ(actorvars->corvelspots[31][1], 10);
 
     memset(actorvars, 0, sizeof(*actorvars));
     restoringgame = 1;

@@ -14,9 +14,12 @@ struct MkLump
 std::vector<uint8_t> MakePalette();
 // "tables": column angles, sines, pitch values and gamma ramps.
 std::vector<uint8_t> MakeTablesLump();
-// "colormap": the shade rows of the palette.
+// "colormap": 32 shade rows of 256 entries: rows 0..15 fog (row 0 the thickest), row 16 the
+// palette itself, rows 17..31 darker and darker.
 std::vector<uint8_t> MakeColormap(const std::vector<uint8_t> &palette);
-// "menucmap": the menu's colour map.
+// "menucmap": 256 rows of 256 entries; entry [level * 256 + colour] is the colour at the
+// brightness of palette entry `level`, so intensity pictures are drawn in the greys 0..31
+// (0 black, 31 the colour itself).
 std::vector<uint8_t> MakeMenuColormap(const std::vector<uint8_t> &palette);
 // The wall textures in archive order, markers included ("WALLSTRT", walls, "EXITSTRT", ...).
 std::vector<MkLump> MakeWallLumps(const std::vector<uint8_t> &palette);

@@ -14,7 +14,10 @@
 #include "core/kv_util.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
+#include "mk_fonts.h"
 #include "mk_mapsrc.h"
+#include "mk_pics.h"
+#include "mk_sound.h"
 #include "mk_wad.h"
 
 namespace
@@ -51,6 +54,43 @@ bool AddPaletteLumps(const mkcontext_t &context, std::vector<MkLump> *lumps, std
     return true;
 }
 
+bool AddFontLumps(const mkcontext_t &context, std::vector<MkLump> *lumps, std::string *)
+{
+    std::vector<MkLump> fonts = MakeFontLumps(context.palette);
+    lumps->insert(lumps->end(), fonts.begin(), fonts.end());
+    return true;
+}
+
+bool AddScreenPictureLumps(const mkcontext_t &context, std::vector<MkLump> *lumps, std::string *)
+{
+    std::vector<MkLump> windows = MakeWindowLumps(context.palette);
+    std::vector<MkLump> pictures = MakeMenuPictureLumps(context.palette);
+    lumps->insert(lumps->end(), windows.begin(), windows.end());
+    lumps->insert(lumps->end(), pictures.begin(), pictures.end());
+    return true;
+}
+
+bool AddSoundLumps(const mkcontext_t &, std::vector<MkLump> *lumps, std::string *)
+{
+    std::vector<MkLump> sounds = MakeSoundLumps();
+    lumps->insert(lumps->end(), sounds.begin(), sounds.end());
+    return true;
+}
+
+bool AddSongLumps(const mkcontext_t &, std::vector<MkLump> *lumps, std::string *)
+{
+    std::vector<MkLump> songlumps = MakeSongLumps();
+    lumps->insert(lumps->end(), songlumps.begin(), songlumps.end());
+    return true;
+}
+
+bool AddRemoteSoundLumps(const mkcontext_t &, std::vector<MkLump> *lumps, std::string *)
+{
+    std::vector<MkLump> remote = MakeRemoteSoundLumps();
+    lumps->insert(lumps->end(), remote.begin(), remote.end());
+    return true;
+}
+
 // The markers the level set-up looks up. The sprite and weapon frames go between and after
 // them once they are drawn; the sky pictures will follow "SKYSTART".
 bool AddMarkerLumps(const mkcontext_t &, std::vector<MkLump> *lumps, std::string *)
@@ -64,13 +104,15 @@ bool AddMarkerLumps(const mkcontext_t &, std::vector<MkLump> *lumps, std::string
 
 // Wall textures first: wall words hold lump numbers below 1024.
 const std::vector<mkgroup_t> mainarchivegroups = {
-    {"walls", AddWallLumps},
-    {"palette, tables and colour maps", AddPaletteLumps},
+    {"walls", AddWallLumps},     {"palette, tables and colour maps", AddPaletteLumps},
+    {"fonts", AddFontLumps},     {"text windows and menu pictures", AddScreenPictureLumps},
+    {"sounds", AddSoundLumps},   {"songs", AddSongLumps},
     {"markers", AddMarkerLumps},
 };
 
-// The remote-ridicule sounds; none yet.
-const std::vector<mkgroup_t> remotearchivegroups = {};
+const std::vector<mkgroup_t> remotearchivegroups = {
+    {"remote-ridicule sounds", AddRemoteSoundLumps},
+};
 
 bool MakeLumps(const std::vector<mkgroup_t> &groups, const std::string &datadir,
                std::vector<MkLump> *lumps, std::string *error)

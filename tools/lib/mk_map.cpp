@@ -3,23 +3,10 @@
 #include <cstring>
 
 #include "core/kv_bytes.h"
+#include "core/kv_crc.h"
 
 namespace
 {
-// CRC-16/ARC (reflected 0x8005, initial value 0): the game's CRC, until core offers it.
-uint16_t Crc16Arc(uint16_t crc, const uint8_t *data, size_t count)
-{
-    for (size_t i = 0; i < count; i++)
-    {
-        crc ^= data[i];
-        for (int bit = 0; bit < 8; bit++)
-        {
-            crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : (crc >> 1);
-        }
-    }
-    return crc;
-}
-
 void Put16(std::vector<uint8_t> &out, uint16_t v)
 {
     uint8_t b[2];
@@ -71,7 +58,7 @@ uint16_t MapPlanesChecksum(const MkMap &map)
         {
             uint8_t b[2];
             WriteLE16(b, word);
-            crc = Crc16Arc(crc, b, 2);
+            crc = Crc16Byte(Crc16Byte(crc, b[0]), b[1]);
         }
     }
     return crc;

@@ -1,0 +1,14 @@
+#pragma once
+// The boss b_darkmonk.
+#include <cstdint>
+
+struct actor_t;
+
+void T_DarkmonkChase(actor_t *actor);
+void T_DarkmonkAim(actor_t *actor);
+void T_DarkmonkMissiles(actor_t *actor);
+void T_DarkmonkFireballs(actor_t *actor);
+void T_DarkmonkRam(actor_t *actor);
+void T_DarkmonkDeath(actor_t *actor);
+void T_DarkmonkPartBounce(actor_t *actor);
+void T_ZEKsaucerFly(actor_t *actor);

@@ -1,0 +1,16 @@
+#pragma once
+// Effects and particles.
+#include <cstdint>
+
+struct actor_t;
+
+// The gib stuck on the player's screen, if one runs.
+extern actor_t *screensplat;
+
+void T_Particle(actor_t *actor);
+void T_WallGibSlide(actor_t *actor);
+void T_BlastGenerator(actor_t *actor);
+void T_GibFountain(actor_t *actor);
+void T_DeathSound(actor_t *actor);
+void T_AmbientEmitter(actor_t *actor);
+void T_ScreenSplat(actor_t *actor);

@@ -1,0 +1,22 @@
+#pragma once
+// The final boss: b_roboboss and the snake b_darksnake.
+#include <cstdint>
+
+struct actor_t;
+
+extern actor_t *snakehead, *snaketail;
+// The blast generator left by the snake head's death.
+extern actor_t *snakedeatheffect;
+
+void T_RobobossChase(actor_t *actor);
+void T_RobobossAttack(actor_t *actor);
+void T_RobobossAbsorb(actor_t *actor);
+void T_RobobossShoot(actor_t *actor);
+void T_RobobossCharge(actor_t *actor);
+void T_SnakeGenerator(actor_t *actor);
+void T_SnakeHeadPath(actor_t *actor);
+void T_SnakeHeadArrows(actor_t *actor);
+void T_SnakeHeadFight(actor_t *actor);
+void T_SnakeSegment(actor_t *actor);
+void T_SnakeDeath(actor_t *actor);
+void T_BossDefeated(actor_t *actor);

@@ -1,0 +1,23 @@
+#pragma once
+// The 35 Hz game clock over the SDL millisecond counter, and the millisecond delays.
+#include <cstdint>
+
+constexpr int32_t TICRATE = 35;
+
+extern uint32_t clockbasems;
+extern int32_t clockbasetic;
+
+int32_t ReadGameClock();
+void SetGameClock(int32_t tic);
+int32_t ReadProfileClock();
+void ResetProfileClock(int32_t n);
+void WaitTenthsOrKey(int32_t tenths);
+
+// Every reader of time and every sleep goes through these two, so tests can run a fake clock.
+uint32_t ReadMilliseconds();
+void DelayMilliseconds(uint32_t ms);
+
+typedef uint32_t (*millisecondclock_t)();
+typedef void (*millisecondsleep_t)(uint32_t ms);
+// Null for either restores the SDL call.
+void SetClockSource(millisecondclock_t clock, millisecondsleep_t sleep);

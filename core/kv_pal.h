@@ -1,0 +1,30 @@
+#pragma once
+// The palette: 6-bit components, gamma ramps, fades and the basic text colours.
+#include <cstdint>
+
+constexpr int32_t NUMGAMMARAMPS = 8;
+
+// The game's palette, 768 bytes of 6-bit components.
+extern uint8_t *basepalette;
+// Ramp n maps a 6-bit component to the 6-bit value shown; filled from the "tables" lump.
+extern uint8_t gammatable[NUMGAMMARAMPS * 64];
+// The GammaIndex setting, kept by the settings files.
+extern int32_t gammaindex;
+extern uint8_t palettefaded;
+extern const uint8_t basiccolours[16][3];
+extern int32_t basiccolourmap[16];
+// The column of the menu colour map used by the intensity fonts.
+extern int32_t intensitycolour;
+
+void VL_SetGammaPalette(const uint8_t *palette);
+void VL_UsePalette(const uint8_t *palette);
+void VL_SolidPalette(int32_t r, int32_t g, int32_t b);
+void VL_ReadPalette6Bit(uint8_t *palette);
+void VL_PaletteTo6Bit(uint8_t *palette);
+void VL_FadeToColour(int32_t start, int32_t end, int32_t r, int32_t g, int32_t b, int32_t steps);
+void VL_FadeToPalette(int32_t start, int32_t end, const uint8_t *palette, int32_t steps);
+void VL_FadeThroughBlack(const uint8_t *palette, int32_t steps);
+void VL_FadeToColourInPlay(int32_t tics, int32_t r, int32_t g, int32_t b);
+void VL_BlankScreen();
+void MatchTextColours();
+uint8_t BestPaletteColour(int32_t r, int32_t g, int32_t b, const uint8_t *palette);

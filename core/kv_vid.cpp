@@ -1,0 +1,222 @@
+#include "core/kv_vid.h"
+
+#include <SDL.h>
+#include <cstring>
+
+#include "core/kv_clock.h"
+#include "core/kv_util.h"
+
+namespace
+{
+uint8_t screenpage[SCREENBYTES];
+uint8_t showncolours[768];
+presenthook_t presenthook = nullptr;
+colourshook_t colourshook = nullptr;
+} // namespace
+
+SDL_Surface *videosurface = nullptr;
+
+int32_t rowbytes = SCREENWIDTH;
+int32_t rowoffsets[SCREENHEIGHT];
+int32_t pagebytes = SCREENBYTES;
+
+uint8_t *showpagestart = screenpage;
+uint8_t *drawpagestart = screenpage;
+uint8_t *sparepagestart = screenpage;
+uint8_t *showbuffer = screenpage;
+uint8_t *drawbuffer = screenpage;
+
+namespace
+{
+// Drawing code may run before the screen is set up (tests, start-up messages).
+[[maybe_unused]] const bool pagetablesready = (VL_SetupPage(), true);
+
+// The surface may be replaced by the full-screen toggle, so it is fetched for every use.
+SDL_Surface *CurrentSurface()
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+    {
+        return nullptr;
+    }
+    videosurface = SDL_GetVideoSurface();
+    return videosurface;
+}
+
+void CopyPageToSurface(SDL_Surface *surface)
+{
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) < 0)
+    {
+        return;
+    }
+    int32_t width = surface->w < SCREENWIDTH ? surface->w : SCREENWIDTH;
+    int32_t height = surface->h < SCREENHEIGHT ? surface->h : SCREENHEIGHT;
+    uint8_t *pixels = static_cast<uint8_t *>(surface->pixels);
+    for (int32_t y = 0; y < height; y++)
+    {
+        memcpy(pixels + y * surface->pitch, screenpage + rowoffsets[y], width);
+    }
+    if (SDL_MUSTLOCK(surface))
+    {
+        SDL_UnlockSurface(surface);
+    }
+}
+
+void PresentPage()
+{
+    if (presenthook != nullptr)
+    {
+        uint8_t colours[768];
+        VL_GetHardwareColours(colours);
+        presenthook(screenpage, colours);
+    }
+    SDL_Surface *surface = CurrentSurface();
+    if (surface == nullptr)
+    {
+        return;
+    }
+    CopyPageToSurface(surface);
+    SDL_UpdateRect(surface, 0, 0, 0, 0);
+}
+} // namespace
+
+void VL_OpenVideo()
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_AUDIO) < 0)
+    {
+        FatalError("Could not initialize SDL\n");
+    }
+    SDL_WM_GrabInput(SDL_GRAB_ON);
+    SDL_WM_SetCaption("Korvane", "KORV");
+    SDL_ShowCursor(SDL_DISABLE);
+    videosurface = SDL_SetVideoMode(SCREENWIDTH, SCREENHEIGHT, 8,
+                                    SDL_SWSURFACE | SDL_HWPALETTE | SDL_FULLSCREEN);
+    if (videosurface == nullptr)
+    {
+        FatalError("Could not set video mode\n");
+    }
+    // A new surface starts with its own colours; show the ones already chosen.
+    VL_SetHardwareColours(showncolours);
+}
+
+void VL_CloseVideo()
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+    {
+        return;
+    }
+    // SDL owns the display surface and frees it with the subsystem.
+    videosurface = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void VL_SetupPage()
+{
+    rowbytes = SCREENWIDTH;
+    for (int32_t r = 0; r < SCREENHEIGHT; r++)
+    {
+        rowoffsets[r] = r * rowbytes;
+    }
+    pagebytes = SCREENBYTES;
+    showpagestart = drawpagestart = sparepagestart = screenpage;
+    showbuffer = drawbuffer = screenpage;
+}
+
+void VL_SetupScreen()
+{
+    VL_OpenVideo();
+    VL_SetupPage();
+    VL_PresentScreen();
+}
+
+void VL_DelayFrame()
+{
+    DelayMilliseconds(16);
+}
+
+void VL_CopyPage(const uint8_t *source, uint8_t *destination)
+{
+    memmove(destination, source, pagebytes);
+}
+
+void VL_SnapshotPage(const uint8_t *source, uint8_t *destination)
+{
+    memmove(destination, source, pagebytes);
+}
+
+void VL_ClearBuffer(uint8_t *buffer, int32_t colour)
+{
+    memset(buffer, colour & 0xFF, pagebytes);
+}
+
+void VL_ClearScreen(int32_t colour)
+{
+    memset(screenpage, colour & 0xFF, sizeof(screenpage));
+}
+
+void VL_PresentScreen()
+{
+    PresentPage();
+}
+
+void VL_UpdateVideoSurface()
+{
+    PresentPage();
+}
+
+void VL_ShowDisplayPage()
+{
+}
+
+void VL_SetHardwareColours(const uint8_t *colours)
+{
+    if (colours != showncolours)
+    {
+        memcpy(showncolours, colours, sizeof(showncolours));
+    }
+    if (colourshook != nullptr)
+    {
+        colourshook(showncolours);
+    }
+    SDL_Surface *surface = CurrentSurface();
+    if (surface == nullptr)
+    {
+        return;
+    }
+    SDL_Color sdlcolours[256];
+    for (int32_t i = 0; i < 256; i++)
+    {
+        sdlcolours[i].r = colours[i * 3];
+        sdlcolours[i].g = colours[i * 3 + 1];
+        sdlcolours[i].b = colours[i * 3 + 2];
+        sdlcolours[i].unused = 0;
+    }
+    SDL_SetColors(surface, sdlcolours, 0, 256);
+}
+
+void VL_GetHardwareColours(uint8_t *colours)
+{
+    SDL_Surface *surface = CurrentSurface();
+    if (surface == nullptr || surface->format->palette == nullptr)
+    {
+        memcpy(colours, showncolours, sizeof(showncolours));
+        return;
+    }
+    const SDL_Palette *palette = surface->format->palette;
+    memset(colours, 0, 768);
+    for (int32_t i = 0; i < palette->ncolors && i < 256; i++)
+    {
+        colours[i * 3] = palette->colors[i].r;
+        colours[i * 3 + 1] = palette->colors[i].g;
+        colours[i * 3 + 2] = palette->colors[i].b;
+    }
+}
+
+void VL_SetPresentHook(presenthook_t hook)
+{
+    presenthook = hook;
+}
+
+void VL_SetColoursHook(colourshook_t hook)
+{
+    colourshook = hook;
+}

@@ -1,0 +1,14 @@
+#pragma once
+// Weapons and attacks.
+#include <cstdint>
+
+struct actor_t;
+
+// The projectile a player fired last, watched by the dodging enemies.
+extern actor_t *lastplayermissile;
+
+void T_Attack(actor_t *actor);
+void T_BatBlast(actor_t *actor);
+void T_KnifeAttack(actor_t *actor);
+void T_DogScratch(actor_t *actor);
+void T_DogLick(actor_t *actor);

@@ -1,0 +1,117 @@
+#include <SDL.h>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "core/kv_pal.h"
+#include "core/kv_vid.h"
+#include "kv_testsupport.h"
+
+namespace
+{
+struct VideoTest : ::testing::Test
+{
+    void SetUp() override
+    {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        for (int32_t i = 0; i < NUMGAMMARAMPS * 64; i++)
+        {
+            gammatable[i] = static_cast<uint8_t>(i & 63);
+        }
+        gammaindex = 0;
+    }
+    void TearDown() override
+    {
+        VL_CloseVideo();
+    }
+};
+
+const uint8_t *SurfacePixel(int32_t x, int32_t y)
+{
+    SDL_Surface *surface = SDL_GetVideoSurface();
+    return static_cast<const uint8_t *>(surface->pixels) + y * surface->pitch + x;
+}
+} // namespace
+
+TEST_F(VideoTest, CloseBeforeOpenAndTwiceIsHarmless)
+{
+    VL_CloseVideo();
+    VL_CloseVideo();
+    VL_SetupScreen();
+    VL_CloseVideo();
+    VL_CloseVideo();
+    EXPECT_EQ(videosurface, nullptr);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+}
+
+TEST_F(VideoTest, OpensAnEightBitSurfaceAtTheBuildSize)
+{
+    VL_SetupScreen();
+    ASSERT_NE(videosurface, nullptr);
+    EXPECT_EQ(videosurface->w, SCREENWIDTH);
+    EXPECT_EQ(videosurface->h, SCREENHEIGHT);
+    EXPECT_EQ(videosurface->format->BitsPerPixel, 8);
+    EXPECT_EQ(rowbytes, SCREENWIDTH);
+    EXPECT_EQ(pagebytes, SCREENWIDTH * SCREENHEIGHT);
+    EXPECT_EQ(rowoffsets[SCREENHEIGHT - 1], (SCREENHEIGHT - 1) * SCREENWIDTH);
+    EXPECT_EQ(drawbuffer, showbuffer);
+    EXPECT_EQ(drawpagestart, sparepagestart);
+    char *caption = nullptr;
+    char *icon = nullptr;
+    SDL_WM_GetCaption(&caption, &icon);
+    ASSERT_NE(caption, nullptr);
+    EXPECT_STREQ(caption, "Korvane");
+    EXPECT_STREQ(icon, "KORV");
+}
+
+TEST_F(VideoTest, DrawingShowsOnlyAfterPresent)
+{
+    VL_SetupScreen();
+    VL_ClearScreen(0);
+    VL_PresentScreen();
+    drawbuffer[rowoffsets[SCREENHEIGHT - 1] + SCREENWIDTH - 1] = 201;
+    drawbuffer[rowoffsets[3] + 5] = 99;
+    EXPECT_EQ(*SurfacePixel(5, 3), 0);
+    VL_PresentScreen();
+    EXPECT_EQ(*SurfacePixel(5, 3), 99);
+    EXPECT_EQ(*SurfacePixel(SCREENWIDTH - 1, SCREENHEIGHT - 1), 201);
+    drawbuffer[rowoffsets[3] + 5] = 42;
+    VL_UpdateVideoSurface();
+    EXPECT_EQ(*SurfacePixel(5, 3), 42);
+}
+
+TEST_F(VideoTest, PaletteWithGammaReadsBackFromTheSurface)
+{
+    VL_SetupScreen();
+    for (int32_t c = 0; c < 64; c++)
+    {
+        gammatable[2 * 64 + c] = static_cast<uint8_t>(63 - c);
+    }
+    gammaindex = 2;
+    std::vector<uint8_t> palette(768);
+    for (int32_t k = 0; k < 768; k++)
+    {
+        palette[k] = static_cast<uint8_t>(k % 61);
+    }
+    VL_SetGammaPalette(palette.data());
+    const SDL_Palette *shown = videosurface->format->palette;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->colors[10].r, (63 - 30 % 61) * 4);
+    EXPECT_EQ(shown->colors[10].g, (63 - 31 % 61) * 4);
+    uint8_t back[768];
+    VL_ReadPalette6Bit(back);
+    for (int32_t k = 0; k < 768; k++)
+    {
+        ASSERT_EQ(back[k], 63 - palette[k]) << k;
+    }
+}
+
+TEST_F(VideoTest, ColoursChosenBeforeTheVideoOpensAreShown)
+{
+    VL_SolidPalette(10, 20, 30);
+    VL_SetupScreen();
+    const SDL_Palette *shown = videosurface->format->palette;
+    EXPECT_EQ(shown->colors[255].r, 40);
+    EXPECT_EQ(shown->colors[255].b, 120);
+}

@@ -1,0 +1,545 @@
+#include "mk_pics.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+
+#include "core/kv_screen.h"
+#include "mk_colour.h"
+#include "mk_fonts.h"
+#include "mk_noise.h"
+
+const char *const mkinfolines[9] = {
+    "ARROWS MOVE   ENTER SELECTS   ESC BACK", "ARROWS ADJUST   ENTER ACCEPTS   ESC CANCELS",
+    "MOVE THE STICK, THEN PRESS A BUTTON",    "PRESS THE NEW KEY   ESC CANCELS",
+    "ARROWS MOVE   ENTER CHANGES   ESC BACK", "PRESS ANY KEY TO GO ON",
+    "TYPE YOUR NAME   ENTER ACCEPTS",         "ENTER SELECTS   DEL ERASES   ESC BACK",
+    "ARROWS CHOOSE A COLOUR   ENTER ACCEPTS",
+};
+
+MkPicture MkNewPicture(int32_t width, int32_t height, uint8_t colour)
+{
+    MkPicture canvas;
+    canvas.width = width;
+    canvas.height = height;
+    canvas.pixels.assign(static_cast<size_t>(width) * height, colour);
+    return canvas;
+}
+
+void MkFillPicture(MkPicture &canvas, int32_t x, int32_t y, int32_t w, int32_t h, uint8_t colour)
+{
+    for (int32_t r = y; r < y + h; r++)
+    {
+        for (int32_t c = x; c < x + w; c++)
+        {
+            canvas.Put(c, r, colour);
+        }
+    }
+}
+
+int32_t MkTextWidth(const std::string &text, bool tiny)
+{
+    const std::vector<MkGlyph> &set = tiny ? MkTinyGlyphs() : MkSmallGlyphs();
+    int32_t width = 0;
+    for (unsigned char c : text)
+    {
+        const MkGlyph *glyph = MkFindGlyph(set, c);
+        width += glyph != nullptr ? glyph->width + 1 : 0;
+    }
+    return width;
+}
+
+int32_t MkDrawText(MkPicture &canvas, int32_t x, int32_t y, const std::string &text, bool tiny,
+                   uint8_t colour)
+{
+    const std::vector<MkGlyph> &set = tiny ? MkTinyGlyphs() : MkSmallGlyphs();
+    int32_t start = x;
+    for (unsigned char c : text)
+    {
+        const MkGlyph *glyph = MkFindGlyph(set, c);
+        if (glyph == nullptr)
+        {
+            continue;
+        }
+        for (int32_t gy = 0; gy < glyph->height; gy++)
+        {
+            for (int32_t gx = 0; gx < glyph->width; gx++)
+            {
+                if (glyph->At(gx, gy))
+                {
+                    canvas.Put(x + gx, y + gy, colour);
+                }
+            }
+        }
+        x += glyph->width + 1;
+    }
+    return x - start;
+}
+
+std::vector<uint8_t> EncodePlanarPic(const MkPicture &canvas)
+{
+    int32_t w = canvas.width / 4;
+    std::vector<uint8_t> lump = {static_cast<uint8_t>(w), static_cast<uint8_t>(canvas.height)};
+    for (int32_t p = 0; p < 4; p++)
+    {
+        for (int32_t r = 0; r < canvas.height; r++)
+        {
+            for (int32_t k = 0; k < w; k++)
+            {
+                lump.push_back(canvas.Get(4 * k + p, r));
+            }
+        }
+    }
+    return lump;
+}
+
+std::vector<uint8_t> EncodeLinearPic(const MkPicture &canvas)
+{
+    std::vector<uint8_t> lump(8, 0);
+    lump[0] = static_cast<uint8_t>(canvas.width);
+    lump[1] = static_cast<uint8_t>(canvas.width >> 8);
+    lump[2] = static_cast<uint8_t>(canvas.height);
+    lump[3] = static_cast<uint8_t>(canvas.height >> 8);
+    for (int32_t c = 0; c < canvas.width; c++)
+    {
+        for (int32_t r = 0; r < canvas.height; r++)
+        {
+            lump.push_back(canvas.Get(c, r));
+        }
+    }
+    return lump;
+}
+
+std::vector<uint8_t> EncodePackedPic(const MkPicture &canvas, const std::vector<uint8_t> &palette)
+{
+    std::vector<uint8_t> lump(4 + 768, 0);
+    lump[0] = static_cast<uint8_t>(canvas.width);
+    lump[1] = static_cast<uint8_t>(canvas.width >> 8);
+    lump[2] = static_cast<uint8_t>(canvas.height);
+    lump[3] = static_cast<uint8_t>(canvas.height >> 8);
+    for (size_t k = 0; k < 768 && k < palette.size(); k++)
+    {
+        lump[4 + k] = palette[k];
+    }
+    // Each row is coded on its own, as IFF bodies are.
+    for (int32_t r = 0; r < canvas.height; r++)
+    {
+        const uint8_t *row = canvas.pixels.data() + static_cast<size_t>(r) * canvas.width;
+        int32_t x = 0;
+        while (x < canvas.width)
+        {
+            int32_t run = 1;
+            while (x + run < canvas.width && run < 128 && row[x + run] == row[x])
+            {
+                run++;
+            }
+            if (run >= 2)
+            {
+                lump.push_back(static_cast<uint8_t>(257 - run));
+                lump.push_back(row[x]);
+                x += run;
+                continue;
+            }
+            int32_t literal = 1;
+            while (x + literal < canvas.width && literal < 128 &&
+                   !(x + literal + 1 < canvas.width && row[x + literal] == row[x + literal + 1]))
+            {
+                literal++;
+            }
+            lump.push_back(static_cast<uint8_t>(literal - 1));
+            lump.insert(lump.end(), row + x, row + x + literal);
+            x += literal;
+        }
+    }
+    return lump;
+}
+
+namespace
+{
+// Value noise over cells of the given size: 0..255.
+int32_t SmoothNoise(int32_t x, int32_t y, int32_t cell, uint32_t seed)
+{
+    auto at = [&](int32_t cx, int32_t cy)
+    { return static_cast<int32_t>(MkHash(cx, cy, seed) & 255); };
+    int32_t cx = x / cell, cy = y / cell;
+    int32_t fx = x % cell, fy = y % cell;
+    int32_t top = at(cx, cy) + (at(cx + 1, cy) - at(cx, cy)) * fx / cell;
+    int32_t bottom = at(cx, cy + 1) + (at(cx + 1, cy + 1) - at(cx, cy + 1)) * fx / cell;
+    return top + (bottom - top) * fy / cell;
+}
+
+int32_t Grain(int32_t x, int32_t y, uint32_t seed)
+{
+    return static_cast<int32_t>(MkHash(x, y, seed) & 255);
+}
+
+struct rgb_t
+{
+    int32_t r, g, b;
+};
+
+rgb_t Scale(rgb_t c, int32_t percent)
+{
+    auto clamp = [](int32_t v) { return v < 0 ? 0 : (v > 255 ? 255 : v); };
+    return {clamp(c.r * percent / 100), clamp(c.g * percent / 100), clamp(c.b * percent / 100)};
+}
+
+rgb_t Mix(rgb_t a, rgb_t b, int32_t t, int32_t range)
+{
+    return {a.r + (b.r - a.r) * t / range, a.g + (b.g - a.g) * t / range,
+            a.b + (b.b - a.b) * t / range};
+}
+
+// A true-colour picture, quantised to the palette when done.
+struct rgbcanvas_t
+{
+    int32_t width, height;
+    std::vector<rgb_t> pixels;
+    rgbcanvas_t(int32_t w, int32_t h, rgb_t c) : width(w), height(h), pixels(w * h, c)
+    {
+    }
+    void Put(int32_t x, int32_t y, rgb_t c)
+    {
+        if (x >= 0 && y >= 0 && x < width && y < height)
+        {
+            pixels[y * width + x] = c;
+        }
+    }
+    rgb_t Get(int32_t x, int32_t y) const
+    {
+        return pixels[y * width + x];
+    }
+};
+
+MkPicture Quantise(const rgbcanvas_t &picture, const std::vector<uint8_t> &palette)
+{
+    std::map<int32_t, uint8_t> found;
+    MkPicture canvas = MkNewPicture(picture.width, picture.height, 0);
+    for (size_t i = 0; i < picture.pixels.size(); i++)
+    {
+        rgb_t c = picture.pixels[i];
+        int32_t key = (c.r << 16) | (c.g << 8) | c.b;
+        auto at = found.find(key);
+        if (at == found.end())
+        {
+            at = found.emplace(key, BestColour(palette, c.r, c.g, c.b)).first;
+        }
+        canvas.pixels[i] = at->second;
+    }
+    return canvas;
+}
+
+// A raised or sunken bevelled border, width pixels deep, round a rectangle.
+void Bevel(rgbcanvas_t &p, int32_t x, int32_t y, int32_t w, int32_t h, int32_t depth, bool raised,
+           int32_t strength)
+{
+    for (int32_t d = 0; d < depth; d++)
+    {
+        for (int32_t c = x + d; c < x + w - d; c++)
+        {
+            rgb_t top = p.Get(c, y + d), bottom = p.Get(c, y + h - 1 - d);
+            p.Put(c, y + d, Scale(top, raised ? 100 + strength : 100 - strength));
+            p.Put(c, y + h - 1 - d, Scale(bottom, raised ? 100 - strength : 100 + strength));
+        }
+        for (int32_t r = y + d + 1; r < y + h - d - 1; r++)
+        {
+            rgb_t left = p.Get(x + d, r), right = p.Get(x + w - 1 - d, r);
+            p.Put(x + d, r, Scale(left, raised ? 100 + strength : 100 - strength));
+            p.Put(x + w - 1 - d, r, Scale(right, raised ? 100 - strength : 100 + strength));
+        }
+    }
+}
+
+// Stone-like panel: a base colour with soft blotches and fine grain.
+void Panel(rgbcanvas_t &p, int32_t x, int32_t y, int32_t w, int32_t h, rgb_t base, int32_t seed)
+{
+    for (int32_t r = y; r < y + h; r++)
+    {
+        for (int32_t c = x; c < x + w; c++)
+        {
+            int32_t blotch = SmoothNoise(c, r, 16, seed) - 128;
+            int32_t grain = Grain(c, r, seed + 1) - 128;
+            p.Put(c, r, Scale(base, 100 + blotch / 10 + grain / 24));
+        }
+    }
+}
+
+void Disc(rgbcanvas_t &p, int32_t cx, int32_t cy, int32_t rx, int32_t ry, rgb_t colour, bool shaded)
+{
+    for (int32_t y = cy - ry; y <= cy + ry; y++)
+    {
+        for (int32_t x = cx - rx; x <= cx + rx; x++)
+        {
+            int32_t dx = x - cx, dy = y - cy;
+            int32_t d = dx * dx * ry * ry + dy * dy * rx * rx;
+            int32_t limit = rx * rx * ry * ry;
+            if (d > limit)
+            {
+                continue;
+            }
+            if (!shaded)
+            {
+                p.Put(x, y, colour);
+                continue;
+            }
+            // Light from the upper left: brighter toward it, darker at the far rim.
+            int32_t lit = 100 - (dx * 30 / (rx + 1)) - (dy * 30 / (ry + 1)) -
+                          static_cast<int32_t>(static_cast<int64_t>(d) * 25 / limit);
+            p.Put(x, y, Scale(colour, lit));
+        }
+    }
+}
+
+void Line(rgbcanvas_t &p, int32_t x1, int32_t y1, int32_t x2, int32_t y2, rgb_t colour)
+{
+    int32_t n = std::max(std::abs(x2 - x1), std::abs(y2 - y1));
+    for (int32_t i = 0; i <= n; i++)
+    {
+        int32_t x = n == 0 ? x1 : x1 + (x2 - x1) * i / n;
+        int32_t y = n == 0 ? y1 : y1 + (y2 - y1) * i / n;
+        p.Put(x, y, colour);
+    }
+}
+
+const rgb_t pagecolour = {46, 52, 70};
+
+MkPicture WindowFrame(const std::vector<uint8_t> &palette)
+{
+    const rgb_t outline = {12, 10, 8}, band = {128, 104, 78};
+    rgbcanvas_t p(24, 24, band);
+    for (int32_t y = 0; y < 24; y++)
+    {
+        for (int32_t x = 0; x < 24; x++)
+        {
+            int32_t left = x, top = y, right = 23 - x, bottom = 23 - y;
+            int32_t d = std::min(std::min(left, top), std::min(right, bottom));
+            bool lightside = d == left || d == top;
+            if (d > 0 && d == left && d == bottom)
+            {
+                lightside = x < 24 - y;
+            }
+            if (d > 0 && d == right && d == top)
+            {
+                lightside = x < 24 - y;
+            }
+            // Noise repeats every 8 pixels so the edge pieces tile.
+            int32_t grain = Grain(x & 7, y & 7, 91) - 128;
+            rgb_t c = Scale(band, 100 + grain / 12);
+            if (d == 0 || d == 7)
+            {
+                c = outline;
+            }
+            else if (d <= 2)
+            {
+                c = Scale(c, lightside ? 150 : 55);
+            }
+            else if (d == 6)
+            {
+                c = Scale(c, lightside ? 60 : 140);
+            }
+            p.Put(x, y, c);
+        }
+    }
+    // Rivets at the corners.
+    const int32_t corners[4][2] = {{4, 4}, {19, 4}, {4, 19}, {19, 19}};
+    for (const auto &corner : corners)
+    {
+        Disc(p, corner[0], corner[1], 1, 1, {220, 200, 170}, true);
+    }
+    return Quantise(p, palette);
+}
+
+MkLump PlaneLump(const std::vector<uint8_t> &palette)
+{
+    rgbcanvas_t p(288, 158, pagecolour);
+    Panel(p, 0, 0, 288, 158, pagecolour, 7);
+    for (int32_t y = 0; y < 158; y += 2)
+    {
+        for (int32_t x = 0; x < 288; x++)
+        {
+            p.Put(x, y, Scale(p.Get(x, y), 96)); // fine brushed lines
+        }
+    }
+    Bevel(p, 0, 0, 288, 158, 2, true, 40);
+    Bevel(p, 6, 146, 276, 11, 1, false, 35); // the info line's groove
+    MkPicture page = Quantise(p, palette);
+    std::vector<uint8_t> lump = {32, 1, 158, 0, 0, 0, 0, 0}; // width, height, two unused
+    for (int32_t x = 0; x < 288; x++)
+    {
+        for (int32_t y = 0; y < 158; y++)
+        {
+            lump.push_back(page.Get(x, y));
+        }
+    }
+    return {"PLANE", lump};
+}
+
+MkLump BackdropLump(const std::vector<uint8_t> &palette)
+{
+    const int32_t w = SCREENWIDTH, h = SCREENHEIGHT;
+    const rgb_t deep = {18, 10, 12}, warm = {84, 34, 22};
+    rgbcanvas_t p(w, h, deep);
+    int32_t cx = w / 2, cy = h / 2;
+    int32_t reach = cx * cx + cy * cy;
+    for (int32_t y = 0; y < h; y++)
+    {
+        for (int32_t x = 0; x < w; x++)
+        {
+            int32_t dx = x - cx, dy = y - cy;
+            int32_t glow =
+                255 - static_cast<int32_t>(static_cast<int64_t>(dx * dx + dy * dy) * 255 / reach);
+            rgb_t c = Mix(deep, warm, glow, 255);
+            // A diamond lattice, faint, in cells of 32 pixels.
+            int32_t u = (x + y) & 31, v = (x - y + 4096) & 31;
+            if (u == 0 || v == 0)
+            {
+                c = Scale(c, 135);
+            }
+            int32_t grain = Grain(x, y, 3) - 128;
+            p.Put(x, y, Scale(c, 100 + grain / 20));
+        }
+    }
+    // The title band at the top stays dark so the page titles read.
+    for (int32_t y = 0; y < 30 && y < h; y++)
+    {
+        for (int32_t x = 0; x < w; x++)
+        {
+            p.Put(x, y, Scale(p.Get(x, y), 55 + y));
+        }
+    }
+    return {"VXLLOGO", EncodeLinearPic(Quantise(p, palette))};
+}
+
+MkLump QuitPicLump(const std::vector<uint8_t> &palette)
+{
+    rgbcanvas_t p(188, 64, {70, 74, 92});
+    Panel(p, 0, 0, 188, 64, {70, 74, 92}, 11);
+    Bevel(p, 0, 0, 188, 64, 3, true, 45);
+    // The face's frame, and the darker field of the text and buttons.
+    Panel(p, 10, 9, 56, 48, {24, 24, 32}, 12);
+    Bevel(p, 10, 9, 56, 48, 2, false, 45);
+    Panel(p, 70, 9, 110, 48, {52, 56, 72}, 13);
+    Bevel(p, 70, 9, 110, 48, 1, false, 40);
+    return {"QUITPIC", EncodePlanarPic(Quantise(p, palette))};
+}
+
+// A face with an expression: mouth from frown (-2) to grin (2), brows level or angry.
+MkPicture Face(const std::vector<uint8_t> &palette, int32_t variant)
+{
+    const rgb_t skins[] = {{214, 170, 130}, {168, 118, 84},  {120, 84, 60},
+                           {150, 170, 120}, {180, 150, 170}, {200, 190, 160}};
+    const rgb_t eyes[] = {{60, 110, 180}, {70, 130, 60}, {110, 70, 40}, {160, 40, 40}};
+    rgb_t skin = skins[variant % 6];
+    rgb_t iris = eyes[variant % 4];
+    int32_t mouth = (variant * 3) % 5 - 2;
+    bool angry = variant % 3 == 1;
+    rgbcanvas_t p(52, 44, {20, 20, 26});
+    for (int32_t y = 0; y < 44; y++)
+    {
+        for (int32_t x = 0; x < 52; x++)
+        {
+            p.Put(x, y, Scale({34, 36, 48}, 70 + y));
+        }
+    }
+    Disc(p, 26, 42, 20, 8, Scale(skin, 60), true); // shoulders
+    Disc(p, 26, 22, 14, 18, skin, true);
+    Disc(p, 26, 6, 13, 6, Scale(skin, 35), true); // hair
+    for (int32_t side = -1; side <= 1; side += 2)
+    {
+        int32_t ex = 26 + side * 6;
+        Disc(p, ex, 19, 3, 2, {236, 232, 220}, false);
+        Disc(p, ex, 19, 1, 1, iris, false);
+        p.Put(ex, 19, {10, 10, 10});
+        int32_t inner = angry ? 21 : 15, outer = angry ? 15 : 15;
+        Line(p, ex - 3 * side, outer, ex + 3 * side - side, inner - (angry ? 5 : 0),
+             Scale(skin, 30));
+    }
+    Line(p, 26, 21, 25, 26, Scale(skin, 70)); // nose
+    for (int32_t x = -5; x <= 5; x++)
+    {
+        int32_t y = 31 - mouth * (25 - x * x) / 25;
+        p.Put(26 + x, y, {90, 30, 30});
+        p.Put(26 + x, y + 1, Scale(skin, 60));
+    }
+    return Quantise(p, palette);
+}
+
+MkPicture Emblem(const std::vector<uint8_t> &palette, bool second)
+{
+    rgbcanvas_t p(52, 44, {24, 22, 30});
+    const rgb_t field = second ? rgb_t{40, 70, 150} : rgb_t{150, 36, 30};
+    const rgb_t gold = {236, 190, 70};
+    Disc(p, 26, 22, 20, 20, Scale(gold, 70), true);
+    Disc(p, 26, 22, 17, 17, field, true);
+    for (int32_t t = -12; t <= 12; t++)
+    {
+        int32_t y = second ? 22 + (t * t) / 12 - 6 : 12 + std::abs(t);
+        for (int32_t thick = 0; thick < 3; thick++)
+        {
+            p.Put(26 + t, y + thick, Scale(gold, 110 - thick * 15));
+        }
+    }
+    if (second)
+    {
+        Disc(p, 26, 28, 4, 4, gold, true);
+    }
+    return Quantise(p, palette);
+}
+
+MkLump InfoLump(const std::vector<uint8_t> &palette, int32_t n)
+{
+    std::string text = mkinfolines[n];
+    int32_t width = (MkTextWidth(text, true) + 8 + 3) / 4 * 4;
+    rgbcanvas_t p(width, 7, Scale(pagecolour, 70));
+    Bevel(p, 0, 0, width, 7, 1, false, 40);
+    MkPicture canvas = Quantise(p, palette);
+    uint8_t ink = BestColour(palette, 214, 204, 170);
+    uint8_t shadow = BestColour(palette, 8, 8, 12);
+    MkDrawText(canvas, 5, 2, text, true, shadow);
+    MkDrawText(canvas, 4, 1, text, true, ink);
+    return {"INFO" + std::to_string(n + 1), EncodePlanarPic(canvas)};
+}
+} // namespace
+
+std::vector<MkLump> MakeWindowLumps(const std::vector<uint8_t> &palette)
+{
+    MkPicture frame = WindowFrame(palette);
+    std::vector<MkLump> lumps;
+    for (int32_t i = 0; i < 9; i++)
+    {
+        MkPicture piece = MkNewPicture(8, 8, 13);
+        if (i != 4)
+        {
+            for (int32_t y = 0; y < 8; y++)
+            {
+                for (int32_t x = 0; x < 8; x++)
+                {
+                    piece.At(x, y) = frame.Get((i % 3) * 8 + x, (i / 3) * 8 + y);
+                }
+            }
+        }
+        // The centre is the text window's own clearing colour.
+        lumps.push_back({"WINDOW" + std::to_string(i + 1), EncodePlanarPic(piece)});
+    }
+    return lumps;
+}
+
+std::vector<MkLump> MakeMenuPictureLumps(const std::vector<uint8_t> &palette)
+{
+    std::vector<MkLump> lumps;
+    lumps.push_back(PlaneLump(palette));
+    lumps.push_back(BackdropLump(palette));
+    lumps.push_back(QuitPicLump(palette));
+    for (int32_t kind = 0; kind < 11; kind++)
+    {
+        std::string name = (kind < 9 ? "QUIT0" : "QUIT") + std::to_string(kind + 1);
+        lumps.push_back({name, EncodePlanarPic(Face(palette, kind))});
+    }
+    lumps.push_back({"VXL1PIC", EncodePlanarPic(Emblem(palette, false))});
+    lumps.push_back({"VXL2PIC", EncodePlanarPic(Emblem(palette, true))});
+    for (int32_t n = 0; n < 9; n++)
+    {
+        lumps.push_back(InfoLump(palette, n));
+    }
+    return lumps;
+}
