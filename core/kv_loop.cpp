@@ -913,7 +913,7 @@ void FollowAreaReverb()
         return;
     }
     int32_t area = localplayer->areanumber;
-    if (area < 0 || area >= AREATILECOUNTS)
+    if (area < 0 || area > MAXAREA)
     {
         return;
     }

@@ -21,3 +21,4 @@ void CP_FreeSaveThumbnail();
 int32_t CP_LoadGame(int32_t quick, int32_t noconfirm);
 void CP_QuickSave();
 void CP_UndoQuickSave();
+void SetEpisodeFromLevel(int32_t level);

@@ -199,3 +199,7 @@ void ShowStoryCaption(int32_t, const char *, int32_t, const char *)
 void PlayEndGameSequence()
 {
 }
+
+void SetEpisodeFromLevel(int32_t)
+{
+}

@@ -4,3 +4,6 @@
 
 // 0 for a textured ceiling, else the sky 1..6.
 extern int32_t skynum;
+
+void SetupLevelPlanes();
+bool LevelHasSky();

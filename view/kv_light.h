@@ -6,5 +6,9 @@
 extern uint8_t *shademaps;
 extern int32_t minshade, maxshade;
 
+void SetupLightLevels();
+void SetLightingMode(int32_t mode);
+void AdjustLightForArea(int32_t area);
+
 void LoadColorMap();
 void StepLightEffects();

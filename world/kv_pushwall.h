@@ -2,4 +2,10 @@
 // Push walls and move walls.
 #include <cstdint>
 
+extern int32_t pwallnum;
+
+void PlacePushWalls();
+void LinkPushWalls();
+void StartAllPushWalls();
+
 void RunPushWalls();

@@ -14,9 +14,13 @@ struct triggerclock_t
     int32_t touchplate;
 };
 
+extern uint8_t touchplatecount;
 // 1 while a touchplate is firing.
 extern uint8_t touchtriggered[MAXTOUCHPLATES];
 extern triggerclock_t clocks[MAXCLOCKS];
 extern int32_t clockcount;
+
+void PlaceClocks();
+void LinkDoors();
 
 void RunTouchplates();

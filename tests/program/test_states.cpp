@@ -1,12 +1,18 @@
 #include <cstring>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 #include "actors/kv_actor.h"
 #include "actors/kv_states.h"
 #include "core/kv_clock.h"
+#include "core/kv_font.h"
+#include "core/kv_in.h"
 #include "core/kv_loop.h"
 #include "core/kv_main.h"
 #include "core/kv_pal.h"
+#include "core/kv_vid.h"
+#include "core/kv_wad.h"
 #include "core/kv_zone.h"
 #include "frontend/kv_config.h"
 #include "frontend/kv_cp.h"
@@ -16,6 +22,7 @@
 #include "play/kv_cmd.h"
 #include "play/kv_demo.h"
 #include "play/kv_playr.h"
+#include "program_fixture.h"
 #include "view/kv_frame.h"
 #include "world/kv_mapfile.h"
 #include "world/kv_setup.h"
@@ -23,6 +30,8 @@
 namespace
 {
 uint32_t fakemilliseconds = 0;
+// A key is pressed once the waits have slept this long (0: never).
+uint32_t keypressms = 0;
 
 uint32_t FakeClock()
 {
@@ -32,6 +41,20 @@ uint32_t FakeClock()
 void FakeSleep(uint32_t ms)
 {
     fakemilliseconds += ms;
+    if (keypressms != 0 && fakemilliseconds >= keypressms)
+    {
+        lastkeycode = 57;
+        keypressms = 0;
+    }
+}
+
+int32_t presents = 0;
+std::vector<uint8_t> lastpresented;
+
+void CountPresent(const uint8_t *page, const uint8_t *)
+{
+    presents++;
+    lastpresented.assign(page, page + pagebytes);
 }
 
 uint8_t testpalette[768];
@@ -50,7 +73,18 @@ class GameStateTest : public ::testing::Test
     void SetUp() override
     {
         StartTestZones();
+        // The level set-up reads the level file and the lumps from the current directory.
+        ASSERT_NE(getcwd(startcwd, sizeof(startcwd)), nullptr);
+        LinkSampleData(data.path);
+        ASSERT_EQ(chdir(data.path.c_str()), 0);
+        const char *files[] = {"ashfall.wad", "remote1.kvs", nullptr};
+        W_InitFiles(files);
+        smallfontdata = US_CacheFont("smallfont", PU_STATIC);
+        activefont = smallfontdata;
         SetClockSource(FakeClock, FakeSleep);
+        keypressms = 0;
+        presents = 0;
+        VL_SetPresentHook(CountPresent);
         Z_PurgeTagRange(PU_LEVEL, PU_LEVELEND);
         ResetActorLists();
         memcpy(savedthinks, thinkfunctions, sizeof(savedthinks));
@@ -82,6 +116,8 @@ class GameStateTest : public ::testing::Test
 
     void TearDown() override
     {
+        VL_SetPresentHook(nullptr);
+        EXPECT_EQ(chdir(startcwd), 0);
         memcpy(thinkfunctions, savedthinks, sizeof(savedthinks));
         ResetActorLists();
         Z_PurgeTagRange(PU_LEVEL, PU_LEVELEND);
@@ -117,6 +153,8 @@ class GameStateTest : public ::testing::Test
     }
 
     thinkfunction_t savedthinks[NUMTHINKS];
+    TempDir data;
+    char startcwd[4096];
 };
 } // namespace
 
@@ -180,33 +218,51 @@ TEST_F(GameStateTest, WarpRebuildsTheLevelFromTheStart)
 
 TEST_F(GameStateTest, LevelEndGoesToTheMapOfTheExit)
 {
-    const std::string levels = std::string(KORV_DATA_DIR) + "/ASHFALL.KVL";
     for (int32_t keepclock = 0; keepclock < 2; keepclock++)
     {
-        ReadKORVMap(levels.c_str(), 0);
+        ReadKORVMap("ASHFALL.KVL", 0);
         int32_t next = GetNextMap(0, 0);
         ASSERT_GE(next, 1);
         timelimitmode = static_cast<uint8_t>(keepclock);
+        gamestate.level = 0;
         gamestate.leveltime = 300;
-        // Defeating the boss of level 30 shows no boss screen: no lump is looked up.
-        gamestate.level = 30;
-        Turn(keepclock ? RUN_BOSS_DEFEATED : RUN_LEVEL_COMPLETED);
+        Turn(RUN_LEVEL_COMPLETED);
         EXPECT_EQ(RunState, RUN_PLAYING);
         EXPECT_EQ(gamestate.level, next);
         EXPECT_EQ(levelfirstframe, 1);
         // The time limit runs on across levels.
         EXPECT_EQ(gamestate.leveltime, keepclock ? 300 : 0);
-        EXPECT_EQ(levelplanes[PLANE_INFO], nullptr) << "the old level is purged";
     }
 }
 
-TEST_F(GameStateTest, BossOfAnotherLevelShowsTheBossScreen)
+TEST_F(GameStateTest, DefeatedBossShowsItsScreenUntilAKeyExceptOnLevel30)
 {
-    const std::string levels = std::string(KORV_DATA_DIR) + "/ASHFALL.KVL";
-    ReadKORVMap(levels.c_str(), 0);
-    gamestate.level = 6;
-    // No lump file is open here, so the screen's first lookup ends the test run.
-    EXPECT_FATAL(Turn(RUN_BOSS_DEFEATED), "W_GetNumForName: deadboss not found");
+    struct bosscase_t
+    {
+        int32_t level;
+        bool screen;
+    };
+    // Level 3 has no portrait of its own: the backdrop alone.
+    const bosscase_t cases[] = {{6, true}, {33, true}, {3, true}, {30, false}};
+    for (const bosscase_t &c : cases)
+    {
+        ReadKORVMap("ASHFALL.KVL", 0);
+        gamestate.level = c.level;
+        presents = 0;
+        lastpresented.clear();
+        keypressms = fakemilliseconds + 5000;
+        Turn(RUN_BOSS_DEFEATED);
+        EXPECT_EQ(RunState, RUN_PLAYING) << c.level;
+        EXPECT_EQ(gamestate.level, 1) << c.level;
+        EXPECT_EQ(presents > 0, c.screen) << c.level;
+        EXPECT_EQ(lastkeycode, 0) << "the key that ended the screen is used up";
+        if (c.screen)
+        {
+            // The backdrop's glow is lit at the middle of the screen.
+            ASSERT_FALSE(lastpresented.empty());
+            EXPECT_NE(lastpresented[100 * rowbytes + 160], 0) << c.level;
+        }
+    }
 }
 
 TEST_F(GameStateTest, DemoEndReturnsToTheTitles)
@@ -276,25 +332,23 @@ TEST_F(GameStateTest, NewGameStartsOnTheWarpLevelWithItsLives)
     };
     defaultdifficulty = 1;
     const newgamecase_t cases[] = {
-        {0, 0, 4, 1, 3},
-        {0, 1, 4, 1, 1},
-        {2, 0, 17, 3, 3}, // battle: the level stays, the difficulty is the hardest
+        {0, 0, 2, 1, 3},
+        {0, 1, 2, 1, 1},
+        {2, 0, 1, 3, 3}, // battle: the level stays, the difficulty is the hardest
     };
     for (const newgamecase_t &c : cases)
     {
         gamestate.battlemode = c.battlemode;
-        gamestate.level = 17;
+        gamestate.level = 1;
         gamestate.score = 900;
         timelimitmode = c.timelimit;
-        warplevel = 4;
-        newgamestarted = 0;
+        warplevel = 2;
         Turn(RUN_NEW_GAME);
         EXPECT_EQ(RunState, RUN_PLAYING);
         EXPECT_EQ(gamestate.level, c.level);
         EXPECT_EQ(gamestate.difficulty, c.difficulty);
         EXPECT_EQ(gamestate.score, 0);
         EXPECT_EQ(playerstates[0].lives, c.lives);
-        EXPECT_EQ(newgamestarted, 1);
         EXPECT_EQ(levelfirstframe, 1);
     }
 }
@@ -342,7 +396,7 @@ TEST_F(GameStateTest, TeamPlayNeedsEnoughTeams)
     for (const teamcase_t &c : cases)
     {
         gamestate.battlemode = c.battlemode;
-        gamestate.level = 3; // a level without story pages
+        gamestate.level = 1; // a level without story pages
         gamestate.teamplay = 1;
         for (int32_t i = 0; i < 3; i++)
         {

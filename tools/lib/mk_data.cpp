@@ -62,8 +62,7 @@ bool AddFontLumps(const mkcontext_t &context, std::vector<MkLump> *lumps, std::s
     return true;
 }
 
-bool AddScreenPictureLumps(const mkcontext_t &context, std::vector<MkLump> *lumps,
-                           std::string *)
+bool AddScreenPictureLumps(const mkcontext_t &context, std::vector<MkLump> *lumps, std::string *)
 {
     std::vector<MkLump> windows = MakeWindowLumps(context.palette);
     std::vector<MkLump> pictures = MakeMenuPictureLumps(context.palette);
@@ -104,6 +103,17 @@ bool AddStoryLumps(const mkcontext_t &context, std::vector<MkLump> *lumps, std::
     return true;
 }
 
+// The markers the level set-up looks up. The sprite and weapon frames go between and after
+// them once they are drawn; the sky pictures will follow "SKYSTART".
+bool AddMarkerLumps(const mkcontext_t &, std::vector<MkLump> *lumps, std::string *)
+{
+    for (const char *marker : {"SHAPSTRT", "SHAPSTOP", "GUNSTART", "SKYSTART"})
+    {
+        lumps->push_back({marker, {}});
+    }
+    return true;
+}
+
 // Wall textures first: wall words hold lump numbers below 1024.
 const std::vector<mkgroup_t> mainarchivegroups = {
     {"walls", AddWallLumps},
@@ -112,6 +122,7 @@ const std::vector<mkgroup_t> mainarchivegroups = {
     {"text windows and menu pictures", AddScreenPictureLumps},
     {"sounds", AddSoundLumps},
     {"songs", AddSongLumps},
+    {"markers", AddMarkerLumps},
     {"title plaque, memorial page and boss screens", AddStoryLumps},
 };
 
