@@ -349,6 +349,14 @@ void T_Explosion(actor_t *)
 {
 }
 
+void StopActorSounds()
+{
+}
+
+void SpawnCollectorAtRandom()
+{
+}
+
 void *FindDiskOnTile(int32_t, int32_t)
 {
     return nullptr;

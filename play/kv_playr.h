@@ -7,18 +7,6 @@ struct static_t;
 
 constexpr int32_t MAXPLAYERS = 11;
 constexpr int32_t NUMCORPSES = 32;
-
-extern actor_t *localplayer;
-extern actor_t *playerobjects[MAXPLAYERS];
-// The ring of corpse statics left by revived players.
-extern static_t *corpses[NUMCORPSES];
-extern int32_t corpseindex;
-
-// Forgets an actor that some player holds as a guided target.
-void ClearPlayerTargets(actor_t *actor);
-
-void T_Respawned(actor_t *actor);
-
 constexpr int32_t NUMPLAYERBUTTONS = 27;
 
 // One record per player. Saved games store it field by field in its 216-byte layout.
@@ -74,5 +62,34 @@ struct playerstate_t
 };
 
 extern playerstate_t playerstates[MAXPLAYERS];
+extern actor_t *localplayer;
+extern actor_t *playerobjects[MAXPLAYERS];
+// The ring of corpse statics left by revived players.
+extern static_t *corpses[NUMCORPSES];
+extern int32_t corpseindex;
+
+// Forgets an actor that some player holds as a guided target.
+void ClearPlayerTargets(actor_t *actor);
+
+void T_Respawned(actor_t *actor);
+void ResetPlayerState(playerstate_t *ps);
+void ResetPlayerWeapons(playerstate_t *ps);
+
 // playerstates[consoleplayer], set once at start-up.
 extern playerstate_t *localplayerstate;
+
+// One row per playable character.
+struct characterinfo_t
+{
+    int32_t walkspeed;
+    int32_t runspeed;
+    int32_t maxhitpoints;
+    int32_t aimspread;
+    int32_t height; // the low 16 bits are the eye height
+};
+
+constexpr int32_t NUMCHARACTERS = 5;
+extern const characterinfo_t characters[NUMCHARACTERS];
+
+int32_t MaxHitPoints(const playerstate_t *ps);
+void ComputePlayerSpeeds();

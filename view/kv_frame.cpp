@@ -80,11 +80,6 @@ constexpr int32_t SHAKEROWS = 288;
 constexpr int32_t SHAKEROWS = 3 * SCREENWIDTH;
 #endif
 
-bool IsPlatformCode(uint16_t info)
-{
-    return info == 1 || (info >= 4 && info <= 9);
-}
-
 uint16_t InfoWord(int32_t tilex, int32_t tiley)
 {
     if (levelplanes[PLANE_INFO] == nullptr || tilex < 0 || tilex >= MAPSIZE || tiley < 0 ||
@@ -226,23 +221,27 @@ void RenderFrame()
     RestoreMessageBackground();
     drawbuffer += viewoffset;
 
-    ClearViewToFlatColours();
-    UpdateClientControls();
-    visnext = vislist;
-
-    RenderWalls();
-    UpdateClientControls();
-    if (floorceiling)
+    // Until a level has placed the local player there is no eye to draw the view from.
+    if (localplayer != nullptr || missilecam != nullptr)
     {
-        DrawFloorAndCeiling();
-    }
-    UpdateClientControls();
-    CollectAndDrawSprites();
-    UpdateClientControls();
+        ClearViewToFlatColours();
+        UpdateClientControls();
+        visnext = vislist;
 
-    if (missilecam == nullptr)
-    {
-        DrawViewOverlays();
+        RenderWalls();
+        UpdateClientControls();
+        if (floorceiling)
+        {
+            DrawFloorAndCeiling();
+        }
+        UpdateClientControls();
+        CollectAndDrawSprites();
+        UpdateClientControls();
+
+        if (missilecam == nullptr)
+        {
+            DrawViewOverlays();
+        }
     }
 
     drawbuffer -= viewoffset;

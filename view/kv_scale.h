@@ -29,3 +29,5 @@ void DrawShadedWallTexelPairs(uint8_t *dest, int32_t count, uint32_t frac, uint3
 void DrawWeaponShape(int32_t x, int32_t y, int32_t lump);
 void DrawOverlayShape(int32_t x, int32_t y, int32_t lump);
 void DrawFullViewShape(int32_t lump);
+// An unscaled shape at 320x200 screen coordinates.
+void DrawNormalSprite(int32_t x, int32_t y, int32_t lump);

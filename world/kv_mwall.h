@@ -3,6 +3,7 @@
 #include <cstdint>
 
 constexpr int32_t MAXMASKEDWALLS = 300;
+constexpr uint16_t MW_ACTIVE = 0x200;
 
 struct maskedwall_t
 {
@@ -14,10 +15,17 @@ struct maskedwall_t
     int16_t bottom;
     uint16_t flags;
     uint8_t vertical;
-    // Lump shown on the faces of the walls beside it; 0 none.
     int32_t side;
     maskedwall_t *next, *prev;
 };
 
 extern maskedwall_t *maskedwalls[MAXMASKEDWALLS];
 extern int32_t maskednum;
+
+void PlaceMaskedWalls();
+void FixMaskedWalls();
+void AddToActiveMaskedWalls(maskedwall_t *wall);
+void RemoveFromActiveMaskedWalls(maskedwall_t *wall);
+
+// Steps every running break animation; once per rendered frame.
+void StepAnimatedMaskedWalls();

@@ -1,10 +1,14 @@
-// Functions of this subsystem that other modules already call, until their modules are built.
+// Functions and data of this subsystem that other modules already use, until their modules
+// are built.
 #include "world/kv_door.h"
+#include "world/kv_elev.h"
 #include "world/kv_light.h"
 #include "world/kv_mwall.h"
 #include "world/kv_place.h"
+#include "world/kv_precache.h"
 #include "world/kv_pushwall.h"
-#include "world/kv_setup.h"
+#include "world/kv_static.h"
+#include "world/kv_touch.h"
 
 door_t *doors[MAXDOORS];
 int32_t doornum = 0;
@@ -17,23 +21,188 @@ void SetDoorGroupVisible(int32_t)
 {
 }
 
-int32_t levelfloors = 1;
-int32_t levelmaxz = 32;
-int32_t groundz = 0;
-int32_t firstshapelump = 0, lastshapelump = 0, firstgunlump = 0;
-uint16_t tilegrid[MAPSIZE][MAPSIZE];
-
-bool InLowMemoryMode()
+void ResetLevelObjects()
 {
-    return false;
 }
 
-int32_t spawnpointcount = 0;
+void PlaceDoors()
+{
+}
+
+void FixDoors()
+{
+}
+
+int32_t elevatorcount = 0;
+
+void ResetElevators()
+{
+}
+
+void PlaceElevators()
+{
+}
 
 pushwall_t *pushwalls[MAXPUSHWALLS];
 int32_t pwallnum = 0;
 
+void PlacePushWalls()
+{
+}
+
+void LinkPushWalls()
+{
+}
+
+void StartAllPushWalls()
+{
+}
+
 maskedwall_t *maskedwalls[MAXMASKEDWALLS];
 int32_t maskednum = 0;
 
+void PlaceMaskedWalls()
+{
+}
+
+void FixMaskedWalls()
+{
+}
+
+void AddToActiveMaskedWalls(maskedwall_t *)
+{
+}
+
+void RemoveFromActiveMaskedWalls(maskedwall_t *)
+{
+}
+
+uint8_t touchplatecount = 0;
+uint8_t touchtriggered[MAXTOUCHPLATES];
+triggerclock_t clocks[MAXCLOCKS];
+int32_t clockcount = 0;
+
+void RunTouchplates()
+{
+}
+
+void PlaceClocks()
+{
+}
+
+void LinkDoors()
+{
+}
+
+int32_t arealightcount[48];
 animwallslot_t animwallslots[NUMANIMWALLS];
+
+void PlaceSwitches()
+{
+}
+
+void PlaceAnimatedWalls()
+{
+}
+
+void LinkLights()
+{
+}
+
+void LightUpStatics()
+{
+}
+
+static_t *staticat[MAPSIZE][MAPSIZE];
+static_t *staticlisthead = nullptr;
+static_t *staticlisttail = nullptr;
+int32_t staticcount = 0;
+
+void ResetStatics()
+{
+}
+
+void AddToActiveStatics(static_t *)
+{
+}
+
+void RemoveFromActiveStatics(static_t *)
+{
+}
+
+int32_t pathpointcount = 0;
+int32_t spawnpointcount = 0;
+
+void PlaceStatics()
+{
+}
+
+void PlaceActors()
+{
+}
+
+void PlaceRandomActors()
+{
+}
+
+void PlacePlayers()
+{
+}
+
+void PlaceHazards()
+{
+}
+
+void CollectPathPoints()
+{
+}
+
+void LoftStatics()
+{
+}
+
+void BeginPreCache()
+{
+}
+
+int32_t AddPreCacheLump(int32_t, int32_t)
+{
+    return 0;
+}
+
+bool IsChristmasDate()
+{
+    return false;
+}
+
+void RunPreCache()
+{
+}
+
+void RunDoors()
+{
+}
+
+void RunElevators()
+{
+}
+
+void RunPushWalls()
+{
+}
+
+void StepAnimatedMaskedWalls()
+{
+}
+
+void AnimateStatics()
+{
+}
+
+void RunItemRespawns()
+{
+}
+
+void AnimateWalls()
+{
+}

@@ -80,7 +80,7 @@ TEST(SampleFonts, EveryFontHoldsTheGlyphsTheGameDraws)
         {
             codes.push_back(code);
         }
-        std::set<std::vector<uint8_t>> seen;
+        std::set<std::string> seen;
         for (int32_t code : codes)
         {
             int32_t width = 0;
@@ -98,9 +98,9 @@ TEST(SampleFonts, EveryFontHoldsTheGlyphsTheGameDraws)
                 height = AsFont(*lump)->height;
             }
             ASSERT_TRUE(found) << c.name << " has no glyph " << code;
-            std::vector<uint8_t> bytes(pixels, pixels + width * height);
+            std::string bytes(reinterpret_cast<const char *>(pixels), width * height);
             bool inked = false;
-            for (uint8_t b : bytes)
+            for (unsigned char b : bytes)
             {
                 inked |= c.intensity ? b != INTENSITYTRANSPARENT : b != 0;
                 if (c.intensity && b != INTENSITYTRANSPARENT)

@@ -79,8 +79,8 @@ std::vector<uint8_t> TablesLump(int32_t columns, int32_t sines, int32_t pitches,
 void OpenArchiveWithTables(const TempDir &dir, const std::vector<uint8_t> &tables)
 {
     std::vector<MkLump> lumps = {{"WALLSTRT", {}}, {"TABLES", tables}};
-    std::vector<MkLump> view = MakeViewLumps(MakePalette());
-    lumps.insert(lumps.end(), view.begin(), view.end());
+    std::string error;
+    ASSERT_TRUE(MakeViewLumps(MakePalette(), &lumps, &error)) << error;
     std::vector<uint8_t> bytes = WriteArchive(lumps);
     std::string path = dir.File("tables.wad");
     SaveWholeFile(path.c_str(), bytes.data(), static_cast<int32_t>(bytes.size()));

@@ -112,12 +112,15 @@ std::vector<uint8_t> EncodeLinearPic(const MkPicture &canvas)
 
 std::vector<uint8_t> EncodePackedPic(const MkPicture &canvas, const std::vector<uint8_t> &palette)
 {
-    std::vector<uint8_t> lump(4, 0);
+    std::vector<uint8_t> lump(4 + 768, 0);
     lump[0] = static_cast<uint8_t>(canvas.width);
     lump[1] = static_cast<uint8_t>(canvas.width >> 8);
     lump[2] = static_cast<uint8_t>(canvas.height);
     lump[3] = static_cast<uint8_t>(canvas.height >> 8);
-    lump.insert(lump.end(), palette.begin(), palette.begin() + 768);
+    for (size_t k = 0; k < 768 && k < palette.size(); k++)
+    {
+        lump[4 + k] = palette[k];
+    }
     // Each row is coded on its own, as IFF bodies are.
     for (int32_t r = 0; r < canvas.height; r++)
     {
