@@ -43,10 +43,8 @@ struct scene_t
 };
 
 const scene_t scenes[] = {
-    {"wall at one tile", "scenes/closet.map"},
-    {"open hall", "scenes/hall.map"},
-    {"pillar forest", "scenes/pillars.map"},
-    {"doors and moving push walls", "scenes/doors.map"},
+    {"wall at one tile", "scenes/closet.map"}, {"open hall", "scenes/hall.map"},
+    {"pillar forest", "scenes/pillars.map"},   {"doors and moving push walls", "scenes/doors.map"},
     {"four floors", "scenes/floors.map"},
 };
 

@@ -1156,7 +1156,7 @@ void PollGameKeys()
         viewsize--;
         DrawPlayScreen(1);
     }
-    if (KeyHeld(sc_Equals) && viewsize < 11)
+    if (KeyHeld(sc_Equals) && viewsize < LARGESTVIEWSIZE)
     {
         viewsize++;
         DrawPlayScreen(1);

@@ -29,8 +29,8 @@
 #include "view/kv_hud.h"
 #include "view/kv_light.h"
 #include "view/kv_scale.h"
-#include "view/kv_vis.h"
 #include "view/kv_viewtab.h"
+#include "view/kv_vis.h"
 #include "view/kv_wall.h"
 #include "world/kv_setup.h"
 

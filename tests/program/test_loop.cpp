@@ -19,6 +19,7 @@
 #include "play/kv_playr.h"
 #include "view/kv_frame.h"
 #include "view/kv_hud.h"
+#include "view/kv_viewtab.h"
 #include "world/kv_setup.h"
 #include "world/kv_touch.h"
 
@@ -312,10 +313,11 @@ TEST_F(GameKeyTest, HeldMinusShrinksTheViewOneStepAFrameDownToZero)
     EXPECT_EQ(viewsize, 0);
     keystate[12] = 0;
     keystate[13] = 1;
-    viewsize = 10;
+    // The largest size of the build is as far as the key goes.
+    viewsize = LARGESTVIEWSIZE - 1;
     PollGameKeys();
     PollGameKeys();
-    EXPECT_EQ(viewsize, 11);
+    EXPECT_EQ(viewsize, LARGESTVIEWSIZE);
 }
 
 TEST_F(GameKeyTest, AutoRunTogglesOncePerPress)
