@@ -352,6 +352,14 @@ void T_Explosion(actor_t *)
 {
 }
 
+void StopActorSounds()
+{
+}
+
+void SpawnCollectorAtRandom()
+{
+}
+
 void *FindDiskOnTile(int32_t, int32_t)
 {
     return nullptr;
@@ -438,6 +446,3 @@ actor_t *SpawnInertAtPoint(int32_t, int32_t, int32_t)
     return nullptr;
 }
 
-void SpawnCollectorAtRandom()
-{
-}

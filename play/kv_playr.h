@@ -64,11 +64,6 @@ struct playerstate_t
 };
 
 extern playerstate_t playerstates[MAXPLAYERS];
-// playerstates[consoleplayer], set once at start-up.
-extern playerstate_t *localplayerstate;
-// Names of the uniform colours, by colour index.
-extern const char *const colornames[NUMUNIFORMCOLOURS];
-
 extern actor_t *localplayer;
 extern actor_t *playerobjects[MAXPLAYERS];
 // The ring of corpse statics left by revived players.
@@ -79,12 +74,33 @@ extern int32_t corpseindex;
 void ClearPlayerTargets(actor_t *actor);
 
 void T_Respawned(actor_t *actor);
-
 void ResetPlayerState(playerstate_t *ps);
 void ResetPlayerWeapons(playerstate_t *ps);
+
+// playerstates[consoleplayer], set once at start-up.
+extern playerstate_t *localplayerstate;
+// Names of the uniform colours, by colour index.
+extern const char *const colornames[NUMUNIFORMCOLOURS];
+
 // Creates a player's actor on a tile at level set-up; direction 0..3 is north, east, south, west.
 void SpawnPlayerObject(int32_t tilex, int32_t tiley, int32_t direction, int32_t player);
 // The battle respawn; returns the revived actor.
 actor_t *RevivePlayer(int32_t tilex, int32_t tiley, int32_t direction, actor_t *actor);
 // Puts a loaded bullet-hole static back into its ring slot.
 void SetBulletHoleSlot(int32_t slot, static_t *stat);
+
+// One row per playable character.
+struct characterinfo_t
+{
+    int32_t walkspeed;
+    int32_t runspeed;
+    int32_t maxhitpoints;
+    int32_t aimspread;
+    int32_t height; // the low 16 bits are the eye height
+};
+
+constexpr int32_t NUMCHARACTERS = 5;
+extern const characterinfo_t characters[NUMCHARACTERS];
+
+int32_t MaxHitPoints(const playerstate_t *ps);
+void ComputePlayerSpeeds();

@@ -1,10 +1,14 @@
-// Functions of the 3-D view that other modules already call, until their modules are built.
+// Functions and data of the 3-D view that other modules already use, until their modules are
+// built.
+#include "view/kv_automap.h"
 #include "view/kv_floor.h"
 #include "view/kv_frame.h"
 #include "view/kv_hud.h"
+#include "view/kv_hudstat.h"
 #include "view/kv_light.h"
 #include "view/kv_scale.h"
 #include "view/kv_vis.h"
+#include "world/kv_setup.h"
 
 uint8_t *shademaps = nullptr;
 int32_t minshade = 0, maxshade = 0;
@@ -34,6 +38,38 @@ void PickPostShade(int32_t)
 {
 }
 
+void LoadColorMap()
+{
+}
+
+void StepLightEffects()
+{
+}
+
+void SetupLightLevels()
+{
+}
+
+void SetLightingMode(int32_t)
+{
+}
+
+void AdjustLightForArea(int32_t)
+{
+}
+
+int32_t skynum = 0;
+
+void SetupLevelPlanes()
+{
+}
+
+// The level set-up already needs the real answer: the sky icon is wall-plane word 1.
+bool LevelHasSky()
+{
+    return levelplanes[PLANE_WALLS] != nullptr && MapWord(PLANE_WALLS, 1, 0) >= 234;
+}
+
 void ClearViewToFlatColours()
 {
 }
@@ -46,7 +82,15 @@ void DrawWeaponOverlay()
 {
 }
 
+void CacheHudPics()
+{
+}
+
 void DrawStatusBars(int32_t)
+{
+}
+
+void UpdateHudClock(int32_t)
 {
 }
 
@@ -66,5 +110,25 @@ int32_t fogmode = 0;
 int32_t lightning = 0;
 
 void DrawBattlePlayerList()
+{
+}
+
+void ResetLifePoints(playerstate_t *)
+{
+}
+
+void FormatScore(int32_t)
+{
+}
+
+void FormatLives(int32_t)
+{
+}
+
+void AddLifePoints(actor_t *, int32_t)
+{
+}
+
+void RunAutomap(int32_t, int32_t)
 {
 }

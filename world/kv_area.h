@@ -8,6 +8,13 @@
 constexpr uint16_t FIRSTAREACODE = 108;
 constexpr uint16_t LASTAREACODE = 153;
 
+constexpr int32_t MAXAREA = 46;
+constexpr int32_t AREASLOTS = MAXAREA + 1;
+
+extern uint8_t activeareas[AREASLOTS];
+extern uint8_t areaconnections[AREASLOTS][AREASLOTS];
+extern int32_t areatilecount[MAXAREA + 2];
+
 inline bool IsAreaCode(uint16_t value)
 {
     return value >= FIRSTAREACODE && value <= LASTAREACODE;
@@ -23,6 +30,14 @@ inline int32_t AreaAtTile(int32_t tilex, int32_t tiley)
 }
 
 void RecomputeActiveAreas();
+void ResetAreas();
+void CountAreaTiles();
+void FloodActiveAreas(int32_t area);
+// One passage between two areas opens or closes; both directions move together. An area
+// outside 1..46 changes nothing, and a count never wraps.
+void ConnectAreas(int32_t area1, int32_t area2);
+void DisconnectAreas(int32_t area1, int32_t area2);
+
 bool IsSpawnableTile(int32_t tilex, int32_t tiley);
 int32_t CountFreeTilesInArea(int32_t tilex, int32_t tiley);
 // False, with the tile left as it was, when the start tile's area holds no spawnable tile.

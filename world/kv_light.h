@@ -2,6 +2,17 @@
 // Lights, switches and animated walls.
 #include <cstdint>
 
+// Lights on per area, indexed by area number.
+extern int32_t arealightcount[48];
+
+void PlaceSwitches();
+void PlaceAnimatedWalls();
+void LinkLights();
+void LightUpStatics();
+
+// Once per frame.
+void AnimateWalls();
+
 constexpr int32_t NUMANIMWALLS = 17;
 
 // One animated-wall slot; every tile of the slot shows `texture`.

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 constexpr int32_t MAXMASKEDWALLS = 300;
+constexpr uint16_t MW_ACTIVE = 0x200;
 
 // The two platform picture layouts the view draws differently from high up.
 constexpr uint16_t MW_ABOVEPLATFORM = 0x800;
@@ -29,3 +30,11 @@ extern int32_t maskednum;
 extern maskedwall_t *activemaskedhead, *activemaskedtail;
 // The z at which an object stands on a tile, by its platform code.
 int32_t PlatformHeight(int32_t tilex, int32_t tiley);
+
+void PlaceMaskedWalls();
+void FixMaskedWalls();
+void AddToActiveMaskedWalls(maskedwall_t *wall);
+void RemoveFromActiveMaskedWalls(maskedwall_t *wall);
+
+// Steps every running break animation; once per rendered frame.
+void StepAnimatedMaskedWalls();

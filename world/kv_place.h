@@ -74,6 +74,8 @@ struct placespawners_t
 extern placespawners_t placespawners;
 // The table of the real spawners, to put back after a test.
 extern const placespawners_t defaultplacespawners;
+// Sprite-plane placement: statics, actors, players, hazards and lofted statics.
+#include <cstdint>
 
 void PlaceStatics();
 void PlaceActors();

@@ -33,3 +33,9 @@ struct pushwall_t
 
 extern pushwall_t *pushwalls[MAXPUSHWALLS];
 extern int32_t pwallnum;
+
+void PlacePushWalls();
+void LinkPushWalls();
+void StartAllPushWalls();
+
+void RunPushWalls();

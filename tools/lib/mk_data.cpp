@@ -17,6 +17,8 @@
 #include "mk_fonts.h"
 #include "mk_mapsrc.h"
 #include "mk_pics.h"
+#include "mk_sound.h"
+#include "mk_story.h"
 #include "mk_viewart.h"
 #include "mk_wad.h"
 
@@ -61,8 +63,7 @@ bool AddFontLumps(const mkcontext_t &context, std::vector<MkLump> *lumps, std::s
     return true;
 }
 
-bool AddScreenPictureLumps(const mkcontext_t &context, std::vector<MkLump> *lumps,
-                           std::string *)
+bool AddScreenPictureLumps(const mkcontext_t &context, std::vector<MkLump> *lumps, std::string *)
 {
     std::vector<MkLump> windows = MakeWindowLumps(context.palette);
     std::vector<MkLump> pictures = MakeMenuPictureLumps(context.palette);
@@ -71,10 +72,51 @@ bool AddScreenPictureLumps(const mkcontext_t &context, std::vector<MkLump> *lump
     return true;
 }
 
-bool AddViewLumps(const mkcontext_t &context, std::vector<MkLump> *lumps, std::string *)
+bool AddViewLumps(const mkcontext_t &context, std::vector<MkLump> *lumps, std::string *error)
 {
-    std::vector<MkLump> view = MakeViewLumps(context.palette);
-    lumps->insert(lumps->end(), view.begin(), view.end());
+    return MakeViewLumps(context.palette, lumps, error);
+}
+
+bool AddSoundLumps(const mkcontext_t &, std::vector<MkLump> *lumps, std::string *)
+{
+    std::vector<MkLump> sounds = MakeSoundLumps();
+    lumps->insert(lumps->end(), sounds.begin(), sounds.end());
+    return true;
+}
+
+bool AddSongLumps(const mkcontext_t &, std::vector<MkLump> *lumps, std::string *)
+{
+    std::vector<MkLump> songlumps = MakeSongLumps();
+    lumps->insert(lumps->end(), songlumps.begin(), songlumps.end());
+    return true;
+}
+
+bool AddRemoteSoundLumps(const mkcontext_t &, std::vector<MkLump> *lumps, std::string *)
+{
+    std::vector<MkLump> remote = MakeRemoteSoundLumps();
+    lumps->insert(lumps->end(), remote.begin(), remote.end());
+    return true;
+}
+
+bool AddStoryLumps(const mkcontext_t &context, std::vector<MkLump> *lumps, std::string *error)
+{
+    std::vector<MkLump> story;
+    if (!MakeStoryLumps(context.palette, &story, error))
+    {
+        return false;
+    }
+    lumps->insert(lumps->end(), story.begin(), story.end());
+    return true;
+}
+
+// The markers the level set-up looks up. The sprite and weapon frames go between and after
+// them once they are drawn; the sky pictures will follow "SKYSTART".
+bool AddMarkerLumps(const mkcontext_t &, std::vector<MkLump> *lumps, std::string *)
+{
+    for (const char *marker : {"SHAPSTRT", "SHAPSTOP", "GUNSTART", "SKYSTART"})
+    {
+        lumps->push_back({marker, {}});
+    }
     return true;
 }
 
@@ -85,10 +127,15 @@ const std::vector<mkgroup_t> mainarchivegroups = {
     {"fonts", AddFontLumps},
     {"text windows and menu pictures", AddScreenPictureLumps},
     {"view background, overlays and doors", AddViewLumps},
+    {"sounds", AddSoundLumps},
+    {"songs", AddSongLumps},
+    {"markers", AddMarkerLumps},
+    {"title plaque, memorial page and boss screens", AddStoryLumps},
 };
 
-// The remote-ridicule sounds; none yet.
-const std::vector<mkgroup_t> remotearchivegroups = {};
+const std::vector<mkgroup_t> remotearchivegroups = {
+    {"remote-ridicule sounds", AddRemoteSoundLumps},
+};
 
 bool MakeLumps(const std::vector<mkgroup_t> &groups, const std::string &datadir,
                std::vector<MkLump> *lumps, std::string *error)
