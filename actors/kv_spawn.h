@@ -21,3 +21,5 @@ void SpawnPatrollingEnemy(int32_t obclass, int32_t tilex, int32_t tiley, int32_t
 void SpawnHiddenLowguard(int32_t tilex, int32_t tiley);
 // Kind 0 elevator disk, 1..4 path disks; master 1 only from the disk grouping.
 void SpawnMovingDisk(int32_t tilex, int32_t tiley, int32_t kind, int32_t master);
+// The disk (or disk static) standing on a tile, null when none.
+void *FindDiskOnTile(int32_t tilex, int32_t tiley);

@@ -434,3 +434,8 @@ actor_t *SpawnInertAtPoint(int32_t, int32_t, int32_t)
 void SpawnCollectorAtRandom()
 {
 }
+
+void *FindDiskOnTile(int32_t, int32_t)
+{
+    return nullptr;
+}

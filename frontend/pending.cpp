@@ -32,6 +32,24 @@ void CP_PlayMenuSound(int32_t)
 {
 }
 
+#include "frontend/kv_battlemenu.h"
+
+int32_t CP_PagedListMenu(const char *const *, int32_t, int32_t, const char *, listcallback_t,
+                         listcallback_t, int32_t)
+{
+    return -1;
+}
+
+void CP_DrawMenuInfoLine(const char *)
+{
+}
+
+#include "frontend/kv_cp.h"
+
+void SetEpisodeFromLevel(int32_t)
+{
+}
+
 #include "frontend/kv_savegame.h"
 
 uint8_t restoringgame = 0;
@@ -40,12 +58,11 @@ void BlinkLoadIndicator()
 {
 }
 
-#include "frontend/kv_cpbattle.h"
-#include "frontend/kv_tally.h"
-
 void CP_DrawBattleOptionsSummary(bool, int32_t, int32_t)
 {
 }
+
+#include "frontend/kv_tally.h"
 
 int32_t GetLevelInEpisode(int32_t, int32_t)
 {

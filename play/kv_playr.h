@@ -66,7 +66,6 @@ struct playerstate_t
 extern playerstate_t playerstates[MAXPLAYERS];
 // Names of the uniform colours, by colour index.
 extern const char *const colornames[NUMUNIFORMCOLOURS];
-
 extern actor_t *localplayer;
 extern actor_t *playerobjects[MAXPLAYERS];
 // The ring of corpse statics left by revived players.
@@ -77,7 +76,6 @@ extern int32_t corpseindex;
 void ClearPlayerTargets(actor_t *actor);
 
 void T_Respawned(actor_t *actor);
-
 void ResetPlayerState(playerstate_t *ps);
 void ResetPlayerWeapons(playerstate_t *ps);
 // Creates a player's actor on a tile at level set-up; direction 0..3 is north, east, south, west.

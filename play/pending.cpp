@@ -2,6 +2,7 @@
 #include "play/kv_battle.h"
 #include "play/kv_cmd.h"
 #include "play/kv_items.h"
+#include "play/kv_demo.h"
 #include "play/kv_msg.h"
 #include "play/kv_playr.h"
 #include "play/kv_pmove.h"
@@ -39,7 +40,19 @@ void FinishTypedMessage(int32_t, int32_t)
 {
 }
 
+playerstate_t playerstates[MAXPLAYERS];
 actor_t *playerobjects[MAXPLAYERS];
+
+void ResetPlayerState(playerstate_t *)
+{
+}
+
+void ResetPlayerWeapons(playerstate_t *)
+{
+}
+
+uint8_t demorecording = 0;
+uint8_t demoplayback = 0;
 static_t *corpses[NUMCORPSES];
 int32_t corpseindex = 0;
 
@@ -91,21 +104,12 @@ void T_DogLick(actor_t *)
 {
 }
 
-playerstate_t playerstates[MAXPLAYERS];
 int32_t specialteam = 0;
 
 // The names the menus and the statistics pages show for the eleven uniform colours.
 const char *const colornames[NUMUNIFORMCOLOURS] = {
     "Grey", "Brown", "Black", "Tan", "Red", "Olive", "Blue", "White", "Green", "Purple", "Orange",
 };
-
-void ResetPlayerState(playerstate_t *)
-{
-}
-
-void ResetPlayerWeapons(playerstate_t *)
-{
-}
 
 void SpawnPlayerObject(int32_t, int32_t, int32_t, int32_t)
 {

@@ -5,5 +5,10 @@
 // The "colormap" lump: rows of 256 bytes, row 16 full brightness.
 extern uint8_t *shademaps;
 extern int32_t minshade, maxshade;
+
+void SetupLightLevels();
+void SetLightingMode(int32_t mode);
+void AdjustLightForArea(int32_t area);
+
 // 1 while the level is drawn in fog.
 extern int32_t fogmode;

@@ -6,5 +6,6 @@
 
 // Tiles the player has seen, [x][y]; the automap draws them.
 extern uint8_t mapseen[MAPSIZE][MAPSIZE];
+
 // Tiles the rays crossed this frame, [x][y]; the sprite collection reads them.
 extern uint8_t tilevisible[MAPSIZE][MAPSIZE];

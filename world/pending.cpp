@@ -1,10 +1,11 @@
-// Functions of this subsystem that other modules already call, until their modules are built.
+// Functions and data of this subsystem that other modules already use, until their modules
+// are built.
 #include "world/kv_door.h"
-#include "world/kv_area.h"
+#include "world/kv_elev.h"
 #include "world/kv_light.h"
 #include "world/kv_mwall.h"
+#include "world/kv_pushwall.h"
 #include "world/kv_touch.h"
-#include "world/kv_setup.h"
 
 door_t *doors[MAXDOORS];
 int32_t doornum = 0;
@@ -13,47 +14,59 @@ void OpenDoorGroup(int32_t)
 {
 }
 
-int32_t levelfloors = 1;
-int32_t levelmaxz = 32;
-int32_t groundz = 0;
-uint8_t levelloading = 0;
-int32_t specialmapkind = 0;
-int32_t firstshapelump = 0, lastshapelump = 0, firstgunlump = 0, firstelevatorlump = 0;
-uint16_t tilegrid[MAPSIZE][MAPSIZE];
-wallcell_t wallcells[NUMWALLCELLS];
-
-bool IsPlatformCode(uint16_t)
-{
-    return false;
-}
-
-bool IsDoorTile(int32_t, int32_t)
-{
-    return false;
-}
-
-bool InLowMemoryMode()
-{
-    return false;
-}
-
-void RecomputeActiveAreas()
+void ResetLevelObjects()
 {
 }
 
-bool IsSpawnableTile(int32_t, int32_t)
+void PlaceDoors()
 {
-    return false;
 }
 
-int32_t CountFreeTilesInArea(int32_t, int32_t)
+void FixDoors()
 {
-    return 0;
 }
 
-bool FindFreeTileNear(int32_t *, int32_t *)
+int32_t elevatorcount = 0;
+
+void ResetElevators()
 {
-    return false;
+}
+
+void PlaceElevators()
+{
+}
+
+int32_t pwallnum = 0;
+
+void PlacePushWalls()
+{
+}
+
+void LinkPushWalls()
+{
+}
+
+void StartAllPushWalls()
+{
+}
+
+maskedwall_t *maskedwalls[MAXMASKEDWALLS];
+int32_t maskednum = 0;
+
+void PlaceMaskedWalls()
+{
+}
+
+void FixMaskedWalls()
+{
+}
+
+void AddToActiveMaskedWalls(maskedwall_t *)
+{
+}
+
+void RemoveFromActiveMaskedWalls(maskedwall_t *)
+{
 }
 
 uint8_t touchplatecount = 0;
@@ -64,7 +77,31 @@ void LinkActorToTrigger(actor_t *, int32_t, int32_t, void (*)(actor_t *), void (
 {
 }
 
+void PlaceClocks()
+{
+}
+
+void LinkDoors()
+{
+}
+
 int32_t arealightcount[48];
+
+void PlaceSwitches()
+{
+}
+
+void PlaceAnimatedWalls()
+{
+}
+
+void LinkLights()
+{
+}
+
+void LightUpStatics()
+{
+}
 
 void ResetSwitches()
 {
@@ -74,3 +111,4 @@ int32_t PlatformHeight(int32_t, int32_t)
 {
     return 0;
 }
+

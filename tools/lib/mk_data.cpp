@@ -17,6 +17,8 @@
 #include "mk_fonts.h"
 #include "mk_mapsrc.h"
 #include "mk_pics.h"
+#include "mk_sound.h"
+#include "mk_sprites.h"
 #include "mk_wad.h"
 
 namespace
@@ -60,8 +62,7 @@ bool AddFontLumps(const mkcontext_t &context, std::vector<MkLump> *lumps, std::s
     return true;
 }
 
-bool AddScreenPictureLumps(const mkcontext_t &context, std::vector<MkLump> *lumps,
-                           std::string *)
+bool AddScreenPictureLumps(const mkcontext_t &context, std::vector<MkLump> *lumps, std::string *)
 {
     std::vector<MkLump> windows = MakeWindowLumps(context.palette);
     std::vector<MkLump> pictures = MakeMenuPictureLumps(context.palette);
@@ -70,16 +71,71 @@ bool AddScreenPictureLumps(const mkcontext_t &context, std::vector<MkLump> *lump
     return true;
 }
 
+bool AddSoundLumps(const mkcontext_t &, std::vector<MkLump> *lumps, std::string *)
+{
+    std::vector<MkLump> sounds = MakeSoundLumps();
+    lumps->insert(lumps->end(), sounds.begin(), sounds.end());
+    return true;
+}
+
+bool AddSongLumps(const mkcontext_t &, std::vector<MkLump> *lumps, std::string *)
+{
+    std::vector<MkLump> songlumps = MakeSongLumps();
+    lumps->insert(lumps->end(), songlumps.begin(), songlumps.end());
+    return true;
+}
+
+bool AddRemoteSoundLumps(const mkcontext_t &, std::vector<MkLump> *lumps, std::string *)
+{
+    std::vector<MkLump> remote = MakeRemoteSoundLumps();
+    lumps->insert(lumps->end(), remote.begin(), remote.end());
+    return true;
+}
+
+// The whole sprite range, "SHAPSTRT" to "SHAPSTOP", in shape-number order.
+bool AddSpriteLumps(const mkcontext_t &, std::vector<MkLump> *lumps, std::string *)
+{
+    std::vector<MkLump> sprites = MakeSpriteLumps();
+    lumps->insert(lumps->end(), sprites.begin(), sprites.end());
+    return true;
+}
+
+// "GUNSTART" and the weapon frames, which the view counts from it.
+bool AddGunLumps(const mkcontext_t &, std::vector<MkLump> *lumps, std::string *)
+{
+    std::vector<MkLump> guns = MakeGunLumps();
+    lumps->insert(lumps->end(), guns.begin(), guns.end());
+    return true;
+}
+
+bool AddLoadingLumps(const mkcontext_t &context, std::vector<MkLump> *lumps, std::string *)
+{
+    std::vector<MkLump> loading = MakeLoadingLumps(context.palette);
+    std::vector<MkLump> holidays = MakeHolidayLumps();
+    lumps->insert(lumps->end(), loading.begin(), loading.end());
+    lumps->insert(lumps->end(), holidays.begin(), holidays.end());
+    return true;
+}
+
+// The sky pictures will follow "SKYSTART".
+bool AddMarkerLumps(const mkcontext_t &, std::vector<MkLump> *lumps, std::string *)
+{
+    lumps->push_back({"SKYSTART", {}});
+    return true;
+}
+
 // Wall textures first: wall words hold lump numbers below 1024.
 const std::vector<mkgroup_t> mainarchivegroups = {
-    {"walls", AddWallLumps},
-    {"palette, tables and colour maps", AddPaletteLumps},
-    {"fonts", AddFontLumps},
-    {"text windows and menu pictures", AddScreenPictureLumps},
+    {"walls", AddWallLumps},     {"palette, tables and colour maps", AddPaletteLumps},
+    {"fonts", AddFontLumps},     {"text windows and menu pictures", AddScreenPictureLumps},
+    {"sounds", AddSoundLumps},   {"songs", AddSongLumps},
+    {"sprites", AddSpriteLumps}, {"weapon frames", AddGunLumps},
+    {"markers", AddMarkerLumps}, {"loading screen and holiday pictures", AddLoadingLumps},
 };
 
-// The remote-ridicule sounds; none yet.
-const std::vector<mkgroup_t> remotearchivegroups = {};
+const std::vector<mkgroup_t> remotearchivegroups = {
+    {"remote-ridicule sounds", AddRemoteSoundLumps},
+};
 
 bool MakeLumps(const std::vector<mkgroup_t> &groups, const std::string &datadir,
                std::vector<MkLump> *lumps, std::string *error)
