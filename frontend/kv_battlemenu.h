@@ -12,3 +12,5 @@ void CP_DrawMenuInfoLine(const char *text);
 // Warning screens of the new-game team checks.
 void CP_WarnCaptureTeams();
 void CP_WarnTeamCount();
+// The summary table of the battle options, on the menu page (true) or on the screen.
+void CP_DrawBattleOptionsSummary(bool onpage, int32_t x, int32_t y);

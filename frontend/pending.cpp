@@ -1,7 +1,12 @@
 // Functions and data of this subsystem that other modules already use, until their modules
 // are built.
 #include "frontend/kv_battlemenu.h"
+#include "frontend/kv_launch.h"
+#include "frontend/kv_menu.h"
+#include "frontend/kv_menubuf.h"
+#include "frontend/kv_savegame.h"
 #include "frontend/kv_score.h"
+#include "frontend/kv_tally.h"
 
 highscore_t highscores[NUMHIGHSCORES] = {
     {"Halvorn", 70000, 7, 1}, {"Dunmoor", 60000, 6, 1}, {"Pellis", 50000, 5, 1},
@@ -9,14 +14,9 @@ highscore_t highscores[NUMHIGHSCORES] = {
     {"Kess", 10000, 1, 1},
 };
 
-#include "frontend/kv_launch.h"
-
 void RestoreLicenceDocument()
 {
 }
-
-#include "frontend/kv_menu.h"
-#include "frontend/kv_menubuf.h"
 
 void EraseMenuBufRegion(int32_t, int32_t, int32_t, int32_t)
 {
@@ -92,8 +92,11 @@ void ShowBattleStats(int32_t)
 #include "frontend/kv_titles.h"
 
 uint8_t inmenu = 0;
+
 uint8_t gameinprogress = 0;
+
 uint8_t canquickload = 0;
+
 int32_t quicksaveslot = -1;
 
 void CP_MainMenu()
@@ -207,15 +210,10 @@ void SetEpisodeFromLevel(int32_t)
 void RotateZoomEffect(int32_t, int32_t, int32_t, int32_t, int32_t)
 {
 }
-#include "frontend/kv_savegame.h"
-
 
 void BlinkLoadIndicator()
 {
 }
-
-#include "frontend/kv_cpbattle.h"
-#include "frontend/kv_tally.h"
 
 void CP_DrawBattleOptionsSummary(bool, int32_t, int32_t)
 {
@@ -225,3 +223,4 @@ int32_t GetLevelInEpisode(int32_t, int32_t)
 {
     return 0;
 }
+

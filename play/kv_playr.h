@@ -64,6 +64,8 @@ struct playerstate_t
 };
 
 extern playerstate_t playerstates[MAXPLAYERS];
+// Names of the uniform colours, by colour index.
+extern const char *const colornames[NUMUNIFORMCOLOURS];
 extern actor_t *localplayer;
 extern actor_t *playerobjects[MAXPLAYERS];
 // The ring of corpse statics left by revived players.
@@ -79,8 +81,6 @@ void ResetPlayerWeapons(playerstate_t *ps);
 
 // playerstates[consoleplayer], set once at start-up.
 extern playerstate_t *localplayerstate;
-// Names of the uniform colours, by colour index.
-extern const char *const colornames[NUMUNIFORMCOLOURS];
 
 // Creates a player's actor on a tile at level set-up; direction 0..3 is north, east, south, west.
 void SpawnPlayerObject(int32_t tilex, int32_t tiley, int32_t direction, int32_t player);

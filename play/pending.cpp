@@ -1,14 +1,20 @@
 // Functions of this subsystem that other modules already call, until their modules are built.
+// The names the menus and the statistics pages show for the eleven uniform colours.
 #include "play/kv_battle.h"
+#include "play/kv_cheat.h"
 #include "play/kv_cmd.h"
-#include "play/kv_items.h"
+#include "play/kv_control.h"
 #include "play/kv_demo.h"
+#include "play/kv_items.h"
 #include "play/kv_msg.h"
+#include "play/kv_net.h"
 #include "play/kv_playr.h"
 #include "play/kv_pmove.h"
+#include "play/kv_server.h"
 #include "play/kv_weapon.h"
 
 actor_t *localplayer = nullptr;
+
 uint8_t battleactive = 0;
 
 int32_t CommandSlotSize()
@@ -41,6 +47,7 @@ void FinishTypedMessage(int32_t, int32_t)
 }
 
 playerstate_t playerstates[MAXPLAYERS];
+
 actor_t *playerobjects[MAXPLAYERS];
 
 void ResetPlayerState(playerstate_t *)
@@ -52,8 +59,11 @@ void ResetPlayerWeapons(playerstate_t *)
 }
 
 uint8_t demorecording = 0;
+
 uint8_t demoplayback = 0;
+
 static_t *corpses[NUMCORPSES];
+
 int32_t corpseindex = 0;
 
 void ClearPlayerTargets(actor_t *)
@@ -104,12 +114,6 @@ void T_DogLick(actor_t *)
 {
 }
 
-#include "play/kv_cheat.h"
-#include "play/kv_control.h"
-#include "play/kv_demo.h"
-#include "play/kv_net.h"
-#include "play/kv_server.h"
-
 void PutBattleOptions(const battleoptions_t *)
 {
 }
@@ -132,9 +136,13 @@ int32_t ReportBattleEvent(int32_t, int32_t)
 }
 
 int32_t oldpolltime = 0;
+
 uint8_t gamepaused = 0;
+
 int32_t pausetime = 0;
+
 uint8_t controlsstarted = 0;
+
 uint8_t standaloneserver = 0;
 
 void InitCommandRings()
@@ -251,7 +259,6 @@ void PollControls()
 {
 }
 
-
 void FreeDemo()
 {
 }
@@ -274,6 +281,7 @@ void SetupDemoPlayback()
 }
 
 uint8_t cheatsenabled = 0;
+
 uint8_t woundless = 0;
 
 void ScanCheatEntries()
@@ -291,8 +299,6 @@ void RestoreMessageBackground()
 void DrawMessages()
 {
 }
-
-
 
 int32_t specialteam = 0;
 

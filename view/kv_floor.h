@@ -10,5 +10,6 @@ bool LevelHasSky();
 // Clears tilevisible and, with the FloorCeiling setting off, the view to two flat colours.
 void ClearViewToFlatColours();
 void DrawFloorAndCeiling();
+
 // 1 when the level has lightning flashes.
 extern int32_t lightning;

@@ -18,5 +18,6 @@ void DrawInViewHealthAmmo();
 void DrawPauseOverlay();
 // Proportional text in the active font at (x, y).
 void DrawHudText(int32_t x, int32_t y, const char *text, int32_t drawpageonly);
+
 // The players of a battle on its loading screen.
 void DrawBattlePlayerList();

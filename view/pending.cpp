@@ -7,12 +7,16 @@
 #include "view/kv_hudstat.h"
 #include "view/kv_light.h"
 #include "view/kv_scale.h"
+#include "view/kv_viewtab.h"
 #include "view/kv_vis.h"
 #include "world/kv_setup.h"
 
 uint8_t *shademaps = nullptr;
+
 int32_t minshade = 0, maxshade = 0;
+
 uint8_t *specialmaps = nullptr;
+
 uint8_t *playercolormaps[NUMPLAYERCOLORS];
 
 void PickColumnShade(const wallpost_t *)
@@ -107,6 +111,7 @@ void DrawHudText(int32_t, int32_t, const char *, int32_t)
 }
 
 int32_t fogmode = 0;
+
 int32_t lightning = 0;
 
 void DrawBattlePlayerList()

@@ -5,11 +5,10 @@
 #include "world/kv_setup.h"
 
 // Areas 1..46 are carried in the wall plane as codes 108..153; index 0 means no area.
-constexpr uint16_t FIRSTAREACODE = 108;
-constexpr uint16_t LASTAREACODE = 153;
-
 constexpr int32_t MAXAREA = 46;
 constexpr int32_t AREASLOTS = MAXAREA + 1;
+constexpr uint16_t FIRSTAREACODE = 108;
+constexpr uint16_t LASTAREACODE = 153;
 
 extern uint8_t activeareas[AREASLOTS];
 extern uint8_t areaconnections[AREASLOTS][AREASLOTS];

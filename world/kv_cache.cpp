@@ -15,7 +15,7 @@
 #include "core/kv_vid.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
-#include "frontend/kv_cpbattle.h"
+#include "frontend/kv_battlemenu.h"
 #include "frontend/kv_savegame.h"
 #include "frontend/kv_tally.h"
 #include "play/kv_battle.h"
@@ -282,18 +282,25 @@ void DrawLoadingTexts()
 
 void WaitForBattleStart()
 {
+    IN_ArmButtonWait();
+    while (!IN_AnyNewPress())
+    {
+    }
+}
+
+void PromptBattleStart()
+{
     const char *prompt = "Press Any Key";
     int32_t w, h;
     MeasurePropString(prompt, &w, &h);
     DrawShadedBar((320 - w) / 2 - 2, 160, w + 4, h + 4);
     DrawClippedPropString((320 - w) / 2, 162, prompt);
     RefreshScreen();
-    IN_ArmButtonWait();
-    while (!IN_AnyNewPress())
-    {
-    }
+    battlestartwait();
 }
 } // namespace
+
+void (*battlestartwait)() = WaitForBattleStart;
 
 int32_t LoadingLightIndex(int64_t done, int64_t total)
 {
@@ -578,7 +585,7 @@ void RunPreCache()
             EndPreCache();
             if (battleactive)
             {
-                WaitForBattleStart();
+                PromptBattleStart();
             }
         }
     }

@@ -35,6 +35,8 @@ void CacheCommonShapes();
 // The pistol frames of the local player's character (statics and weapons pre-cache them).
 void CacheLocalPistolFrames();
 void RunPreCache();
+// A battle's loading screen waits here for a key or button; tests put their own in its place.
+extern void (*battlestartwait)();
 // The last lit light (0..56) of a loading bar at done of total.
 int32_t LoadingLightIndex(int64_t done, int64_t total);
 

@@ -26,12 +26,6 @@ struct animwallslot_t
 };
 
 extern animwallslot_t animwallslots[NUMANIMWALLS];
-// Lights on per area, indexed by area number.
-extern int32_t arealightcount[48];
 
-void PlaceSwitches();
-void PlaceAnimatedWalls();
-void LinkLights();
-void LightUpStatics();
 // Empties the switch table (the statics reset does it unless a game is being restored).
 void ResetSwitches();

@@ -5,7 +5,6 @@
 #include "world/kv_light.h"
 #include "world/kv_mwall.h"
 #include "world/kv_place.h"
-#include "world/kv_precache.h"
 #include "world/kv_pushwall.h"
 #include "world/kv_setup.h"
 #include "world/kv_static.h"

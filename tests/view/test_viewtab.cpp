@@ -79,7 +79,8 @@ std::vector<uint8_t> TablesLump(int32_t columns, int32_t sines, int32_t pitches,
 // Opens an archive holding only the given tables and the lumps InitViewTables looks up.
 void OpenArchiveWithTables(const TempDir &dir, const std::vector<uint8_t> &tables)
 {
-    std::vector<MkLump> lumps = {{"WALLSTRT", {}}, {"TABLES", tables}};
+    // "net1" stands for the thrown net's first frame of the sprite range.
+    std::vector<MkLump> lumps = {{"WALLSTRT", {}}, {"TABLES", tables}, {"NET1", {}}};
     std::string error;
     ASSERT_TRUE(MakeViewLumps(MakePalette(), &lumps, &error)) << error;
     std::vector<uint8_t> bytes = WriteArchive(lumps);
