@@ -13,6 +13,7 @@
 #include "core/kv_vid.h"
 #include "kv_viewscene.h"
 #include "kv_viewtest.h"
+#include "lib/mk_colour.h"
 #include "play/kv_playr.h"
 #include "test_scale_fixture.h"
 #include "view/kv_cast.h"
@@ -26,6 +27,7 @@
 #include "world/kv_mwall.h"
 #include "world/kv_setup.h"
 #include "world/kv_static.h"
+#include "core/kv_wad.h"
 
 namespace
 {
@@ -808,5 +810,116 @@ TEST_F(SpriteSceneTest, NothingShowsThroughAClosedDoor)
     Place({{Centre(8), y}});
     EXPECT_EQ(Render(x, y), bare);
     EXPECT_EQ(visnext - vislist, 0);
+}
+} // namespace
+
+namespace
+{
+// A room of the sample data with statics of many kinds and a few standing enemies, drawn
+// with the sample sprite range and written out as a picture to look at.
+struct SampleRoomTest : ViewTest
+{
+    std::vector<actor_t> actors;
+
+    void TearDown() override
+    {
+        activehead = nullptr;
+        ResetStatics();
+        ViewTest::TearDown();
+    }
+};
+
+TEST_F(SampleRoomTest, StaticsAndActorsStandInTheRoom)
+{
+    std::string error;
+    ASSERT_TRUE(LoadViewScene(Room("=  wall 5\n", "...........\n"
+                                                  "...........\n"
+                                                  "......=....\n"
+                                                  "...........\n"
+                                                  "...........\n"
+                                                  "...........\n"
+                                                  "...........\n"),
+                              &error))
+        << error;
+    firstshapelump = W_GetNumForName("SHAPSTRT");
+    lastshapelump = W_GetNumForName("SHAPSTOP");
+    ResetStatics();
+    // Kinds by tile of the 11 x 7 room at (1, 2): lights, treasure and keys near, weapons and
+    // health further in, furniture and a statue at the back.
+    const int32_t placed[][3] = {
+        {3, 3, 0},   {3, 7, 1},   {4, 4, 34},  {4, 6, 7},   {5, 3, 13},  {5, 5, 23},
+        {5, 7, 16},  {6, 4, 27},  {6, 6, 45},  {7, 3, 57},  {8, 6, 38},  {9, 2, 51},
+        {9, 4, 69},  {9, 8, 52},  {10, 3, 63}, {10, 7, 59}, {11, 5, 65}, {11, 8, 54},
+    };
+    for (const auto &p : placed)
+    {
+        static_t *stat = SpawnStatic(p[0], p[1], p[2], -1);
+        ASSERT_NE(stat, nullptr);
+        AddToActiveStatics(stat);
+    }
+    const struct
+    {
+        int32_t obclass;
+        int32_t state;
+        int32_t tilex, tiley, movedir;
+    } enemies[] = {
+        {lowguard, S_LOWGUARD_STAND, 6, 6, 4},
+        {highguard, S_HIGHGUARD_STAND, 8, 7, 3},
+        {strikeguard, S_STRIKEGUARD_STAND, 9, 3, 4},
+        {blitzguard, S_BLITZGUARD_STAND, 10, 5, 5},
+    };
+    actors.clear();
+    for (const auto &e : enemies)
+    {
+        actor_t a = {};
+        a.which = WHICH_ACTOR;
+        a.obclass = e.obclass;
+        a.state = &states[e.state];
+        a.shapenum = a.state->shapenum;
+        a.tilex = static_cast<uint8_t>(e.tilex);
+        a.tiley = static_cast<uint8_t>(e.tiley);
+        a.x = Centre(e.tilex);
+        a.y = Centre(e.tiley);
+        a.z = groundz;
+        a.movedir = e.movedir;
+        actors.push_back(a);
+    }
+    for (size_t i = 0; i < actors.size(); i++)
+    {
+        actors[i].activenext = i + 1 < actors.size() ? &actors[i + 1] : nullptr;
+    }
+    activehead = &actors[0];
+
+    FillPage(SENTINEL);
+    visnext = vislist;
+    RenderWallsFrom(Centre(1), Centre(5), 0);
+    // Flat ceiling and floor behind everything, so the picture reads as a room.
+    for (int32_t row = 0; row < viewheight; row++)
+    {
+        uint8_t flat = RampColour(row < viewcentery ? RAMP_SLATE : RAMP_BROWN, 70);
+        for (int32_t c = 0; c < viewwidth; c++)
+        {
+            uint8_t &pixel = drawpagestart[viewoffset + row * SCREENWIDTH + c];
+            pixel = pixel == SENTINEL ? flat : pixel;
+        }
+    }
+    std::vector<uint8_t> walls(drawpagestart, drawpagestart + SCREENBYTES);
+    drawbuffer = drawpagestart + viewoffset;
+    CollectAndDrawSprites();
+    drawbuffer = drawpagestart;
+    EXPECT_EQ(WrittenOutsideView(), "");
+    int32_t collected = static_cast<int32_t>(visnext - vislist);
+    EXPECT_GE(collected, 18);
+    int32_t changed = 0;
+    for (int32_t i = 0; i < SCREENBYTES; i++)
+    {
+        changed += walls[static_cast<size_t>(i)] != drawpagestart[i] ? 1 : 0;
+    }
+    EXPECT_GT(changed, viewwidth * viewheight / 100);
+    for (const actor_t &a : actors)
+    {
+        EXPECT_NE(a.flags & OBJ_SEEN, 0u);
+    }
+    DumpPageImage("sample-room-sprites");
 }
 } // namespace
