@@ -4,9 +4,10 @@
 // milliseconds per frame of the cast (rays and merges), the wall columns and both, and the
 // nanoseconds per drawn pixel of each.
 //
-// Then the sprite pass on the open hall with 200 statics and 50 rotating actors spread over
-// it: the median milliseconds of the walls-only frame and of the sprite pass, the sprite
-// nanoseconds per sprite pixel shown, and how much slower the whole frame is than the walls.
+// Then the sprite pass on the open hall with 200 statics and 50 standing enemies of the sample
+// sprite range, spread over it and crowded round the viewer: the median milliseconds of the
+// walls-only frame and of the sprite pass, the sprite nanoseconds per sprite pixel shown, and how
+// much slower the whole frame is than the walls.
 #include <algorithm>
 #include <chrono>
 #include <cinttypes>
@@ -19,15 +20,10 @@
 #include "actors/kv_actor.h"
 #include "actors/kv_states.h"
 #include "core/kv_clock.h"
-#include "core/kv_util.h"
 #include "core/kv_vid.h"
 #include "core/kv_wad.h"
 #include "frontend/kv_config.h"
 #include "kv_viewscene.h"
-#include "lib/mk_colour.h"
-#include "lib/mk_pics.h"
-#include "lib/mk_viewart.h"
-#include "lib/mk_wad.h"
 #include "view/kv_cast.h"
 #include "view/kv_frame.h"
 #include "view/kv_sprite.h"
@@ -76,61 +72,18 @@ double Median(std::vector<double> v)
 
 constexpr int32_t SPRITESTATICS = 200;
 constexpr int32_t SPRITEACTORS = 50;
-// Shapes 1..8 are the statics, 9..16 the eight views of the actors.
-constexpr int32_t STATICSHAPES = 8;
-constexpr int32_t ACTORSHAPE = 9;
-
-// A figure-like picture in a 64 x 64 box: a body, a head and a shadow gap, in one ramp.
-MkPicture Figure(int32_t ramp, int32_t turn)
-{
-    MkPicture p = MkNewPicture(64, 64, MK_TRANSPARENT);
-    for (int32_t y = 8; y < 64; y++)
-    {
-        for (int32_t x = 0; x < 64; x++)
-        {
-            int32_t dx = x - 32 - (turn - 4);
-            bool head = y < 22 && dx * dx + (y - 15) * (y - 15) < 40;
-            bool body = y >= 22 && dx * dx * 3 < (64 - y) * 40 && (y < 50 || (dx & 8) == 0);
-            if (head || body)
-            {
-                p.At(x, y) = RampColour(ramp, 80 + 2 * x + y);
-            }
-        }
-    }
-    return p;
-}
-
-// An archive of the sprite range the scene uses, written next to the program.
-std::string WriteSpriteArchive()
-{
-    std::vector<MkLump> lumps = {{"BSHPSTRT", {}}};
-    for (int32_t n = 1; n <= STATICSHAPES; n++)
-    {
-        lumps.push_back(
-            {"BSHP" + std::to_string(n), EncodeShape(Figure(RAMP_GREEN + n, 4), 64, 0, 0)});
-    }
-    for (int32_t v = 0; v < 8; v++)
-    {
-        lumps.push_back({"BACT" + std::to_string(v), EncodeShape(Figure(RAMP_RED, v), 64, 0, 0)});
-    }
-    lumps.push_back({"BSHPSTOP", {}});
-    std::vector<uint8_t> file = WriteArchive(lumps);
-    const char *path = "viewbench-sprites.wad";
-    SaveWholeFile(path, file.data(), static_cast<int32_t>(file.size()));
-    return path;
-}
+// Kinds of the statics spread over the scene: lights, treasure, keys, health, weapons,
+// furniture and decorations of the sample sprite range.
+constexpr int32_t benchkinds[] = {0,  1,  6,  7,  13, 14, 16, 23, 25, 27, 34, 35,
+                                  38, 51, 52, 53, 54, 57, 58, 59, 63, 64, 65, 69};
 
 std::vector<static_t> benchstatics;
 std::vector<actor_t> benchactors;
-state_t walking = {};
 
 // Statics and actors on free floor tiles of the square of side `spread` around (cx, cy), from
 // a fixed sequence.
-void PlaceSpriteScene(int32_t base, int32_t cx, int32_t cy, int32_t spread)
+void PlaceSpriteScene(int32_t cx, int32_t cy, int32_t spread)
 {
-    firstshapelump = base;
-    lastshapelump = base + STATICSHAPES + 9;
-    walking.rotate = 1;
     uint32_t seed = 12345;
     auto next = [&seed](int32_t n)
     {
@@ -156,7 +109,8 @@ void PlaceSpriteScene(int32_t base, int32_t cx, int32_t cy, int32_t spread)
             s.tilex = static_cast<uint8_t>(tx);
             s.tiley = static_cast<uint8_t>(ty);
             s.z = groundz;
-            s.shapenum = 1 + next(STATICSHAPES);
+            s.shapenum =
+                statictypes[benchkinds[next(static_cast<int32_t>(std::size(benchkinds)))]].shape;
             s.itemnumber = -1;
             s.nextactive =
                 i + 1 < SPRITESTATICS ? &benchstatics[static_cast<size_t>(i + 1)] : nullptr;
@@ -171,8 +125,8 @@ void PlaceSpriteScene(int32_t base, int32_t cx, int32_t cy, int32_t spread)
             a.tilex = static_cast<uint8_t>(tx);
             a.tiley = static_cast<uint8_t>(ty);
             a.z = groundz;
-            a.shapenum = ACTORSHAPE;
-            a.state = &walking;
+            a.state = &states[S_LOWGUARD_STAND];
+            a.shapenum = a.state->shapenum;
             a.movedir = next(8);
             size_t k = static_cast<size_t>(i - SPRITESTATICS);
             a.activenext = k + 1 < benchactors.size() ? &benchactors[k + 1] : nullptr;
@@ -250,12 +204,6 @@ int64_t DrawnPixels()
 int main()
 {
     StartViewSceneData();
-    // The sample archive and, after it, the sprite range of the sprite scene.
-    std::string sprites = WriteSpriteArchive();
-    static const char sample[] = KORV_DATA_DIR "/ashfall.wad";
-    const char *files[] = {sample, sprites.c_str(), nullptr};
-    W_InitFiles(files);
-    int32_t spritebase = W_GetNumForName("BSHPSTRT");
     SetClockSource(StandingClock, NoSleep);
     bobbingon = 0;
     viewdetailshift = 0;
@@ -322,9 +270,11 @@ int main()
            "sprite pixels", "objects", "frame x");
     sceneviewer_t start = ViewSceneStart();
     int32_t cx = start.x >> 16, cy = start.y >> 16;
-    PlaceSpriteScene(spritebase, cx, cy, 80);
+    firstshapelump = W_GetNumForName("SHAPSTRT");
+    lastshapelump = W_GetNumForName("SHAPSTOP");
+    PlaceSpriteScene(cx, cy, 80);
     BenchSprites("spread over the hall", start.x, start.y);
-    PlaceSpriteScene(spritebase, cx, cy, 24);
+    PlaceSpriteScene(cx, cy, 24);
     BenchSprites("crowded round the viewer", start.x, start.y);
     activestatichead = nullptr;
     activehead = nullptr;

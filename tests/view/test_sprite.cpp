@@ -11,6 +11,7 @@
 #include "actors/kv_states.h"
 #include "core/kv_clock.h"
 #include "core/kv_vid.h"
+#include "core/kv_wad.h"
 #include "kv_viewscene.h"
 #include "kv_viewtest.h"
 #include "lib/mk_colour.h"
@@ -27,7 +28,6 @@
 #include "world/kv_mwall.h"
 #include "world/kv_setup.h"
 #include "world/kv_static.h"
-#include "core/kv_wad.h"
 
 namespace
 {
@@ -847,9 +847,9 @@ TEST_F(SampleRoomTest, StaticsAndActorsStandInTheRoom)
     // Kinds by tile of the 11 x 7 room at (1, 2): lights, treasure and keys near, weapons and
     // health further in, furniture and a statue at the back.
     const int32_t placed[][3] = {
-        {3, 3, 0},   {3, 7, 1},   {4, 4, 34},  {4, 6, 7},   {5, 3, 13},  {5, 5, 23},
-        {5, 7, 16},  {6, 4, 27},  {6, 6, 45},  {7, 3, 57},  {8, 6, 38},  {9, 2, 51},
-        {9, 4, 69},  {9, 8, 52},  {10, 3, 63}, {10, 7, 59}, {11, 5, 65}, {11, 8, 54},
+        {3, 3, 0},  {3, 7, 1},  {4, 4, 34},  {4, 6, 7},   {5, 3, 13},  {5, 5, 23},
+        {5, 7, 16}, {6, 4, 27}, {6, 6, 45},  {7, 3, 57},  {8, 6, 38},  {9, 2, 51},
+        {9, 4, 69}, {9, 8, 52}, {10, 3, 63}, {10, 7, 59}, {11, 5, 65}, {11, 8, 54},
     };
     for (const auto &p : placed)
     {
