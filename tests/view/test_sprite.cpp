@@ -483,6 +483,7 @@ TEST_F(CollectTest, KindsAndShadesOfStaticsAndActors)
     }
 
     actorvars_t vars = {};
+    actorvars_t *savedvars = actorvars;
     actorvars = &vars;
     actors[0].obclass = b_dravos;
     actors[0].flags = 0;
@@ -508,7 +509,7 @@ TEST_F(CollectTest, KindsAndShadesOfStaticsAndActors)
             EXPECT_TRUE(got[0].shade < tints || got[0].shade >= tints + sizeof(tints)) << c.row;
         }
     }
-    actorvars = nullptr;
+    actorvars = savedvars;
     specialmaps = nullptr;
 
     // A distorted view draws every actor in one changing colour.
