@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "world/kv_mapfile.h"
+
 struct state_t;
 
 enum obclass_t : int32_t
@@ -121,7 +123,6 @@ constexpr int32_t WHICH_DOOR = 3;
 constexpr int32_t WHICH_PUSHWALL = 4;
 constexpr int32_t WHICH_MASKEDWALL = 5;
 
-constexpr int32_t MAPSIZE = 128;
 constexpr int32_t NUMAREAS = 48;
 
 // Indexed [tilex][tiley]; every occupant begins with its int32 `which`.

@@ -45,3 +45,13 @@ int32_t SD_PlayAtSpot(int32_t, int32_t, int32_t)
 {
     return 0;
 }
+
+int32_t SD_PlayAtAngle(int32_t, int32_t, int32_t)
+{
+    return 0;
+}
+
+int32_t SD_PlayAtVolumePitch(int32_t, int32_t, int32_t)
+{
+    return 0;
+}

@@ -1,7 +1,3 @@
 #pragma once
-// Shade tables and the light state of the 3-D view.
-#include <cstdint>
-
-// The "colormap" lump: rows of 256 bytes, row 16 full brightness.
-extern uint8_t *shademaps;
-extern int32_t minshade, maxshade;
+// The shade tables and light state live in the colour-map module.
+#include "view/kv_shade.h"

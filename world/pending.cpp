@@ -1,5 +1,7 @@
 // Functions of this subsystem that other modules already call, until their modules are built.
+#include "world/kv_area.h"
 #include "world/kv_door.h"
+#include "world/kv_light.h"
 #include "world/kv_place.h"
 #include "world/kv_setup.h"
 
@@ -20,3 +22,6 @@ bool InLowMemoryMode()
 }
 
 int32_t spawnpointcount = 0;
+
+int32_t areatilecount[48];
+int32_t arealightcount[48];

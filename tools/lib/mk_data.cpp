@@ -14,6 +14,7 @@
 #include "core/kv_util.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
+#include "mk_floors.h"
 #include "mk_fonts.h"
 #include "mk_mapsrc.h"
 #include "mk_pics.h"
@@ -53,6 +54,22 @@ bool AddPaletteLumps(const mkcontext_t &context, std::vector<MkLump> *lumps, std
     return true;
 }
 
+bool AddViewShadeLumps(const mkcontext_t &context, std::vector<MkLump> *lumps, std::string *)
+{
+    std::vector<MkLump> maps = MakeShadeLumps(context.palette);
+    lumps->insert(lumps->end(), maps.begin(), maps.end());
+    return true;
+}
+
+bool AddFloorAndSkyLumps(const mkcontext_t &context, std::vector<MkLump> *lumps, std::string *)
+{
+    std::vector<MkLump> floors = MakeFloorLumps(context.palette);
+    std::vector<MkLump> skies = MakeSkyLumps(context.palette);
+    lumps->insert(lumps->end(), floors.begin(), floors.end());
+    lumps->insert(lumps->end(), skies.begin(), skies.end());
+    return true;
+}
+
 bool AddFontLumps(const mkcontext_t &context, std::vector<MkLump> *lumps, std::string *)
 {
     std::vector<MkLump> fonts = MakeFontLumps(context.palette);
@@ -74,6 +91,10 @@ bool AddScreenPictureLumps(const mkcontext_t &context, std::vector<MkLump> *lump
 const std::vector<mkgroup_t> mainarchivegroups = {
     {"walls", AddWallLumps},
     {"palette, tables and colour maps", AddPaletteLumps},
+    // The lump after "specmaps" and the eleven after "playmaps" are found by position.
+    {"tint and uniform colour maps", AddViewShadeLumps},
+    // Skies are counted from "SKYSTART": six pairs of halves follow it.
+    {"floors, ceilings and skies", AddFloorAndSkyLumps},
     {"fonts", AddFontLumps},
     {"text windows and menu pictures", AddScreenPictureLumps},
 };

@@ -1,0 +1,25 @@
+#pragma once
+// The ray caster: the first solid wall face of every view column, and what the rays saw.
+#include <cstdint>
+
+#include "view/kv_viewtab.h"
+#include "world/kv_mapfile.h"
+
+struct wallpost_t
+{
+    int32_t tile;    // tilex * 128 + tiley of the face
+    int32_t height;  // wallheightscale / depth; larger is nearer
+    int32_t top;     // first view row drawn
+    int32_t bottom;  // last view row drawn
+    int32_t texture; // 0..0xFFFF across the face
+    int32_t lump;
+    int32_t kind;    // 0 crossed in y, 1 in x; 2 and 3 the same for a push wall
+    int32_t upper;   // 0 nothing, -1 sky, else the lump above the first floor
+};
+
+// One post per column and a guard post, so that column viewwidth may be cast.
+extern wallpost_t wallposts[MAXVIEWWIDTH + 1];
+
+// [x][y]; tilevisible lives for a frame, mapseen for the level.
+extern uint8_t tilevisible[MAPSIZE][MAPSIZE];
+extern uint8_t mapseen[MAPSIZE][MAPSIZE];
