@@ -6,3 +6,4 @@ struct actor_t;
 
 void T_CollectorWander(actor_t *actor);
 void T_CollectorSeekDoor(actor_t *actor);
+void SpawnCollectorAtRandom();

@@ -10,3 +10,6 @@ extern uint8_t levelclasscount[10];
 extern uint8_t diskspawning;
 
 void T_ElevatorDisk(actor_t *actor);
+
+// The disk (or disk static) standing on a tile, null when none.
+void *FindDiskOnTile(int32_t tilex, int32_t tiley);

@@ -348,3 +348,12 @@ void T_CollectorSeekDoor(actor_t *)
 void T_Explosion(actor_t *)
 {
 }
+
+void SpawnCollectorAtRandom()
+{
+}
+
+void *FindDiskOnTile(int32_t, int32_t)
+{
+    return nullptr;
+}

@@ -67,6 +67,8 @@ enum runstate_t : int32_t
 
 extern gamestate_t gamestate;
 extern int32_t RunState;
+// Set when a new game starts; the level set-up clears it.
+extern uint8_t newgamestarted;
 
 extern int32_t commandargcount;
 extern char **commandargs;

@@ -1,8 +1,151 @@
 #pragma once
-// The game's sound layer: sounds by number, placed in the world or flat.
+// The game's sound layer: sounds by number and songs by type, over the effects and music
+// managers; the sound and song tables and the music block of saved games.
 #include <cstdint>
 
-// Returns a voice handle, or 0 when nothing plays.
-int32_t SD_PlayAtAngle(int32_t sound, int32_t direction, int32_t distance);
-int32_t SD_PlayAtSpot(int32_t sound, int32_t x, int32_t y);
-int32_t SD_PlayAtVolumePitch(int32_t sound, int32_t volume, int32_t pitch);
+#include "core/kv_fx.h"
+#include "core/kv_music.h"
+
+typedef int32_t soundid_t;
+
+constexpr int32_t NUMSOUNDS = 274;
+constexpr int32_t NUMSONGS = 34;
+// The ten remote-ridicule sounds play from the remote-sound archive.
+constexpr soundid_t SD_FIRSTREMOTE = 263;
+constexpr int32_t SD_NUMREMOTE = 10;
+constexpr int32_t SD_SONGBLOCKSIZE = 12;
+// Lumps of the digital bank after its marker "digistrt".
+constexpr int32_t SD_NUMDIGITAL = 272;
+
+enum : uint8_t
+{
+    SD_SEVERAL = 0x02,    // may play on several voices at once
+    SD_FIXEDPITCH = 0x08, // no random pitch offset
+    SD_WAITDONE = 0x10,   // not while its previous voice still plays
+};
+
+struct sound_t
+{
+    int32_t snds[2]; // lump index per bank (0 digital, 1 AdLib or PC speaker), -1 none
+    uint8_t flags;
+    uint8_t priority;
+    uint8_t count; // voices playing it
+    int32_t prevhandle;
+    int32_t prevdistance;
+};
+
+enum songtype_t : int32_t
+{
+    SONG_TRAP = 0,
+    SONG_FINALBOSS = 1,
+    SONG_BOSSDEFEATED = 2,
+    SONG_TALLY = 3,
+    SONG_TALLYLOOP = 4,
+    SONG_TITLE = 5,
+    SONG_PUBLISHER = 6,
+    SONG_ENDGAME = 7,
+    SONG_LEVEL = 8,
+    SONG_ELEVATOR = 9,
+    SONG_HEADTITLE = 10,
+    SONG_INTRO = 11,
+    SONG_INTROLOOP = 12,
+    SONG_DEATH = 14,
+    SONG_HOLIDAY = 15,
+    SONG_MENU = 17,
+};
+
+struct song_t
+{
+    uint8_t playonce; // 1 plays once, 0 loops
+    uint8_t type;     // songtype_t
+    char lumpname[9];
+    char title[40];
+};
+
+// The calls the sound layer makes below itself. Tests put a fake in their place.
+struct sounddriver_t
+{
+    int32_t (*SetupCard)(int32_t device, fx_device *limits);
+    int32_t (*NoBlasterCard)(fx_blaster_config *config);
+    int32_t (*Start)(int32_t device, int32_t voices, int32_t channels, int32_t bits, uint32_t rate);
+    int32_t (*Stop)();
+    void (*SetStereoSwap)(int32_t flag);
+    int32_t (*GetStereoSwap)();
+    void (*SetFinishedCallback)(fxcallback_t function);
+    void (*SetMasterVolume)(int32_t volume);
+    int32_t (*CanClaimVoice)(int32_t priority);
+    int32_t (*PlayVOC3D)(const uint8_t *data, uint32_t length, int32_t pitch, int32_t direction,
+                         int32_t distance, int32_t priority, int32_t callbackval);
+    int32_t (*PlayWAV3D)(const uint8_t *data, uint32_t length, int32_t pitch, int32_t direction,
+                         int32_t distance, int32_t priority, int32_t callbackval);
+    int32_t (*Pan3D)(int32_t handle, int32_t direction, int32_t distance);
+    int32_t (*SetPan)(int32_t handle, int32_t volume, int32_t left, int32_t right);
+    int32_t (*SetPitch)(int32_t handle, int32_t pitch);
+    int32_t (*StopVoice)(int32_t handle);
+    int32_t (*SoundActive)(int32_t handle);
+    int32_t (*VoiceCallbackValue)(int32_t handle);
+    void (*ServiceVoices)();
+
+    int32_t (*MusicStart)(int32_t device, int32_t address);
+    int32_t (*MusicClose)();
+    int32_t (*PlayMidi)(const uint8_t *song, int32_t length, int32_t loop);
+    int32_t (*MusicHalt)();
+    int32_t (*MusicIsPlaying)();
+    void (*SetVolumeLevel)(int32_t volume);
+    int32_t (*FadeOut)(int32_t volume, int32_t milliseconds);
+    void (*GetSongPosition)(songposition_t *position);
+    void (*SetSongTime)(uint32_t milliseconds);
+};
+
+extern const sounddriver_t mixersounddriver;
+extern const sounddriver_t *sounddriver;
+// Null puts the SDL_mixer managers back.
+void SD_SetSoundDriver(const sounddriver_t *driver);
+
+extern sound_t (&sounds)[NUMSOUNDS];
+extern const song_t songs[NUMSONGS];
+extern const int32_t fxcardmap[11];
+extern const int32_t musiccardmap[11];
+extern int32_t soundstarted;
+extern int32_t musicstarted;
+extern int32_t currentsong;
+
+int32_t SD_SetupFXCard(int32_t *voices, int32_t *bits, int32_t *channels);
+int32_t SD_Startup(int32_t fatal);
+void SD_Close();
+// Finishes the voices whose samples ended; the frame loop calls it once a frame.
+void SD_ServiceSounds();
+
+bool SD_SoundCanStart(soundid_t sound);
+int32_t SD_SoundLump(soundid_t sound);
+int32_t SD_PlayFlat(soundid_t sound);
+int32_t SD_PlayAtAngle(soundid_t sound, int32_t direction, int32_t distance);
+int32_t SD_PlayAtSpot(soundid_t sound, int32_t x, int32_t y);
+int32_t SD_PlayAtVolumePitch(soundid_t sound, int32_t volume, int32_t pitch);
+void SD_RepanAtSpot(int32_t handle, int32_t x, int32_t y);
+void SD_ChangePan(int32_t handle, int32_t volume, int32_t left, int32_t right);
+void SD_ChangePitch(int32_t handle, int32_t pitch);
+void SD_HaltSound(int32_t handle);
+bool SD_VoicePlaying(int32_t handle);
+void SD_WaitForSoundEnd(int32_t handle);
+void SD_MakeCacheable(int32_t sound);
+void SD_CacheSound(soundid_t sound);
+void SD_CacheSoundRange(soundid_t first, soundid_t last);
+
+int32_t MU_Startup(int32_t fatal);
+void MU_Close();
+bool MU_IsStarted();
+int32_t MU_GetNumForType(int32_t type);
+// The level song for a map's song number: past the level songs it is the last of them.
+int32_t MU_LevelSongNumber(int32_t mapsong, bool holiday);
+void MU_PlaySongNumber(int32_t number);
+void MU_HaltSong();
+void MU_StartSongOfType(int32_t type);
+void MU_FadeAway(int32_t milliseconds);
+void MU_RememberPosition();
+void MU_ReturnToPosition();
+void MU_RunJukebox();
+void MU_JukeboxSelect(int32_t index);
+
+void SaveMusic(uint8_t **block, int32_t *size);
+void LoadMusic(const uint8_t *block, int32_t size);

@@ -1,12 +1,12 @@
 // Functions of this subsystem that other modules already call, until their modules are built.
 #include "core/kv_main.h"
-#include "core/kv_sound.h"
 #include "core/kv_util.h"
 
 #include <cstdlib>
 
 gamestate_t gamestate;
 int32_t RunState = RUN_TITLES;
+uint8_t newgamestarted = 0;
 
 int32_t commandargcount = 0;
 char **commandargs = nullptr;
@@ -39,19 +39,4 @@ void ExitProgram()
 
 void WaitConsoleKey()
 {
-}
-
-int32_t SD_PlayAtSpot(int32_t, int32_t, int32_t)
-{
-    return 0;
-}
-
-int32_t SD_PlayAtAngle(int32_t, int32_t, int32_t)
-{
-    return 0;
-}
-
-int32_t SD_PlayAtVolumePitch(int32_t, int32_t, int32_t)
-{
-    return 0;
 }

@@ -31,3 +31,25 @@ void RefreshMenuBuf(int32_t)
 void CP_PlayMenuSound(int32_t)
 {
 }
+
+#include "frontend/kv_battlemenu.h"
+
+int32_t CP_PagedListMenu(const char *const *, int32_t, int32_t, const char *, listcallback_t,
+                         listcallback_t, int32_t)
+{
+    return -1;
+}
+
+void CP_DrawMenuInfoLine(const char *)
+{
+}
+
+#include "frontend/kv_cp.h"
+
+void SetEpisodeFromLevel(int32_t)
+{
+}
+
+#include "frontend/kv_savegame.h"
+
+uint8_t restoringgame = 0;

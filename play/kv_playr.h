@@ -7,7 +7,61 @@ struct static_t;
 
 constexpr int32_t MAXPLAYERS = 11;
 constexpr int32_t NUMCORPSES = 32;
+constexpr int32_t NUMPLAYERBUTTONS = 27;
 
+// One record per player. Saved games store it field by field in its 216-byte layout.
+struct playerstate_t
+{
+    int32_t lives;
+    int32_t health;
+    int32_t lifepoints;
+    uint8_t ammo;
+    int16_t poweruptime;
+    int16_t protectiontime;
+    int32_t newweapon;
+    int32_t keys;
+    int32_t weapon;
+    int32_t missileweapon;
+    int32_t bulletweapon;
+    uint8_t hasbulletweapon[3];
+    int32_t attackframe;
+    int32_t attackcount;
+    int32_t weaponframe;
+    uint8_t character;
+    int32_t topspeed;
+    int32_t dmx;
+    int32_t dmy;
+    int32_t da;
+    int32_t anglefrac;
+    uint8_t buttonheld[NUMPLAYERBUTTONS];
+    uint8_t buttonstate[NUMPLAYERBUTTONS];
+    int32_t horizon;
+    int32_t lastmomz;
+    int16_t height;
+    int16_t heightoffset;
+    int16_t weaponheight;
+    uint8_t droppedx;
+    uint8_t droppedy;
+    uint16_t chargecount;
+    uint8_t netstate;
+    uint8_t hasknife;
+    int32_t savedweapon;
+    int32_t savedmissileweapon;
+    int16_t weapondowntics;
+    int16_t weaponuptics;
+    int32_t idlesoundcount;
+    int32_t heartbeatcount;
+    actor_t *guidedtarget;
+    int32_t guidedtime;
+    uint8_t pitfall;
+    int32_t savedshapeoffset;
+    int32_t uniformcolor;
+    char codename[12];
+    int32_t oldheightoffset;
+    int32_t team;
+};
+
+extern playerstate_t playerstates[MAXPLAYERS];
 extern actor_t *localplayer;
 extern actor_t *playerobjects[MAXPLAYERS];
 // The ring of corpse statics left by revived players.
@@ -18,3 +72,5 @@ extern int32_t corpseindex;
 void ClearPlayerTargets(actor_t *actor);
 
 void T_Respawned(actor_t *actor);
+void ResetPlayerState(playerstate_t *ps);
+void ResetPlayerWeapons(playerstate_t *ps);

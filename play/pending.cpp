@@ -1,6 +1,7 @@
 // Functions of this subsystem that other modules already call, until their modules are built.
 #include "play/kv_battle.h"
 #include "play/kv_cmd.h"
+#include "play/kv_demo.h"
 #include "play/kv_msg.h"
 #include "play/kv_playr.h"
 #include "play/kv_pmove.h"
@@ -38,7 +39,19 @@ void FinishTypedMessage(int32_t, int32_t)
 {
 }
 
+playerstate_t playerstates[MAXPLAYERS];
 actor_t *playerobjects[MAXPLAYERS];
+
+void ResetPlayerState(playerstate_t *)
+{
+}
+
+void ResetPlayerWeapons(playerstate_t *)
+{
+}
+
+uint8_t demorecording = 0;
+uint8_t demoplayback = 0;
 static_t *corpses[NUMCORPSES];
 int32_t corpseindex = 0;
 

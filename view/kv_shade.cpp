@@ -332,7 +332,10 @@ void SetLightingMode(int32_t mode)
 
 void AdjustLightForArea(int32_t area)
 {
-    if (fogmode || area < 0 || area >= static_cast<int32_t>(std::size(arealightcount)))
+    constexpr int32_t areas = std::size(arealightcount) < std::size(areatilecount)
+                                  ? static_cast<int32_t>(std::size(arealightcount))
+                                  : static_cast<int32_t>(std::size(areatilecount));
+    if (fogmode || area < 0 || area >= areas)
     {
         return;
     }

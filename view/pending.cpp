@@ -2,6 +2,8 @@
 // built.
 #include "view/kv_cast.h"
 #include "view/kv_frame.h"
+#include "view/kv_hud.h"
+#include "view/kv_ray.h"
 #include "view/kv_scale.h"
 #include "view/kv_viewtab.h"
 
@@ -38,5 +40,13 @@ void RenderFrame()
 }
 
 void WaitForTics()
+{
+}
+
+void DrawPlayScreen(uint8_t)
+{
+}
+
+void CacheHudPics()
 {
 }

@@ -34,3 +34,8 @@ extern door_t *doors[MAXDOORS];
 extern int32_t doornum;
 
 void OpenDoorGroup(int32_t door);
+
+// Clears doors, push walls, masked walls, touchplates and clocks for a new level.
+void ResetLevelObjects();
+void PlaceDoors();
+void FixDoors();

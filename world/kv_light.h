@@ -4,3 +4,8 @@
 
 // Lights on per area, indexed by area number.
 extern int32_t arealightcount[48];
+
+void PlaceSwitches();
+void PlaceAnimatedWalls();
+void LinkLights();
+void LightUpStatics();

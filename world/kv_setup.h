@@ -1,10 +1,80 @@
 #pragma once
-// Level set-up: the level's heights and the low-memory question.
+// Level set-up: a playable level from the three map planes, the wall grid and its wall cells,
+// the meaning of wall-plane and info-plane values, and the map statistics reports.
 #include <cstdint>
 
+#include "world/kv_mapfile.h"
+
+// Wall grid bits. A door word is TILE_DOOR | index, a masked wall TILE_DOOR | TILE_MASKED | index.
+constexpr uint16_t TILE_DOOR = 0x8000;
+constexpr uint16_t TILE_MASKED = 0x4000;
+constexpr uint16_t TILE_ABOVE = 0x2000;
+constexpr uint16_t TILE_ANIMATED = 0x1000;
+constexpr uint16_t TILE_PUSHWALL = 0x800;
+// A plain wall word holds its lump number in these bits.
+constexpr int32_t MAXWALLLUMP = 1024;
+
+constexpr int32_t NUMWALLCELLS = 105;
+// The upper-part code the set-up gives exit, elevator and hazard walls that have none.
+constexpr uint16_t INFO_UPPERWALL = 21;
+constexpr uint16_t INFO_SEETHROUGH = 13;
+constexpr uint16_t INFO_HIDINGSPOT = 0xEEEE;
+// Rows of the pre-cache list made for wall pictures.
+constexpr int32_t PRECACHE_WALLTAG = 155;
+
+// The occupant of every plain wall tile; all tiles of one wall number share one cell.
+struct wallcell_t
+{
+    int32_t which; // 1
+    uint8_t flags; // WALLCELL_HURTS
+    uint16_t wallnumber;
+};
+constexpr uint8_t WALLCELL_HURTS = 8;
+
+extern uint8_t levelloading;
+extern int32_t specialmapkind;
 extern int32_t levelfloors;
 extern int32_t levelmaxz;
-// The z of an object standing on the ground (z grows downward).
 extern int32_t groundz;
+extern int32_t firstshapelump, lastshapelump, firstgunlump, firstelevatorlump;
+// Run-time grid, [x][y]: its flat index is x * 128 + y, unlike the planes.
+extern uint16_t tilegrid[MAPSIZE][MAPSIZE];
+extern wallcell_t wallcells[NUMWALLCELLS];
 
+// The one accessor of the map planes, which are stored row by row (y * 128 + x).
+inline uint16_t &MapWord(int32_t plane, int32_t x, int32_t y)
+{
+    return levelplanes[plane][y * MAPSIZE + x];
+}
+inline bool IsInsideMap(int32_t x, int32_t y)
+{
+    return x >= 0 && x < MAPSIZE && y >= 0 && y < MAPSIZE;
+}
+// The first words of row 0 are level settings, not tiles.
+constexpr int32_t HEADERWALLWORDS = 4;
+inline bool IsHeaderWord(int32_t x, int32_t y, int32_t words)
+{
+    return y == 0 && x < words;
+}
+
+void BuildLevel();
+void ResetPlayersForLevel();
 bool InLowMemoryMode();
+void ConvertForLowMemory();
+void ConvertForEdition();
+void ReadHeightIcon();
+void PlaceWalls();
+void ResolveInfoCode13();
+void FlagHazardTiles();
+uint16_t AreaCodeNear(int32_t tilex, int32_t tiley);
+int32_t WallLumpForValue(int32_t value);
+int32_t WallValueFromLump(int32_t wallword);
+
+// Map value predicates.
+bool IsPlatformCode(uint16_t info);
+bool IsWallValue(uint16_t value);
+bool IsDoorTile(int32_t tilex, int32_t tiley);
+bool IsMaskedWallTile(int32_t tilex, int32_t tiley);
+
+void LogTileStats();
+void LogMapStats();

@@ -1,9 +1,14 @@
-// Functions of this subsystem that other modules already call, until their modules are built.
-#include "world/kv_area.h"
+// Functions and data of this subsystem that other modules already use, until their modules
+// are built.
 #include "world/kv_door.h"
+#include "world/kv_elev.h"
 #include "world/kv_light.h"
+#include "world/kv_mwall.h"
 #include "world/kv_place.h"
-#include "world/kv_setup.h"
+#include "world/kv_precache.h"
+#include "world/kv_pushwall.h"
+#include "world/kv_static.h"
+#include "world/kv_touch.h"
 
 door_t *doors[MAXDOORS];
 int32_t doornum = 0;
@@ -12,16 +17,152 @@ void OpenDoorGroup(int32_t)
 {
 }
 
-int32_t levelfloors = 1;
-int32_t levelmaxz = 32;
-int32_t groundz = 0;
+void ResetLevelObjects()
+{
+}
 
-bool InLowMemoryMode()
+void PlaceDoors()
+{
+}
+
+void FixDoors()
+{
+}
+
+int32_t elevatorcount = 0;
+
+void ResetElevators()
+{
+}
+
+void PlaceElevators()
+{
+}
+
+int32_t pwallnum = 0;
+
+void PlacePushWalls()
+{
+}
+
+void LinkPushWalls()
+{
+}
+
+void StartAllPushWalls()
+{
+}
+
+maskedwall_t *maskedwalls[MAXMASKEDWALLS];
+int32_t maskednum = 0;
+
+void PlaceMaskedWalls()
+{
+}
+
+void FixMaskedWalls()
+{
+}
+
+void AddToActiveMaskedWalls(maskedwall_t *)
+{
+}
+
+void RemoveFromActiveMaskedWalls(maskedwall_t *)
+{
+}
+
+uint8_t touchplatecount = 0;
+int32_t clockcount = 0;
+
+void PlaceClocks()
+{
+}
+
+void LinkDoors()
+{
+}
+
+int32_t arealightcount[48];
+
+void PlaceSwitches()
+{
+}
+
+void PlaceAnimatedWalls()
+{
+}
+
+void LinkLights()
+{
+}
+
+void LightUpStatics()
+{
+}
+
+static_t *staticat[MAPSIZE][MAPSIZE];
+static_t *staticlisthead = nullptr;
+static_t *staticlisttail = nullptr;
+int32_t staticcount = 0;
+
+void ResetStatics()
+{
+}
+
+void AddToActiveStatics(static_t *)
+{
+}
+
+void RemoveFromActiveStatics(static_t *)
+{
+}
+
+int32_t pathpointcount = 0;
+int32_t spawnpointcount = 0;
+
+void PlaceStatics()
+{
+}
+
+void PlaceActors()
+{
+}
+
+void PlaceRandomActors()
+{
+}
+
+void PlacePlayers()
+{
+}
+
+void PlaceHazards()
+{
+}
+
+void CollectPathPoints()
+{
+}
+
+void LoftStatics()
+{
+}
+
+void BeginPreCache()
+{
+}
+
+int32_t AddPreCacheLump(int32_t, int32_t)
+{
+    return 0;
+}
+
+bool IsChristmasDate()
 {
     return false;
 }
 
-int32_t spawnpointcount = 0;
-
-int32_t areatilecount[48];
-int32_t arealightcount[48];
+void RunPreCache()
+{
+}

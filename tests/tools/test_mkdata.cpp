@@ -323,13 +323,15 @@ TEST(DataSet, EpisodeLeadsThroughEveryMapToTheEnd)
         map = GetNextMap(-1, -1);
     }
     EXPECT_EQ(map, -1) << "the last exit ends the game";
-    EXPECT_EQ(visited, (std::vector<int>{0, 1}));
-    ASSERT_GE(list.count, 2);
+    EXPECT_EQ(visited, (std::vector<int>{0, 1, 2}));
+    ASSERT_GE(list.count, 3);
 
     ReadKORVMap(path.c_str(), 0);
     EXPECT_EQ(GetMapSong(), 1);
     ReadKORVMap(path.c_str(), 1);
     EXPECT_EQ(GetMapSong(), 2);
+    ReadKORVMap(path.c_str(), 2);
+    EXPECT_EQ(GetMapSong(), 3);
     ReadKORVMap((std::string(KORV_DATA_DIR) + "/KORVCD.KVC").c_str(), 0);
     EXPECT_EQ(GetMapSong(), 3);
 }
@@ -359,7 +361,8 @@ TEST(DataSet, TheGameFindsItsLumps)
     std::string kvs = std::string(KORV_DATA_DIR) + "/remote1.kvs";
     const char *files[] = {wad.c_str(), kvs.c_str(), nullptr};
     W_InitFiles(files);
-    for (const char *name : {"pal", "tables", "colormap", "menucmap"})
+    for (const char *name :
+         {"pal", "tables", "colormap", "menucmap", "SHAPSTRT", "SHAPSTOP", "GUNSTART"})
     {
         EXPECT_GE(W_FindLump(name), 0) << name;
     }

@@ -141,6 +141,7 @@ TEST(PlaneIcons, FloorCeilingAndSkyFromTheHeaderWords)
 
 TEST(PlaneIcons, WrongIconsAreFatal)
 {
+    LoadSampleColourMaps();
     struct badcase_t
     {
         uint16_t floor, ceiling, horizon;

@@ -98,7 +98,10 @@ void LoadSampleColourMaps()
     static bool loaded = false;
     if (!loaded)
     {
-        OpenSampleArchive();
+        if (numlumps == 0)
+        {
+            OpenSampleArchive();
+        }
         LoadColorMap();
         loaded = true;
     }

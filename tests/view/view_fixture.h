@@ -11,8 +11,8 @@
 // Opens the sample archive; a non-empty `front` is written to a temporary archive searched
 // first, so its lumps take the place of the sample's.
 void OpenSampleArchive(const std::vector<MkLump> &front = {});
-// The shade tables loaded from the sample archive, once per process; the archive open stays
-// as it is after that.
+// The shade tables loaded once per process, from the archive open (the sample one when none
+// is); the archive open stays as it is.
 void LoadSampleColourMaps();
 
 // A level of empty planes with the header icons of a plain lit level: floor 3, ceiling 2,

@@ -18,6 +18,7 @@
 #include "mk_fonts.h"
 #include "mk_mapsrc.h"
 #include "mk_pics.h"
+#include "mk_sound.h"
 #include "mk_wad.h"
 
 namespace
@@ -77,13 +78,44 @@ bool AddFontLumps(const mkcontext_t &context, std::vector<MkLump> *lumps, std::s
     return true;
 }
 
-bool AddScreenPictureLumps(const mkcontext_t &context, std::vector<MkLump> *lumps,
-                           std::string *)
+bool AddScreenPictureLumps(const mkcontext_t &context, std::vector<MkLump> *lumps, std::string *)
 {
     std::vector<MkLump> windows = MakeWindowLumps(context.palette);
     std::vector<MkLump> pictures = MakeMenuPictureLumps(context.palette);
     lumps->insert(lumps->end(), windows.begin(), windows.end());
     lumps->insert(lumps->end(), pictures.begin(), pictures.end());
+    return true;
+}
+
+bool AddSoundLumps(const mkcontext_t &, std::vector<MkLump> *lumps, std::string *)
+{
+    std::vector<MkLump> sounds = MakeSoundLumps();
+    lumps->insert(lumps->end(), sounds.begin(), sounds.end());
+    return true;
+}
+
+bool AddSongLumps(const mkcontext_t &, std::vector<MkLump> *lumps, std::string *)
+{
+    std::vector<MkLump> songlumps = MakeSongLumps();
+    lumps->insert(lumps->end(), songlumps.begin(), songlumps.end());
+    return true;
+}
+
+bool AddRemoteSoundLumps(const mkcontext_t &, std::vector<MkLump> *lumps, std::string *)
+{
+    std::vector<MkLump> remote = MakeRemoteSoundLumps();
+    lumps->insert(lumps->end(), remote.begin(), remote.end());
+    return true;
+}
+
+// The markers the level set-up looks up. The sprite and weapon frames go between and after
+// them once they are drawn ("SKYSTART" comes with the skies).
+bool AddMarkerLumps(const mkcontext_t &, std::vector<MkLump> *lumps, std::string *)
+{
+    for (const char *marker : {"SHAPSTRT", "SHAPSTOP", "GUNSTART"})
+    {
+        lumps->push_back({marker, {}});
+    }
     return true;
 }
 
@@ -97,10 +129,14 @@ const std::vector<mkgroup_t> mainarchivegroups = {
     {"floors, ceilings and skies", AddFloorAndSkyLumps},
     {"fonts", AddFontLumps},
     {"text windows and menu pictures", AddScreenPictureLumps},
+    {"sounds", AddSoundLumps},
+    {"songs", AddSongLumps},
+    {"markers", AddMarkerLumps},
 };
 
-// The remote-ridicule sounds; none yet.
-const std::vector<mkgroup_t> remotearchivegroups = {};
+const std::vector<mkgroup_t> remotearchivegroups = {
+    {"remote-ridicule sounds", AddRemoteSoundLumps},
+};
 
 bool MakeLumps(const std::vector<mkgroup_t> &groups, const std::string &datadir,
                std::vector<MkLump> *lumps, std::string *error)

@@ -1,0 +1,10 @@
+#pragma once
+// The battle menus and the paged list menu.
+#include <cstdint>
+
+typedef void (*listcallback_t)(int32_t index);
+
+int32_t CP_PagedListMenu(const char *const *names, int32_t count, int32_t current,
+                         const char *title, listcallback_t onselect, listcallback_t redraw,
+                         int32_t leaveonselect);
+void CP_DrawMenuInfoLine(const char *text);

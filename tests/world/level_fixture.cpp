@@ -1,0 +1,177 @@
+#include "level_fixture.h"
+
+#include <cstring>
+#include <unistd.h>
+
+#include "actors/kv_actor.h"
+#include "core/kv_main.h"
+#include "core/kv_util.h"
+#include "core/kv_wad.h"
+#include "core/kv_zone.h"
+#include "frontend/kv_launch.h"
+#include "frontend/kv_savegame.h"
+#include "lib/mk_mapsrc.h"
+#include "lib/mk_wad.h"
+#include "play/kv_battle.h"
+#include "play/kv_demo.h"
+#include "play/kv_playr.h"
+#include "world/kv_setup.h"
+#include "world/kv_static.h"
+
+std::vector<MkLump> TestArchiveLumps(int filler)
+{
+    std::vector<MkLump> lumps;
+    for (int i = 0; i < filler; i++)
+    {
+        lumps.push_back({"FILL" + std::to_string(i), {1}});
+    }
+    struct
+    {
+        const char *marker;
+        const char *prefix;
+        int count;
+    } const ranges[] = {{"WALLSTRT", "WALL", 74}, {"EXITSTRT", "EXIT", 2}, {"ELEVSTRT", "ELEV", 8}};
+    for (const auto &range : ranges)
+    {
+        lumps.push_back({range.marker, {}});
+        for (int i = 1; i <= range.count; i++)
+        {
+            lumps.push_back({std::string(range.prefix) + std::to_string(i), {2, 3}});
+        }
+    }
+    for (const char *marker : {"SHAPSTRT", "SHAPSTOP", "GUNSTART"})
+    {
+        lumps.push_back({marker, {}});
+    }
+    // The floor, ceiling and sky pictures the level set-up caches, blank but whole.
+    for (int i = 1; i <= 16; i++)
+    {
+        lumps.push_back({"FLRCL" + std::to_string(i), std::vector<uint8_t>(8 + 128 * 128)});
+    }
+    lumps.push_back({"SKYSTART", {}});
+    for (int i = 1; i <= 12; i++)
+    {
+        lumps.push_back({"SKYHALF" + std::to_string(i), std::vector<uint8_t>(256 * 200)});
+    }
+    return lumps;
+}
+
+void OpenTestArchive(const TempDir &dir, const std::vector<MkLump> &lumps)
+{
+    std::vector<uint8_t> bytes = WriteArchive(lumps);
+    std::string path = dir.File("test.wad");
+    WriteTextFile(path, std::string(bytes.begin(), bytes.end()));
+    quietstartup = 1;
+    const char *files[] = {path.c_str(), nullptr};
+    W_InitFiles(files);
+}
+
+const wallrow_t wallrows[8] = {
+    {1, 32, "WALLSTRT", 0, 0, true, false},     {36, 43, "WALLSTRT", -3, -3, true, false},
+    {46, 46, "WALLSTRT", 28, -3, true, false},  {47, 48, "EXITSTRT", -46, -3, true, true},
+    {49, 71, "WALLSTRT", -8, -3, true, false},  {72, 75, "ELEVSTRT", -71, -3, true, true},
+    {76, 79, "ELEVSTRT", -71, -3, false, true}, {80, 89, "WALLSTRT", -16, -3, true, false},
+};
+
+const wallrow_t *RowFor(int v)
+{
+    for (const wallrow_t &row : wallrows)
+    {
+        if (v >= row.low && v <= row.high)
+        {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+MkMap CompileTestMap(const std::string &text)
+{
+    MkMap map;
+    std::string error;
+    EXPECT_TRUE(CompileMapText(text, "test", &map, &error)) << error;
+    return map;
+}
+
+void LoadTestPlanes(const MkMap &map)
+{
+    for (int plane = 0; plane < 3; plane++)
+    {
+        if (levelplanes[plane] == nullptr)
+        {
+            Z_Malloc(PLANEBYTES, PU_LEVELSTRUCT, &levelplanes[plane]);
+        }
+        memcpy(levelplanes[plane], map.planes[plane].data(), PLANEBYTES);
+    }
+    planewidth = MAPSIZE;
+    planeheight = MAPSIZE;
+}
+
+std::string MapText(const std::string &legend, const std::string &grid, const std::string &settings)
+{
+    std::string text = "name Test\nslot 0\nfloor 1\nheight 1\ndarkness 0\n";
+    text += settings.find("sky") == std::string::npos ? "ceiling 1\n" : "";
+    text += settings;
+    text += "\nlegend\n#  wall 1\n.  wall 108\nP  wall 108 sprite 19\n" + legend + "\nend\n";
+    text += "grid\n" + grid + "end\n";
+    return text;
+}
+
+void ResetGameForTest()
+{
+    StartTestZones();
+    memset(&gamestate, 0, sizeof(gamestate));
+    gamestate.randomindex = -1;
+    battleactive = 0;
+    restoringgame = 0;
+    newgamestarted = 0;
+    demorecording = 0;
+    demoplayback = 0;
+    lowmemorymode = 0;
+    networkgame = 0;
+    numplayers = 1;
+    tilestatsoption = 0;
+    mapstatsoption = 0;
+    gamelevelfile.usefile = 0;
+    localplayer = nullptr;
+    memset(playerobjects, 0, sizeof(playerobjects));
+    memset(playerstates, 0, sizeof(playerstates));
+    memset(actorvars, 0, sizeof(*actorvars));
+    ResetActorLists();
+    staticlisthead = staticlisttail = nullptr;
+    memset(tilegrid, 0, sizeof(tilegrid));
+    memset(actorat, 0, sizeof(actorat));
+    memset(staticat, 0, sizeof(staticat));
+}
+
+void LevelTest::SetUp()
+{
+    ResetGameForTest();
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof(here)), nullptr);
+    startcwd = here;
+    OpenTestArchive(dir, TestArchiveLumps(3));
+    ASSERT_EQ(chdir(dir.path.c_str()), 0);
+}
+
+void LevelTest::TearDown()
+{
+    CloseLogFiles();
+    EXPECT_EQ(chdir(startcwd.c_str()), 0);
+}
+
+void LevelTest::UseMap(const MkMap &map)
+{
+    std::vector<uint8_t> bytes;
+    std::string error;
+    MkMap placed = map;
+    placed.slot = gamestate.level;
+    ASSERT_TRUE(WriteLevelFile("KVL", {placed}, &bytes, &error)) << error;
+    WriteTextFile(dir.File("ASHFALL.KVL"), std::string(bytes.begin(), bytes.end()));
+}
+
+void LevelTest::Build(const std::string &text)
+{
+    UseMap(CompileTestMap(text));
+    BuildLevel();
+}

@@ -1,0 +1,229 @@
+// Every map of the sample data set builds, and what it builds is what its text source says.
+#include <cstring>
+#include <set>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "actors/kv_actor.h"
+#include "core/kv_main.h"
+#include "core/kv_sound.h"
+#include "core/kv_util.h"
+#include "core/kv_wad.h"
+#include "frontend/kv_config.h"
+#include "kv_fakesound.h"
+#include "level_fixture.h"
+#include "lib/mk_data.h"
+#include "play/kv_battle.h"
+#include "world/kv_area.h"
+#include "world/kv_setup.h"
+
+namespace
+{
+std::string SourceDir()
+{
+    return std::string(KORV_SOURCE_DIR) + "/data";
+}
+
+struct SampleMaps : ::testing::Test
+{
+    TempDir dir;
+    std::string startcwd;
+    void SetUp() override
+    {
+        ResetGameForTest();
+        char here[4096];
+        ASSERT_NE(getcwd(here, sizeof(here)), nullptr);
+        startcwd = here;
+        std::string wad = std::string(KORV_DATA_DIR) + "/ashfall.wad";
+        quietstartup = 1;
+        const char *files[] = {wad.c_str(), nullptr};
+        W_InitFiles(files);
+    }
+    void TearDown() override
+    {
+        battleactive = 0;
+        tilestatsoption = 0;
+        mapstatsoption = 0;
+        CloseLogFiles();
+        EXPECT_EQ(chdir(startcwd.c_str()), 0);
+    }
+};
+
+std::vector<MkMap> SourcesOf(const MkLevelFile &file)
+{
+    std::vector<MkMap> maps;
+    std::string error;
+    EXPECT_TRUE(CompileMapDirectory(SourceDir() + "/" + file.sourcedir, &maps, &error)) << error;
+    EXPECT_FALSE(maps.empty()) << file.filename;
+    return maps;
+}
+
+// The tables a built level must show for its source: the wall grid, the area tile counts
+// and the spawnable tiles (nothing is placed on the floor yet).
+void CheckAgainstSource(const MkMap &map, const std::string &what)
+{
+    const uint16_t *walls = map.planes[PLANE_WALLS].data();
+    const uint16_t *info = map.planes[PLANE_INFO].data();
+    int counts[AREASLOTS + 1] = {};
+    int mismatches = 0;
+    for (int y = 0; y < MAPSIZE && mismatches < 10; y++)
+    {
+        for (int x = 0; x < MAPSIZE && mismatches < 10; x++)
+        {
+            uint16_t v = walls[y * MAPSIZE + x];
+            uint16_t i = info[y * MAPSIZE + x];
+            counts[AreaFromCode(v)] += IsAreaCode(v) ? 1 : 0;
+            if (IsHeaderWord(x, y, HEADERWALLWORDS))
+            {
+                continue;
+            }
+            const wallrow_t *row = RowFor(v);
+            uint16_t expected = 0;
+            if (row != nullptr)
+            {
+                bool upper = row->alwaysupper || i != 0;
+                expected = static_cast<uint16_t>(W_GetNumForName(row->marker) + v +
+                                                 row->lumpoffset + (upper ? TILE_ABOVE : 0));
+            }
+            bool spawnable = IsAreaCode(v) && i != INFO_SEETHROUGH && x >= 2 && y >= 2;
+            if (tilegrid[x][y] != expected || IsSpawnableTile(x, y) != spawnable)
+            {
+                ADD_FAILURE() << what << " tile " << x << "," << y << " value " << v << ": word "
+                              << tilegrid[x][y] << " (expected " << expected << "), spawnable "
+                              << IsSpawnableTile(x, y);
+                mismatches++;
+            }
+            if (i == INFO_SEETHROUGH && !IsAreaCode(MapWord(PLANE_WALLS, x, y)))
+            {
+                ADD_FAILURE() << what << " see-through tile " << x << "," << y << " has no area";
+                mismatches++;
+            }
+        }
+    }
+    for (int a = 0; a <= AREASLOTS; a++)
+    {
+        EXPECT_EQ(areatilecount[a], a == 0 ? 0 : counts[a]) << what << " area " << a;
+    }
+}
+
+TEST_F(SampleMaps, EveryMapBuildsAndMatchesItsSource)
+{
+    for (const MkLevelFile &file : mklevelfiles)
+    {
+        ASSERT_EQ(chdir(KORV_DATA_DIR), 0);
+        battleactive = strcmp(file.magic, "KVC") == 0 ? 1 : 0;
+        for (const MkMap &map : SourcesOf(file))
+        {
+            std::string what = std::string(file.filename) + " slot " + std::to_string(map.slot);
+            gamestate.level = map.slot;
+            memset(actorvars, 0, sizeof(*actorvars));
+            BuildLevel();
+            EXPECT_EQ(RunState, RUN_PLAYING) << what;
+            EXPECT_STREQ(levelname, map.name.c_str()) << what;
+            CheckAgainstSource(map, what);
+        }
+    }
+}
+
+TEST_F(SampleMaps, TogetherTheyUseEveryKindOfWallPlaneValue)
+{
+    struct
+    {
+        int low;
+        int high;
+    } const ranges[] = {
+        {1, 32},    {33, 35},   {36, 43},   {44, 45},   {46, 46},   {47, 48},   {49, 71},
+        {72, 75},   {76, 79},   {80, 89},   {90, 93},   {94, 97},   {98, 104},  {106, 107},
+        {108, 153}, {154, 156}, {157, 160}, {162, 179}, {224, 233}, {242, 244},
+    };
+    std::set<int> used;
+    int multifloor = 0;
+    int onefloor = 0;
+    int sky = 0;
+    int areasjoined = 0;
+    for (const MkLevelFile &file : mklevelfiles)
+    {
+        for (const MkMap &map : SourcesOf(file))
+        {
+            const std::vector<uint16_t> &walls = map.planes[PLANE_WALLS];
+            for (int i = HEADERWALLWORDS; i < PLANEWORDS; i++)
+            {
+                used.insert(walls[i]);
+            }
+            uint16_t height = map.planes[PLANE_SPRITES][0];
+            onefloor += height == 90 ? 1 : 0;
+            multifloor += height > 90 ? 1 : 0;
+            sky += walls[1] >= 234 ? 1 : 0;
+            std::set<uint16_t> areas;
+            for (uint16_t v : walls)
+            {
+                if (IsAreaCode(v))
+                {
+                    areas.insert(v);
+                }
+            }
+            areasjoined += areas.size() >= 3 ? 1 : 0;
+        }
+    }
+    for (const auto &range : ranges)
+    {
+        bool found = false;
+        for (int v = range.low; v <= range.high; v++)
+        {
+            found = found || used.count(v) != 0;
+        }
+        EXPECT_TRUE(found) << range.low << ".." << range.high;
+    }
+    EXPECT_GE(onefloor, 1);
+    EXPECT_GE(multifloor, 1);
+    EXPECT_GE(sky, 1);
+    EXPECT_GE(areasjoined, 1);
+}
+
+TEST_F(SampleMaps, TheLevelSongStartsForANewLevelOrANewGameOnly)
+{
+    ASSERT_EQ(chdir(KORV_DATA_DIR), 0);
+    UseFakeSoundDriver();
+    int32_t oldmusicmode = musicmode;
+    musicmode = 6;
+    ASSERT_EQ(MU_Startup(0), 0);
+    struct
+    {
+        int level;
+        bool newgame;
+        size_t songs;
+    } const builds[] = {
+        {0, true, 1},  // a new game
+        {0, false, 1}, // the same level after a death
+        {0, true, 2},  // a new game on the same level
+        {1, false, 3}, // the next level
+        {0, false, 4}, // a warp back
+    };
+    for (const auto &b : builds)
+    {
+        gamestate.level = b.level;
+        newgamestarted = b.newgame ? 1 : 0;
+        BuildLevel();
+        EXPECT_EQ(fakesound.songs.size(), b.songs) << b.level << " " << b.newgame;
+    }
+    MU_Close();
+    RemoveFakeSoundDriver();
+    musicmode = oldmusicmode;
+}
+
+TEST_F(SampleMaps, TileAndMapStatisticsOfTheFirstMap)
+{
+    std::string level = ReadTextFile(std::string(KORV_DATA_DIR) + "/ASHFALL.KVL");
+    WriteTextFile(dir.File("ASHFALL.KVL"), level);
+    ASSERT_EQ(chdir(dir.path.c_str()), 0);
+    tilestatsoption = 1;
+    mapstatsoption = 1;
+    gamestate.level = 0;
+    BuildLevel();
+    LogMapStats();
+    CloseLogFiles();
+    std::string golden = std::string(KORV_SOURCE_DIR) + "/tests/world/golden/mapinfo.txt";
+    EXPECT_EQ(ReadTextFile(dir.File("mapinfo.txt")), ReadTextFile(golden));
+}
+} // namespace

@@ -1,0 +1,738 @@
+#include "mk_sound.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/kv_bytes.h"
+#include "core/kv_sound.h"
+
+// Only + - * / and comparisons on doubles, and no library functions of floating point, so the
+// bytes come out the same on every machine.
+
+namespace
+{
+
+struct rng_t
+{
+    uint32_t state;
+    uint32_t Next()
+    {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    }
+    double Unit() // 0..1
+    {
+        return (Next() >> 8) / 16777216.0;
+    }
+    double Between(double low, double high)
+    {
+        return low + (high - low) * Unit();
+    }
+    int32_t Pick(int32_t n) // 0..n-1
+    {
+        return static_cast<int32_t>(Next() % static_cast<uint32_t>(n));
+    }
+};
+
+rng_t Seeded(uint32_t seed)
+{
+    rng_t r{seed * 2654435761u + 0x9E3779B9u};
+    for (int i = 0; i < 4; i++)
+    {
+        r.Next();
+    }
+    return r;
+}
+
+constexpr double PI = 3.14159265358979323846;
+
+// sin(2 pi turns).
+double Sine(double turns)
+{
+    double t = turns - static_cast<double>(static_cast<int64_t>(turns));
+    if (t < 0)
+    {
+        t += 1;
+    }
+    if (t >= 0.5)
+    {
+        t -= 1;
+    }
+    if (t > 0.25)
+    {
+        t = 0.5 - t;
+    }
+    else if (t < -0.25)
+    {
+        t = -0.5 - t;
+    }
+    const double z = 2 * PI * t;
+    const double z2 = z * z;
+    return z * (1 - z2 / 6 * (1 - z2 / 20 * (1 - z2 / 42 * (1 - z2 / 72 * (1 - z2 / 110)))));
+}
+
+enum wave_t
+{
+    WAVE_SINE,
+    WAVE_SQUARE,
+    WAVE_TRIANGLE,
+    WAVE_SAW,
+};
+
+double Wave(wave_t wave, double phase)
+{
+    double t = phase - static_cast<double>(static_cast<int64_t>(phase));
+    if (t < 0)
+    {
+        t += 1;
+    }
+    switch (wave)
+    {
+    case WAVE_SQUARE:
+        return t < 0.5 ? 0.7 : -0.7;
+    case WAVE_TRIANGLE:
+        return t < 0.5 ? 4 * t - 1 : 3 - 4 * t;
+    case WAVE_SAW:
+        return 2 * t - 1;
+    default:
+        return Sine(t);
+    }
+}
+
+// 2^(n/12) for n = 0..11.
+constexpr double SEMITONES[12] = {1.0,
+                                  1.0594630943592953,
+                                  1.122462048309373,
+                                  1.189207115002721,
+                                  1.2599210498948732,
+                                  1.3348398541700344,
+                                  1.4142135623730951,
+                                  1.4983070768766815,
+                                  1.5874010519682994,
+                                  1.681792830507429,
+                                  1.7817974362806785,
+                                  1.8877486253633868};
+
+double NoteFrequency(int32_t midinote)
+{
+    int32_t octave = midinote / 12;
+    double f = 8.175798915643707 * SEMITONES[midinote % 12];
+    while (octave-- > 0)
+    {
+        f *= 2;
+    }
+    return f;
+}
+
+int32_t Samples(double seconds)
+{
+    return static_cast<int32_t>(seconds * MKSOUNDRATE);
+}
+
+// The per-sample factor of a decay with this time constant in seconds.
+double DecayFactor(double seconds)
+{
+    return 1.0 - 1.0 / (seconds * MKSOUNDRATE);
+}
+
+void Normalise(std::vector<double> *s, double peak)
+{
+    double most = 0;
+    for (double v : *s)
+    {
+        most = std::max(most, v < 0 ? -v : v);
+    }
+    if (most > 0)
+    {
+        for (double &v : *s)
+        {
+            v = v * peak / most;
+        }
+    }
+}
+
+// A few ms of fade at both ends keeps every sample free of clicks it was not meant to have.
+void FadeEnds(std::vector<double> *s)
+{
+    const int32_t n = static_cast<int32_t>(s->size());
+    const int32_t fade = std::min(n / 4, 40);
+    for (int32_t i = 0; i < fade; i++)
+    {
+        (*s)[n - 1 - i] *= static_cast<double>(i) / fade;
+    }
+}
+
+std::vector<double> Click(rng_t &r)
+{
+    const int32_t clicks = 1 + r.Pick(3);
+    const int32_t spacing = Samples(r.Between(0.025, 0.06));
+    const double tone = r.Between(1800, 3600);
+    const double tau = r.Between(0.0008, 0.002);
+    std::vector<double> s(spacing * (clicks - 1) + Samples(0.03), 0.0);
+    for (int32_t c = 0; c < clicks; c++)
+    {
+        double env = 1.0 - 0.25 * c;
+        const double k = DecayFactor(tau);
+        for (int32_t i = 0; i < Samples(0.02); i++)
+        {
+            const double noise = r.Unit() * 2 - 1;
+            s[c * spacing + i] += env * (0.6 * noise + 0.6 * Sine(tone * i / MKSOUNDRATE));
+            env *= k;
+        }
+    }
+    return s;
+}
+
+std::vector<double> Thump(rng_t &r)
+{
+    const int32_t n = Samples(r.Between(0.12, 0.35));
+    const double f0 = r.Between(55, 130);
+    const double drop = r.Between(0.4, 0.7);
+    const double k = DecayFactor(r.Between(0.04, 0.12));
+    std::vector<double> s(n);
+    double phase = 0, env = 1, noisy = 0;
+    for (int32_t i = 0; i < n; i++)
+    {
+        const double f = f0 * (1 - drop * i / n);
+        phase += f / MKSOUNDRATE;
+        noisy += 0.3 * ((r.Unit() * 2 - 1) - noisy);
+        const double attack = i < Samples(0.01) ? 0.5 * noisy : 0;
+        s[i] = env * (Sine(phase) + attack);
+        env *= k;
+    }
+    return s;
+}
+
+std::vector<double> Beeps(rng_t &r)
+{
+    static constexpr int32_t scale[] = {0, 2, 4, 7, 9, 12, 14, 16};
+    const int32_t notes = 1 + r.Pick(3);
+    const int32_t root = 67 + r.Pick(14);
+    const wave_t wave = static_cast<wave_t>(r.Pick(3));
+    const int32_t length = Samples(r.Between(0.04, 0.11));
+    std::vector<double> s;
+    double phase = 0;
+    int32_t step = r.Pick(4);
+    for (int32_t note = 0; note < notes; note++)
+    {
+        const double f = NoteFrequency(root + scale[step]);
+        for (int32_t i = 0; i < length; i++)
+        {
+            phase += f / MKSOUNDRATE;
+            const double env = i < 30 ? i / 30.0 : 1.0 - 0.6 * (i - 30) / length;
+            s.push_back(env * Wave(wave, phase));
+        }
+        step = std::min(7, std::max(0, step + (r.Pick(2) ? 2 : -1)));
+    }
+    return s;
+}
+
+std::vector<double> NoiseBurst(rng_t &r)
+{
+    const int32_t n = Samples(r.Between(0.15, 0.6));
+    double cutoff = r.Between(0.25, 0.9);
+    const double closing = DecayFactor(r.Between(0.05, 0.3));
+    const double k = DecayFactor(n / 3.0 / MKSOUNDRATE);
+    const double rumble = r.Unit() < 0.5 ? r.Between(40, 70) : 0;
+    std::vector<double> s(n);
+    double low = 0, env = 1;
+    for (int32_t i = 0; i < n; i++)
+    {
+        low += cutoff * ((r.Unit() * 2 - 1) - low);
+        cutoff = 0.02 + (cutoff - 0.02) * closing;
+        const double attack = i < 25 ? i / 25.0 : 1.0;
+        s[i] = attack * env * (low + 0.5 * Sine(rumble * i / MKSOUNDRATE));
+        env *= k;
+    }
+    return s;
+}
+
+std::vector<double> Sweep(rng_t &r)
+{
+    const int32_t n = Samples(r.Between(0.12, 0.35));
+    double f0 = r.Between(200, 700);
+    double f1 = r.Between(900, 1700);
+    if (r.Pick(2))
+    {
+        std::swap(f0, f1);
+    }
+    const wave_t wave = r.Pick(2) ? WAVE_TRIANGLE : WAVE_SINE;
+    std::vector<double> s(n);
+    double phase = 0;
+    for (int32_t i = 0; i < n; i++)
+    {
+        phase += (f0 + (f1 - f0) * i / n) / MKSOUNDRATE;
+        const double release = i > n * 7 / 10 ? (n - i) / (n * 0.3) : 1.0;
+        s[i] = (i < 55 ? i / 55.0 : 1.0) * release * Wave(wave, phase);
+    }
+    return s;
+}
+
+std::vector<double> Zap(rng_t &r)
+{
+    const int32_t n = Samples(r.Between(0.1, 0.28));
+    double f = r.Between(900, 2200);
+    const double fall = 1.0 - r.Between(2.0, 5.0) / n;
+    const double wobble = r.Between(20, 40);
+    std::vector<double> s(n);
+    double phase = 0;
+    for (int32_t i = 0; i < n; i++)
+    {
+        const double vibrato = 1 + 0.05 * Sine(wobble * i / MKSOUNDRATE);
+        phase += f * vibrato / MKSOUNDRATE;
+        f *= fall;
+        s[i] = (1.0 - static_cast<double>(i) / n) * Wave(WAVE_SQUARE, phase);
+    }
+    return s;
+}
+
+std::vector<double> Clang(rng_t &r)
+{
+    static constexpr double ratios[] = {1.0, 2.76, 5.40, 8.93};
+    static constexpr double amps[] = {1.0, 0.6, 0.4, 0.25};
+    const int32_t n = Samples(r.Between(0.25, 0.6));
+    const double base = r.Between(180, 650);
+    const double tau = r.Between(0.08, 0.2);
+    std::vector<double> s(n, 0.0);
+    for (int32_t p = 0; p < 4; p++)
+    {
+        const double k = DecayFactor(tau / (1 + p));
+        double env = amps[p];
+        for (int32_t i = 0; i < n; i++)
+        {
+            s[i] += env * Sine(base * ratios[p] * i / MKSOUNDRATE);
+            env *= k;
+        }
+    }
+    return s;
+}
+
+typedef std::vector<double> (*soundfamily_t)(rng_t &r);
+constexpr soundfamily_t families[] = {Click, Thump, Beeps, NoiseBurst, Sweep, Zap, Clang};
+
+// A taunt: a little tune in a buzzing, vibrato voice.
+struct taunt_t
+{
+    int32_t notes[8]; // semitones above the root; 99 ends
+    int32_t eighths[8];
+    double glide; // pitch change over each note, in semitone steps of the frequency
+};
+
+constexpr taunt_t taunts[SD_NUMREMOTE] = {
+    {{7, 4, 9, 7, 4, 99}, {2, 1, 1, 2, 3}, 0},
+    {{0, -1, -2, -3, 99}, {2, 2, 2, 6}, -0.02},
+    {{0, 12, 99}, {1, 4}, 0.3},
+    {{-12, -12, 99}, {1, 5}, 0},
+    {{12, 9, 5, 99}, {1, 1, 3}, -0.05},
+    {{0, 7, 0, 7, 12, 99}, {1, 1, 1, 1, 3}, 0},
+    {{0, 4, 7, 12, 99}, {1, 1, 1, 4}, 0},
+    {{7, 0, 99}, {2, 4}, -0.04},
+    {{0, 2, 0, 2, 0, 2, 0, 99}, {1, 1, 1, 1, 1, 1, 3}, 0},
+    {{0, 5, 0, 5, 99}, {2, 2, 2, 2}, 0.1},
+};
+
+std::vector<double> Taunt(const taunt_t &taunt, int32_t index)
+{
+    rng_t r = Seeded(9000 + index);
+    const int32_t root = 55 + r.Pick(10);
+    const int32_t eighth = Samples(0.11);
+    std::vector<double> s;
+    double phase = 0, low = 0;
+    for (int32_t k = 0; k < 8 && taunt.notes[k] != 99; k++)
+    {
+        const double f = NoteFrequency(root + 12 + taunt.notes[k]);
+        const int32_t n = taunt.eighths[k] * eighth;
+        for (int32_t i = 0; i < n; i++)
+        {
+            const double vibrato = 1 + 0.02 * Sine(6.0 * s.size() / MKSOUNDRATE);
+            const double bend = 1 + taunt.glide * i / n;
+            phase += f * vibrato * bend / MKSOUNDRATE;
+            // A saw through a soft low pass sounds like a voice through a kazoo.
+            low += 0.35 * (Wave(WAVE_SAW, phase) - low);
+            const double env = std::min(1.0, i / 60.0) * std::min(1.0, (n - i) / 200.0);
+            s.push_back(env * (low + 0.08 * (r.Unit() * 2 - 1)));
+        }
+    }
+    return s;
+}
+
+std::vector<float> ToFloat(std::vector<double> s, double peak)
+{
+    Normalise(&s, peak);
+    FadeEnds(&s);
+    return std::vector<float>(s.begin(), s.end());
+}
+
+std::string Numbered(const char *prefix, int32_t n, int digits)
+{
+    char name[9];
+    snprintf(name, sizeof(name), "%s%0*d", prefix, digits, static_cast<int>(n));
+    return name;
+}
+
+void WriteBE32(uint8_t *p, uint32_t v)
+{
+    p[0] = static_cast<uint8_t>(v >> 24);
+    p[1] = static_cast<uint8_t>(v >> 16);
+    p[2] = static_cast<uint8_t>(v >> 8);
+    p[3] = static_cast<uint8_t>(v);
+}
+
+// The MIDI writer: events on absolute ticks, written as one track.
+constexpr int32_t TICKS = 96; // per quarter note
+
+struct midievent_t
+{
+    int32_t time;
+    int32_t order; // at one time: controls, then note ends, then note starts
+    int32_t sequence;
+    std::vector<uint8_t> bytes;
+};
+
+struct midisong_t
+{
+    std::vector<midievent_t> events;
+    void Add(int32_t time, int32_t order, std::vector<uint8_t> bytes)
+    {
+        events.push_back({time, order, static_cast<int32_t>(events.size()), std::move(bytes)});
+    }
+    void Note(int32_t channel, int32_t time, int32_t length, int32_t note, int32_t velocity)
+    {
+        if (note < 0 || note > 127 || length <= 0)
+        {
+            return;
+        }
+        const uint8_t c = static_cast<uint8_t>(channel);
+        Add(time, 2,
+            {static_cast<uint8_t>(0x90 | c), static_cast<uint8_t>(note),
+             static_cast<uint8_t>(velocity)});
+        Add(time + length, 1, {static_cast<uint8_t>(0x80 | c), static_cast<uint8_t>(note), 0});
+    }
+    std::vector<uint8_t> Write(int32_t end) const
+    {
+        std::vector<midievent_t> sorted = events;
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const midievent_t &a, const midievent_t &b)
+                  {
+                      if (a.time != b.time)
+                      {
+                          return a.time < b.time;
+                      }
+                      if (a.order != b.order)
+                      {
+                          return a.order < b.order;
+                      }
+                      return a.sequence < b.sequence;
+                  });
+        std::vector<uint8_t> track;
+        int32_t now = 0;
+        auto delta = [&track](uint32_t v)
+        {
+            uint8_t bytes[5];
+            int n = 0;
+            bytes[n++] = v & 0x7F;
+            while ((v >>= 7) != 0)
+            {
+                bytes[n++] = static_cast<uint8_t>(0x80 | (v & 0x7F));
+            }
+            while (n > 0)
+            {
+                track.push_back(bytes[--n]);
+            }
+        };
+        for (const midievent_t &e : sorted)
+        {
+            delta(static_cast<uint32_t>(e.time - now));
+            now = e.time;
+            track.insert(track.end(), e.bytes.begin(), e.bytes.end());
+        }
+        delta(static_cast<uint32_t>(std::max(0, end - now)));
+        track.insert(track.end(), {0xFF, 0x2F, 0x00});
+
+        // Format 0: one track.
+        const uint8_t header[22] = {'M', 'T', 'h',   'd', 0,   0,   0,   6, 0, 0, 0,
+                                    1,   0,   TICKS, 'M', 'T', 'r', 'k', 0, 0, 0, 0};
+        std::vector<uint8_t> file(sizeof(header) + track.size());
+        memcpy(file.data(), header, sizeof(header));
+        WriteBE32(&file[18], static_cast<uint32_t>(track.size()));
+        memcpy(file.data() + sizeof(header), track.data(), track.size());
+        return file;
+    }
+};
+
+// Instruments the patch set of the built-in MIDI player has.
+constexpr int32_t leads[] = {0, 4, 16, 24, 27, 29, 40, 56, 61, 65, 71, 73, 80, 6, 13, 21};
+constexpr int32_t basses[] = {32, 33, 34, 35, 38};
+constexpr int32_t pads[] = {48, 94, 95, 19, 88};
+
+constexpr int32_t majorscale[7] = {0, 2, 4, 5, 7, 9, 11};
+constexpr int32_t minorscale[7] = {0, 2, 3, 5, 7, 8, 10};
+// Chords by scale degree, four bars each.
+constexpr int32_t majorprogressions[][4] = {{0, 5, 3, 4}, {0, 3, 4, 0}, {0, 4, 5, 3}, {0, 3, 0, 4}};
+constexpr int32_t minorprogressions[][4] = {{0, 5, 6, 4}, {0, 3, 4, 0}, {0, 6, 5, 4}, {0, 5, 3, 4}};
+// Eighth-note onsets of a melody bar, bit 7 first.
+constexpr uint8_t rhythms[] = {0xAA, 0xEE, 0xB6, 0xFF, 0x92, 0xDA, 0xAB, 0xE9};
+
+struct songstyle_t
+{
+    int32_t tempo; // beats per minute
+    bool minor;
+    bool drums;
+    bool pad;
+    int32_t bars;
+};
+
+songstyle_t StyleOf(const song_t &song, rng_t &r)
+{
+    songstyle_t style = {static_cast<int32_t>(r.Between(104, 150)), r.Pick(2) == 0, true,
+                         r.Pick(2) == 0, 8};
+    switch (song.type)
+    {
+    case SONG_TRAP:
+    case SONG_FINALBOSS:
+        style.minor = true;
+        style.tempo = 150;
+        break;
+    case SONG_DEATH:
+    case SONG_INTROLOOP:
+        style.minor = true;
+        style.tempo = 76;
+        style.drums = false;
+        style.pad = true;
+        break;
+    case SONG_MENU:
+    case SONG_TITLE:
+    case SONG_TALLY:
+    case SONG_TALLYLOOP:
+        style.minor = false;
+        style.tempo = 100;
+        break;
+    case SONG_HEADTITLE:
+        style.minor = false;
+        style.tempo = 152;
+        break;
+    case SONG_PUBLISHER:
+    case SONG_BOSSDEFEATED:
+    case SONG_ENDGAME:
+        style.minor = false;
+        style.tempo = 120;
+        break;
+    default:
+        break;
+    }
+    if (song.playonce)
+    {
+        style.bars = 3;
+    }
+    return style;
+}
+
+std::vector<uint8_t> MakeSong(int32_t number)
+{
+    const song_t &song = songs[number];
+    rng_t r = Seeded(5000 + number);
+    const songstyle_t style = StyleOf(song, r);
+    const int32_t *scale = style.minor ? minorscale : majorscale;
+    const int32_t *progression =
+        style.minor ? minorprogressions[r.Pick(4)] : majorprogressions[r.Pick(4)];
+    const int32_t key = 48 + r.Pick(12); // the tonic of the bass octave
+    const int32_t lead = leads[r.Pick(16)];
+    const int32_t bass = basses[r.Pick(5)];
+    const int32_t pad = pads[r.Pick(5)];
+    const uint8_t rhythm = rhythms[r.Pick(8)];
+    const int32_t bar = 4 * TICKS;
+    const int32_t eighth = TICKS / 2;
+
+    midisong_t midi;
+    const uint32_t microseconds = 60000000u / static_cast<uint32_t>(style.tempo);
+    midi.Add(0, 0,
+             {0xFF, 0x51, 0x03, static_cast<uint8_t>(microseconds >> 16),
+              static_cast<uint8_t>(microseconds >> 8), static_cast<uint8_t>(microseconds)});
+    std::vector<uint8_t> name = {0xFF, 0x03, static_cast<uint8_t>(strlen(song.title))};
+    name.insert(name.end(), song.title, song.title + strlen(song.title));
+    midi.Add(0, 0, name);
+    midi.Add(0, 0, {0xC0, static_cast<uint8_t>(lead)});
+    midi.Add(0, 0, {0xC1, static_cast<uint8_t>(bass)});
+    midi.Add(0, 0, {0xC2, static_cast<uint8_t>(pad)});
+    midi.Add(0, 0, {0xB2, 7, 70}); // the pad stays behind
+
+    // Scale degree d (any integer) as a MIDI note above the key.
+    auto degree = [&](int32_t d, int32_t octave)
+    {
+        const int32_t o = d >= 0 ? d / 7 : -((6 - d) / 7);
+        return key + 12 * (octave + o) + scale[d - 7 * o];
+    };
+
+    int32_t step = 2 + r.Pick(3); // melody position in scale degrees above the tonic
+    for (int32_t b = 0; b < style.bars; b++)
+    {
+        const int32_t chord = progression[b % 4];
+        const int32_t start = b * bar;
+        // Bass: the root, with a push on the last eighth in every other bar.
+        midi.Note(1, start, TICKS * 2 - 8, degree(chord, -1), 100);
+        midi.Note(1, start + 2 * TICKS, TICKS - 8, degree(chord, -1), 90);
+        midi.Note(1, start + 3 * TICKS, TICKS - 8, degree(chord + (b % 2 ? 4 : 0), -1), 90);
+        if (style.pad)
+        {
+            for (int32_t t = 0; t < 3; t++)
+            {
+                midi.Note(2, start, bar - 4, degree(chord + 2 * t, 1), 55);
+            }
+        }
+        for (int32_t e = 0; e < 8; e++)
+        {
+            if (!(rhythm & (0x80 >> e)))
+            {
+                continue;
+            }
+            int32_t length = 1;
+            while (e + length < 8 && !(rhythm & (0x80 >> (e + length))))
+            {
+                length++;
+            }
+            // On the beat a chord tone, between the beats a step of the scale.
+            if (e % 2 == 0)
+            {
+                const int32_t tones[3] = {chord, chord + 2, chord + 4};
+                int32_t best = tones[0];
+                for (int32_t tone : tones)
+                {
+                    for (int32_t o = -7; o <= 7; o += 7)
+                    {
+                        const int32_t c = tone + o;
+                        if ((c - step) * (c - step) < (best - step) * (best - step))
+                        {
+                            best = c;
+                        }
+                    }
+                }
+                step = best;
+            }
+            else
+            {
+                step += r.Pick(2) ? 1 : -1;
+            }
+            step = std::min(9, std::max(-2, step));
+            midi.Note(0, start + e * eighth, length * eighth - 6, degree(step, 1),
+                      e % 4 == 0 ? 104 : 88);
+        }
+        if (style.drums)
+        {
+            for (int32_t e = 0; e < 8; e++)
+            {
+                const int32_t t = start + e * eighth;
+                midi.Note(9, t, 20, 42, e % 2 ? 45 : 60);
+                if (e == 0 || e == 4 || (e == 5 && b % 2))
+                {
+                    midi.Note(9, t, 20, 36, 95);
+                }
+                if (e == 2 || e == 6)
+                {
+                    midi.Note(9, t, 20, 38, 85);
+                }
+            }
+            if (b == 0)
+            {
+                midi.Note(9, start, 40, 49, 90);
+            }
+        }
+    }
+    int32_t end = style.bars * bar;
+    if (song.playonce)
+    {
+        // A held tonic chord closes it.
+        for (int32_t t = 0; t < 3; t++)
+        {
+            midi.Note(0, end, bar, degree(2 * t, 1), 100);
+        }
+        midi.Note(1, end, bar, degree(0, -1), 100);
+        if (style.drums)
+        {
+            midi.Note(9, end, 40, 49, 100);
+        }
+        end += bar;
+    }
+    return midi.Write(end);
+}
+
+} // namespace
+
+std::vector<uint8_t> EncodeWav(const std::vector<float> &samples, int32_t bits)
+{
+    const int32_t bytes = bits == 16 ? 2 : 1;
+    const uint32_t datasize = static_cast<uint32_t>(samples.size() * bytes);
+    std::vector<uint8_t> wav(44 + datasize);
+    uint8_t *p = wav.data();
+    memcpy(p, "RIFF", 4);
+    WriteLE32(p + 4, 36 + datasize);
+    memcpy(p + 8, "WAVEfmt ", 8);
+    WriteLE32(p + 16, 16);
+    WriteLE16(p + 20, 1);
+    WriteLE16(p + 22, 1);
+    WriteLE32(p + 24, MKSOUNDRATE);
+    WriteLE32(p + 28, static_cast<uint32_t>(MKSOUNDRATE * bytes));
+    WriteLE16(p + 32, static_cast<uint16_t>(bytes));
+    WriteLE16(p + 34, static_cast<uint16_t>(bytes * 8));
+    memcpy(p + 36, "data", 4);
+    WriteLE32(p + 40, datasize);
+    for (size_t i = 0; i < samples.size(); i++)
+    {
+        const float v = std::min(1.0f, std::max(-1.0f, samples[i]));
+        if (bytes == 2)
+        {
+            WriteLE16(p + 44 + i * 2, static_cast<uint16_t>(static_cast<int16_t>(v * 32767)));
+        }
+        else
+        {
+            p[44 + i] = static_cast<uint8_t>(128 + static_cast<int32_t>(v * 127));
+        }
+    }
+    return wav;
+}
+
+std::vector<MkLump> MakeSoundLumps()
+{
+    std::vector<MkLump> lumps;
+    lumps.push_back({"DIGISTRT", {}});
+    for (int32_t i = 0; i < SD_NUMDIGITAL; i++)
+    {
+        rng_t r = Seeded(static_cast<uint32_t>(i));
+        const std::vector<double> samples = families[i % 7](r);
+        lumps.push_back(
+            {Numbered("DSND", i, 3), EncodeWav(ToFloat(samples, 0.85), i % 2 ? 16 : 8)});
+    }
+    lumps.push_back({"ADSTART", {}});
+    lumps.push_back({"PCSTART", {}});
+    return lumps;
+}
+
+std::vector<MkLump> MakeSongLumps()
+{
+    std::vector<MkLump> lumps;
+    for (int32_t n = 0; n < NUMSONGS; n++)
+    {
+        lumps.push_back({songs[n].lumpname, MakeSong(n)});
+    }
+    const std::string patches = "[Melodic Patches]\n"
+                                "0=acpiano\n4=epiano1\n16=organ1\n24=nyguitar\n32=acbass\n"
+                                "40=violin\n48=strings\n56=trumpet\n73=flute\n80=square\n"
+                                "[Drum Patches]\n36=kick1\n38=snare1\n42=hihatcl\n49=crash1\n";
+    lumps.push_back({"GUSMIDI", std::vector<uint8_t>(patches.begin(), patches.end())});
+    return lumps;
+}
+
+std::vector<MkLump> MakeRemoteSoundLumps()
+{
+    std::vector<MkLump> lumps;
+    lumps.push_back({"REMOSTRT", {}});
+    for (int32_t i = 0; i < SD_NUMREMOTE; i++)
+    {
+        lumps.push_back(
+            {Numbered("REMOTE", i + 1, 2), EncodeWav(ToFloat(Taunt(taunts[i], i), 0.8), 8)});
+    }
+    return lumps;
+}

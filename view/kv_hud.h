@@ -1,0 +1,5 @@
+#pragma once
+// Status bar and HUD drawing.
+#include <cstdint>
+
+void CacheHudPics();
