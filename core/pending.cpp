@@ -40,3 +40,7 @@ void ExitProgram()
 void WaitConsoleKey()
 {
 }
+
+#include "core/kv_loop.h"
+
+uint8_t levelfirstframe = 0;

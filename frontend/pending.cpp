@@ -53,3 +53,11 @@ void SetEpisodeFromLevel(int32_t)
 #include "frontend/kv_savegame.h"
 
 uint8_t restoringgame = 0;
+#include "frontend/kv_cp.h"
+#include "frontend/kv_titles.h"
+
+uint8_t inmenu = 0;
+
+void RotateZoomEffect(int32_t, int32_t, int32_t, int32_t, int32_t)
+{
+}

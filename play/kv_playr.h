@@ -62,6 +62,8 @@ struct playerstate_t
 };
 
 extern playerstate_t playerstates[MAXPLAYERS];
+// playerstates[consoleplayer], set once at start-up.
+extern playerstate_t *localplayerstate;
 extern actor_t *localplayer;
 extern actor_t *playerobjects[MAXPLAYERS];
 // The ring of corpse statics left by revived players.

@@ -102,3 +102,32 @@ void T_DogScratch(actor_t *)
 void T_DogLick(actor_t *)
 {
 }
+
+#include "play/kv_demo.h"
+
+uint8_t gamepaused = 0;
+uint8_t controlsstarted = 0;
+
+void StartControlClock()
+{
+}
+
+void StopControlClock()
+{
+}
+
+void UpdateClientControls()
+{
+}
+
+void RestoreMessageBackground()
+{
+}
+
+void DrawMessages()
+{
+}
+
+actor_t *missilecam = nullptr;
+
+playerstate_t *localplayerstate = &playerstates[0];

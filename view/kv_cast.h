@@ -20,6 +20,19 @@ struct wallpost_t
 // One post per column and a guard post, so that column viewwidth may be cast.
 extern wallpost_t wallposts[MAXVIEWWIDTH + 1];
 
+extern int32_t raydirx0, raydiry0;
+extern int32_t raydirx, raydiry;
+// In per-tile-array index units: +-128 and +-1.
+extern int32_t xtilestep, ytilestep;
+extern int32_t rayhitx, rayhity;
+
 // [x][y]; tilevisible lives for a frame, mapseen for the level.
 extern uint8_t tilevisible[MAPSIZE][MAPSIZE];
 extern uint8_t mapseen[MAPSIZE][MAPSIZE];
+
+void CastWallRays();
+void CastCoarseRays();
+void CastRay(int32_t column);
+void RecordWallHit(int32_t column, int32_t side, int32_t tilex, int32_t tiley);
+int32_t InterceptHeight();
+void InterpolatePosts(int32_t first, int32_t last);

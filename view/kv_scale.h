@@ -2,6 +2,22 @@
 // The column loops that every textured column of the renderer ends in, and the shape drawers.
 #include <cstdint>
 
+// Column-drawer globals shared by the wall, sprite and shape drawers.
+extern int32_t coltop, colbottom;
+extern int32_t colscale, colstep;
+extern int32_t coltexmid, coltopfrac;
+extern int32_t colcentery;
+extern const uint8_t *colsource;
 // The shade row in use; the identity row until the colour maps say otherwise.
 extern const uint8_t *currentshade;
 extern const uint8_t identityshade[256];
+
+// Rows coltop .. colbottom - 1 of one screen column (row 0 at column), texels repeating every
+// 64 rows.
+void DrawWallTexelColumn(uint8_t *column);
+// The same into two neighbouring columns (the halved detail).
+void DrawWallTexelColumnPair(uint8_t *column);
+
+void DrawWeaponShape(int32_t x, int32_t y, int32_t lump);
+void DrawOverlayShape(int32_t x, int32_t y, int32_t lump);
+void DrawFullViewShape(int32_t lump);

@@ -15,6 +15,7 @@ struct maskedwall_t
     int16_t bottom;
     uint16_t flags;
     uint8_t vertical;
+    // Lump shown on the faces of the walls beside it; 0 none.
     int32_t side;
     maskedwall_t *next, *prev;
 };

@@ -17,6 +17,10 @@ void OpenDoorGroup(int32_t)
 {
 }
 
+void SetDoorGroupVisible(int32_t)
+{
+}
+
 void ResetLevelObjects()
 {
 }
@@ -39,6 +43,7 @@ void PlaceElevators()
 {
 }
 
+pushwall_t *pushwalls[MAXPUSHWALLS];
 int32_t pwallnum = 0;
 
 void PlacePushWalls()
@@ -166,3 +171,5 @@ bool IsChristmasDate()
 void RunPreCache()
 {
 }
+
+animwallslot_t animwallslots[NUMANIMWALLS];

@@ -172,6 +172,7 @@ TEST(PlaneIcons, WrongIconsAreFatal)
 
 TEST(PlaneLumps, ShortTextureOrSkyHalfIsFatalWithItsName)
 {
+    LoadSampleColourMaps();
     const std::vector<uint8_t> half(256 * 200);
     struct shortcase_t
     {
@@ -455,6 +456,7 @@ std::vector<MkLump> RowNumberSky()
 // a whole sky, and no read leaves the sky's column.
 TEST(Sky, TallViewStretchesTheSkyAndNeverReadsPastItsRows)
 {
+    LoadSampleColourMaps();
     OpenSampleArchive(RowNumberSky());
     StartPlanes(SkyIcons(1, 90));
     viewwindow_t tallest = BuildViewWindows().back();
@@ -497,6 +499,7 @@ TEST(Sky, TallViewStretchesTheSkyAndNeverReadsPastItsRows)
 
 TEST(Sky, BehindTheWallsDownToEachPostsTop)
 {
+    LoadSampleColourMaps();
     OpenSampleArchive(RowNumberSky());
     StartPlanes(SkyIcons(1, 90));
     SetTestView(320, 200);

@@ -1,16 +1,15 @@
 #include "view_fixture.h"
 
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 
-#include "core/kv_bytes.h"
 #include "core/kv_main.h"
 #include "core/kv_vid.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
 #include "kv_testsupport.h"
+#include "kv_viewscene.h"
 #include "lib/mk_wad.h"
 #include "view/kv_frame.h"
 #include "view/kv_shade.h"
@@ -30,32 +29,6 @@ void WriteBytes(const std::string &path, const std::vector<uint8_t> &bytes)
     fclose(f);
 }
 
-// The sines of the sample "tables" lump (its second block).
-void LoadSines()
-{
-    const auto *t = static_cast<const uint8_t *>(W_CacheLumpByName("tables", PU_CACHE, nullptr, 1));
-    int32_t skip = ReadLES32(t);
-    const uint8_t *p = t + 4 + 4 * skip;
-    int32_t count = ReadLES32(p);
-    ASSERT_LE(count, SINTABLESIZE);
-    for (int32_t i = 0; i < count; i++)
-    {
-        sintable[i] = ReadLES32(p + 4 + 4 * i);
-    }
-}
-
-// Column angles of a 90-degree view: the tangent of column c's middle grows linearly.
-void BuildTestColumnAngles()
-{
-    for (int32_t i = 0; i < viewcenterx; i++)
-    {
-        // atan((i + 1/2) / viewcenterx) in fine angles, within a fine unit.
-        double t = (i + 0.5) / viewcenterx;
-        int32_t a = static_cast<int32_t>(std::atan(t) * 2048 / (2 * 3.14159265358979) + 0.5);
-        columnangle[viewcenterx - 1 - i] = static_cast<int16_t>(a);
-        columnangle[viewcenterx + i] = static_cast<int16_t>(-a);
-    }
-}
 } // namespace
 
 void OpenSampleArchive(const std::vector<MkLump> &front)
@@ -90,21 +63,12 @@ void OpenSampleArchive(const std::vector<MkLump> &front)
     files.push_back(wad.c_str());
     files.push_back(nullptr);
     W_InitFiles(files.data());
-    LoadSines();
+    InitViewTables();
 }
 
 void LoadSampleColourMaps()
 {
-    static bool loaded = false;
-    if (!loaded)
-    {
-        if (numlumps == 0)
-        {
-            OpenSampleArchive();
-        }
-        LoadColorMap();
-        loaded = true;
-    }
+    StartViewSceneData();
 }
 
 void MakeTestLevel()
@@ -159,7 +123,7 @@ void SetTestView(int32_t width, int32_t height)
     int32_t top = (SCREENHEIGHT - height) / 2;
     viewoffset = rowoffsets[top] + (SCREENWIDTH - width) / 2;
     drawbuffer = drawpagestart + viewoffset;
-    BuildTestColumnAngles();
+    BuildColumnAngles();
 }
 
 void SetTestEye(int32_t angle)
@@ -205,21 +169,6 @@ int32_t CountOutsideView(uint8_t colour)
         all += drawpagestart[i] == colour;
     }
     return all - CountInView(colour);
-}
-
-std::string DumpPageImage(const std::string &name)
-{
-    const char *dir = std::getenv("KORV_VIEW_IMAGES");
-    if (dir == nullptr)
-    {
-        return "";
-    }
-    const auto *pal = static_cast<const uint8_t *>(W_CacheLumpByName("pal", PU_CACHE, nullptr, 1));
-    std::string ppm = std::string(dir) + "/" + name + ".ppm";
-    std::string png = std::string(dir) + "/" + name + ".png";
-    WritePaletteImage(ppm, drawpagestart, SCREENWIDTH, SCREENHEIGHT, rowbytes, pal);
-    std::string command = "convert '" + ppm + "' '" + png + "'";
-    return std::system(command.c_str()) == 0 ? png : ppm;
 }
 
 int32_t LockedMainBytes()

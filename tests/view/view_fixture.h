@@ -11,8 +11,8 @@
 // Opens the sample archive; a non-empty `front` is written to a temporary archive searched
 // first, so its lumps take the place of the sample's.
 void OpenSampleArchive(const std::vector<MkLump> &front = {});
-// The shade tables loaded once per process, from the archive open (the sample one when none
-// is); the archive open stays as it is.
+// The sample archive, view tables and shade tables, once per process (tests that put lumps in
+// front call this first).
 void LoadSampleColourMaps();
 
 // A level of empty planes with the header icons of a plain lit level: floor 3, ceiling 2,
@@ -48,10 +48,6 @@ uint8_t ViewPixel(int32_t x, int32_t y);
 // Pixels of colour inside the view window, and outside it.
 int32_t CountInView(uint8_t colour);
 int32_t CountOutsideView(uint8_t colour);
-
-// Saves the page (every pixel) as a PNG picture through `convert` when KORV_VIEW_IMAGES names
-// a directory; returns the path or "".
-std::string DumpPageImage(const std::string &name);
 
 // Bytes of the main zone in blocks that are not purgeable.
 int32_t LockedMainBytes();

@@ -19,6 +19,7 @@
 #include "mk_mapsrc.h"
 #include "mk_pics.h"
 #include "mk_sound.h"
+#include "mk_viewart.h"
 #include "mk_wad.h"
 
 namespace
@@ -119,6 +120,13 @@ bool AddMarkerLumps(const mkcontext_t &, std::vector<MkLump> *lumps, std::string
     return true;
 }
 
+bool AddViewLumps(const mkcontext_t &context, std::vector<MkLump> *lumps, std::string *)
+{
+    std::vector<MkLump> view = MakeViewLumps(context.palette);
+    lumps->insert(lumps->end(), view.begin(), view.end());
+    return true;
+}
+
 // Wall textures first: wall words hold lump numbers below 1024.
 const std::vector<mkgroup_t> mainarchivegroups = {
     {"walls", AddWallLumps},
@@ -132,6 +140,7 @@ const std::vector<mkgroup_t> mainarchivegroups = {
     {"sounds", AddSoundLumps},
     {"songs", AddSongLumps},
     {"markers", AddMarkerLumps},
+    {"view background, overlays and doors", AddViewLumps},
 };
 
 const std::vector<mkgroup_t> remotearchivegroups = {
