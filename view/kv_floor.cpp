@@ -363,12 +363,28 @@ void DrawSkyBehindWalls()
     }
     PickSkyShade(6);
     int32_t o = SkyOffset();
+    // Row by row rather than column by column: the page is written in order and the few
+    // hundred sky columns a row reads stay in the cache from one row to the next.
+    static const uint8_t *source[MAXVIEWWIDTH];
+    static int32_t count[MAXVIEWWIDTH];
+    int32_t rows = 0;
     for (int32_t i = 0; i < viewwidth; i++)
     {
-        int32_t count = wallposts[i].top < viewheight ? wallposts[i].top : viewheight;
-        if (count > 0)
+        source[i] = SkySource(i, o);
+        count[i] = wallposts[i].top < viewheight ? wallposts[i].top : viewheight;
+        rows = count[i] > rows ? count[i] : rows;
+    }
+    const uint8_t *shade = currentshade;
+    for (int32_t y = 0; y < rows; y++)
+    {
+        uint8_t *row = drawbuffer + y * rowbytes;
+        int32_t sky = y >> skyrowshift;
+        for (int32_t i = 0; i < viewwidth; i++)
         {
-            DrawSkyColumn(drawbuffer + i, SkySource(i, o), count);
+            if (y < count[i])
+            {
+                row[i] = shade[source[i][sky]];
+            }
         }
     }
 }
