@@ -223,9 +223,10 @@ void ClearViewToFlatColours()
         return;
     }
     int32_t a = ClampRow(viewcentery, 0, viewheight);
-    // Only the window: the border beside a narrow view keeps its picture.
-    DrawSolidBar(0, 0, viewwidth, a, FLATCEILINGCOLOUR);
-    DrawSolidBar(0, a, viewwidth, viewheight - a, FLATFLOORCOLOUR);
+    // Only the window: the border beside a narrow view keeps its picture. The bars skip the
+    // 320 x 224 update test, which would drop the floor colour of a view taller than that.
+    PutSolidBar(0, 0, viewwidth, a, FLATCEILINGCOLOUR);
+    PutSolidBar(0, a, viewwidth, viewheight - a, FLATFLOORCOLOUR);
 }
 
 void DrawFloorAndCeiling()

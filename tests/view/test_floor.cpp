@@ -254,14 +254,21 @@ TEST(Sky, NextLevelFreesTheJoinedSky)
 TEST(FlatFill, ClearsSeenTilesAndFillsOnlyTheWindow)
 {
     StartPlanes(levelicons_t());
-    SetTestView(160, 88);
     struct fillcase_t
     {
-        int32_t centery, split;
+        int32_t width, height, centery, split;
     };
-    const fillcase_t cases[] = {{44, 44}, {-7, 0}, {500, 88}, {0, 0}, {88, 88}};
+    // The last cases reach below the 320 x 224 area of the 2-D update test.
+    const fillcase_t cases[] = {{160, 88, 44, 44},
+                                {160, 88, -7, 0},
+                                {160, 88, 500, 88},
+                                {160, 88, 0, 0},
+                                {160, 88, 88, 88},
+                                {SCREENWIDTH, SCREENHEIGHT, SCREENHEIGHT / 2, SCREENHEIGHT / 2},
+                                {SCREENWIDTH - 2, SCREENHEIGHT - 2, SCREENHEIGHT - 3, SCREENHEIGHT - 3}};
     for (const fillcase_t &k : cases)
     {
+        SetTestView(k.width, k.height);
         FillPage(SENTINEL);
         viewcentery = k.centery;
         tilevisible[3][9] = 1;
@@ -269,7 +276,8 @@ TEST(FlatFill, ClearsSeenTilesAndFillsOnlyTheWindow)
         ClearViewToFlatColours();
         floorceiling = 1;
         EXPECT_EQ(tilevisible[3][9], 0);
-        EXPECT_EQ(CountOutsideView(SENTINEL), SCREENBYTES - 160 * 88) << "the border is kept";
+        EXPECT_EQ(CountOutsideView(SENTINEL), SCREENBYTES - k.width * k.height)
+            << "the border is kept";
         for (int32_t y = 0; y < viewheight; y++)
         {
             for (int32_t x = 0; x < viewwidth; x++)
@@ -278,6 +286,7 @@ TEST(FlatFill, ClearsSeenTilesAndFillsOnlyTheWindow)
             }
         }
     }
+    SetTestView(160, 88);
     FillPage(SENTINEL);
     tilevisible[3][9] = 1;
     ClearViewToFlatColours();
