@@ -45,12 +45,9 @@ struct scene_t
 };
 
 const scene_t scenes[] = {
-    {"wall at one tile", "scenes/closet.map"},
-    {"open hall", "scenes/hall.map"},
-    {"pillar forest", "scenes/pillars.map"},
-    {"doors and moving push walls", "scenes/doors.map"},
-    {"four floors", "scenes/floors.map"},
-    {"sky courtyard", "scenes/courtyard.map"},
+    {"wall at one tile", "scenes/closet.map"}, {"open hall", "scenes/hall.map"},
+    {"pillar forest", "scenes/pillars.map"},   {"doors and moving push walls", "scenes/doors.map"},
+    {"four floors", "scenes/floors.map"},      {"sky courtyard", "scenes/courtyard.map"},
 };
 
 double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b)
@@ -85,8 +82,8 @@ int main()
     SetViewSize(LARGESTVIEWSIZE);
     printf("view %" PRId32 " x %" PRId32 ", %d angles, median of %d rounds\n", viewwidth,
            viewheight, ANGLES, ROUNDS);
-    printf("%-30s %8s %8s %9s %9s %11s %11s %9s\n", "scene", "cast ms", "walls ms",
-           "planes ms", "frame ms", "walls ns/px", "planes ns/px", "pixels");
+    printf("%-30s %8s %8s %9s %9s %11s %11s %9s\n", "scene", "cast ms", "walls ms", "planes ms",
+           "frame ms", "walls ns/px", "planes ns/px", "pixels");
     for (const scene_t &s : scenes)
     {
         std::string error;
@@ -138,8 +135,8 @@ int main()
         double pix = static_cast<double>(pixels > 0 ? pixels : 1);
         // Everything the walls leave is floor, ceiling or sky.
         double planepix = static_cast<double>(viewwidth) * viewheight - pix;
-        printf("%-30s %8.4f %8.4f %9.4f %9.4f %11.3f %11.3f %9" PRId64 "\n", s.name, castms,
-               wallms, planems, Median(frames), wallms * 1e6 / pix,
+        printf("%-30s %8.4f %8.4f %9.4f %9.4f %11.3f %11.3f %9" PRId64 "\n", s.name, castms, wallms,
+               planems, Median(frames), wallms * 1e6 / pix,
                planems * 1e6 / (planepix > 0 ? planepix : 1), pixels);
     }
     return 0;

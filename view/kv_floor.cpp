@@ -3,15 +3,15 @@
 #include <cinttypes>
 #include <cstring>
 
+#include "actors/kv_actor.h"
+#include "core/kv_draw.h"
 #include "core/kv_main.h"
 #include "core/kv_util.h"
 #include "core/kv_vid.h"
-#include "core/kv_draw.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
 #include "frontend/kv_config.h"
 #include "play/kv_playr.h"
-#include "actors/kv_actor.h"
 #include "view/kv_cast.h"
 #include "view/kv_frame.h"
 #include "view/kv_scale.h"
@@ -334,7 +334,8 @@ void DrawPlaneSpan(int32_t count, uint8_t *destination, const uint8_t *texture)
 {
     // The row position in the low half, the column in the high half: one add steps both, and
     // the low half's carry into the high half is part of the pattern.
-    uint32_t e = (static_cast<uint32_t>(spanyfrac) << 16) | (static_cast<uint32_t>(spanxfrac) & 0xFFFF);
+    uint32_t e =
+        (static_cast<uint32_t>(spanyfrac) << 16) | (static_cast<uint32_t>(spanxfrac) & 0xFFFF);
     uint32_t step =
         (static_cast<uint32_t>(spanystep) << 16) | (static_cast<uint32_t>(spanxstep) & 0xFFFF);
     const uint8_t *shade = currentshade;

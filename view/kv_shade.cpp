@@ -95,8 +95,7 @@ int32_t LumpAfter(const char *marker, int32_t n)
     int32_t lump = W_GetNumForName(marker) + n;
     if (lump >= numlumps)
     {
-        FatalError("LoadColorMap: the archive ends before lump %" PRId32 " after %s\n", n,
-                   marker);
+        FatalError("LoadColorMap: the archive ends before lump %" PRId32 " after %s\n", n, marker);
     }
     return lump;
 }
@@ -173,8 +172,8 @@ void LoadColorMap()
     }
     colormapsloaded = true;
 
-    shademaps = LoadAlignedTable(W_GetNumForName("colormap"), MINSHADEROWS * SHADEROWBYTES,
-                                 &shademaprows);
+    shademaps =
+        LoadAlignedTable(W_GetNumForName("colormap"), MINSHADEROWS * SHADEROWBYTES, &shademaprows);
     // From the darkest row up, so each row copies a source row that is still unchanged.
     for (int32_t row = DARKESTROW; row > FULLBRIGHTROW; row--)
     {
@@ -252,8 +251,8 @@ void SetupLightLevels()
         // written; the level's end frees the block and clears the pointer.
         if (lightmap == nullptr)
         {
-            Z_LevelMalloc(LIGHTMAPCELLS * static_cast<int32_t>(sizeof(uint32_t)),
-                          PU_LEVELSTRUCT, &lightmap);
+            Z_LevelMalloc(LIGHTMAPCELLS * static_cast<int32_t>(sizeof(uint32_t)), PU_LEVELSTRUCT,
+                          &lightmap);
             if (lightmap == nullptr)
             {
                 FatalError("SetupLightLevels: no memory for the light map\n");
@@ -297,11 +296,11 @@ void SetLightingMode(int32_t mode)
     };
     static constexpr modewords_t modes[] = {
         {216, 255, FOGOFFICON, LIGHTSOURCEICON}, // LIGHT_DARK
-        {-1, -1, -1, -1},                         // LIGHT_NORMAL: not used
-        {223, 267, FOGOFFICON, 0},                // LIGHT_BRIGHT
-        {219, 259, FOGONICON, 0},                 // LIGHT_FOG
-        {-1, -1, FOGOFFICON, LIGHTSOURCEICON},    // LIGHT_PERIODIC
-        {222, 255, FOGOFFICON, LIGHTSOURCEICON},  // LIGHT_LIGHTNING
+        {-1, -1, -1, -1},                        // LIGHT_NORMAL: not used
+        {223, 267, FOGOFFICON, 0},               // LIGHT_BRIGHT
+        {219, 259, FOGONICON, 0},                // LIGHT_FOG
+        {-1, -1, FOGOFFICON, LIGHTSOURCEICON},   // LIGHT_PERIODIC
+        {222, 255, FOGOFFICON, LIGHTSOURCEICON}, // LIGHT_LIGHTNING
     };
     if (mode < LIGHT_DARK || mode > LIGHT_LIGHTNING || mode == LIGHT_NORMAL)
     {
@@ -417,8 +416,7 @@ void StepLightEffects()
         if (thunderdelay == 0)
         {
             int32_t volume = 255 - thunderdistance;
-            SD_PlayAtVolumePitch(SD_THUNDERSND, volume < 170 ? volume : 170,
-                                 -4 * thunderdistance);
+            SD_PlayAtVolumePitch(SD_THUNDERSND, volume < 170 ? volume : 170, -4 * thunderdistance);
         }
     }
 }
@@ -499,8 +497,8 @@ void PickSpriteShade(int32_t x, int32_t y, visobj_t *v, int32_t direction, int32
     v->shade = ShadeRowOf(shademaps, shademaprows, r);
 }
 
-void PickRemappedSpriteShade(int32_t x, int32_t y, visobj_t *v, int32_t direction,
-                             int32_t colormap, int32_t bright)
+void PickRemappedSpriteShade(int32_t x, int32_t y, visobj_t *v, int32_t direction, int32_t colormap,
+                             int32_t bright)
 {
     if (const uint8_t *tint = ViewTint())
     {

@@ -68,8 +68,8 @@ void PickColumnShade(const wallpost_t *post);
 void PickPostShade(int32_t height);
 void PickPlaneShade(int32_t distance);
 void PickSpriteShade(int32_t x, int32_t y, visobj_t *v, int32_t direction, int32_t bright);
-void PickRemappedSpriteShade(int32_t x, int32_t y, visobj_t *v, int32_t direction,
-                             int32_t colormap, int32_t bright);
+void PickRemappedSpriteShade(int32_t x, int32_t y, visobj_t *v, int32_t direction, int32_t colormap,
+                             int32_t bright);
 void PickWeaponShade();
 
 // Row r of a table with the given rows; rows past the table's end take its last row.

@@ -86,8 +86,7 @@ TEST(ArtSkies, HalvesFollowTheMarkerAndJoinIntoTheSky)
             for (int32_t r = 0; r < 200; r++)
             {
                 ASSERT_EQ(joined[static_cast<size_t>(c * 400 + r)], upper.data[c * 200 + r]);
-                ASSERT_EQ(joined[static_cast<size_t>(c * 400 + 200 + r)],
-                          lower.data[c * 200 + r]);
+                ASSERT_EQ(joined[static_cast<size_t>(c * 400 + 200 + r)], lower.data[c * 200 + r]);
             }
         }
     }

@@ -153,8 +153,9 @@ TEST(PlaneIcons, WrongIconsAreFatal)
         {182, 197, 0, "Illegal Floor/Ceiling Tile = 0"},
         {182, 214, 0, "Illegal Floor/Ceiling Tile = 17"},
         {182, 240, 90, "Illegal Sky Tile = 7"},
-        {182, 234, 0, "You must specify a valid horizon height sprite icon over the sky at "
-                      "\\(2,0\\) on map 4"},
+        {182, 234, 0,
+         "You must specify a valid horizon height sprite icon over the sky at "
+         "\\(2,0\\) on map 4"},
         {182, 234, 98, "valid horizon height sprite icon over the sky at \\(2,0\\) on map 4"},
         {182, 234, 449, "valid horizon height sprite icon over the sky at \\(2,0\\) on map 4"},
     };
@@ -181,13 +182,16 @@ TEST(PlaneLumps, ShortTextureOrSkyHalfIsFatalWithItsName)
         const char *message;
     };
     const shortcase_t cases[] = {
-        {{{"FLRCL3", std::vector<uint8_t>(16391)}}, levelicons_t(),
+        {{{"FLRCL3", std::vector<uint8_t>(16391)}},
+         levelicons_t(),
          "FLRCL3 holds 16391 bytes, fewer than 16392"},
         {{{"FLRCL2", std::vector<uint8_t>(8)}}, levelicons_t(), "FLRCL2 holds 8 bytes"},
         {{{"SKYSTART", {}}, {"SKYALO", half}, {"SKYAHI", std::vector<uint8_t>(51199)}},
-         SkyIcons(1, 90), "SKYAHI holds 51199 bytes, fewer than 51200"},
+         SkyIcons(1, 90),
+         "SKYAHI holds 51199 bytes, fewer than 51200"},
         {{{"SKYSTART", {}}, {"SKYALO", std::vector<uint8_t>(0)}, {"SKYAHI", half}},
-         SkyIcons(1, 90), "SKYALO holds 0 bytes"},
+         SkyIcons(1, 90),
+         "SKYALO holds 0 bytes"},
     };
     for (const shortcase_t &k : cases)
     {
@@ -259,13 +263,14 @@ TEST(FlatFill, ClearsSeenTilesAndFillsOnlyTheWindow)
         int32_t width, height, centery, split;
     };
     // The last cases reach below the 320 x 224 area of the 2-D update test.
-    const fillcase_t cases[] = {{160, 88, 44, 44},
-                                {160, 88, -7, 0},
-                                {160, 88, 500, 88},
-                                {160, 88, 0, 0},
-                                {160, 88, 88, 88},
-                                {SCREENWIDTH, SCREENHEIGHT, SCREENHEIGHT / 2, SCREENHEIGHT / 2},
-                                {SCREENWIDTH - 2, SCREENHEIGHT - 2, SCREENHEIGHT - 3, SCREENHEIGHT - 3}};
+    const fillcase_t cases[] = {
+        {160, 88, 44, 44},
+        {160, 88, -7, 0},
+        {160, 88, 500, 88},
+        {160, 88, 0, 0},
+        {160, 88, 88, 88},
+        {SCREENWIDTH, SCREENHEIGHT, SCREENHEIGHT / 2, SCREENHEIGHT / 2},
+        {SCREENWIDTH - 2, SCREENHEIGHT - 2, SCREENHEIGHT - 3, SCREENHEIGHT - 3}};
     for (const fillcase_t &k : cases)
     {
         SetTestView(k.width, k.height);
@@ -402,9 +407,13 @@ TEST(PlaneSpan, PackedPositionStepsRowsAndColumnsAndWraps)
     // Row from bits 9..15 of x, column from bits 9..15 of y; the low half's carry runs into
     // the column.
     const spancase_t cases[] = {
-        {0, 0, 512, 0},        {5 << 9, 9 << 9, 0, 512},    {0x7E00, 0, 512, 0},
-        {0x1234, -0x40000, 700, -333}, {-1, 0x7FFFFFFF, -512, 512},
-        {0xFE00, 0, 0x200, 0}, {0x12345678, 0x0ABCDEF0, 0x1FF, 0x301},
+        {0, 0, 512, 0},
+        {5 << 9, 9 << 9, 0, 512},
+        {0x7E00, 0, 512, 0},
+        {0x1234, -0x40000, 700, -333},
+        {-1, 0x7FFFFFFF, -512, 512},
+        {0xFE00, 0, 0x200, 0},
+        {0x12345678, 0x0ABCDEF0, 0x1FF, 0x301},
     };
     for (const spancase_t &k : cases)
     {

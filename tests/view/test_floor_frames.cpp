@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "actors/kv_actor.h"
 #include "core/kv_vid.h"
 #include "frontend/kv_config.h"
 #include "kv_viewtest.h"
 #include "play/kv_cmd.h"
 #include "play/kv_playr.h"
-#include "actors/kv_actor.h"
 #include "view/kv_cast.h"
 #include "view/kv_floor.h"
 #include "view/kv_frame.h"
@@ -105,8 +105,8 @@ struct FloorFrames : ViewTest
 TEST_F(FloorFrames, NothingOfTheViewIsLeftInEverySizeWithSkyOnAndOff)
 {
     floorceiling = 1;
-    for (const char *map : {"scenes/hall.map", "scenes/courtyard.map",
-                            "episode/04-storm-court.map", "episode/05-ash-fog.map"})
+    for (const char *map : {"scenes/hall.map", "scenes/courtyard.map", "episode/04-storm-court.map",
+                            "episode/05-ash-fog.map"})
     {
         Load(map);
         for (int32_t size = 0; size < NUMVIEWSIZES; size++)

@@ -19,8 +19,8 @@
 #include "view/kv_floor.h"
 #include "view/kv_scale.h"
 #include "view/kv_shade.h"
-#include "view/kv_vis.h"
 #include "view/kv_viewtab.h"
+#include "view/kv_vis.h"
 #include "view_fixture.h"
 #include "world/kv_area.h"
 #include "world/kv_light.h"
@@ -156,7 +156,8 @@ TEST_F(FreshProcess, ShortShadeLumpIsFatalWithItsName)
     std::vector<MkLump> playmaps = {{"PLAYMAPS", {}}};
     for (int32_t i = 0; i < NUMPLAYERCOLORMAPS; i++)
     {
-        playmaps.push_back({"PLAYMQ" + std::to_string(i), std::vector<uint8_t>(i == 6 ? 300 : 8192)});
+        playmaps.push_back(
+            {"PLAYMQ" + std::to_string(i), std::vector<uint8_t>(i == 6 ? 300 : 8192)});
     }
     struct shortcase_t
     {
@@ -164,7 +165,8 @@ TEST_F(FreshProcess, ShortShadeLumpIsFatalWithItsName)
         const char *message;
     };
     const shortcase_t cases[] = {
-        {{{"COLORMAP", std::vector<uint8_t>(31 * 256)}}, "COLORMAP holds 7936 bytes, fewer than 8192"},
+        {{{"COLORMAP", std::vector<uint8_t>(31 * 256)}},
+         "COLORMAP holds 7936 bytes, fewer than 8192"},
         {{{"SPECMAPS", {}}, {"SPECTINT", std::vector<uint8_t>(8191)}},
          "SPECTINT holds 8191 bytes, fewer than 8192"},
         {playmaps, "PLAYMQ6 holds 300 bytes, fewer than 8192"},
@@ -364,9 +366,9 @@ TEST(AreaLight, MovesOneRowPerCallTowardTheAreasTarget)
     };
     // Darkness 0: rows 19..31. Many lights for the size brighten by at most five rows.
     const areacase_t cases[] = {
-        {20, 64, 19, 26},  // steps 10, kept to 5
-        {0, 320, 24, 31},  // steps below 0, kept to 0
-        {3, 64, 23, 30},   // steps (3 - (2 - 2)) >> 1 = 1
+        {20, 64, 19, 26}, // steps 10, kept to 5
+        {0, 320, 24, 31}, // steps below 0, kept to 0
+        {3, 64, 23, 30},  // steps (3 - (2 - 2)) >> 1 = 1
     };
     for (const areacase_t &c : cases)
     {

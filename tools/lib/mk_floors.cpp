@@ -297,7 +297,8 @@ MkCanvas Sandstone()
         for (int32_t x = 0; x < S; x++)
         {
             // Sand-worn layers in the stone.
-            CanvasAdd(c, x, y, Noise(x, y, 2, 24, 3, 802) / 1100 + Noise(x, y, 16, 16, 2, 803) / 1800);
+            CanvasAdd(c, x, y,
+                      Noise(x, y, 2, 24, 3, 802) / 1100 + Noise(x, y, 16, 16, 2, 803) / 1800);
         }
     }
     CanvasSpeckle(c, 804, 1200, 18);
@@ -467,8 +468,8 @@ MkCanvas LavaRock()
                 continue;
             }
             int32_t warm = edge < 40 ? (40 - edge) * 2 : 0;
-            CanvasSet(c, x, y, warm > 20 ? RAMP_RED : RAMP_GREY, 40 + warm + n / 700 +
-                      Vary(hit.cellid, 8, 1403));
+            CanvasSet(c, x, y, warm > 20 ? RAMP_RED : RAMP_GREY,
+                      40 + warm + n / 700 + Vary(hit.cellid, 8, 1403));
         }
     }
     CanvasSpeckle(c, 1404, 1200, 14);
@@ -537,9 +538,9 @@ typedef MkCanvas (*floorrecipe_t)();
 
 // FLRCL1..FLRCL16. The sample maps use 2 and 4 as ceilings, 3, 5 and 7 as floors.
 constexpr floorrecipe_t floorrecipes[MK_FLOORCOUNT] = {
-    Flagstones, Planks,    SlateTiles,  SteelPlates, BrickPavers, TechCeiling,
-    Dirt,       Sandstone, Marble,      MossyCobbles, TechFloor,  RustGrating,
-    Parquet,    LavaRock,  BlueTiles,   Carpet,
+    Flagstones, Planks,    SlateTiles, SteelPlates,  BrickPavers, TechCeiling,
+    Dirt,       Sandstone, Marble,     MossyCobbles, TechFloor,   RustGrating,
+    Parquet,    LavaRock,  BlueTiles,  Carpet,
 };
 
 void PutLE16(std::vector<uint8_t> &out, int32_t v)

@@ -70,10 +70,10 @@ std::vector<MkLump> MakeShadeLumps(const std::vector<uint8_t> &palette)
         for (int32_t i = 0; i < 256; i++)
         {
             int32_t j = i - uniform.first;
-            remap[i] = static_cast<uint8_t>(
-                j >= 0 && j < uniform.count
-                    ? target.first + j * (target.count - 1) / (uniform.count - 1)
-                    : i);
+            remap[i] = static_cast<uint8_t>(j >= 0 && j < uniform.count
+                                                ? target.first +
+                                                      j * (target.count - 1) / (uniform.count - 1)
+                                                : i);
         }
         MkLump map;
         map.name = "PLAYMP" + std::string(n < 10 ? "0" : "") + std::to_string(n);

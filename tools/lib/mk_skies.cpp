@@ -218,8 +218,8 @@ void Fill(sky_t &s, const stop_t *stops, int32_t count)
 
 void EmberDusk(sky_t &s)
 {
-    const stop_t stops[] = {{0, {20, 8, 26}},      {120, {56, 18, 40}},  {200, {130, 42, 34}},
-                            {245, {214, 96, 32}},  {262, {246, 150, 54}}, {275, {90, 36, 20}},
+    const stop_t stops[] = {{0, {20, 8, 26}},     {120, {56, 18, 40}},   {200, {130, 42, 34}},
+                            {245, {214, 96, 32}}, {262, {246, 150, 54}}, {275, {90, 36, 20}},
                             {399, {24, 10, 8}}};
     Fill(s, stops, 7);
     Clouds(s, 10, 250, -2000, 2, {236, 120, 52}, {44, 20, 30}, 230, 11);
@@ -250,7 +250,7 @@ void Day(sky_t &s)
 
 void Storm(sky_t &s)
 {
-    const stop_t stops[] = {{0, {22, 24, 30}},    {160, {46, 50, 60}}, {240, {78, 82, 92}},
+    const stop_t stops[] = {{0, {22, 24, 30}},      {160, {46, 50, 60}}, {240, {78, 82, 92}},
                             {262, {104, 106, 112}}, {272, {34, 34, 36}}, {399, {14, 14, 16}}};
     Fill(s, stops, 6);
     Clouds(s, 0, 256, 9000, 1, {120, 124, 136}, {18, 20, 26}, 256, 41);
@@ -271,8 +271,8 @@ void Storm(sky_t &s)
 
 void GoldenSunset(sky_t &s)
 {
-    const stop_t stops[] = {{0, {30, 46, 110}},     {130, {120, 80, 120}}, {200, {220, 120, 80}},
-                            {248, {252, 176, 70}},  {262, {255, 220, 130}}, {272, {80, 46, 32}},
+    const stop_t stops[] = {{0, {30, 46, 110}},    {130, {120, 80, 120}},  {200, {220, 120, 80}},
+                            {248, {252, 176, 70}}, {262, {255, 220, 130}}, {272, {80, 46, 32}},
                             {399, {26, 16, 12}}};
     Fill(s, stops, 7);
     Disc(s, 200, 244, 15, 40, {255, 244, 190}, {255, 200, 110}, 0);
@@ -296,8 +296,8 @@ void Aurora(sky_t &s)
             int32_t up = edge - y;
             int32_t strength = up < 0 ? 256 + up * 64 : Clamp(256 - up * 2, 0, 256);
             strength = strength * rays / 256;
-            rgb_t colour = up < 40 ? rgb_t{70, 250, 150} : Mix({70, 250, 150}, {60, 110, 220},
-                                                            (up - 40) * 3);
+            rgb_t colour =
+                up < 40 ? rgb_t{70, 250, 150} : Mix({70, 250, 150}, {60, 110, 220}, (up - 40) * 3);
             Put(s, x, y, Mix(Get(s, x, y), colour, strength * 7 / 10));
         }
     }
@@ -306,8 +306,8 @@ void Aurora(sky_t &s)
 
 typedef void (*skyrecipe_t)(sky_t &s);
 
-constexpr skyrecipe_t skyrecipes[MK_SKYCOUNT] = {EmberDusk, Night, Day, Storm, GoldenSunset,
-                                                 Aurora};
+constexpr skyrecipe_t skyrecipes[MK_SKYCOUNT] = {EmberDusk, Night,        Day,
+                                                 Storm,     GoldenSunset, Aurora};
 
 // Nearest palette colour on a 64-level grid, remembered per cell.
 struct matcher_t
