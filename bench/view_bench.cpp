@@ -2,8 +2,8 @@
 // angles a full turn apart, at the largest view size of the build, full detail and a clock
 // that stands still, into the page without a display. Prints per scene the median
 // milliseconds per frame of the cast (rays and merges), the wall columns, the floor and
-// ceiling or sky, and the whole frame of the three, and the nanoseconds per drawn pixel of
-// the walls and of the planes.
+// ceiling or sky, the three together and a whole RenderFrame, and the nanoseconds per drawn
+// pixel of the walls and of the planes.
 #include <algorithm>
 #include <chrono>
 #include <cinttypes>
@@ -82,8 +82,8 @@ int main()
     SetViewSize(LARGESTVIEWSIZE);
     printf("view %" PRId32 " x %" PRId32 ", %d angles, median of %d rounds\n", viewwidth,
            viewheight, ANGLES, ROUNDS);
-    printf("%-30s %8s %8s %9s %9s %11s %11s %9s\n", "scene", "cast ms", "walls ms", "planes ms",
-           "frame ms", "walls ns/px", "planes ns/px", "pixels");
+    printf("%-28s %8s %8s %9s %8s %8s %11s %12s %7s\n", "scene", "cast ms", "walls ms", "planes ms",
+           "sum ms", "frame ms", "walls ns/px", "planes ns/px", "pixels");
     for (const scene_t &s : scenes)
     {
         std::string error;
@@ -93,11 +93,11 @@ int main()
             return 1;
         }
         sceneviewer_t start = ViewSceneStart();
-        std::vector<double> cast, walls, planes, frames;
+        std::vector<double> cast, walls, planes, frames, whole;
         int64_t pixels = 0;
         for (int32_t round = 0; round < ROUNDS; round++)
         {
-            double casttime = 0, walltime = 0, planetime = 0;
+            double casttime = 0, walltime = 0, planetime = 0, wholetime = 0;
             int64_t roundpixels = 0;
             for (int32_t k = 0; k < ANGLES; k++)
             {
@@ -121,12 +121,16 @@ int main()
                 casttime += Seconds(t0, t1);
                 walltime += Seconds(t1, t2);
                 planetime += Seconds(t2, t3);
+                auto t4 = std::chrono::steady_clock::now();
+                RenderFrame();
+                wholetime += Seconds(t4, std::chrono::steady_clock::now());
                 roundpixels += DrawnPixels();
             }
             cast.push_back(casttime * 1e3 / ANGLES);
             walls.push_back(walltime * 1e3 / ANGLES);
             planes.push_back(planetime * 1e3 / ANGLES);
             frames.push_back((casttime + walltime + planetime) * 1e3 / ANGLES);
+            whole.push_back(wholetime * 1e3 / ANGLES);
             pixels = roundpixels / ANGLES;
         }
         double castms = Median(cast);
@@ -135,8 +139,8 @@ int main()
         double pix = static_cast<double>(pixels > 0 ? pixels : 1);
         // Everything the walls leave is floor, ceiling or sky.
         double planepix = static_cast<double>(viewwidth) * viewheight - pix;
-        printf("%-30s %8.4f %8.4f %9.4f %9.4f %11.3f %11.3f %9" PRId64 "\n", s.name, castms, wallms,
-               planems, Median(frames), wallms * 1e6 / pix,
+        printf("%-28s %8.4f %8.4f %9.4f %8.4f %8.4f %11.3f %12.3f %7" PRId64 "\n", s.name, castms,
+               wallms, planems, Median(frames), Median(whole), wallms * 1e6 / pix,
                planems * 1e6 / (planepix > 0 ? planepix : 1), pixels);
     }
     return 0;
