@@ -14,3 +14,6 @@ void T_GibFountain(actor_t *actor);
 void T_DeathSound(actor_t *actor);
 void T_AmbientEmitter(actor_t *actor);
 void T_ScreenSplat(actor_t *actor);
+
+// Reverb off, the ambient emitter and every looping actor sound stopped.
+void StopActorSounds();

@@ -349,6 +349,10 @@ void T_Explosion(actor_t *)
 {
 }
 
+void StopActorSounds()
+{
+}
+
 void SpawnCollectorAtRandom()
 {
 }

@@ -8,3 +8,7 @@ int32_t CP_PagedListMenu(const char *const *names, int32_t count, int32_t curren
                          const char *title, listcallback_t onselect, listcallback_t redraw,
                          int32_t leaveonselect);
 void CP_DrawMenuInfoLine(const char *text);
+
+// Warning screens of the new-game team checks.
+void CP_WarnCaptureTeams();
+void CP_WarnTeamCount();

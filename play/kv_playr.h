@@ -62,8 +62,6 @@ struct playerstate_t
 };
 
 extern playerstate_t playerstates[MAXPLAYERS];
-// playerstates[consoleplayer], set once at start-up.
-extern playerstate_t *localplayerstate;
 extern actor_t *localplayer;
 extern actor_t *playerobjects[MAXPLAYERS];
 // The ring of corpse statics left by revived players.
@@ -76,3 +74,22 @@ void ClearPlayerTargets(actor_t *actor);
 void T_Respawned(actor_t *actor);
 void ResetPlayerState(playerstate_t *ps);
 void ResetPlayerWeapons(playerstate_t *ps);
+
+// playerstates[consoleplayer], set once at start-up.
+extern playerstate_t *localplayerstate;
+
+// One row per playable character.
+struct characterinfo_t
+{
+    int32_t walkspeed;
+    int32_t runspeed;
+    int32_t maxhitpoints;
+    int32_t aimspread;
+    int32_t height; // the low 16 bits are the eye height
+};
+
+constexpr int32_t NUMCHARACTERS = 5;
+extern const characterinfo_t characters[NUMCHARACTERS];
+
+int32_t MaxHitPoints(const playerstate_t *ps);
+void ComputePlayerSpeeds();

@@ -15,3 +15,6 @@ void T_DogLick(actor_t *actor);
 
 // The projectile the view follows, null for none.
 extern actor_t *missilecam;
+
+// Re-arms the players when a new Hunter round begins.
+void UpdateRoundWeapons();

@@ -13,8 +13,8 @@ struct wallpost_t
     int32_t bottom;  // last view row drawn
     int32_t texture; // 0..0xFFFF across the face
     int32_t lump;
-    int32_t kind;    // 0 crossed in y, 1 in x; 2 and 3 the same for a push wall
-    int32_t upper;   // 0 nothing, -1 sky, else the lump above the first floor
+    int32_t kind;  // 0 crossed in y, 1 in x; 2 and 3 the same for a push wall
+    int32_t upper; // 0 nothing, -1 sky, else the lump above the first floor
 };
 
 // One post per column and a guard post, so that column viewwidth may be cast.

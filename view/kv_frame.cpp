@@ -29,8 +29,8 @@
 #include "view/kv_hud.h"
 #include "view/kv_light.h"
 #include "view/kv_scale.h"
-#include "view/kv_vis.h"
 #include "view/kv_viewtab.h"
+#include "view/kv_vis.h"
 #include "view/kv_wall.h"
 #include "world/kv_setup.h"
 
@@ -79,11 +79,6 @@ constexpr int32_t SHAKEROWS = 288;
 #else
 constexpr int32_t SHAKEROWS = 3 * SCREENWIDTH;
 #endif
-
-bool IsPlatformCode(uint16_t info)
-{
-    return info == 1 || (info >= 4 && info <= 9);
-}
 
 uint16_t InfoWord(int32_t tilex, int32_t tiley)
 {
@@ -226,23 +221,27 @@ void RenderFrame()
     RestoreMessageBackground();
     drawbuffer += viewoffset;
 
-    ClearViewToFlatColours();
-    UpdateClientControls();
-    visnext = vislist;
-
-    RenderWalls();
-    UpdateClientControls();
-    if (floorceiling)
+    // Until a level has placed the local player there is no eye to draw the view from.
+    if (localplayer != nullptr || missilecam != nullptr)
     {
-        DrawFloorAndCeiling();
-    }
-    UpdateClientControls();
-    CollectAndDrawSprites();
-    UpdateClientControls();
+        ClearViewToFlatColours();
+        UpdateClientControls();
+        visnext = vislist;
 
-    if (missilecam == nullptr)
-    {
-        DrawViewOverlays();
+        RenderWalls();
+        UpdateClientControls();
+        if (floorceiling)
+        {
+            DrawFloorAndCeiling();
+        }
+        UpdateClientControls();
+        CollectAndDrawSprites();
+        UpdateClientControls();
+
+        if (missilecam == nullptr)
+        {
+            DrawViewOverlays();
+        }
     }
 
     drawbuffer -= viewoffset;

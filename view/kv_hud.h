@@ -2,7 +2,6 @@
 // Status bar and HUD drawing.
 #include <cstdint>
 
-void CacheHudPics();
 // hudflags bits: the status-bar layout of the view size in use.
 constexpr int32_t HUD_KILLSBAR = 1;
 constexpr int32_t HUD_INVIEW = 2;
@@ -11,8 +10,10 @@ constexpr int32_t HUD_TOPBAR = 8;
 
 extern int32_t hudflags;
 
+void CacheHudPics();
 // drawpageonly 1 draws to the draw page only, 0 to every page.
 void DrawStatusBars(int32_t drawpageonly);
+void UpdateHudClock(int32_t drawpageonly);
 void DrawInViewHealthAmmo();
 void DrawPauseOverlay();
 // Proportional text in the active font at (x, y).

@@ -9,17 +9,6 @@ int32_t coltexmid, coltopfrac;
 int32_t colcentery;
 const uint8_t *colsource;
 
-namespace
-{
-// The start texel position of a wall column: unsigned, because only its value modulo 64
-// texels matters and the product may leave 32 bits on tall or far walls.
-uint32_t WallColumnStart()
-{
-    uint32_t rows = static_cast<uint32_t>(coltop - viewcentery);
-    return (static_cast<uint32_t>(colstep) * rows + static_cast<uint32_t>(coltexmid)) << 10;
-}
-} // namespace
-
 const uint8_t identityshade[256] = {
 #define ROW16(n)                                                                                   \
     n, n + 1, n + 2, n + 3, n + 4, n + 5, n + 6, n + 7, n + 8, n + 9, n + 10, n + 11, n + 12,      \
@@ -30,6 +19,47 @@ const uint8_t identityshade[256] = {
 };
 const uint8_t *currentshade = identityshade;
 
+// Only the position modulo 64 texels matters, so unsigned arithmetic that wraps is exact even
+// where the product leaves 32 bits on tall or far walls.
+uint32_t WallColumnBase()
+{
+    uint32_t centre = static_cast<uint32_t>(viewcentery);
+    return (static_cast<uint32_t>(coltexmid) - static_cast<uint32_t>(colstep) * centre) << 10;
+}
+
+void DrawShadedWallTexels(uint8_t *dest, int32_t count, uint32_t frac, uint32_t step,
+                          const uint8_t *texels)
+{
+    for (; count >= 4; count -= 4)
+    {
+        dest[0] = texels[frac >> 26];
+        dest[SCREENWIDTH] = texels[(frac + step) >> 26];
+        dest[2 * SCREENWIDTH] = texels[(frac + 2 * step) >> 26];
+        dest[3 * SCREENWIDTH] = texels[(frac + 3 * step) >> 26];
+        dest += 4 * SCREENWIDTH;
+        frac += 4 * step;
+    }
+    for (; count > 0; count--)
+    {
+        *dest = texels[frac >> 26];
+        dest += SCREENWIDTH;
+        frac += step;
+    }
+}
+
+void DrawShadedWallTexelPairs(uint8_t *dest, int32_t count, uint32_t frac, uint32_t step,
+                              const uint8_t *texels)
+{
+    for (; count > 0; count--)
+    {
+        uint8_t texel = texels[frac >> 26];
+        dest[0] = texel;
+        dest[1] = texel;
+        dest += SCREENWIDTH;
+        frac += step;
+    }
+}
+
 void DrawWallTexelColumn(uint8_t *column)
 {
     int32_t count = colbottom - coltop;
@@ -37,36 +67,12 @@ void DrawWallTexelColumn(uint8_t *column)
     {
         return;
     }
-    uint8_t *dest = column + coltop * SCREENWIDTH;
-    uint32_t frac = WallColumnStart();
     uint32_t step = static_cast<uint32_t>(colstep) << 10;
-    const uint8_t *source = colsource;
-    const uint8_t *shade = currentshade;
+    uint32_t frac = WallColumnBase() + static_cast<uint32_t>(coltop) * step;
+    uint8_t *dest = column + coltop * SCREENWIDTH;
     for (; count > 0; count--)
     {
-        *dest = shade[source[frac >> 26]];
-        dest += SCREENWIDTH;
-        frac += step;
-    }
-}
-
-void DrawWallTexelColumnPair(uint8_t *column)
-{
-    int32_t count = colbottom - coltop;
-    if (count <= 0)
-    {
-        return;
-    }
-    uint8_t *dest = column + coltop * SCREENWIDTH;
-    uint32_t frac = WallColumnStart();
-    uint32_t step = static_cast<uint32_t>(colstep) << 10;
-    const uint8_t *source = colsource;
-    const uint8_t *shade = currentshade;
-    for (; count > 0; count--)
-    {
-        uint8_t texel = shade[source[frac >> 26]];
-        dest[0] = texel;
-        dest[1] = texel;
+        *dest = currentshade[colsource[frac >> 26]];
         dest += SCREENWIDTH;
         frac += step;
     }

@@ -108,8 +108,8 @@ int32_t ReadBlockCount(tablesreader_t &reader, const char *what, int32_t capacit
     reader.position += 4;
     if (count < 0 || count > capacity)
     {
-        FatalError("InitViewTables: %" PRId32 " %s in \"tables\", not 0 to %" PRId32 "\n",
-                   count, what, capacity);
+        FatalError("InitViewTables: %" PRId32 " %s in \"tables\", not 0 to %" PRId32 "\n", count,
+                   what, capacity);
     }
     if (static_cast<int64_t>(count) * valuesize > reader.length - reader.position)
     {

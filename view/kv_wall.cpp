@@ -1,5 +1,7 @@
 #include "view/kv_wall.h"
 
+#include <vector>
+
 #include "core/kv_vid.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
@@ -73,47 +75,114 @@ edgeray_t EdgeRay(bool left)
                 : edgeray_t{forwardx + sidex, forwardy + sidey};
 }
 
-// The last lump asked of the cache. Its pointer holds until the next cache call, which is
-// the only thing here that allocates.
-struct lastlump_t
-{
-    int32_t lump;
-    int32_t tag;
-    const uint8_t *data;
-};
-lastlump_t lastwalllump = {-1, 0, nullptr};
+// The wall lumps of the columns being drawn stay locked in the cache until every column is
+// drawn: a later column's lump may allocate, and a purgeable block could go under the pointer
+// of an earlier one. They become purgeable (tag 101) again once the columns are drawn.
+std::vector<const uint8_t *> lockedtextures;
+std::vector<int32_t> lockedlumps;
 
 // A wall texture in memory, or null when the lump is no 64 by 64 texture.
-const uint8_t *CacheWallTexture(int32_t lump, int32_t tag)
+const uint8_t *CacheWallTexture(int32_t lump)
 {
-    if (lump == lastwalllump.lump && tag == lastwalllump.tag)
-    {
-        return lastwalllump.data;
-    }
     if (lump <= 0 || lump >= numlumps || W_LumpLength(lump) < WALLTEXTUREBYTES)
     {
         return nullptr;
     }
-    const uint8_t *data = static_cast<const uint8_t *>(W_CacheLumpNum(lump, tag, nullptr, 1));
-    lastwalllump = {lump, tag, data};
-    return data;
+    if (static_cast<int32_t>(lockedtextures.size()) != numlumps)
+    {
+        lockedtextures.assign(numlumps, nullptr);
+    }
+    if (lockedtextures[lump] == nullptr)
+    {
+        lockedtextures[lump] =
+            static_cast<const uint8_t *>(W_CacheLumpNum(lump, PU_STATIC, nullptr, 1));
+        lockedlumps.push_back(lump);
+    }
+    return lockedtextures[lump];
 }
 
-void DrawTexels(const uint8_t *texture, int32_t position, uint8_t *column, bool pair)
+void ReleaseWallTextures()
 {
-    if (texture == nullptr)
+    for (int32_t lump : lockedlumps)
+    {
+        W_CacheLumpNum(lump, PU_CACHE, nullptr, 1);
+        lockedtextures[lump] = nullptr;
+    }
+    lockedlumps.clear();
+}
+
+// The rows of one texture on one column, kept until the columns are drawn.
+struct wallspan_t
+{
+    uint8_t *column; // row 0
+    int32_t top, end;
+    uint32_t base; // texel position at row 0
+    uint32_t step;
+    const uint8_t *texels; // the texture column through the shade row
+    bool pair;
+};
+// Each post draws at most two spans: an upper texture and the first floor under it.
+constexpr int32_t MAXWALLSPANS = 2 * (MAXVIEWWIDTH + 1);
+wallspan_t wallspans[MAXWALLSPANS];
+// Shading a column's 64 texels once takes a table lookup off every pixel.
+uint8_t shadedtexels[MAXWALLSPANS][64];
+int32_t wallspancount = 0;
+
+void AddSpan(const uint8_t *texture, int32_t position, uint8_t *column, bool pair)
+{
+    if (texture == nullptr || colbottom <= coltop)
     {
         return;
     }
     colsource = texture + ((position >> 4) & 0xFC0);
-    if (pair)
+    uint8_t *texels = shadedtexels[wallspancount];
+    for (int32_t i = 0; i < 64; i++)
     {
-        DrawWallTexelColumnPair(column);
+        texels[i] = currentshade[colsource[i]];
     }
-    else
+    wallspan_t &span = wallspans[wallspancount++];
+    span.column = column;
+    span.top = coltop;
+    span.end = colbottom;
+    span.base = WallColumnBase();
+    span.step = static_cast<uint32_t>(colstep) << 10;
+    span.texels = texels;
+    span.pair = pair;
+}
+
+// Rows of this many at a time across the whole view: the lines of a band stay in the cache
+// while every column passes through it, which a column at a time from top to bottom cannot
+// do when the row length is a power of two.
+constexpr int32_t BANDROWS = 16;
+
+void DrawSpans()
+{
+    for (int32_t band = 0; band < viewheight; band += BANDROWS)
     {
-        DrawWallTexelColumn(column);
+        int32_t bandend = band + BANDROWS < viewheight ? band + BANDROWS : viewheight;
+        for (int32_t i = 0; i < wallspancount; i++)
+        {
+            const wallspan_t &span = wallspans[i];
+            int32_t first = span.top > band ? span.top : band;
+            int32_t end = span.end < bandend ? span.end : bandend;
+            if (first >= end)
+            {
+                continue;
+            }
+            uint32_t frac = span.base + static_cast<uint32_t>(first) * span.step;
+            uint8_t *dest = span.column + first * SCREENWIDTH;
+            if (span.pair)
+            {
+                DrawShadedWallTexelPairs(dest, end - first, frac, span.step, span.texels);
+            }
+            else
+            {
+                DrawShadedWallTexels(dest, end - first, frac, span.step, span.texels);
+            }
+        }
     }
+    wallspancount = 0;
+    ReleaseWallTextures();
 }
 
 // Row bounds and texels of one post. Products of the row and the level height are taken in
@@ -121,12 +190,7 @@ void DrawTexels(const uint8_t *texture, int32_t position, uint8_t *column, bool 
 void DrawPost(wallpost_t *post, uint8_t *column, bool pair)
 {
     bool hasupper = post->upper != 0 && post->upper != -1;
-    const uint8_t *walltexture = nullptr;
-    if (post->lump != 0)
-    {
-        // With a second lump to come, the first must not be purged by its allocation.
-        walltexture = CacheWallTexture(post->lump, hasupper ? PU_STATIC : PU_CACHE);
-    }
+    const uint8_t *walltexture = post->lump != 0 ? CacheWallTexture(post->lump) : nullptr;
     int32_t height = post->height > 0 ? post->height : 1;
     int64_t scale = static_cast<int64_t>(height) << 4;
     int64_t texmid = (static_cast<int64_t>(viewz) << 16) + 0x8000;
@@ -160,7 +224,7 @@ void DrawPost(wallpost_t *post, uint8_t *column, bool pair)
     if (hasupper)
     {
         z = groundz;
-        source = CacheWallTexture(post->upper, PU_CACHE);
+        source = CacheWallTexture(post->upper);
     }
     int64_t b = t + scale * z;
     int64_t top = (t + 0xFFFF) >> 16;
@@ -186,7 +250,7 @@ void DrawPost(wallpost_t *post, uint8_t *column, bool pair)
             post->bottom = static_cast<int32_t>(bottom) - 1;
             coltop = post->top;
             colbottom = static_cast<int32_t>(bottom);
-            DrawTexels(source, post->texture, column, pair);
+            AddSpan(source, post->texture, column, pair);
         }
         if (hasupper)
         {
@@ -204,13 +268,9 @@ void DrawPost(wallpost_t *post, uint8_t *column, bool pair)
                 post->bottom = static_cast<int32_t>(bottom) - 1;
                 coltop = static_cast<int32_t>(top);
                 colbottom = static_cast<int32_t>(bottom);
-                DrawTexels(walltexture, post->texture, column, pair);
+                AddSpan(walltexture, post->texture, column, pair);
             }
         }
-    }
-    if (hasupper && walltexture != nullptr)
-    {
-        CacheWallTexture(post->lump, PU_CACHE);
     }
 }
 
@@ -553,8 +613,6 @@ void MergePushWallsIntoPosts()
 void DrawWallColumns()
 {
     renderstage = 19;
-    // Other code may have allocated since the last frame.
-    lastwalllump = {-1, 0, nullptr};
     if (viewdetailshift <= 1)
     {
         for (int32_t c = 0; c < viewwidth; c++)
@@ -562,6 +620,7 @@ void DrawWallColumns()
             PickColumnShade(&wallposts[c]);
             DrawPost(&wallposts[c], drawbuffer + c, false);
         }
+        DrawSpans();
         return;
     }
     for (int32_t c = 0; c < viewwidth; c += 2)
@@ -575,9 +634,11 @@ void DrawWallColumns()
             wallposts[c + 1].bottom = wallposts[c].bottom;
         }
     }
+    DrawSpans();
 }
 
 void DrawWallColumn(wallpost_t *post, uint8_t *column)
 {
     DrawPost(post, column, false);
+    DrawSpans();
 }

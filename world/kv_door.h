@@ -38,10 +38,12 @@ extern door_t *doors[MAXDOORS];
 extern int32_t doornum;
 
 void OpenDoorGroup(int32_t door);
+// Flags a closed linked door and the linked doors beside it in tilevisible.
+void SetDoorGroupVisible(int32_t door);
 
 // Clears doors, push walls, masked walls, touchplates and clocks for a new level.
 void ResetLevelObjects();
 void PlaceDoors();
 void FixDoors();
-// Flags a closed linked door and the linked doors beside it in tilevisible.
-void SetDoorGroupVisible(int32_t door);
+
+void RunDoors();

@@ -9,6 +9,10 @@ void PlaceSwitches();
 void PlaceAnimatedWalls();
 void LinkLights();
 void LightUpStatics();
+
+// Once per frame.
+void AnimateWalls();
+
 constexpr int32_t NUMANIMWALLS = 17;
 
 // One animated-wall slot; every tile of the slot shows `texture`.

@@ -15,7 +15,6 @@ struct maskedwall_t
     int16_t bottom;
     uint16_t flags;
     uint8_t vertical;
-    // Lump shown on the faces of the walls beside it; 0 none.
     int32_t side;
     maskedwall_t *next, *prev;
 };
@@ -27,3 +26,6 @@ void PlaceMaskedWalls();
 void FixMaskedWalls();
 void AddToActiveMaskedWalls(maskedwall_t *wall);
 void RemoveFromActiveMaskedWalls(maskedwall_t *wall);
+
+// Steps every running break animation; once per rendered frame.
+void StepAnimatedMaskedWalls();

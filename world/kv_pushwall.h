@@ -37,3 +37,5 @@ extern int32_t pwallnum;
 void PlacePushWalls();
 void LinkPushWalls();
 void StartAllPushWalls();
+
+void RunPushWalls();

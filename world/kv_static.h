@@ -35,3 +35,8 @@ extern int32_t staticcount;
 void ResetStatics();
 void AddToActiveStatics(static_t *stat);
 void RemoveFromActiveStatics(static_t *stat);
+
+// Once per rendered frame.
+void AnimateStatics();
+// Once per world tic.
+void RunItemRespawns();

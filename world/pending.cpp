@@ -78,7 +78,13 @@ void RemoveFromActiveMaskedWalls(maskedwall_t *)
 }
 
 uint8_t touchplatecount = 0;
+uint8_t touchtriggered[MAXTOUCHPLATES];
+triggerclock_t clocks[MAXCLOCKS];
 int32_t clockcount = 0;
+
+void RunTouchplates()
+{
+}
 
 void PlaceClocks()
 {
@@ -89,6 +95,7 @@ void LinkDoors()
 }
 
 int32_t arealightcount[48];
+animwallslot_t animwallslots[NUMANIMWALLS];
 
 void PlaceSwitches()
 {
@@ -172,4 +179,30 @@ void RunPreCache()
 {
 }
 
-animwallslot_t animwallslots[NUMANIMWALLS];
+void RunDoors()
+{
+}
+
+void RunElevators()
+{
+}
+
+void RunPushWalls()
+{
+}
+
+void StepAnimatedMaskedWalls()
+{
+}
+
+void AnimateStatics()
+{
+}
+
+void RunItemRespawns()
+{
+}
+
+void AnimateWalls()
+{
+}

@@ -32,35 +32,9 @@ uint16_t &Plane(int32_t plane, int32_t x, int32_t y)
     return levelplanes[plane][y * MAPSIZE + x];
 }
 
-// The wall lump of a plain wall value, as the level set-up numbers them.
 int32_t WallLump(int32_t v)
 {
-    int32_t walls = W_GetNumForName("WALLSTRT");
-    if (v >= 1 && v <= 32)
-    {
-        return walls + v;
-    }
-    if (v >= 36 && v <= 43)
-    {
-        return walls + v - 3;
-    }
-    if (v == 47 || v == 48)
-    {
-        return W_GetNumForName("EXITSTRT") + v - 46;
-    }
-    if (v >= 49 && v <= 71)
-    {
-        return walls + v - 8;
-    }
-    if (v >= 72 && v <= 79)
-    {
-        return W_GetNumForName("ELEVSTRT") + v - 71;
-    }
-    if (v >= 80 && v <= 89)
-    {
-        return walls + v - 16;
-    }
-    return -1;
+    return WallLumpForValue(v);
 }
 
 bool IsDoorValue(int32_t v)

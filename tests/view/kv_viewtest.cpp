@@ -147,8 +147,8 @@ uint64_t PageHash()
 
 std::string DumpPageImage(const std::string &name)
 {
-    const uint8_t *palette = static_cast<const uint8_t *>(W_CacheLumpByName("pal", PU_CACHE,
-                                                                           nullptr, 1));
+    const uint8_t *palette =
+        static_cast<const uint8_t *>(W_CacheLumpByName("pal", PU_CACHE, nullptr, 1));
     std::string ppm = name + ".ppm";
     WritePaletteImage(ppm, drawpagestart, SCREENWIDTH, SCREENHEIGHT, SCREENWIDTH, palette);
     std::string png = name + ".png";

@@ -8,9 +8,9 @@
 #include "kv_viewtest.h"
 #include "view/kv_cast.h"
 #include "view/kv_frame.h"
+#include "view/kv_viewtab.h"
 #include "view/kv_vis.h"
 #include "view/kv_wall.h"
-#include "view/kv_viewtab.h"
 #include "world/kv_door.h"
 #include "world/kv_pushwall.h"
 #include "world/kv_setup.h"
@@ -22,8 +22,8 @@ std::string Room(const std::string &legend, std::string grid, int32_t border = 1
 {
     grid[grid.find('.')] = 'P';
     return "name Room\nslot 0\nfloor 3\nceiling 2\nheight 1\ndarkness 0\nborder " +
-           std::to_string(border) + "\nlegend\n.  wall 108\n#  wall 1\nP  wall 108 sprite 19\n" + legend +
-           "end\ngrid\n" + grid + "end\n";
+           std::to_string(border) + "\nlegend\n.  wall 108\n#  wall 1\nP  wall 108 sprite 19\n" +
+           legend + "end\ngrid\n" + grid + "end\n";
 }
 
 struct CastTest : ViewTest
@@ -204,7 +204,7 @@ TEST_F(CastTest, MovingPushWallFacesAreNotMirroredFromAnySide)
 {
     // A push wall sliding east, seen from each side of it.
     Load(Room("W  wall 24 sprite 72 info 64\n", ".........\n.........\n....W....\n.........\n"
-                                                 ".........\n"));
+                                                ".........\n"));
     ASSERT_EQ(pwallnum, 1);
     ASSERT_EQ(pushwalls[0]->state, PW_PUSHED);
     int32_t wx = pushwalls[0]->x;
@@ -276,8 +276,7 @@ TEST_F(CastTest, ThirtyClosedDoorsAreMoreThanAFrameMerges)
     for (int32_t c = 0; c < viewwidth; c++)
     {
         const wallpost_t &p = wallposts[c];
-        if (p.lump == ViewSceneDoorLump() &&
-            (shown.empty() || shown.back() != p.tile))
+        if (p.lump == ViewSceneDoorLump() && (shown.empty() || shown.back() != p.tile))
         {
             shown.push_back(p.tile);
         }

@@ -78,7 +78,8 @@ TEST_F(FrameTest, TheEyeBobsOnlyOnFirmGroundWithBobbingOn)
     RenderWalls();
     int32_t clock = 3;
     int64_t s = 0x9000;
-    EXPECT_EQ(viewz, groundz + 25 + static_cast<int32_t>((s * sintable[(clock * 128) & 2047]) >> 28));
+    EXPECT_EQ(viewz,
+              groundz + 25 + static_cast<int32_t>((s * sintable[(clock * 128) & 2047]) >> 28));
     EXPECT_EQ(weaponbobx, static_cast<int32_t>((s * costable[(clock * 32) & 2047]) >> 27));
     EXPECT_EQ(weaponboby, static_cast<int32_t>((s * sintable[(clock * 32) & 1023]) >> 26));
     // In the air, or paused, the eye stays put.

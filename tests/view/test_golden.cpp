@@ -129,7 +129,8 @@ TEST_F(GoldenFrames, FramesOfTheSampleDataMatchTheirHashes)
 TEST_F(GoldenFrames, ARandomCameraSweepNeverDrawsOutsideTheWindow)
 {
     uint32_t seed = 12345;
-    auto next = [&seed](uint32_t range) {
+    auto next = [&seed](uint32_t range)
+    {
         seed = seed * 1103515245u + 12345u;
         return (seed >> 8) % range;
     };

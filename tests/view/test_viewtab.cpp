@@ -52,7 +52,8 @@ std::vector<uint8_t> TablesLump(int32_t columns, int32_t sines, int32_t pitches,
                                 int32_t cutbytes = 0)
 {
     std::vector<uint8_t> out;
-    auto put32 = [&](int32_t v) {
+    auto put32 = [&](int32_t v)
+    {
         uint8_t b[4];
         WriteLE32(b, static_cast<uint32_t>(v));
         out.insert(out.end(), b, b + 4);
@@ -79,8 +80,8 @@ std::vector<uint8_t> TablesLump(int32_t columns, int32_t sines, int32_t pitches,
 void OpenArchiveWithTables(const TempDir &dir, const std::vector<uint8_t> &tables)
 {
     std::vector<MkLump> lumps = {{"WALLSTRT", {}}, {"TABLES", tables}};
-    std::vector<MkLump> view = MakeViewLumps(MakePalette());
-    lumps.insert(lumps.end(), view.begin(), view.end());
+    std::string error;
+    ASSERT_TRUE(MakeViewLumps(MakePalette(), &lumps, &error)) << error;
     std::vector<uint8_t> bytes = WriteArchive(lumps);
     std::string path = dir.File("tables.wad");
     SaveWholeFile(path.c_str(), bytes.data(), static_cast<int32_t>(bytes.size()));
@@ -104,8 +105,10 @@ TEST_F(ViewTables, BadCountsAndShortBlocksAreFatal)
          "column angles run past the end"},
         {"short sine table", TablesLump(16, 100, 0, 0), "holds 100 sines, not 2560"},
         {"too many sines", TablesLump(16, 2561, 0, 0), "2561 sines in \"tables\", not 0 to 2560"},
-        {"too many pitch values", TablesLump(16, 2560, 1025, 0), "1025 pitch values in \"tables\", not 0 to 1024"},
-        {"negative gamma count", TablesLump(16, 2560, 512, -1), "-1 gamma values in \"tables\", not 0 to 512"},
+        {"too many pitch values", TablesLump(16, 2560, 1025, 0),
+         "1025 pitch values in \"tables\", not 0 to 1024"},
+        {"negative gamma count", TablesLump(16, 2560, 512, -1),
+         "-1 gamma values in \"tables\", not 0 to 512"},
         {"gamma ramps cut short", TablesLump(16, 2560, 512, 512, 10), "gamma values run past"},
     };
     for (const auto &c : cases)
@@ -195,7 +198,8 @@ TEST_F(ViewTables, TheKillsBarCutsTheFullWindowButNotItsHorizon)
 
 TEST_F(ViewTables, ASizeTheBuildLacksIsFatalAndClampsForOutsideValues)
 {
-    EXPECT_FATAL(SetViewSize(NUMVIEWSIZES), "Illegal screen size = " + std::to_string(NUMVIEWSIZES));
+    EXPECT_FATAL(SetViewSize(NUMVIEWSIZES),
+                 "Illegal screen size = " + std::to_string(NUMVIEWSIZES));
     EXPECT_FATAL(SetViewSize(-1), "Illegal screen size = -1");
     EXPECT_EQ(ClampViewSize(12), LARGESTVIEWSIZE);
     EXPECT_EQ(ClampViewSize(-3), 0);
@@ -255,8 +259,7 @@ TEST_F(ViewTables, ShrinkingTheViewRepaintsEverythingOutsideTheNewWindow)
         {
             for (int32_t x = 0; x < SCREENWIDTH; x++)
             {
-                bool inside =
-                    x >= left && x < left + viewwidth && y >= top && y < top + viewheight;
+                bool inside = x >= left && x < left + viewwidth && y >= top && y < top + viewheight;
                 uint8_t pixel = drawpagestart[y * SCREENWIDTH + x];
                 if (inside)
                 {
@@ -265,9 +268,8 @@ TEST_F(ViewTables, ShrinkingTheViewRepaintsEverythingOutsideTheNewWindow)
                 }
                 int32_t tx = x % tilew;
                 int32_t ty = y % backtile->height;
-                uint8_t expected =
-                    planes[(tx % 4) * backtile->width * backtile->height + ty * backtile->width +
-                           tx / 4];
+                uint8_t expected = planes[(tx % 4) * backtile->width * backtile->height +
+                                          ty * backtile->width + tx / 4];
                 ASSERT_EQ(pixel, expected) << size << " (" << x << ", " << y << ")";
             }
         }

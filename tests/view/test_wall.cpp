@@ -9,8 +9,8 @@
 #include "view/kv_cast.h"
 #include "view/kv_frame.h"
 #include "view/kv_scale.h"
-#include "view/kv_vis.h"
 #include "view/kv_viewtab.h"
+#include "view/kv_vis.h"
 #include "view/kv_wall.h"
 #include "world/kv_setup.h"
 
@@ -344,7 +344,7 @@ TEST_F(SegmentTest, AnEndParallelToTheEdgeRayFailsTheVisibilityBound)
     ClipWallEndpoint(viewx - 0x20000, viewy - 0xA0000, &x, &height, &texture, true);
     EXPECT_EQ(height, 1280000);
     visobj_t v = {};
-    EXPECT_FALSE(ProjectWallSegment(viewx - 0x20000, viewy - 0xA0000, viewx - 0x20000,
-                                    viewy - 0x10000, &v));
+    EXPECT_FALSE(
+        ProjectWallSegment(viewx - 0x20000, viewy - 0xA0000, viewx - 0x20000, viewy - 0x10000, &v));
 }
 } // namespace

@@ -11,6 +11,7 @@
 #include "frontend/kv_launch.h"
 #include "frontend/kv_savegame.h"
 #include "lib/mk_mapsrc.h"
+#include "lib/mk_viewart.h"
 #include "lib/mk_wad.h"
 #include "play/kv_battle.h"
 #include "play/kv_demo.h"
@@ -43,6 +44,10 @@ std::vector<MkLump> TestArchiveLumps(int filler)
     {
         lumps.push_back({marker, {}});
     }
+    // What the play screen the set-up ends with reads.
+    lumps.push_back({"TABLES", MakeTablesLump()});
+    std::string error;
+    MakeViewLumps(MakePalette(), &lumps, &error);
     return lumps;
 }
 

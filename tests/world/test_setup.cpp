@@ -13,7 +13,7 @@
 #include "level_fixture.h"
 #include "play/kv_demo.h"
 #include "play/kv_playr.h"
-#include "view/kv_ray.h"
+#include "view/kv_cast.h"
 #include "world/kv_area.h"
 #include "world/kv_door.h"
 #include "world/kv_elev.h"

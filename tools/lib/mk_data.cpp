@@ -19,6 +19,7 @@
 #include "mk_mapsrc.h"
 #include "mk_pics.h"
 #include "mk_sound.h"
+#include "mk_story.h"
 #include "mk_viewart.h"
 #include "mk_wad.h"
 
@@ -88,6 +89,11 @@ bool AddScreenPictureLumps(const mkcontext_t &context, std::vector<MkLump> *lump
     return true;
 }
 
+bool AddViewLumps(const mkcontext_t &context, std::vector<MkLump> *lumps, std::string *error)
+{
+    return MakeViewLumps(context.palette, lumps, error);
+}
+
 bool AddSoundLumps(const mkcontext_t &, std::vector<MkLump> *lumps, std::string *)
 {
     std::vector<MkLump> sounds = MakeSoundLumps();
@@ -109,6 +115,17 @@ bool AddRemoteSoundLumps(const mkcontext_t &, std::vector<MkLump> *lumps, std::s
     return true;
 }
 
+bool AddStoryLumps(const mkcontext_t &context, std::vector<MkLump> *lumps, std::string *error)
+{
+    std::vector<MkLump> story;
+    if (!MakeStoryLumps(context.palette, &story, error))
+    {
+        return false;
+    }
+    lumps->insert(lumps->end(), story.begin(), story.end());
+    return true;
+}
+
 // The markers the level set-up looks up. The sprite and weapon frames go between and after
 // them once they are drawn ("SKYSTART" comes with the skies).
 bool AddMarkerLumps(const mkcontext_t &, std::vector<MkLump> *lumps, std::string *)
@@ -117,13 +134,6 @@ bool AddMarkerLumps(const mkcontext_t &, std::vector<MkLump> *lumps, std::string
     {
         lumps->push_back({marker, {}});
     }
-    return true;
-}
-
-bool AddViewLumps(const mkcontext_t &context, std::vector<MkLump> *lumps, std::string *)
-{
-    std::vector<MkLump> view = MakeViewLumps(context.palette);
-    lumps->insert(lumps->end(), view.begin(), view.end());
     return true;
 }
 
@@ -137,10 +147,11 @@ const std::vector<mkgroup_t> mainarchivegroups = {
     {"floors, ceilings and skies", AddFloorAndSkyLumps},
     {"fonts", AddFontLumps},
     {"text windows and menu pictures", AddScreenPictureLumps},
+    {"view background, overlays and doors", AddViewLumps},
     {"sounds", AddSoundLumps},
     {"songs", AddSongLumps},
     {"markers", AddMarkerLumps},
-    {"view background, overlays and doors", AddViewLumps},
+    {"title plaque, memorial page and boss screens", AddStoryLumps},
 };
 
 const std::vector<mkgroup_t> remotearchivegroups = {

@@ -2,22 +2,12 @@
 
 #include "mk_canvas.h"
 #include "mk_colour.h"
+#include "mk_pics.h"
+#include "mk_shape.h"
 
 namespace
 {
 constexpr int32_t S = 64;
-
-void PutLE16(std::vector<uint8_t> &out, int32_t v)
-{
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void SetLE16(std::vector<uint8_t> &out, size_t at, int32_t v)
-{
-    out[at] = static_cast<uint8_t>(v);
-    out[at + 1] = static_cast<uint8_t>(v >> 8);
-}
 
 MkPicture CanvasPicture(const MkCanvas &c)
 {
@@ -163,7 +153,7 @@ constexpr int32_t OVERLAYHEIGHT = 200;
 constexpr int32_t OVERLAYTOPOFFSET = OVERLAYHEIGHT / 2 - OVERLAYWIDTH / 2;
 
 // A rope net thrown over the view: two sets of diagonal cords with knots where they cross.
-MkLump NetOverlay()
+MkPicture NetOverlay()
 {
     MkPicture p = MkNewPicture(OVERLAYWIDTH, OVERLAYHEIGHT, MK_TRANSPARENT);
     for (int32_t y = 0; y < OVERLAYHEIGHT; y++)
@@ -185,11 +175,11 @@ MkLump NetOverlay()
             }
         }
     }
-    return {"NET1", EncodeShape(p, OVERLAYWIDTH, 0, OVERLAYTOPOFFSET)};
+    return p;
 }
 
 // The inside of a gas mask: dark rubber with two round lenses and their rims.
-MkLump GasMaskOverlay()
+MkPicture GasMaskOverlay()
 {
     MkPicture p = MkNewPicture(OVERLAYWIDTH, OVERLAYHEIGHT, MK_TRANSPARENT);
     const int32_t lenses[2][2] = {{72, 92}, {184, 92}};
@@ -219,58 +209,31 @@ MkLump GasMaskOverlay()
             p.At(x, y) = RampColour(RAMP_GREY, 18 + grain);
         }
     }
-    return {"P_GMASK", EncodeShape(p, OVERLAYWIDTH, 0, OVERLAYTOPOFFSET)};
+    return p;
 }
 } // namespace
 
-std::vector<uint8_t> EncodeShape(const MkPicture &picture, int32_t origsize, int32_t leftoffset,
-                                 int32_t topoffset)
+bool MakeViewLumps(const std::vector<uint8_t> &, std::vector<MkLump> *lumps, std::string *error)
 {
-    std::vector<uint8_t> out;
-    PutLE16(out, origsize);
-    PutLE16(out, picture.width);
-    PutLE16(out, picture.height);
-    PutLE16(out, leftoffset);
-    PutLE16(out, topoffset);
-    size_t offsets = out.size();
-    out.resize(out.size() + 2 * picture.width);
-    for (int32_t x = 0; x < picture.width; x++)
+    lumps->push_back(BackTile());
+    const struct
     {
-        SetLE16(out, offsets + 2 * x, static_cast<int32_t>(out.size()));
-        int32_t y = 0;
-        while (y < picture.height)
+        const char *name;
+        MkPicture picture;
+    } overlays[] = {{"NET1", NetOverlay()}, {"P_GMASK", GasMaskOverlay()}};
+    for (const auto &o : overlays)
+    {
+        MkLump lump = {o.name, {}};
+        if (!EncodeShape(o.picture, MK_TRANSPARENT, OVERLAYWIDTH, 0, OVERLAYTOPOFFSET, &lump.data,
+                         error))
         {
-            if (picture.Get(x, y) == MK_TRANSPARENT)
-            {
-                y++;
-                continue;
-            }
-            int32_t top = y;
-            while (y < picture.height && y - top < 254 && picture.Get(x, y) != MK_TRANSPARENT)
-            {
-                y++;
-            }
-            out.push_back(static_cast<uint8_t>(top));
-            out.push_back(static_cast<uint8_t>(y - top));
-            for (int32_t r = top; r < y; r++)
-            {
-                out.push_back(picture.Get(x, r));
-            }
+            return false;
         }
-        out.push_back(255);
+        lumps->push_back(lump);
     }
-    return out;
-}
-
-std::vector<MkLump> MakeViewLumps(const std::vector<uint8_t> &)
-{
-    std::vector<MkLump> lumps;
-    lumps.push_back(BackTile());
-    lumps.push_back(NetOverlay());
-    lumps.push_back(GasMaskOverlay());
     std::vector<MkLump> frames = DoorFrames();
-    lumps.insert(lumps.end(), frames.begin(), frames.end());
-    lumps.push_back(DoorSide());
-    lumps.push_back(AboveDoor());
-    return lumps;
+    lumps->insert(lumps->end(), frames.begin(), frames.end());
+    lumps->push_back(DoorSide());
+    lumps->push_back(AboveDoor());
+    return true;
 }
