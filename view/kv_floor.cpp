@@ -86,7 +86,7 @@ int32_t PlayerZ()
 }
 
 // The sky rows shown move with the eye height and the horizon, but never leave the column.
-// Returns the offset o of the design: the view's top row shows column row skyhorizonoffset - o.
+// Returns o: the top row of the view shows row skyhorizonoffset - o of the sky column.
 int32_t SkyOffset()
 {
     int32_t shift = 0;

@@ -63,7 +63,7 @@ constexpr int32_t NUMFADERATES = 16;
 constexpr int32_t FIRSTGLOWCOLOUR = 234;
 constexpr int32_t LASTGLOWCOLOUR = 248;
 
-// The fine position across a tile picks one of the eight 4-bit light values of a cell.
+// The weapon takes the shade of a post of this height, about a tile away.
 constexpr int32_t WEAPONDISTANCE = 16640;
 
 uint16_t &HeaderWord(int32_t plane, int32_t word)
