@@ -1,8 +1,9 @@
-// Times the wall pass of the 3-D view on fixed scenes of the sample data: from each scene's
-// start, 64 view angles a full turn apart, at the largest view size of the build, full detail
-// and a clock that stands still, into the page without a display. Prints per scene the median
-// milliseconds per frame of the cast (rays and merges), the wall columns and both, and the
-// nanoseconds per drawn pixel of each.
+// Times the 3-D view on fixed scenes of the sample data: from each scene's start, 64 view
+// angles a full turn apart, at the largest view size of the build, full detail and a clock
+// that stands still, into the page without a display. Prints per scene the median
+// milliseconds per frame of the cast (rays and merges), the wall columns, the floor and
+// ceiling or sky, the three together and a whole RenderFrame, and the nanoseconds per drawn
+// pixel of the walls and of the planes.
 //
 // Then the sprite pass on the open hall with 200 statics and 50 standing enemies of the sample
 // sprite range, spread over it and crowded round the viewer: the median milliseconds of the
@@ -25,6 +26,7 @@
 #include "frontend/kv_config.h"
 #include "kv_viewscene.h"
 #include "view/kv_cast.h"
+#include "view/kv_floor.h"
 #include "view/kv_frame.h"
 #include "view/kv_sprite.h"
 #include "view/kv_viewtab.h"
@@ -56,7 +58,7 @@ struct scene_t
 const scene_t scenes[] = {
     {"wall at one tile", "scenes/closet.map"}, {"open hall", "scenes/hall.map"},
     {"pillar forest", "scenes/pillars.map"},   {"doors and moving push walls", "scenes/doors.map"},
-    {"four floors", "scenes/floors.map"},
+    {"four floors", "scenes/floors.map"},      {"sky courtyard", "scenes/courtyard.map"},
 };
 
 double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b)
@@ -210,8 +212,8 @@ int main()
     SetViewSize(LARGESTVIEWSIZE);
     printf("view %" PRId32 " x %" PRId32 ", %d angles, median of %d rounds\n", viewwidth,
            viewheight, ANGLES, ROUNDS);
-    printf("%-30s %9s %9s %9s %11s %11s %9s\n", "scene", "cast ms", "walls ms", "frame ms",
-           "cast ns/px", "walls ns/px", "pixels");
+    printf("%-28s %8s %8s %9s %8s %8s %11s %12s %7s\n", "scene", "cast ms", "walls ms", "planes ms",
+           "sum ms", "frame ms", "walls ns/px", "planes ns/px", "pixels");
     for (const scene_t &s : scenes)
     {
         std::string error;
@@ -221,11 +223,11 @@ int main()
             return 1;
         }
         sceneviewer_t start = ViewSceneStart();
-        std::vector<double> cast, walls, frames;
+        std::vector<double> cast, walls, planes, frames, whole;
         int64_t pixels = 0;
         for (int32_t round = 0; round < ROUNDS; round++)
         {
-            double casttime = 0, walltime = 0;
+            double casttime = 0, walltime = 0, planetime = 0, wholetime = 0;
             int64_t roundpixels = 0;
             for (int32_t k = 0; k < ANGLES; k++)
             {
@@ -243,21 +245,33 @@ int main()
                 auto t1 = std::chrono::steady_clock::now();
                 DrawWallColumns();
                 auto t2 = std::chrono::steady_clock::now();
+                DrawFloorAndCeiling();
+                auto t3 = std::chrono::steady_clock::now();
                 drawbuffer = drawpagestart;
                 casttime += Seconds(t0, t1);
                 walltime += Seconds(t1, t2);
+                planetime += Seconds(t2, t3);
+                auto t4 = std::chrono::steady_clock::now();
+                RenderFrame();
+                wholetime += Seconds(t4, std::chrono::steady_clock::now());
                 roundpixels += DrawnPixels();
             }
             cast.push_back(casttime * 1e3 / ANGLES);
             walls.push_back(walltime * 1e3 / ANGLES);
-            frames.push_back((casttime + walltime) * 1e3 / ANGLES);
+            planes.push_back(planetime * 1e3 / ANGLES);
+            frames.push_back((casttime + walltime + planetime) * 1e3 / ANGLES);
+            whole.push_back(wholetime * 1e3 / ANGLES);
             pixels = roundpixels / ANGLES;
         }
         double castms = Median(cast);
         double wallms = Median(walls);
+        double planems = Median(planes);
         double pix = static_cast<double>(pixels > 0 ? pixels : 1);
-        printf("%-30s %9.4f %9.4f %9.4f %11.3f %11.3f %9" PRId64 "\n", s.name, castms, wallms,
-               Median(frames), castms * 1e6 / pix, wallms * 1e6 / pix, pixels);
+        // Everything the walls leave is floor, ceiling or sky.
+        double planepix = static_cast<double>(viewwidth) * viewheight - pix;
+        printf("%-28s %8.4f %8.4f %9.4f %8.4f %8.4f %11.3f %12.3f %7" PRId64 "\n", s.name, castms,
+               wallms, planems, Median(frames), Median(whole), wallms * 1e6 / pix,
+               planems * 1e6 / (planepix > 0 ? planepix : 1), pixels);
     }
     std::string error;
     if (!LoadViewSceneFile("scenes/hall.map", &error))

@@ -10,7 +10,7 @@
 #include "core/kv_zone.h"
 #include "view/kv_cast.h"
 #include "view/kv_frame.h"
-#include "view/kv_light.h"
+#include "view/kv_shade.h"
 #include "view/kv_viewtab.h"
 #include "view/kv_vis.h"
 
@@ -36,9 +36,6 @@ const uint8_t *currentshade = identityshade;
 namespace
 {
 constexpr int32_t R = SCREENWIDTH;
-// Rows of the colour map every build can rely on.
-constexpr int32_t SHADEROWS = 32;
-constexpr int32_t FULLBRIGHTROW = 16;
 // The 2-D layout that DrawNormalSprite works in, in every build.
 constexpr int32_t LAYOUTWIDTH = 320;
 constexpr int32_t LAYOUTHEIGHT = 200;
@@ -64,12 +61,7 @@ int32_t StepForScale(int32_t scale)
 
 const uint8_t *ShadeRow(int32_t row)
 {
-    if (shademaps == nullptr)
-    {
-        return identityshade;
-    }
-    row = row < 0 ? 0 : (row >= SHADEROWS ? SHADEROWS - 1 : row);
-    return shademaps + row * 256;
+    return ShadeRowOf(shademaps, shademaprows, row);
 }
 
 // One run's rows in the view for a run starting at 16.16 row y; false when none. The two

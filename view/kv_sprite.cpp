@@ -14,8 +14,8 @@
 #include "play/kv_playr.h"
 #include "view/kv_cast.h"
 #include "view/kv_frame.h"
-#include "view/kv_light.h"
 #include "view/kv_scale.h"
+#include "view/kv_shade.h"
 #include "view/kv_viewtab.h"
 #include "view/kv_vis.h"
 #include "view/kv_wall.h"
@@ -25,8 +25,6 @@
 
 namespace
 {
-// Rows of specialmaps, the boss tints (the whole-view tints follow them).
-constexpr int32_t SPECIALMAPROWS = 16;
 // Screen columns beyond this are far outside every view; keeps x << 16 inside 64 bits' reach.
 constexpr int64_t MAXSPRITESCREENX = 0x100000;
 
@@ -179,7 +177,7 @@ void CollectMaskedWalls()
 
 bool ValidColourMap(int32_t index)
 {
-    return index >= 0 && index < NUMPLAYERCOLORS && playercolormaps[index] != nullptr;
+    return index >= 0 && index < NUMPLAYERCOLORMAPS && playercolormaps[index] != nullptr;
 }
 
 void CollectStatics()
@@ -206,7 +204,7 @@ void CollectStatics()
         {
             lump += StaticViewFrame(stat);
         }
-        uint32_t bright = stat->flags & OBJ_BRIGHT;
+        int32_t bright = (stat->flags & OBJ_BRIGHT) != 0 ? 1 : 0;
         if ((stat->flags & SF_TRANSLUCENT) != 0)
         {
             v->kind = VIS_TRANSLUCENT;
@@ -260,7 +258,7 @@ int32_t PlayerColourMap(const actor_t *actor)
 
 void PickActorShade(actor_t *actor, visobj_t *v, int32_t clock)
 {
-    uint32_t bright = actor->flags & OBJ_BRIGHT;
+    int32_t bright = (actor->flags & OBJ_BRIGHT) != 0 ? 1 : 0;
     if (actor->obclass == player)
     {
         if ((actor->flags & OBJ_PLAYERFLASH) != 0)
@@ -284,7 +282,7 @@ void PickActorShade(actor_t *actor, visobj_t *v, int32_t clock)
         actorvars->specialmaprow != 0)
     {
         int32_t row = actorvars->specialmaprow;
-        if (row >= 1 && row <= SPECIALMAPROWS && specialmaps != nullptr)
+        if (row >= 1 && row <= specialmaprows && specialmaps != nullptr)
         {
             v->shade = specialmaps + (row - 1) * 256;
             return;

@@ -1,86 +1,11 @@
 // Functions and data of the 3-D view that other modules already use, until their modules are
 // built.
 #include "view/kv_automap.h"
-#include "view/kv_floor.h"
 #include "view/kv_frame.h"
 #include "view/kv_hud.h"
 #include "view/kv_hudstat.h"
-#include "view/kv_light.h"
 #include "view/kv_scale.h"
-#include "view/kv_viewtab.h"
 #include "view/kv_vis.h"
-#include "world/kv_setup.h"
-
-uint8_t *shademaps = nullptr;
-
-int32_t minshade = 0, maxshade = 0;
-
-uint8_t *specialmaps = nullptr;
-
-uint8_t *playercolormaps[NUMPLAYERCOLORS];
-
-void PickColumnShade(const wallpost_t *)
-{
-}
-
-// The identity row, as the walls get until the colour maps exist.
-void PickSpriteShade(int32_t, int32_t, visobj_t *v, int32_t, uint32_t)
-{
-    v->shade = identityshade;
-}
-
-void PickRemappedSpriteShade(int32_t, int32_t, visobj_t *v, int32_t, int32_t, uint32_t)
-{
-    v->shade = identityshade;
-}
-
-void PickWeaponShade()
-{
-}
-
-void PickPostShade(int32_t)
-{
-}
-
-void LoadColorMap()
-{
-}
-
-void StepLightEffects()
-{
-}
-
-void SetupLightLevels()
-{
-}
-
-void SetLightingMode(int32_t)
-{
-}
-
-void AdjustLightForArea(int32_t)
-{
-}
-
-int32_t skynum = 0;
-
-void SetupLevelPlanes()
-{
-}
-
-// The level set-up already needs the real answer: the sky icon is wall-plane word 1.
-bool LevelHasSky()
-{
-    return levelplanes[PLANE_WALLS] != nullptr && MapWord(PLANE_WALLS, 1, 0) >= 234;
-}
-
-void ClearViewToFlatColours()
-{
-}
-
-void DrawFloorAndCeiling()
-{
-}
 
 void DrawWeaponOverlay()
 {
@@ -110,14 +35,6 @@ void DrawHudText(int32_t, int32_t, const char *, int32_t)
 {
 }
 
-int32_t fogmode = 0;
-
-int32_t lightning = 0;
-
-void DrawBattlePlayerList()
-{
-}
-
 void ResetLifePoints(playerstate_t *)
 {
 }
@@ -135,5 +52,9 @@ void AddLifePoints(actor_t *, int32_t)
 }
 
 void RunAutomap(int32_t, int32_t)
+{
+}
+
+void DrawBattlePlayerList()
 {
 }

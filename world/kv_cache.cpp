@@ -23,6 +23,7 @@
 #include "view/kv_floor.h"
 #include "view/kv_hud.h"
 #include "view/kv_scale.h"
+#include "view/kv_shade.h"
 #include "world/kv_mapfile.h"
 #include "world/kv_setup.h"
 

@@ -12,6 +12,8 @@
 #include "lib/mk_mapsrc.h"
 #include "play/kv_playr.h"
 #include "view/kv_cast.h"
+#include "view/kv_floor.h"
+#include "view/kv_shade.h"
 #include "view/kv_viewtab.h"
 #include "world/kv_door.h"
 #include "world/kv_mapfile.h"
@@ -201,6 +203,8 @@ void PlaceScene(const MkMap &map)
             }
         }
     }
+    SetupLightLevels();
+    SetupLevelPlanes();
 }
 } // namespace
 
@@ -221,6 +225,7 @@ void StartViewSceneData()
     const char *files[] = {archive, nullptr};
     W_InitFiles(files);
     InitViewTables();
+    LoadColorMap();
     VL_SetupPage();
     doorlump = W_GetNumForName("RAMDOOR1");
 }

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-// Opens the generated sample archive and the view tables once per process.
+// Opens the generated sample archive, the view tables and the shade tables once per process.
 void StartViewSceneData();
 
 // Compiles map text and places it; false with a message when the text does not compile.

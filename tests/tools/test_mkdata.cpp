@@ -323,8 +323,8 @@ TEST(DataSet, EpisodeLeadsThroughEveryMapToTheEnd)
         map = GetNextMap(-1, -1);
     }
     EXPECT_EQ(map, -1) << "the last exit ends the game";
-    EXPECT_EQ(visited, (std::vector<int>{0, 1, 2}));
-    ASSERT_GE(list.count, 3);
+    EXPECT_EQ(visited, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    ASSERT_GE(list.count, 6);
 
     ReadKORVMap(path.c_str(), 0);
     EXPECT_EQ(GetMapSong(), 1);

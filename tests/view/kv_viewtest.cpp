@@ -16,6 +16,7 @@
 #include "view/kv_frame.h"
 #include "view/kv_hud.h"
 #include "view/kv_scale.h"
+#include "view/kv_shade.h"
 #include "view/kv_viewtab.h"
 
 namespace
@@ -47,6 +48,21 @@ void ViewTest::SetUp()
     drawbuffer = drawpagestart;
     hudflags = 0;
     SetViewSize(LARGESTVIEWSIZE);
+    static uint8_t identity[MINSHADEROWS * SHADEROWBYTES];
+    for (int32_t r = 0; r < MINSHADEROWS; r++)
+    {
+        memcpy(identity + r * SHADEROWBYTES, identityshade, SHADEROWBYTES);
+    }
+    sampleshademaps = shademaps;
+    sampleshaderows = shademaprows;
+    shademaps = identity;
+    shademaprows = MINSHADEROWS;
+}
+
+void ViewTest::UseSampleShading()
+{
+    shademaps = sampleshademaps;
+    shademaprows = sampleshaderows;
 }
 
 void ViewTest::TearDown()
@@ -60,6 +76,7 @@ void ViewTest::TearDown()
         }
     }
     codedlumps.clear();
+    UseSampleShading();
     ClearViewScene();
     drawbuffer = drawpagestart;
     SetClockSource(nullptr, nullptr);

@@ -23,6 +23,12 @@ struct ViewTest : ::testing::Test
     // The first page pixel outside the window that is not the sentinel, as "(x, y)", or "".
     std::string WrittenOutsideView() const;
 
+    // Shading is the identity in these tests, so that coded texels read back as they are; a
+    // test of the real light calls this.
+    void UseSampleShading();
+    uint8_t *sampleshademaps = nullptr;
+    int32_t sampleshaderows = 0;
+
     // Overwrites a wall lump in the cache (locked) with texel = first + texture column.
     int32_t CodeTexture(int32_t lump, uint8_t first);
     std::vector<int32_t> codedlumps;

@@ -75,6 +75,7 @@ struct GoldenFrames : ViewTest
     void DrawView(const goldenview_t &v)
     {
         std::string error;
+        UseSampleShading();
         ASSERT_TRUE(LoadViewSceneFile(v.map, &error)) << error;
         sceneviewer_t start = ViewSceneStart();
         PlaceViewer(start.x, start.y, (start.angle + v.turn) & FINEANGLEMASK);

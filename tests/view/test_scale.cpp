@@ -9,7 +9,7 @@
 #include "test_scale_fixture.h"
 #include "view/kv_cast.h"
 #include "view/kv_frame.h"
-#include "view/kv_light.h"
+#include "view/kv_shade.h"
 #include "view/kv_scale.h"
 #include "view/kv_viewtab.h"
 #include "view/kv_vis.h"
@@ -38,9 +38,14 @@ struct ScaleTest : ::testing::Test
 
     void SetUp() override
     {
-        SetTestView(320, 200);
+        SetScaleTestView(320, 200);
         ClearTestPage(BACK);
         viewdetailshift = 0;
+    }
+
+    void TearDown() override
+    {
+        RestoreScaleTestShades();
     }
 
     visobj_t Sprite(int32_t lump, int32_t scale, int32_t x, int32_t h1)
@@ -272,7 +277,7 @@ TEST_F(ScaleTest, WeaponShapeStandsAtTheBottomCentreOfTheView)
 TEST_F(ScaleTest, FullViewShapeCoversTheWholeViewWidthAndNothingElse)
 {
     int32_t lump = OpenTestLumps(dir, {{"NET", ShapeBytes(BlockShape(64, 64, 4))}});
-    SetTestView(160, 100);
+    SetScaleTestView(160, 100);
     ClearTestPage(BACK);
     DrawFullViewShape(lump);
     for (int32_t x = 0; x < SCREENWIDTH; x++)

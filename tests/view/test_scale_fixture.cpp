@@ -7,13 +7,18 @@
 #include "core/kv_util.h"
 #include "core/kv_vid.h"
 #include "core/kv_wad.h"
+#include "frontend/kv_config.h"
 #include "view/kv_cast.h"
-#include "view/kv_light.h"
+#include "view/kv_shade.h"
 #include "view/kv_viewtab.h"
 
 namespace
 {
 uint8_t testshades[32 * 256];
+bool shadessaved = false;
+uint8_t *savedshademaps = nullptr;
+int32_t savedshademaprows = 0;
+int32_t savedlightdim = 0;
 
 void Put16(std::vector<uint8_t> &out, size_t at, int32_t value)
 {
@@ -94,7 +99,7 @@ int32_t OpenTestLumps(const TempDir &dir, const std::vector<testlump_t> &lumps)
     return numlumps - static_cast<int32_t>(lumps.size());
 }
 
-void SetTestView(int32_t width, int32_t height)
+void SetScaleTestView(int32_t width, int32_t height)
 {
     VL_SetupPage();
     drawbuffer = drawpagestart;
@@ -113,10 +118,31 @@ void SetTestView(int32_t width, int32_t height)
             testshades[r * 256 + c] = static_cast<uint8_t>(r == 16 ? c : SHADEDCOLOUR + r);
         }
     }
+    if (!shadessaved)
+    {
+        savedshademaps = shademaps;
+        savedshademaprows = shademaprows;
+        savedlightdim = lightdim;
+        shadessaved = true;
+    }
     shademaps = testshades;
+    shademaprows = 32;
+    // Light dimming off: every sprite, post and weapon takes row 16, the identity here.
+    lightdim = 1;
     for (wallpost_t &post : wallposts)
     {
         post = {};
+    }
+}
+
+void RestoreScaleTestShades()
+{
+    if (shadessaved)
+    {
+        shademaps = savedshademaps;
+        shademaprows = savedshademaprows;
+        lightdim = savedlightdim;
+        shadessaved = false;
     }
 }
 

@@ -44,7 +44,9 @@ int32_t OpenTestLumps(const TempDir &dir, const std::vector<testlump_t> &lumps);
 // Shade rows: row 16 is the identity, every other row r maps every colour to 100 + r.
 constexpr uint8_t SHADEDCOLOUR = 100;
 // The view window at the page's top-left, no walls in front, the sample projection.
-void SetTestView(int32_t width, int32_t height);
+void SetScaleTestView(int32_t width, int32_t height);
+// Puts back the shade tables and light state SetScaleTestView replaced.
+void RestoreScaleTestShades();
 // Every pixel of the page set to colour.
 void ClearTestPage(uint8_t colour);
 uint8_t PagePixel(int32_t x, int32_t y);

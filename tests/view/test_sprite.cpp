@@ -14,12 +14,13 @@
 #include "core/kv_wad.h"
 #include "kv_viewscene.h"
 #include "kv_viewtest.h"
-#include "lib/mk_colour.h"
+#include "frontend/kv_config.h"
+#include "play/kv_cmd.h"
 #include "play/kv_playr.h"
 #include "test_scale_fixture.h"
 #include "view/kv_cast.h"
 #include "view/kv_frame.h"
-#include "view/kv_light.h"
+#include "view/kv_shade.h"
 #include "view/kv_scale.h"
 #include "view/kv_sprite.h"
 #include "view/kv_viewtab.h"
@@ -80,7 +81,7 @@ struct CollectTest : ::testing::Test
         base = OpenTestLumps(dir, SpriteLumps());
         firstshapelump = base;
         lastshapelump = base + NUMTESTSHAPES + 1;
-        SetTestView(320, 200);
+        SetScaleTestView(320, 200);
         ClearTestPage(BACK);
         currentshade = identityshade;
         levelfloors = 1;
@@ -108,6 +109,7 @@ struct CollectTest : ::testing::Test
         activemaskedhead = nullptr;
         localplayer = nullptr;
         SetClockSource(nullptr, nullptr);
+        RestoreScaleTestShades();
     }
 
     void View(int32_t x, int32_t y, int32_t angle)
@@ -606,7 +608,7 @@ TEST_F(MaskedWallTest, OneFloorShowsTheBottomTwoTheUpperAndMoreTheMiddle)
     }
     Collect();
     EXPECT_TRUE(ColoursShown().empty());
-    SetTestView(320, 200);
+    SetScaleTestView(320, 200);
     tilevisible[68][64] = 0;
     EXPECT_TRUE(Collect().empty());
 }
@@ -891,31 +893,40 @@ TEST_F(SampleRoomTest, StaticsAndActorsStandInTheRoom)
     }
     activehead = &actors[0];
 
+    // Whole frames, floor, ceiling and light included: without the objects, then with them.
+    UseSampleShading();
+    PlaceViewer(Centre(1), Centre(5), 0);
+    viewsize = LARGESTVIEWSIZE;
+    controlsstarted = 1;
+    static_t *objects = activestatichead;
+    activestatichead = nullptr;
+    activehead = nullptr;
     FillPage(SENTINEL);
-    visnext = vislist;
-    RenderWallsFrom(Centre(1), Centre(5), 0);
-    // Flat ceiling and floor behind everything, so the picture reads as a room.
-    for (int32_t row = 0; row < viewheight; row++)
-    {
-        uint8_t flat = RampColour(row < viewcentery ? RAMP_SLATE : RAMP_BROWN, 70);
-        for (int32_t c = 0; c < viewwidth; c++)
-        {
-            uint8_t &pixel = drawpagestart[viewoffset + row * SCREENWIDTH + c];
-            pixel = pixel == SENTINEL ? flat : pixel;
-        }
-    }
-    std::vector<uint8_t> walls(drawpagestart, drawpagestart + SCREENBYTES);
-    drawbuffer = drawpagestart + viewoffset;
-    CollectAndDrawSprites();
-    drawbuffer = drawpagestart;
-    EXPECT_EQ(WrittenOutsideView(), "");
+    DrawPlayScreen(1);
+    std::vector<uint8_t> bare(drawpagestart, drawpagestart + SCREENBYTES);
+    activestatichead = objects;
+    activehead = &actors[0];
+    FillPage(SENTINEL);
+    DrawPlayScreen(1);
+    controlsstarted = 0;
     int32_t collected = static_cast<int32_t>(visnext - vislist);
     EXPECT_GE(collected, 18);
     int32_t changed = 0;
     for (int32_t i = 0; i < SCREENBYTES; i++)
     {
-        changed += walls[static_cast<size_t>(i)] != drawpagestart[i] ? 1 : 0;
+        changed += bare[static_cast<size_t>(i)] != drawpagestart[i] ? 1 : 0;
     }
+    // Every changed pixel lies in the view window.
+    int32_t inview = 0;
+    for (int32_t row = 0; row < viewheight; row++)
+    {
+        for (int32_t c = 0; c < viewwidth; c++)
+        {
+            size_t i = static_cast<size_t>(viewoffset + row * SCREENWIDTH + c);
+            inview += bare[i] != drawpagestart[i] ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(inview, changed);
     EXPECT_GT(changed, viewwidth * viewheight / 100);
     for (const actor_t &a : actors)
     {

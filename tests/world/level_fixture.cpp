@@ -85,13 +85,14 @@ std::vector<MkLump> TestArchiveLumps(int filler)
     return lumps;
 }
 
-void OpenTestArchive(const TempDir &dir, const std::vector<MkLump> &lumps)
+void OpenTestArchive(const TempDir &dir, const std::vector<MkLump> &lumps, bool withsample)
 {
     std::vector<uint8_t> bytes = WriteArchive(lumps);
     std::string path = dir.File("test.wad");
     WriteTextFile(path, std::string(bytes.begin(), bytes.end()));
     quietstartup = 1;
-    const char *files[] = {path.c_str(), nullptr};
+    std::string sample = std::string(KORV_DATA_DIR) + "/ashfall.wad";
+    const char *files[] = {path.c_str(), withsample ? sample.c_str() : nullptr, nullptr};
     W_InitFiles(files);
 }
 
@@ -185,7 +186,7 @@ void LevelTest::SetUp()
     char here[4096];
     ASSERT_NE(getcwd(here, sizeof(here)), nullptr);
     startcwd = here;
-    OpenTestArchive(dir, TestArchiveLumps(3));
+    OpenTestArchive(dir, TestArchiveLumps(3), true);
     ASSERT_EQ(chdir(dir.path.c_str()), 0);
 }
 

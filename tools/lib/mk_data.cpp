@@ -14,6 +14,7 @@
 #include "core/kv_util.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
+#include "mk_floors.h"
 #include "mk_fonts.h"
 #include "mk_mapsrc.h"
 #include "mk_pics.h"
@@ -54,6 +55,22 @@ bool AddPaletteLumps(const mkcontext_t &context, std::vector<MkLump> *lumps, std
     lumps->push_back({"TABLES", MakeTablesLump()});
     lumps->push_back({"COLORMAP", MakeColormap(context.palette)});
     lumps->push_back({"MENUCMAP", MakeMenuColormap(context.palette)});
+    return true;
+}
+
+bool AddViewShadeLumps(const mkcontext_t &context, std::vector<MkLump> *lumps, std::string *)
+{
+    std::vector<MkLump> maps = MakeShadeLumps(context.palette);
+    lumps->insert(lumps->end(), maps.begin(), maps.end());
+    return true;
+}
+
+bool AddFloorAndSkyLumps(const mkcontext_t &context, std::vector<MkLump> *lumps, std::string *)
+{
+    std::vector<MkLump> floors = MakeFloorLumps(context.palette);
+    std::vector<MkLump> skies = MakeSkyLumps(context.palette);
+    lumps->insert(lumps->end(), floors.begin(), floors.end());
+    lumps->insert(lumps->end(), skies.begin(), skies.end());
     return true;
 }
 
@@ -135,17 +152,15 @@ bool AddLoadingLumps(const mkcontext_t &context, std::vector<MkLump> *lumps, std
     return true;
 }
 
-// The sky pictures will follow "SKYSTART".
-bool AddMarkerLumps(const mkcontext_t &, std::vector<MkLump> *lumps, std::string *)
-{
-    lumps->push_back({"SKYSTART", {}});
-    return true;
-}
 
 // Wall textures first: wall words hold lump numbers below 1024.
 const std::vector<mkgroup_t> mainarchivegroups = {
     {"walls", AddWallLumps},
     {"palette, tables and colour maps", AddPaletteLumps},
+    // The lump after "specmaps" and the eleven after "playmaps" are found by position.
+    {"tint and uniform colour maps", AddViewShadeLumps},
+    // Skies are counted from "SKYSTART": six pairs of halves follow it.
+    {"floors, ceilings and skies", AddFloorAndSkyLumps},
     {"fonts", AddFontLumps},
     {"text windows and menu pictures", AddScreenPictureLumps},
     {"view background, overlays and doors", AddViewLumps},
@@ -153,7 +168,6 @@ const std::vector<mkgroup_t> mainarchivegroups = {
     {"songs", AddSongLumps},
     {"sprites", AddSpriteLumps},
     {"weapon frames", AddGunLumps},
-    {"markers", AddMarkerLumps},
     {"title plaque, memorial page and boss screens", AddStoryLumps},
     {"loading screen and holiday pictures", AddLoadingLumps},
 };
