@@ -525,8 +525,7 @@ void SwapPreCacheEntries(void *a, void *b)
 
 void SortPreCacheList()
 {
-    // The heap sort counts its records from 1.
-    HeapSortArray(precachelist - 1, precachecount, sizeof(precacheentry_t), ComparePreCacheEntries,
+    HeapSortArray(precachelist, precachecount, sizeof(precacheentry_t), ComparePreCacheEntries,
                   SwapPreCacheEntries);
 }
 

@@ -18,6 +18,7 @@
 #include "world/kv_cache.h"
 #include "world/kv_setup.h"
 #include "world/kv_static.h"
+#include "world/kv_touch.h"
 
 std::vector<MkLump> SampleArchiveLumps()
 {
@@ -172,6 +173,9 @@ void ResetGameForTest()
     memset(tilegrid, 0, sizeof(tilegrid));
     memset(actorat, 0, sizeof(actorat));
     memset(staticat, 0, sizeof(staticat));
+    // Touchplates are counted until the touchplate module resets them with the level.
+    touchplatecount = 0;
+    memset(touchplateat, 0, sizeof(touchplateat));
 }
 
 void LevelTest::SetUp()
