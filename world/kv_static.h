@@ -82,8 +82,8 @@ struct static_t
 {
     int32_t which; // 0, like every occupant of `actorat`
     uint8_t tilex, tiley;
-    int32_t x, y; // 16.16
-    int32_t z;    // grows downward
+    int32_t x, y;     // 16.16
+    int32_t z;        // grows downward
     int32_t shapenum; // -1 invisible
     uint32_t flags;
     int8_t ticcount;
@@ -131,8 +131,7 @@ void SpawnStaticDamage(static_t *stat, int32_t angle);
 void ResetStatics();
 void AnimateStatics();
 void RunItemRespawns();
-void HeightFromInfoValue(int32_t *z, int32_t info, const char *name, int32_t tilex,
-                         int32_t tiley);
+void HeightFromInfoValue(int32_t *z, int32_t info, const char *name, int32_t tilex, int32_t tiley);
 void CacheStaticShapes(const static_t *stat);
 void CacheStaticSounds(int32_t kind);
 

@@ -59,7 +59,8 @@ calendardate_t Date(int day, int month, int weekday)
 // The loading backdrop's pixel at (x, y): four planes of 80 x 200 after two header bytes.
 uint8_t BackdropPixel(int32_t x, int32_t y)
 {
-    const uint8_t *mmbk = static_cast<const uint8_t *>(W_CacheLumpByName("mmbk", PU_CACHE, nullptr, 1));
+    const uint8_t *mmbk =
+        static_cast<const uint8_t *>(W_CacheLumpByName("mmbk", PU_CACHE, nullptr, 1));
     return mmbk[2 + (x & 3) * 16000 + y * 80 + x / 4];
 }
 } // namespace
@@ -109,8 +110,8 @@ TEST_F(CacheTest, TheListIsLoadedInLumpOrderOrByTagInLowMemory)
 {
     BeginPreCache();
     int32_t base = W_GetNumForName("PEDESTA");
-    const int32_t order[5][2] = {{base + 4, 152}, {base, 130}, {base + 2, 121}, {base + 1, 152},
-                                 {base + 3, 140}};
+    const int32_t order[5][2] = {
+        {base + 4, 152}, {base, 130}, {base + 2, 121}, {base + 1, 152}, {base + 3, 140}};
     for (const auto &entry : order)
     {
         AddPreCacheLump(entry[0], entry[1]);
@@ -173,8 +174,8 @@ TEST_F(CacheTest, EveryNameThePreCacheLooksUpIsInTheSampleData)
                 CacheActorClass(obclass, variant);
                 // Every class with frames adds them: a range named backwards would add none.
                 bool sounds = obclass == gasgrate;
-                bool frames = (obclass >= lowguard && obclass <= spring && !sounds) ||
-                              obclass == wallfire;
+                bool frames =
+                    (obclass >= lowguard && obclass <= spring && !sounds) || obclass == wallfire;
                 if (frames)
                 {
                     EXPECT_GT(precachecount, 0) << obclass << " variant " << variant;

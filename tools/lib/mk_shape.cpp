@@ -161,7 +161,8 @@ void SpriteFillEllipse(MkSprite &s, int32_t cx, int32_t cy, int32_t rx, int32_t 
             int32_t dx = x - cx;
             int32_t dy = y - cy;
             // Inside when (dx/rx)^2 + (dy/ry)^2 <= 1, in integers.
-            int64_t lhs = static_cast<int64_t>(dx) * dx * ry * ry + static_cast<int64_t>(dy) * dy * rx * rx;
+            int64_t lhs =
+                static_cast<int64_t>(dx) * dx * ry * ry + static_cast<int64_t>(dy) * dy * rx * rx;
             if (lhs > static_cast<int64_t>(rx) * rx * ry * ry)
             {
                 continue;

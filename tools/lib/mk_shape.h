@@ -42,8 +42,7 @@ std::vector<uint8_t> EncodeShape(const MkSprite &sprite, int32_t origsize);
 // transshape_t: the same with int16 translevel at offset 10 and the column offsets from 12.
 // Pixels of colour MK_TRANSLUCENT become runs that only darken what lies behind them.
 constexpr uint8_t MK_TRANSLUCENT = 254;
-std::vector<uint8_t> EncodeTransShape(const MkSprite &sprite, int32_t origsize,
-                                      int32_t translevel);
+std::vector<uint8_t> EncodeTransShape(const MkSprite &sprite, int32_t origsize, int32_t translevel);
 
 // The painter. Values are brightness 0..255 along a ramp; shaded shapes are lit from the top
 // left by `relief`.
