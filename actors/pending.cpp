@@ -431,6 +431,10 @@ actor_t *SpawnInertAtPoint(int32_t, int32_t, int32_t)
     return nullptr;
 }
 
+void StopActorSounds()
+{
+}
+
 void SpawnCollectorAtRandom()
 {
 }

@@ -70,8 +70,21 @@ extern int32_t RunState;
 // Set when a new game starts; the level set-up clears it.
 extern uint8_t newgamestarted;
 
+constexpr int32_t GAMESTATEVERSION = 14; // 1.4
+constexpr int32_t GAMEEDITION = 2;
+constexpr int32_t MAJORVERSION = 1;
+constexpr int32_t MINORVERSION = 4;
+
+// The stored record: every field at its fixed offset, padding written as zero.
+void WriteGameStateRecord(const gamestate_t *state, uint8_t *out);
+void ReadGameStateRecord(const uint8_t *in, gamestate_t *state);
+
 extern int32_t commandargcount;
 extern char **commandargs;
+
+// The option words in table order, ended by a null.
+constexpr int32_t NUMOPTIONWORDS = 22;
+extern const char *const optionwords[NUMOPTIONWORDS + 1];
 
 extern int32_t nowaitoption, nosoundoption;
 extern uint8_t quickstartoption, transportoption, glumfinnmode, screenshotsoption, monooption;
@@ -81,10 +94,25 @@ extern uint8_t networkgame, networkmode, tedlevelmode;
 extern int32_t consoleplayer, numplayers, timelimit;
 extern int32_t warplevel, maxtimelimit, transportvalues[3];
 
-extern char datadirectory[];
-extern char startdirectory[];
+constexpr size_t DATADIRECTORYSIZE = 8;
+constexpr size_t STARTDIRECTORYSIZE = 4096;
+extern char datadirectory[DATADIRECTORYSIZE];
+// The whole current directory at start-up.
+extern char startdirectory[STARTDIRECTORYSIZE];
 
+// The program entry; ends through ExitProgram, FatalError or an exit of its own.
 int SDL_main(int argc, char **argv);
+void StartupBanner();
+void ParseCommandLine();
+void ListLumpFiles();
+void InitFontsAndPalette();
+[[noreturn]] void QuickStartGame();
+void NewGameReset();
 void StopSubsystems();
 [[noreturn]] void ExitProgram();
+[[noreturn]] void CrashHandler(int signal);
+// Returns after one character, or at the end of the input.
 void WaitConsoleKey();
+int SetDataDirectory();
+// Distinct uniform colours among the first numplayers players.
+int CountTeams();

@@ -2,4 +2,23 @@
 // The control panel.
 #include <cstdint>
 
+// The panel is active.
+extern uint8_t inmenu;
+// A game runs: the main menu shows END GAME and BACK TO GAME.
+extern uint8_t gameinprogress;
+extern uint8_t canquickload;
+// The slot of the last save, -1 none.
+extern int32_t quicksaveslot;
+
+// Returns with the run state set to the chosen course.
+void CP_MainMenu();
+void CP_ControlPanel(int32_t scancode);
+bool CP_IsPanelKey(int32_t scancode);
+void CP_SetViewScoresItem();
+void CP_SetEndGameItem();
+void CP_AllocSaveThumbnail();
+void CP_FreeSaveThumbnail();
+int32_t CP_LoadGame(int32_t quick, int32_t noconfirm);
+void CP_QuickSave();
+void CP_UndoQuickSave();
 void SetEpisodeFromLevel(int32_t level);

@@ -3,3 +3,7 @@
 #include <cstdint>
 
 void CP_PlayMenuSound(int32_t n);
+
+// Yes/no box; 1 for yes.
+int32_t CP_ConfirmDialog(const char *text, int32_t kind);
+void WaitKeyUp();

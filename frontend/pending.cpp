@@ -1,4 +1,6 @@
-// Data of this subsystem that built modules already use, until their modules are built.
+// Functions and data of this subsystem that other modules already use, until their modules
+// are built.
+#include "frontend/kv_battlemenu.h"
 #include "frontend/kv_score.h"
 
 highscore_t highscores[NUMHIGHSCORES] = {
@@ -32,8 +34,6 @@ void CP_PlayMenuSound(int32_t)
 {
 }
 
-#include "frontend/kv_battlemenu.h"
-
 int32_t CP_PagedListMenu(const char *const *, int32_t, int32_t, const char *, listcallback_t,
                          listcallback_t, int32_t)
 {
@@ -44,7 +44,161 @@ void CP_DrawMenuInfoLine(const char *)
 {
 }
 
+void CP_WarnCaptureTeams()
+{
+}
+
+void CP_WarnTeamCount()
+{
+}
+
+int32_t CP_ConfirmDialog(const char *, int32_t)
+{
+    return 0;
+}
+
+void WaitKeyUp()
+{
+}
+
+void OpenMenuBuf()
+{
+}
+
+void CloseMenuBuf()
+{
+}
+
+void RunLevelTally(int32_t)
+{
+}
+
+void EnterHighScore(int32_t, int32_t, int32_t)
+{
+}
+
+void ShowBattleStats(int32_t)
+{
+}
+
+#include "frontend/kv_cine.h"
 #include "frontend/kv_cp.h"
+#include "frontend/kv_death.h"
+#include "frontend/kv_endgame.h"
+#include "frontend/kv_options.h"
+#include "frontend/kv_savegame.h"
+#include "frontend/kv_shot.h"
+#include "frontend/kv_sndsetup.h"
+#include "frontend/kv_titles.h"
+
+uint8_t inmenu = 0;
+uint8_t gameinprogress = 0;
+uint8_t canquickload = 0;
+int32_t quicksaveslot = -1;
+
+void CP_MainMenu()
+{
+}
+
+void CP_ControlPanel(int32_t)
+{
+}
+
+bool CP_IsPanelKey(int32_t)
+{
+    return false;
+}
+
+void CP_SetViewScoresItem()
+{
+}
+
+void CP_SetEndGameItem()
+{
+}
+
+void CP_AllocSaveThumbnail()
+{
+}
+
+void CP_FreeSaveThumbnail()
+{
+}
+
+int32_t CP_LoadGame(int32_t, int32_t)
+{
+    return 0;
+}
+
+void CP_QuickSave()
+{
+}
+
+void CP_UndoQuickSave()
+{
+}
+
+uint8_t restoringgame = 0;
+
+void InitViolencePassword()
+{
+}
+
+void RunPlayerDeath()
+{
+}
+
+void TakeScreenshot(bool)
+{
+}
+
+void CP_SoundSetup()
+{
+}
+
+void PlayCinematic(const char *, bool)
+{
+}
+
+void PublisherTitle()
+{
+}
+
+void HeadTitle()
+{
+}
+
+void EndScreenEffects()
+{
+}
+
+void ZoomInView()
+{
+}
+
+void StartScreenSaver()
+{
+}
+
+void StepScreenSaver()
+{
+}
+
+void ScrollingCredits()
+{
+}
+
+void ShowStoryPage()
+{
+}
+
+void ShowStoryCaption(int32_t, const char *, int32_t, const char *)
+{
+}
+
+void PlayEndGameSequence()
+{
+}
 
 void SetEpisodeFromLevel(int32_t)
 {
@@ -52,7 +206,6 @@ void SetEpisodeFromLevel(int32_t)
 
 #include "frontend/kv_savegame.h"
 
-uint8_t restoringgame = 0;
 
 void BlinkLoadIndicator()
 {
@@ -67,4 +220,7 @@ void CP_DrawBattleOptionsSummary(bool, int32_t, int32_t)
 int32_t GetLevelInEpisode(int32_t, int32_t)
 {
     return 0;
+}
+void RotateZoomEffect(int32_t, int32_t, int32_t, int32_t, int32_t)
+{
 }

@@ -45,3 +45,11 @@ enum battleoption_t : int32_t
 
 // Tag: the team that is it; Hunter: the hunted team; other modes: the leading team.
 extern int32_t specialteam;
+struct battleoptions_t;
+
+void PutBattleOptions(const battleoptions_t *options);
+void ClearBattleSession();
+void ConvertPowerTimesToTics();
+void StartBattleSession(int32_t mode, int32_t players);
+// 0 go on, 1 the battle is over, 2 a new Hunter round began, 3 over as well.
+int32_t ReportBattleEvent(int32_t event, int32_t player);

@@ -4,3 +4,10 @@
 
 extern uint8_t demorecording;
 extern uint8_t demoplayback;
+
+void FreeDemo();
+// Demo files are numbered 1..4.
+bool DemoExists(int32_t number);
+void LoadDemo(int32_t number);
+void RecordDemo();
+void SetupDemoPlayback();

@@ -38,3 +38,10 @@ int32_t AddMessage(const char *text, int32_t type);
 void AddTypedMessageChar(int32_t slot, char c);
 void DeleteTypedMessageChar(int32_t slot);
 void FinishTypedMessage(int32_t slot, int32_t send);
+
+void InitMessageSystem();
+void ResetMessageClock();
+void DeleteMessagesOfType(int32_t type);
+// Refills the strips of message lines that went away, before a frame is drawn.
+void RestoreMessageBackground();
+void DrawMessages();

@@ -84,3 +84,22 @@ void SpawnPlayerObject(int32_t tilex, int32_t tiley, int32_t direction, int32_t 
 actor_t *RevivePlayer(int32_t tilex, int32_t tiley, int32_t direction, actor_t *actor);
 // Puts a loaded bullet-hole static back into its ring slot.
 void SetBulletHoleSlot(int32_t slot, static_t *stat);
+
+// playerstates[consoleplayer], set once at start-up.
+extern playerstate_t *localplayerstate;
+
+// One row per playable character.
+struct characterinfo_t
+{
+    int32_t walkspeed;
+    int32_t runspeed;
+    int32_t maxhitpoints;
+    int32_t aimspread;
+    int32_t height; // the low 16 bits are the eye height
+};
+
+constexpr int32_t NUMCHARACTERS = 5;
+extern const characterinfo_t characters[NUMCHARACTERS];
+
+int32_t MaxHitPoints(const playerstate_t *ps);
+void ComputePlayerSpeeds();

@@ -12,3 +12,9 @@ void T_BatBlast(actor_t *actor);
 void T_KnifeAttack(actor_t *actor);
 void T_DogScratch(actor_t *actor);
 void T_DogLick(actor_t *actor);
+
+// The projectile the view follows, null for none.
+extern actor_t *missilecam;
+
+// Re-arms the players when a new Hunter round begins.
+void UpdateRoundWeapons();

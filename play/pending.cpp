@@ -128,3 +128,190 @@ int32_t ItemRespawnTime(int32_t)
 {
     return 0;
 }
+#include "play/kv_cheat.h"
+#include "play/kv_control.h"
+#include "play/kv_demo.h"
+#include "play/kv_net.h"
+#include "play/kv_server.h"
+
+void PutBattleOptions(const battleoptions_t *)
+{
+}
+
+void ClearBattleSession()
+{
+}
+
+void ConvertPowerTimesToTics()
+{
+}
+
+void StartBattleSession(int32_t, int32_t)
+{
+}
+
+int32_t ReportBattleEvent(int32_t, int32_t)
+{
+    return 0;
+}
+
+int32_t oldpolltime = 0;
+uint8_t gamepaused = 0;
+int32_t pausetime = 0;
+uint8_t controlsstarted = 0;
+uint8_t standaloneserver = 0;
+
+void InitCommandRings()
+{
+}
+
+void FreeCommandRings()
+{
+}
+
+void StartControlClock()
+{
+}
+
+void StopControlClock()
+{
+}
+
+void UpdateClientControls()
+{
+}
+
+void ConsumeTicCommands()
+{
+}
+
+void ProcessTicCommands()
+{
+}
+
+void AddGameOverCommand()
+{
+}
+
+void AddEndGameCommand()
+{
+}
+
+void AddQuitCommand()
+{
+}
+
+void AddRemoteRidiculeCommand(int32_t, int32_t, int32_t)
+{
+}
+
+void InitMessageSystem()
+{
+}
+
+void ResetMessageClock()
+{
+}
+
+void DeleteMessagesOfType(int32_t)
+{
+}
+
+actor_t *missilecam = nullptr;
+
+void UpdateRoundWeapons()
+{
+}
+
+playerstate_t *localplayerstate = &playerstates[0];
+
+const characterinfo_t characters[NUMCHARACTERS] = {
+    {8448, 18432, 100, 2, 25}, {8704, 20992, 85, 3, 32},  {7936, 16384, 150, 3, 20},
+    {8960, 21760, 70, 2, 33},  {8192, 17408, 120, 3, 25},
+};
+
+int32_t MaxHitPoints(const playerstate_t *)
+{
+    return 0;
+}
+
+void ComputePlayerSpeeds()
+{
+}
+
+netcontrol_t *netcontrol = nullptr;
+
+void OpenNetControl()
+{
+}
+
+void SetupGameMaster()
+{
+}
+
+void SetupGamePlayer()
+{
+}
+
+void ComSetTime()
+{
+}
+
+void SetupGameServer()
+{
+}
+
+void AdjustGameClock()
+{
+}
+
+void CheckPlayerSync()
+{
+}
+
+uint8_t buttonpoll[NUMBUTTONTYPES];
+
+void PollControls()
+{
+}
+
+
+void FreeDemo()
+{
+}
+
+bool DemoExists(int32_t)
+{
+    return false;
+}
+
+void LoadDemo(int32_t)
+{
+}
+
+void RecordDemo()
+{
+}
+
+void SetupDemoPlayback()
+{
+}
+
+uint8_t cheatsenabled = 0;
+uint8_t woundless = 0;
+
+void ScanCheatEntries()
+{
+}
+
+void CheatKeyHook()
+{
+}
+
+void RestoreMessageBackground()
+{
+}
+
+void DrawMessages()
+{
+}

@@ -12,3 +12,9 @@ void AdjustLightForArea(int32_t area);
 
 // 1 while the level is drawn in fog.
 extern int32_t fogmode;
+void LoadColorMap();
+void StepLightEffects();
+
+struct wallpost_t;
+// Sets currentshade for a wall post from its side, the light map and its distance.
+void PickColumnShade(const wallpost_t *post);

@@ -1,11 +1,53 @@
 #pragma once
-// View tables, view size and the play screen.
+// The fixed tables of the 3-D view, the view window and the play screen around it.
 #include <cstdint>
 
-void DrawPlayScreen(uint8_t render);
+#include "core/kv_screen.h"
 
 constexpr int32_t FINEANGLES = 2048;
+constexpr int32_t FINEANGLEMASK = FINEANGLES - 1;
+// A cosine is read a quarter turn further on.
+constexpr int32_t SINTABLESIZE = FINEANGLES + FINEANGLES / 4;
+constexpr int32_t MAXVIEWWIDTH = 1024;
+// Capacities of the "tables" lump's blocks (the sample lump holds 512 pitch values).
+constexpr int32_t MAXCOLUMNANGLESOURCE = 32767;
+constexpr int32_t PITCHTABLESIZE = 1024;
+constexpr int32_t GAMMATABLESIZE = 512;
 
-// 16.16 sines of the fine angles, 512 more so that a cosine reads 512 further on.
-extern int32_t sintable[FINEANGLES + 512];
+extern int32_t sintable[SINTABLESIZE];
 extern int32_t *costable;
+extern int32_t angletodir8[FINEANGLES];
+extern int16_t columnangle[MAXVIEWWIDTH];
+extern int16_t pitchtable[PITCHTABLESIZE];
+extern int32_t pitchcount;
+
+// View sizes 0..LARGESTVIEWSIZE of this build.
+#if KORV_SCREEN_ID == 1
+constexpr int32_t NUMVIEWSIZES = 11;
+#else
+constexpr int32_t NUMVIEWSIZES = 12;
+#endif
+constexpr int32_t LARGESTVIEWSIZE = NUMVIEWSIZES - 1;
+extern const int32_t viewsizetable[NUMVIEWSIZES][2];
+
+extern int32_t viewwidth, viewheight;
+extern int32_t viewcenterx, viewcentery, viewcenteryfrac;
+extern int32_t pitchscale;
+extern int32_t viewoffset;
+// The window's place on the screen (viewoffset as a column and a row).
+extern int32_t viewleft, viewtop;
+extern int32_t focalwidth;
+extern int32_t projscale;
+extern uint32_t wallheightscale;
+extern int32_t weaponscale;
+
+void InitViewTables();
+// A size the build does not have is fatal; callers with outside values clamp first.
+void SetViewSize(int32_t size);
+int32_t ClampViewSize(int32_t size);
+void ResetFocalWidth();
+void SetFocalWidthOffset(int32_t offset);
+void CalcProjection();
+void BuildColumnAngles();
+void DrawPlayScreen(uint8_t render);
+void DrawSmallViewText();

@@ -4,6 +4,10 @@
 
 constexpr int32_t MAXDOORS = 150;
 
+constexpr uint8_t DOORF_NOAUTOCLOSE = 1;
+constexpr uint8_t DOORF_ELEVATOR = 2;
+constexpr uint8_t DOORF_LINKED = 4;
+
 enum dooraction_t : int32_t
 {
     DOOR_OPEN,
@@ -34,8 +38,12 @@ extern door_t *doors[MAXDOORS];
 extern int32_t doornum;
 
 void OpenDoorGroup(int32_t door);
+// Flags a closed linked door and the linked doors beside it in tilevisible.
+void SetDoorGroupVisible(int32_t door);
 
 // Clears doors, push walls, masked walls, touchplates and clocks for a new level.
 void ResetLevelObjects();
 void PlaceDoors();
 void FixDoors();
+
+void RunDoors();

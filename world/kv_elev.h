@@ -6,3 +6,5 @@ extern int32_t elevatorcount;
 
 void ResetElevators();
 void PlaceElevators();
+
+void RunElevators();

@@ -20,7 +20,7 @@
 #include "view/kv_floor.h"
 #include "view/kv_hud.h"
 #include "view/kv_light.h"
-#include "view/kv_ray.h"
+#include "view/kv_cast.h"
 #include "view/kv_viewtab.h"
 #include "world/kv_area.h"
 #include "world/kv_door.h"

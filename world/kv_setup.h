@@ -11,6 +11,8 @@ constexpr uint16_t TILE_MASKED = 0x4000;
 constexpr uint16_t TILE_ABOVE = 0x2000;
 constexpr uint16_t TILE_ANIMATED = 0x1000;
 constexpr uint16_t TILE_PUSHWALL = 0x800;
+// The index of a door, masked wall or animated-wall slot in a wall word.
+constexpr uint16_t TILE_INDEXMASK = 0x3FF;
 // A plain wall word holds its lump number in these bits.
 constexpr int32_t MAXWALLLUMP = 1024;
 

@@ -17,7 +17,7 @@
 #include "play/kv_playr.h"
 #include "view/kv_frame.h"
 #include "view/kv_light.h"
-#include "view/kv_ray.h"
+#include "view/kv_cast.h"
 #include "view/kv_viewtab.h"
 #include "world/kv_area.h"
 #include "world/kv_cache.h"

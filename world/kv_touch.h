@@ -6,16 +6,30 @@
 
 struct actor_t;
 
-// Touchplate numbers 0..63.
 constexpr int32_t MAXTOUCHPLATES = 64;
+constexpr int32_t MAXCLOCKS = 10;
+
+// A clock fires its touchplate at its start and end time; a start time of 0 never fires.
+struct triggerclock_t
+{
+    int32_t starttime;
+    int32_t endtime;
+    uint8_t tilex, tiley;
+    int32_t touchplate;
+};
 
 extern uint8_t touchplatecount;
+// 1 while a touchplate is firing.
+extern uint8_t touchtriggered[MAXTOUCHPLATES];
+extern triggerclock_t clocks[MAXCLOCKS];
 extern int32_t clockcount;
 // Touchplate number + 1 of a tile, 0 none; [tilex][tiley].
 extern uint8_t touchplateat[MAPSIZE][MAPSIZE];
 
 void PlaceClocks();
 void LinkDoors();
+
+void RunTouchplates();
 // Links an actor placed on a tile to the clock or touchplate its info word names.
 void LinkActorToTrigger(actor_t *actor, int32_t tilex, int32_t tiley, void (*action)(actor_t *),
                         void (*alternate)(actor_t *));

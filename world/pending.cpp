@@ -14,6 +14,10 @@ void OpenDoorGroup(int32_t)
 {
 }
 
+void SetDoorGroupVisible(int32_t)
+{
+}
+
 void ResetLevelObjects()
 {
 }
@@ -36,6 +40,7 @@ void PlaceElevators()
 {
 }
 
+pushwall_t *pushwalls[MAXPUSHWALLS];
 int32_t pwallnum = 0;
 
 void PlacePushWalls()
@@ -70,10 +75,16 @@ void RemoveFromActiveMaskedWalls(maskedwall_t *)
 }
 
 uint8_t touchplatecount = 0;
+uint8_t touchtriggered[MAXTOUCHPLATES];
+triggerclock_t clocks[MAXCLOCKS];
 int32_t clockcount = 0;
 uint8_t touchplateat[MAPSIZE][MAPSIZE];
 
 void LinkActorToTrigger(actor_t *, int32_t, int32_t, void (*)(actor_t *), void (*)(actor_t *))
+{
+}
+
+void RunTouchplates()
 {
 }
 
@@ -86,6 +97,7 @@ void LinkDoors()
 }
 
 int32_t arealightcount[48];
+animwallslot_t animwallslots[NUMANIMWALLS];
 
 void PlaceSwitches()
 {
@@ -112,3 +124,22 @@ int32_t PlatformHeight(int32_t, int32_t)
     return 0;
 }
 
+void RunDoors()
+{
+}
+
+void RunElevators()
+{
+}
+
+void RunPushWalls()
+{
+}
+
+void StepAnimatedMaskedWalls()
+{
+}
+
+void AnimateWalls()
+{
+}

@@ -5,7 +5,9 @@
 #include "core/kv_pal.h"
 #include "core/kv_sqrt.h"
 #include "core/kv_vid.h"
+#include "actors/kv_actor.h"
 #include "kv_testsupport.h"
+#include "play/kv_playr.h"
 #include "view/kv_light.h"
 
 namespace
@@ -283,9 +285,11 @@ TEST_F(PaletteTest, FadeInPlayStepsColoursAndShadeLimitsByTics)
     coloursseen.clear();
     maxshade = 31;
     minshade = 16;
-    // The frame wait stands in for the frame driver here and reports no elapsed tics, so each
-    // step counts as one tic.
+    // Each frame waits one tic of the fake clock; the view has a player to look from.
+    actor_t viewer = {};
+    localplayer = &viewer;
     VL_FadeToColourInPlay(4, 252, 0, 128);
+    localplayer = nullptr;
     ASSERT_EQ(coloursseen.size(), 5u);
     for (int32_t t = 0; t < 4; t++)
     {

@@ -11,6 +11,7 @@
 #include "frontend/kv_launch.h"
 #include "frontend/kv_savegame.h"
 #include "lib/mk_mapsrc.h"
+#include "lib/mk_viewart.h"
 #include "lib/mk_wad.h"
 #include "play/kv_battle.h"
 #include "play/kv_demo.h"
@@ -66,8 +67,8 @@ std::vector<MkLump> TestArchiveLumps(int filler)
             lumps.push_back({std::string(range.prefix) + std::to_string(i), {2, 3}});
         }
     }
-    // What the statics, the pre-cache and the loading screen look up: everything of the sample
-    // archive after its walls.
+    // What the statics, the pre-cache, the loading screen and the play screen look up:
+    // everything of the sample archive after its walls.
     std::vector<MkLump> sample = SampleArchiveLumps();
     bool afterwalls = false;
     for (MkLump &lump : sample)

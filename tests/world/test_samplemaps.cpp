@@ -7,8 +7,11 @@
 
 #include "actors/kv_actor.h"
 #include "core/kv_main.h"
+#include "core/kv_sound.h"
 #include "core/kv_util.h"
 #include "core/kv_wad.h"
+#include "frontend/kv_config.h"
+#include "kv_fakesound.h"
 #include "level_fixture.h"
 #include "world/kv_static.h"
 #include "lib/mk_data.h"
@@ -178,6 +181,37 @@ TEST_F(SampleMaps, TogetherTheyUseEveryKindOfWallPlaneValue)
     EXPECT_GE(multifloor, 1);
     EXPECT_GE(sky, 1);
     EXPECT_GE(areasjoined, 1);
+}
+
+TEST_F(SampleMaps, TheLevelSongStartsForANewLevelOrANewGameOnly)
+{
+    ASSERT_EQ(chdir(KORV_DATA_DIR), 0);
+    UseFakeSoundDriver();
+    int32_t oldmusicmode = musicmode;
+    musicmode = 6;
+    ASSERT_EQ(MU_Startup(0), 0);
+    struct
+    {
+        int level;
+        bool newgame;
+        size_t songs;
+    } const builds[] = {
+        {0, true, 1},  // a new game
+        {0, false, 1}, // the same level after a death
+        {0, true, 2},  // a new game on the same level
+        {1, false, 3}, // the next level
+        {0, false, 4}, // a warp back
+    };
+    for (const auto &b : builds)
+    {
+        gamestate.level = b.level;
+        newgamestarted = b.newgame ? 1 : 0;
+        BuildLevel();
+        EXPECT_EQ(fakesound.songs.size(), b.songs) << b.level << " " << b.newgame;
+    }
+    MU_Close();
+    RemoveFakeSoundDriver();
+    musicmode = oldmusicmode;
 }
 
 TEST_F(SampleMaps, TileAndMapStatisticsOfTheFirstMap)

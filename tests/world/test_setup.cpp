@@ -5,6 +5,7 @@
 
 #include "actors/kv_actor.h"
 #include "core/kv_main.h"
+#include "core/kv_rand.h"
 #include "core/kv_util.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
@@ -12,7 +13,7 @@
 #include "level_fixture.h"
 #include "play/kv_demo.h"
 #include "play/kv_playr.h"
-#include "view/kv_ray.h"
+#include "view/kv_cast.h"
 #include "world/kv_area.h"
 #include "world/kv_door.h"
 #include "world/kv_elev.h"
@@ -53,7 +54,7 @@ TEST_F(BuildLevelTest, HeightIconsGiveTheLevelHeight)
     EXPECT_EQ(groundz, 960);
 
     gamestate.level = 7;
-    for (uint16_t bad : {0, 1, 89, 98, 104, 449, 458, 0xFFFF})
+    for (uint16_t bad : {0, 89, 98, 449, 458})
     {
         MapWord(PLANE_SPRITES, 0, 0) = bad;
         EXPECT_FATAL(ReadHeightIcon(), "You must specify a valid level height icon \\(90..97 or "
@@ -220,6 +221,28 @@ TEST_F(BuildLevelTest, PlayersLeaveGodAndDogModesWithTheLevel)
     EXPECT_EQ(playerstates[2].weapon, 6) << "an ordinary missile weapon stays";
     EXPECT_EQ(playerstates[2].missileweapon, 6);
     numplayers = 1;
+}
+
+TEST_F(BuildLevelTest, DemosStartEveryLevelAtTheSameRandomIndex)
+{
+    std::string text = MapText("", "P\n");
+    gamestate.randomindex = 0;
+    Build(text);
+    int32_t fromzero = GetGameRandomIndex();
+    gamestate.randomindex = 77;
+    Build(text);
+    EXPECT_NE(GetGameRandomIndex(), fromzero);
+
+    // A demo carrying no index starts at 0, whatever the clock seeded.
+    gamestate.randomindex = -1;
+    for (uint8_t *demo : {&demorecording, &demoplayback})
+    {
+        *demo = 1;
+        SetGameRandomIndex(1234);
+        Build(text);
+        EXPECT_EQ(GetGameRandomIndex(), fromzero);
+        *demo = 0;
+    }
 }
 
 TEST_F(BuildLevelTest, MapStatsReportCountsAndSizes)

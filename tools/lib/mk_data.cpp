@@ -19,6 +19,8 @@
 #include "mk_pics.h"
 #include "mk_sound.h"
 #include "mk_sprites.h"
+#include "mk_story.h"
+#include "mk_viewart.h"
 #include "mk_wad.h"
 
 namespace
@@ -71,6 +73,11 @@ bool AddScreenPictureLumps(const mkcontext_t &context, std::vector<MkLump> *lump
     return true;
 }
 
+bool AddViewLumps(const mkcontext_t &context, std::vector<MkLump> *lumps, std::string *error)
+{
+    return MakeViewLumps(context.palette, lumps, error);
+}
+
 bool AddSoundLumps(const mkcontext_t &, std::vector<MkLump> *lumps, std::string *)
 {
     std::vector<MkLump> sounds = MakeSoundLumps();
@@ -89,6 +96,17 @@ bool AddRemoteSoundLumps(const mkcontext_t &, std::vector<MkLump> *lumps, std::s
 {
     std::vector<MkLump> remote = MakeRemoteSoundLumps();
     lumps->insert(lumps->end(), remote.begin(), remote.end());
+    return true;
+}
+
+bool AddStoryLumps(const mkcontext_t &context, std::vector<MkLump> *lumps, std::string *error)
+{
+    std::vector<MkLump> story;
+    if (!MakeStoryLumps(context.palette, &story, error))
+    {
+        return false;
+    }
+    lumps->insert(lumps->end(), story.begin(), story.end());
     return true;
 }
 
@@ -126,11 +144,18 @@ bool AddMarkerLumps(const mkcontext_t &, std::vector<MkLump> *lumps, std::string
 
 // Wall textures first: wall words hold lump numbers below 1024.
 const std::vector<mkgroup_t> mainarchivegroups = {
-    {"walls", AddWallLumps},     {"palette, tables and colour maps", AddPaletteLumps},
-    {"fonts", AddFontLumps},     {"text windows and menu pictures", AddScreenPictureLumps},
-    {"sounds", AddSoundLumps},   {"songs", AddSongLumps},
-    {"sprites", AddSpriteLumps}, {"weapon frames", AddGunLumps},
-    {"markers", AddMarkerLumps}, {"loading screen and holiday pictures", AddLoadingLumps},
+    {"walls", AddWallLumps},
+    {"palette, tables and colour maps", AddPaletteLumps},
+    {"fonts", AddFontLumps},
+    {"text windows and menu pictures", AddScreenPictureLumps},
+    {"view background, overlays and doors", AddViewLumps},
+    {"sounds", AddSoundLumps},
+    {"songs", AddSongLumps},
+    {"sprites", AddSpriteLumps},
+    {"weapon frames", AddGunLumps},
+    {"markers", AddMarkerLumps},
+    {"title plaque, memorial page and boss screens", AddStoryLumps},
+    {"loading screen and holiday pictures", AddLoadingLumps},
 };
 
 const std::vector<mkgroup_t> remotearchivegroups = {

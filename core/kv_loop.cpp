@@ -1,0 +1,1333 @@
+#include "core/kv_loop.h"
+
+#include <cinttypes>
+#include <cstring>
+
+#include "actors/kv_actor.h"
+#include "actors/kv_effect.h"
+#include "core/kv_bytes.h"
+#include "core/kv_clock.h"
+#include "core/kv_draw.h"
+#include "core/kv_font.h"
+#include "core/kv_in.h"
+#include "core/kv_main.h"
+#include "core/kv_pal.h"
+#include "core/kv_rand.h"
+#include "core/kv_sound.h"
+#include "core/kv_util.h"
+#include "core/kv_vid.h"
+#include "core/kv_wad.h"
+#include "core/kv_zone.h"
+#include "frontend/kv_battlemenu.h"
+#include "frontend/kv_cine.h"
+#include "frontend/kv_config.h"
+#include "frontend/kv_cp.h"
+#include "frontend/kv_death.h"
+#include "frontend/kv_endgame.h"
+#include "frontend/kv_launch.h"
+#include "frontend/kv_menu.h"
+#include "frontend/kv_menubuf.h"
+#include "frontend/kv_savegame.h"
+#include "frontend/kv_score.h"
+#include "frontend/kv_shot.h"
+#include "frontend/kv_titles.h"
+#include "play/kv_battle.h"
+#include "play/kv_cheat.h"
+#include "play/kv_cmd.h"
+#include "play/kv_control.h"
+#include "play/kv_demo.h"
+#include "play/kv_msg.h"
+#include "play/kv_net.h"
+#include "play/kv_playr.h"
+#include "play/kv_server.h"
+#include "play/kv_weapon.h"
+#include "view/kv_automap.h"
+#include "view/kv_floor.h"
+#include "view/kv_frame.h"
+#include "view/kv_hud.h"
+#include "view/kv_hudstat.h"
+#include "view/kv_light.h"
+#include "view/kv_scale.h"
+#include "view/kv_viewtab.h"
+#include "world/kv_area.h"
+#include "world/kv_door.h"
+#include "world/kv_elev.h"
+#include "world/kv_light.h"
+#include "world/kv_mapfile.h"
+#include "world/kv_mwall.h"
+#include "world/kv_pushwall.h"
+#include "world/kv_setup.h"
+#include "world/kv_static.h"
+#include "world/kv_touch.h"
+
+uint8_t levelfirstframe = 0;
+int32_t attractdemo = -1;
+uint8_t screensaverarmed = 1;
+uint8_t endgameprompt = 0;
+int8_t autorunlatch = 0;
+
+namespace
+{
+constexpr int32_t PALETTEBYTES = 768;
+constexpr int32_t NUMDEMOS = 4;
+constexpr int32_t FINALBOSSLEVEL = 30;
+constexpr uint32_t FL_TALLYSONG = 0x10000;
+constexpr uint32_t FL_DISTORTED = 0x20;
+constexpr int32_t MAXREVERB = 90;
+
+enum : int32_t
+{
+    sc_Minus = 12,
+    sc_Equals = 13,
+    sc_Y = 21,
+    sc_LeftBracket = 26,
+    sc_RightBracket = 27,
+    sc_C = 46,
+    sc_V = 47,
+    sc_N = 49,
+    sc_CapsLock = 58,
+    sc_F2 = 60,
+    sc_F5 = 63,
+    sc_F6 = 64,
+    sc_F7 = 65,
+    sc_F11 = 87,
+    sc_F12 = 88,
+};
+
+// The deadline of the battle end-of-game prompt, and whether it was answered with Y.
+int32_t endgamedeadline = 0;
+bool endgameanswered = false;
+
+struct bossscreen_t
+{
+    int32_t level;
+    const char *portrait;
+    const char *caption;
+};
+
+constexpr bossscreen_t bossscreens[] = {
+    {6, "deadkolb", "\"General\" Harl Corvel"},
+    {14, "deadruk", "Evander \"Wedge\" Sabrel"},
+    {22, "deadrobo", "the ZEK"},
+    {33, "deadfen", "El Malvane"},
+};
+
+struct storypage_t
+{
+    int32_t sound;
+    int32_t y;
+    const char *lump;
+    int32_t tenths;
+    const char *text;
+};
+
+constexpr storypage_t introstory[] = {
+    {252, 20, "binoculr", 80, "The PACK cases an\nancient monastery."},
+    {199, 20, "binosee", 80,
+     "\"There they are,\" says\nHalvorn. \"Let's get back\nto the boat and inform HQ.\""},
+    {134, 20, "boatgard", 80, "\"The intruders, on that hill!\""},
+    {96, 20, "boatblow", 80,
+     "\"There goes our ride home,\"\nsays Dunmoor.  \"Looks like\nthe only way out is in....\""},
+};
+
+constexpr int32_t NUMINTROPAGES = sizeof(introstory) / sizeof(introstory[0]);
+
+struct episodepage_t
+{
+    int32_t level;
+    int32_t song;
+    storypage_t page;
+};
+
+constexpr episodepage_t episodepages[] = {
+    {8, SONG_INTROLOOP, {0, 0, "epi12", 1200, "The PACK makes their way\ninto the main keep."}},
+    {16,
+     SONG_INTRO,
+     {0, 20, "epi23", 1200,
+      "The PACK stands before a pair\nof ominous wooden doors.\nThe sounds of machinery and\n"
+      "servomotors fill the air.\n"}},
+    {24,
+     SONG_INTROLOOP,
+     {0, 0, "epi34", 1200,
+      "Stairs lead down beneath the\nkeep.  From behind the doors\ncome the moans of the "
+      "undead."}},
+};
+
+bool KeyHeld(int32_t scancode)
+{
+    return scancode >= 0 && scancode < NUMKEYS && keystate[scancode] != 0;
+}
+
+void PurgeLevel()
+{
+    Z_PurgeTagRange(PU_LEVEL, PU_LEVELEND);
+}
+
+void FadeOutDamageFlash()
+{
+    while (damagecount > 0)
+    {
+        FadeDamageFlash();
+    }
+    damagecount = 0;
+}
+
+void ResetLevelClock()
+{
+    gamestate.leveltime = 0;
+    gamestate.framecount = 0;
+}
+
+void LocalPlayerTile(int32_t *tilex, int32_t *tiley)
+{
+    *tilex = localplayer != nullptr ? localplayer->tilex : 0;
+    *tiley = localplayer != nullptr ? localplayer->tiley : 0;
+}
+
+void BattleOver()
+{
+    FadeOutDamageFlash();
+    SetScreenBorderColour(0);
+    StopActorSounds();
+    StopControlClock();
+    SD_PlayFlat(16);
+    if ((localplayer != nullptr && (localplayer->flags & FL_TALLYSONG) != 0) ||
+        gamestate.battlemode == 7)
+    {
+        MU_StartSongOfType(SONG_TALLYLOOP);
+    }
+    else
+    {
+        MU_StartSongOfType(SONG_TALLY);
+    }
+    VL_SolidPalette(255, 255, 255);
+    VL_FadeToPalette(0, 255, basepalette, 10);
+    ShowBattleStats(consoleplayer);
+    ClearBattleSession();
+    PurgeLevel();
+    gameinprogress = 0;
+    if (networkmode)
+    {
+        AddGameOverCommand();
+    }
+    CP_SetViewScoresItem();
+    WaitForTics();
+    WaitForTics();
+    RunState = RUN_TITLES;
+}
+
+bool AttractInterrupted()
+{
+    IN_PumpEvents();
+    return lastkeycode != 0 || IN_ReadMouseButtons() != 0;
+}
+
+// Returns true when a demo was loaded.
+bool PlayAttractDemo()
+{
+    if (lowmemorymode || gamelevelfile.usefile)
+    {
+        return false;
+    }
+    if (attractdemo == -1)
+    {
+        attractdemo = LocalRandomByte();
+    }
+    for (int32_t tries = 0; tries < NUMDEMOS; tries++)
+    {
+        attractdemo = (attractdemo + 1) % NUMDEMOS;
+        if (DemoExists(attractdemo + 1))
+        {
+            gameinprogress = 1;
+            LoadDemo(attractdemo + 1);
+            return true;
+        }
+    }
+    return false;
+}
+
+void AttractLoop()
+{
+    uint8_t titlepalette[PALETTEBYTES];
+    for (int32_t i = 0; i < PALETTEBYTES; i++)
+    {
+        titlepalette[i] = static_cast<uint8_t>(basepalette[i] >> 2);
+    }
+    WaitForTics();
+    WaitForTics();
+    IN_ResetKeyStates();
+    while (IN_ReadMouseButtons() != 0)
+    {
+        VL_DelayFrame();
+    }
+    for (;;)
+    {
+        if (AttractInterrupted())
+        {
+            return;
+        }
+        VL_FadeToColour(0, 255, 0, 0, 0, 10);
+        VL_BlankScreen();
+        VL_UsePalette(titlepalette);
+        PlayCinematic("shartitl", true);
+        if (AttractInterrupted())
+        {
+            return;
+        }
+        PlayCinematic("shartit2", true);
+        if (AttractInterrupted())
+        {
+            return;
+        }
+        SD_PlayFlat(252);
+        VL_FadeToPalette(0, 255, basepalette, 10);
+        WaitTenthsOrKey(30);
+        SD_PlayFlat(244);
+        DrawNormalSprite(226, 159, W_GetNumForName("rsac"));
+        // There is one page: what is drawn shows with the next present.
+        VL_PresentScreen();
+        WaitTenthsOrKey(30);
+        if (AttractInterrupted())
+        {
+            return;
+        }
+        ScrollingCredits();
+        if (AttractInterrupted())
+        {
+            return;
+        }
+        EnterHighScore(0, 0, 0);
+        if (AttractInterrupted())
+        {
+            return;
+        }
+        ShowStoryPage();
+        if (AttractInterrupted())
+        {
+            return;
+        }
+        if (PlayAttractDemo())
+        {
+            return;
+        }
+    }
+}
+
+void TitlesState()
+{
+    ClearBattleSession();
+    MU_StartSongOfType(SONG_TITLE);
+    if (!nowaitoption && !networkgame)
+    {
+        AttractLoop();
+    }
+    if (RunState == RUN_PLAY_DEMO)
+    {
+        return;
+    }
+    if (demoexitoption)
+    {
+        ExitProgram();
+    }
+    nowaitoption = 0;
+    VL_FadeThroughBlack(basepalette, 35);
+    CP_MainMenu();
+}
+
+void NewGameState()
+{
+    // The mode indexes the settings' option blocks and can come from a saved game or a peer.
+    if (gamestate.battlemode < 0 || gamestate.battlemode >= NUMBATTLEMODES)
+    {
+        FatalError("Battle mode %" PRId32 " is not one of 0..%" PRId32 "\n", gamestate.battlemode,
+                   NUMBATTLEMODES - 1);
+    }
+    NewGameReset();
+    InitMessageSystem();
+    levelfirstframe = 1;
+    ConvertPowerTimesToTics();
+    PutBattleOptions(&battlemodeoptions[gamestate.battlemode]);
+    if (networkgame)
+    {
+        levelfirstframe = 0;
+        if (consoleplayer == 0)
+        {
+            SetupGameMaster();
+        }
+        else
+        {
+            SetupGamePlayer();
+        }
+        uint32_t version = static_cast<uint32_t>(gamestate.version);
+        if (version < static_cast<uint32_t>(GAMESTATEVERSION))
+        {
+            FatalError("This version of Korvane (%d.%d) is incompatible with\nversion %" PRIu32
+                       ".%" PRIu32 ".",
+                       MAJORVERSION, MINORVERSION, version / 10, version % 10);
+        }
+        if (gamestate.teamplay)
+        {
+            int teams = CountTeams();
+            if (gamestate.battlemode == 9 && teams != 2)
+            {
+                CP_WarnCaptureTeams();
+                RunState = RUN_TITLES;
+                return;
+            }
+            if (gamestate.battlemode != 9 && teams < 2)
+            {
+                CP_WarnTeamCount();
+                RunState = RUN_TITLES;
+                return;
+            }
+        }
+    }
+    NewGameReset();
+    StartBattleSession(gamestate.battlemode, numplayers);
+    newgamestarted = 1;
+    if (battleactive && showkillcount)
+    {
+        hudflags |= HUD_KILLSBAR;
+    }
+    else
+    {
+        hudflags &= ~HUD_KILLSBAR;
+    }
+    if (!restoringgame)
+    {
+        if (!battleactive)
+        {
+            EpisodeIntro();
+        }
+        BuildLevel();
+    }
+    IN_FlushKeyQueue();
+    DrawPlayScreen(1);
+    CP_SetEndGameItem();
+    RunState = RUN_PLAYING;
+}
+
+void PlayState()
+{
+    InitMessageSystem();
+    shaketime = SHAKE_NONE;
+    if (networkgame)
+    {
+        ComSetTime();
+        quickstartoption = 0;
+    }
+    else if (quickstartoption)
+    {
+        quickstartoption = 0;
+    }
+    else
+    {
+        clockstopatstart = 1;
+    }
+    FrameLoop();
+}
+
+void DiedState()
+{
+    RunPlayerDeath();
+    StopActorSounds();
+    FadeOutDamageFlash();
+    SetScreenBorderColour(0);
+    if (demoplayback)
+    {
+        FreeDemo();
+        RunState = RUN_DEMO_DONE;
+        return;
+    }
+    if (demorecording)
+    {
+        FreeDemo();
+    }
+    StopControlClock();
+    PurgeLevel();
+    if (AskQuickLoad() == 1)
+    {
+        return;
+    }
+    playerstate_t *ps = localplayerstate;
+    if (ps->lives >= 0)
+    {
+        levelfirstframe = 1;
+        BuildLevel();
+        AddLifePoints(localplayer, 0);
+        RunState = RUN_PLAYING;
+        return;
+    }
+    if (timelimitmode)
+    {
+        ExitProgram();
+    }
+    EnterHighScore(gamestate.score, gamestate.level + 1, 0);
+    RunState = RUN_TITLES;
+    CP_SetViewScoresItem();
+    gameinprogress = 0;
+    ps->health = MaxHitPoints(ps);
+    gamestate.score = 0;
+    ps->lives = 3;
+    ps->weapon = 0;
+    ps->lifepoints = 0;
+    FormatLives(3);
+    FormatScore(0);
+}
+
+void WarpedState()
+{
+    StopActorSounds();
+    EndScreenEffects();
+    shaketime = SHAKE_NONE;
+    ResetLevelClock();
+    PurgeLevel();
+    levelfirstframe = 1;
+    BuildLevel();
+    RunState = RUN_PLAYING;
+}
+
+void WaitForAnyKey()
+{
+    WaitKeyUp();
+    lastkeycode = 0;
+    while (lastkeycode == 0)
+    {
+        IN_PumpEvents();
+        VL_DelayFrame();
+    }
+    lastkeycode = 0;
+}
+
+void BossScreen()
+{
+    int32_t lump = W_GetNumForName("deadboss");
+    ShowPackedPicture(
+        static_cast<const uint8_t *>(W_CacheLumpNum(lump, PU_CACHE, PackedPicEndianConverter, 1)),
+        W_LumpLength(lump), 0);
+    VL_FadeToColour(0, 255, 0, 0, 0, 10);
+    for (const bossscreen_t &boss : bossscreens)
+    {
+        if (boss.level != gamestate.level)
+        {
+            continue;
+        }
+        int32_t portrait = W_GetNumForName(boss.portrait);
+        constexpr int32_t SHAPEHEADERBYTES = 10;
+        if (W_LumpLength(portrait) < SHAPEHEADERBYTES)
+        {
+            FatalError("BossScreen: %s is too short for a shape\n", boss.portrait);
+        }
+        const uint8_t *shape = static_cast<const uint8_t *>(
+            W_CacheLumpNum(portrait, PU_CACHE, ShapeEndianConverter, 1));
+        int32_t origsize = ReadLES16(shape);
+        int32_t height = ReadLES16(shape + 4);
+        int32_t topoffset = ReadLES16(shape + 8);
+        DrawNormalSprite((320 - origsize) >> 1, (230 - (height - topoffset)) >> 1, portrait);
+        activefont = smallfontdata;
+        int32_t w = 0;
+        int32_t h = 0;
+        MeasureFormattedText(&w, &h, "%s", boss.caption);
+        DrawClippedPropText((320 - w) / 2, 180, boss.caption);
+    }
+    RefreshScreen();
+    VL_FadeToPalette(0, 255, basepalette, 10);
+    WaitForAnyKey();
+}
+
+void LevelEndState()
+{
+    StopControlClock();
+    EndScreenEffects();
+    shaketime = SHAKE_NONE;
+    if (!timelimitmode)
+    {
+        ResetLevelClock();
+    }
+    StopActorSounds();
+    if (RunState == RUN_BOSS_DEFEATED && gamestate.level != FINALBOSSLEVEL)
+    {
+        BossScreen();
+    }
+    RunLevelTally(RunState);
+    int32_t tilex = 0;
+    int32_t tiley = 0;
+    LocalPlayerTile(&tilex, &tiley);
+    int32_t next = GetNextMap(tilex, tiley);
+    demoplayback = 0;
+    PurgeLevel();
+    if (next == -1)
+    {
+        RunState = RUN_GAME_COMPLETED;
+        return;
+    }
+    gamestate.level = next;
+    EpisodeIntro();
+    levelfirstframe = 1;
+    BuildLevel();
+    RunState = RUN_PLAYING;
+}
+
+void DemoDoneState()
+{
+    gameinprogress = 0;
+    StopControlClock();
+    EndScreenEffects();
+    shaketime = SHAKE_NONE;
+    ResetLevelClock();
+    demoplayback = 0;
+    PurgeLevel();
+    RunState = RUN_TITLES;
+}
+
+void GameCompletedState()
+{
+    StopActorSounds();
+    PlayEndGameSequence();
+    if (RunState != RUN_GAME_COMPLETED)
+    {
+        return;
+    }
+    EnterHighScore(gamestate.score, gamestate.level + 1, 0);
+    gameinprogress = 0;
+    CP_SetViewScoresItem();
+    RunState = RUN_TITLES;
+}
+
+void DemoStartState(bool record)
+{
+    StopControlClock();
+    PurgeLevel();
+    if (record)
+    {
+        RecordDemo();
+    }
+    else
+    {
+        SetupDemoPlayback();
+    }
+    BuildLevel();
+    levelfirstframe = 1;
+    RunState = RUN_PLAYING;
+}
+
+// True when a key pressed during the page ends the story.
+bool StoryPageEnds()
+{
+    IN_DrainKeyQueue();
+    return lastkeycode != 0;
+}
+
+void ShowMemorialPage()
+{
+    MU_StartSongOfType(SONG_INTRO);
+    VL_FadeToColour(0, 255, 0, 0, 0, 20);
+    VL_ClearBuffer(drawpagestart, 0);
+    DrawNormalSprite(0, 30, W_GetNumForName("memoria"));
+    DrawNormalSprite(0, 168, W_GetNumForName("oneyear"));
+    PresentFrame();
+    int32_t lump = W_GetNumForName("mempal");
+    if (W_LumpLength(lump) < PALETTEBYTES)
+    {
+        FatalError("EpisodeIntro: mempal is %" PRId32 " bytes, not %" PRId32 "\n",
+                   W_LumpLength(lump), PALETTEBYTES);
+    }
+    uint8_t palette[PALETTEBYTES];
+    memcpy(palette, W_CacheLumpNum(lump, PU_CACHE, NoOpEndianConverter, 1), PALETTEBYTES);
+    VL_PaletteTo6Bit(palette);
+    VL_FadeToPalette(0, 255, palette, 20);
+    WaitTenthsOrKey(60);
+    VL_FadeToColour(0, 255, 0, 0, 0, 20);
+}
+
+void ShowPage(const storypage_t &page)
+{
+    ShowStoryCaption(page.y, page.lump, page.tenths, page.text);
+}
+} // namespace
+
+void GameStateLoop()
+{
+    for (;;)
+    {
+        RunGameStateTurn();
+    }
+}
+
+void RunGameStateTurn()
+{
+    if (RunState == RUN_BATTLE_DONE)
+    {
+        BattleOver();
+    }
+    switch (RunState)
+    {
+    case RUN_TITLES:
+        TitlesState();
+        break;
+    case RUN_NEW_GAME:
+        NewGameState();
+        break;
+    case RUN_PLAYING:
+        PlayState();
+        break;
+    case RUN_DIED:
+        DiedState();
+        break;
+    case RUN_WARPED:
+        WarpedState();
+        break;
+    case RUN_LEVEL_COMPLETED:
+    case RUN_LEVEL_SKIPPED:
+    case RUN_SECRET_EXIT:
+    case RUN_SECRET_LEVEL_DONE:
+    case RUN_BOSS_DEFEATED:
+        LevelEndState();
+        break;
+    case RUN_DEMO_DONE:
+        DemoDoneState();
+        break;
+    case RUN_GAME_COMPLETED:
+        GameCompletedState();
+        break;
+    case RUN_RECORD_DEMO:
+        DemoStartState(true);
+        break;
+    case RUN_PLAY_DEMO:
+        DemoStartState(false);
+        break;
+    default:
+        break;
+    }
+}
+
+uint8_t AskQuickLoad()
+{
+    if (!canquickload)
+    {
+        return 0;
+    }
+    OpenMenuBuf();
+    canquickload = CP_ConfirmDialog("\nQuick load saved game?\n", 12) != 0;
+    if (canquickload)
+    {
+        CP_AllocSaveThumbnail();
+        CP_LoadGame(1, 1);
+        CP_FreeSaveThumbnail();
+    }
+    else
+    {
+        VL_FadeToColour(0, 255, 0, 0, 0, 20);
+    }
+    CloseMenuBuf();
+    return canquickload;
+}
+
+void EpisodeIntro()
+{
+    if (quickstartoption)
+    {
+        return;
+    }
+    if (gamestate.level == 0)
+    {
+        ShowMemorialPage();
+        bool ended = StoryPageEnds();
+        for (int32_t i = 0; !ended && i < NUMINTROPAGES; i++)
+        {
+            if (i == 0)
+            {
+                SD_PlayAtVolumePitch(introstory[i].sound, 255, -1500);
+            }
+            else
+            {
+                SD_PlayFlat(introstory[i].sound);
+            }
+            ShowPage(introstory[i]);
+            ended = StoryPageEnds();
+        }
+    }
+    for (const episodepage_t &episode : episodepages)
+    {
+        if (episode.level == gamestate.level)
+        {
+            MU_StartSongOfType(episode.song);
+            ShowPage(episode.page);
+            StoryPageEnds();
+        }
+    }
+    lastkeycode = 0;
+}
+
+namespace
+{
+// The start of a level's frames; again after a saved game was restored from the panel.
+void StartLevelFrames()
+{
+    gamepaused = 0;
+    if (!restoringgame)
+    {
+        DrawStatusBars(1);
+        missilecam = nullptr;
+    }
+    else
+    {
+        restoringgame = 0;
+        ZoomInView();
+    }
+    elapsedtics = 0;
+    if (levelfirstframe)
+    {
+        StopControlClock();
+    }
+    else
+    {
+        StartControlClock();
+    }
+    viewdetailshift = 2 - detaillevel;
+    ResetMessageClock();
+    DeleteMessagesOfType(MSG_SYSTEM);
+    if (gamestate.battlemode == 1 && numplayers == 1)
+    {
+        AddMessage("Fraylink is for Modem and Network games.", MSG_GAME);
+        AddMessage("You will not be facing any", MSG_GAME);
+        AddMessage("opponents.  Have fun and explore.", MSG_GAME);
+    }
+}
+
+enum panelresult_t
+{
+    PANEL_GOON,
+    PANEL_RETURN,
+    PANEL_RESTART,
+};
+
+panelresult_t RunControlPanel()
+{
+    bool menumusic = false;
+    if (lastkeycode == sc_Escape)
+    {
+        MU_RememberPosition();
+        MU_StartSongOfType(SONG_MENU);
+        menumusic = true;
+    }
+    EndScreenEffects();
+    StopActorSounds();
+    SetScreenBorderColour(0);
+    StopControlClock();
+    if (demoplayback)
+    {
+        FreeDemo();
+        RunState = RUN_DEMO_DONE;
+        if (demoexitoption)
+        {
+            ExitProgram();
+        }
+        return PANEL_RETURN;
+    }
+    CP_ControlPanel(lastkeycode);
+    viewdetailshift = 2 - detaillevel;
+    inmenu = 0;
+    if (RunState == RUN_TITLES)
+    {
+        return PANEL_RETURN;
+    }
+    if (RunState == RUN_PLAYING)
+    {
+        DrawPlayScreen(0);
+    }
+    if (restoringgame)
+    {
+        return PANEL_RESTART;
+    }
+    if (RunState == RUN_PLAYING && (!levelfirstframe || gamepaused))
+    {
+        StartControlClock();
+    }
+    if (RunState == RUN_PLAYING && !gamepaused && menumusic)
+    {
+        MU_StartSongOfType(SONG_LEVEL);
+        MU_ReturnToPosition();
+    }
+    return PANEL_GOON;
+}
+
+bool CanEndForEveryone()
+{
+    return consoleplayer == 0 || !networkmode;
+}
+
+void RunTriggerClocks()
+{
+    int32_t count = clockcount < MAXCLOCKS ? clockcount : MAXCLOCKS;
+    for (int32_t i = 0; i < count; i++)
+    {
+        const triggerclock_t &clock = clocks[i];
+        if (clock.starttime == 0)
+        {
+            continue;
+        }
+        if (gamestate.leveltime != clock.starttime && gamestate.leveltime != clock.endtime)
+        {
+            continue;
+        }
+        if (clock.touchplate >= 0 && clock.touchplate < MAXTOUCHPLATES)
+        {
+            touchtriggered[clock.touchplate] = 1;
+        }
+    }
+}
+
+void CheckTimeLimit()
+{
+    if (!timelimitmode)
+    {
+        return;
+    }
+    // Without MAXTIMELIMIT nothing caps the countdown.
+    int64_t left = static_cast<int64_t>(timelimit) - gamestate.leveltime;
+    if (maxtimelimit > 0 && left > maxtimelimit)
+    {
+        timelimit = gamestate.leveltime + maxtimelimit;
+    }
+    if (gamestate.leveltime == timelimit)
+    {
+        localplayerstate->lives = -1;
+        RunState = RUN_DIED;
+    }
+}
+
+void FollowAreaReverb()
+{
+    if (noechooption || localplayer == nullptr)
+    {
+        return;
+    }
+    if ((localplayer->flags & FL_DISTORTED) != 0)
+    {
+        FX_SetReverbLevel(230);
+        return;
+    }
+    if (skynum != 0)
+    {
+        return;
+    }
+    int32_t area = localplayer->areanumber;
+    if (area < 0 || area > MAXAREA)
+    {
+        return;
+    }
+    int32_t level = areatilecount[area] / 2;
+    FX_SetReverbLevel(level < MAXREVERB ? level : MAXREVERB);
+}
+
+void StartTyping(bool directed)
+{
+    typingmessage = 1;
+    typingdirected = directed ? 1 : 0;
+    choosingrecipient = 0;
+    typedridicule = -1;
+    typedrecipient = directed ? 0 : 255;
+    typedline = AddMessage("_", MSG_TYPED);
+    typedlength = 1;
+    DeleteMessagesOfType(MSG_MACRO);
+}
+
+void AddValueMessage(const char *text, int32_t value)
+{
+    char line[64];
+    UL_FormatString(line, sizeof(line), "%s%" PRId32, text, value);
+    AddMessage(line, MSG_SYSTEM);
+}
+} // namespace
+
+void FrameLoop()
+{
+    if (!restoringgame && !timelimitmode)
+    {
+        ResetLevelClock();
+    }
+    StartLevelFrames();
+    while (RunState == RUN_PLAYING)
+    {
+        // Voices whose samples ended are finished here, on the game thread.
+        SD_ServiceSounds();
+        UpdateClientControls();
+        if (gamepaused)
+        {
+            PausedTicLoop();
+            if (screensaverarmed)
+            {
+                RenderFrame();
+            }
+            else
+            {
+                StepScreenSaver();
+            }
+        }
+        else
+        {
+            if (controlsstarted)
+            {
+                WorldTicUpdate();
+            }
+            RenderFrame();
+        }
+        AdjustGameClock();
+        bool wastyping = typingmessage != 0;
+        PollGameKeys();
+
+        AnimateWalls();
+        UpdateClientControls();
+        if (autodetail)
+        {
+            TuneDetailLevel();
+        }
+        UpdateClientControls();
+        AnimateStatics();
+        StepAnimatedMaskedWalls();
+        ComputePlayerSpeeds();
+        UpdateHudClock(0);
+        UpdateClientControls();
+
+        if (battleactive)
+        {
+            PollBattleKeys(wastyping);
+        }
+        else if (CP_IsPanelKey(lastkeycode))
+        {
+            panelresult_t result = RunControlPanel();
+            if (result == PANEL_RETURN)
+            {
+                return;
+            }
+            if (result == PANEL_RESTART)
+            {
+                StartLevelFrames();
+            }
+        }
+    }
+}
+
+void WorldTicUpdate()
+{
+    if (!controlsstarted)
+    {
+        return;
+    }
+    UpdateClientControls();
+    if (!demoplayback)
+    {
+        PollControls();
+    }
+    WaitForTics();
+    UpdateClientControls();
+    while (oldpolltime < frametic)
+    {
+        UpdateClientControls();
+        RunDoors();
+        RunElevators();
+        RunPushWalls();
+        StepLightEffects();
+        RunTouchplates();
+        RunItemRespawns();
+        RunTriggerClocks();
+        TickActiveActors();
+        int32_t event = ReportBattleEvent(0, 0);
+        if (event == 1 || event == 3)
+        {
+            RunState = RUN_BATTLE_DONE;
+        }
+        else if (event == 2)
+        {
+            UpdateRoundWeapons();
+        }
+        if (RunState == RUN_BATTLE_DONE)
+        {
+            break;
+        }
+        CheckPlayerSync();
+        CheckTimeLimit();
+        gamestate.leveltime++;
+        // Reset with the tic, not the frame: every node and a demo run the same tics whatever
+        // their frame rate.
+        if (actorvars != nullptr)
+        {
+            actorvars->weaponnoise = 0;
+        }
+        ConsumeTicCommands();
+        oldpolltime++;
+        if (gamepaused)
+        {
+            break;
+        }
+    }
+    UpdateClientControls();
+    FollowAreaReverb();
+}
+
+void PausedTicLoop()
+{
+    StopActorSounds();
+    UpdateClientControls();
+    while (oldpolltime < frametic)
+    {
+        ProcessTicCommands();
+        CheckPlayerSync();
+        oldpolltime++;
+        if (!gamepaused)
+        {
+            break;
+        }
+    }
+    WaitForTics();
+    if (!demoplayback)
+    {
+        PollControls();
+    }
+    if (screensaverarmed == 1 && gamepaused && ReadGameClock() - pausetime >= blanktime)
+    {
+        screensaverarmed = 0;
+        StartScreenSaver();
+    }
+}
+
+void PollGameKeys()
+{
+    if (demoplayback)
+    {
+        IN_DrainKeyQueue();
+    }
+    if (!battleactive)
+    {
+        ScanCheatEntries();
+        if (KeyHeld(sc_CapsLock) && cheatsenabled)
+        {
+            CheatKeyHook();
+        }
+    }
+    if (localplayerstate->buttonstate[bt_autorun])
+    {
+        if (!autorunlatch)
+        {
+            autorunlatch = 1;
+            gamestate.autorun = !gamestate.autorun;
+            AddMessage(gamestate.autorun ? "AutoRun is \\cON" : "AutoRun is \\cOFF", MSG_SYSTEM);
+        }
+    }
+    else
+    {
+        autorunlatch = 0;
+    }
+    if (typingmessage || endgameprompt)
+    {
+        return;
+    }
+    if (battleactive)
+    {
+        if (KeyHeld(buttonscan[bt_sendmessage]))
+        {
+            StartTyping(false);
+        }
+        else if (KeyHeld(buttonscan[bt_directmessage]))
+        {
+            StartTyping(true);
+        }
+    }
+    if (buttonpoll[bt_map])
+    {
+        if (!battleactive)
+        {
+            StopActorSounds();
+            int32_t tilex = 0;
+            int32_t tiley = 0;
+            LocalPlayerTile(&tilex, &tiley);
+            RunAutomap(tilex, tiley);
+        }
+        else
+        {
+            hudflags ^= HUD_KILLSBAR;
+            showkillcount = (hudflags & HUD_KILLSBAR) != 0;
+            DrawPlayScreen(1);
+        }
+    }
+    if (KeyHeld(sc_Minus) && viewsize > 0)
+    {
+        viewsize--;
+        DrawPlayScreen(1);
+    }
+    if (KeyHeld(sc_Equals) && viewsize < LARGESTVIEWSIZE)
+    {
+        viewsize++;
+        DrawPlayScreen(1);
+    }
+    bool rightshift = KeyHeld(sc_RShift);
+    if (KeyHeld(sc_F5) && (!battleactive || rightshift))
+    {
+        keystate[sc_F5] = 0;
+        lastkeycode = 0;
+        detaillevel = detaillevel + 1 > 2 ? 0 : detaillevel + 1;
+        static constexpr const char *detailnames[3] = {"Low detail", "Medium detail",
+                                                       "High detail"};
+        AddMessage(detailnames[detaillevel], MSG_SYSTEM);
+        viewdetailshift = 2 - detaillevel;
+    }
+    if (KeyHeld(sc_F7) && (!battleactive || rightshift))
+    {
+        keystate[sc_F7] = 0;
+        lastkeycode = 0;
+        messages = !messages;
+        AddMessage(messages ? "Messages enabled." : "Messages disabled.", MSG_MESSAGES_TOGGLE);
+    }
+    if (KeyHeld(sc_F6) && !battleactive)
+    {
+        keystate[sc_F6] = 0;
+        if (rightshift)
+        {
+            StopControlClock();
+            CP_UndoQuickSave();
+            StartControlClock();
+        }
+        else if (quicksaveslot == -1)
+        {
+            StopControlClock();
+            lastkeycode = sc_F2;
+            inmenu = 1;
+            CP_ControlPanel(sc_F2);
+            StartControlClock();
+        }
+        else
+        {
+            lastkeycode = 0;
+            StopControlClock();
+            RenderFrame();
+            CP_QuickSave();
+            StartControlClock();
+        }
+    }
+    if (KeyHeld(sc_F12) && !battleactive)
+    {
+        keystate[sc_F12] = 0;
+        lastkeycode = 0;
+        DoBossKey();
+    }
+    if (KeyHeld(sc_F11))
+    {
+        gammaindex = gammaindex + 1 >= NUMGAMMARAMPS ? 0 : gammaindex + 1;
+        VL_SetGammaPalette(basepalette);
+        AddValueMessage("Gamma Correction Level ", gammaindex);
+        while (KeyHeld(sc_F11))
+        {
+            IN_DrainKeyQueue();
+            VL_DelayFrame();
+        }
+    }
+    if (KeyHeld(sc_RightBracket))
+    {
+        if (rightshift)
+        {
+            musicvolume = musicvolume < 255 ? musicvolume + 1 : 255;
+            MUSIC_SetVolumeLevel(musicvolume);
+            AddValueMessage("Music Volume Level ", musicvolume);
+        }
+        else
+        {
+            fxvolume = fxvolume < 255 ? fxvolume + 1 : 255;
+            FX_SetMasterVolume(fxvolume);
+            AddValueMessage("Sound FX Volume Level ", fxvolume);
+        }
+    }
+    if (KeyHeld(sc_LeftBracket))
+    {
+        if (rightshift)
+        {
+            musicvolume = musicvolume > 0 ? musicvolume - 1 : 0;
+            MUSIC_SetVolumeLevel(musicvolume);
+            AddValueMessage("Music Volume Level ", musicvolume);
+        }
+        else
+        {
+            fxvolume = fxvolume > 0 ? fxvolume - 1 : 0;
+            FX_SetMasterVolume(fxvolume);
+            AddValueMessage("Sound FX Volume Level ", fxvolume);
+        }
+    }
+    else if (KeyHeld(sc_Alt) && KeyHeld(sc_C))
+    {
+        TakeScreenshot(false);
+    }
+    else if (KeyHeld(sc_Alt) && KeyHeld(sc_V))
+    {
+        TakeScreenshot(true);
+    }
+}
+
+battlekeyaction_t PollBattleKeys(bool wastyping)
+{
+    if (!typingmessage)
+    {
+        SendRidiculeKey(lastkeycode);
+    }
+    if (!endgameprompt)
+    {
+        if (lastkeycode != sc_Escape || wastyping)
+        {
+            return BATTLEKEY_NONE;
+        }
+        // The Esc is used up, so the prompt does not open again once it times out.
+        lastkeycode = 0;
+        endgameprompt = 1;
+        endgameanswered = false;
+        endgamedeadline = ReadGameClock() + ENDGAMEPROMPTTICS;
+        AddMessage(CanEndForEveryone() ? "Do you want to end this game? (\\FY\\O/\\FN\\O)"
+                                       : "Do you want to exit to DOS? (\\FY\\O/\\EN\\O)",
+                   MSG_QUESTION);
+        return BATTLEKEY_PROMPT;
+    }
+    if (ReadGameClock() > endgamedeadline)
+    {
+        endgameprompt = 0;
+        return BATTLEKEY_TIMEOUT;
+    }
+    if (lastkeycode == sc_N)
+    {
+        DeleteMessagesOfType(MSG_QUESTION);
+        endgameprompt = 0;
+        return BATTLEKEY_CANCEL;
+    }
+    // The prompt stays up to its deadline; the answer is sent once.
+    if (lastkeycode == sc_Y && !endgameanswered)
+    {
+        DeleteMessagesOfType(MSG_QUESTION);
+        if (CanEndForEveryone())
+        {
+            AddEndGameCommand();
+        }
+        else
+        {
+            AddQuitCommand();
+        }
+        endgameanswered = true;
+        return BATTLEKEY_ENDGAME;
+    }
+    return BATTLEKEY_NONE;
+}
+
+void SendRidiculeKey(int32_t scancode)
+{
+    if (scancode < sc_F1 || scancode > sc_F10)
+    {
+        return;
+    }
+    if ((scancode == sc_F5 || scancode == sc_F7) && KeyHeld(sc_RShift))
+    {
+        return;
+    }
+    AddRemoteRidiculeCommand(consoleplayer, 255, scancode - sc_F1);
+    lastkeycode = 0;
+}
+
+void DoBossKey()
+{
+    KV_STUB();
+}

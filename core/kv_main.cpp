@@ -1,0 +1,809 @@
+#include "core/kv_main.h"
+
+#include <SDL.h>
+#include <cerrno>
+#include <cinttypes>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <unistd.h>
+
+#include "core/kv_bytes.h"
+#include "core/kv_clock.h"
+#include "core/kv_font.h"
+#include "core/kv_in.h"
+#include "core/kv_loop.h"
+#include "core/kv_pal.h"
+#include "core/kv_rand.h"
+#include "core/kv_script.h"
+#include "core/kv_sound.h"
+#include "core/kv_util.h"
+#include "core/kv_vid.h"
+#include "core/kv_wad.h"
+#include "core/kv_zone.h"
+#include "frontend/kv_config.h"
+#include "frontend/kv_launch.h"
+#include "frontend/kv_options.h"
+#include "frontend/kv_sndsetup.h"
+#include "frontend/kv_titles.h"
+#include "play/kv_battle.h"
+#include "play/kv_cheat.h"
+#include "play/kv_cmd.h"
+#include "play/kv_msg.h"
+#include "play/kv_net.h"
+#include "play/kv_playr.h"
+#include "play/kv_server.h"
+#include "view/kv_frame.h"
+#include "view/kv_hudstat.h"
+#include "view/kv_light.h"
+#include "view/kv_viewtab.h"
+#include "world/kv_setup.h"
+
+gamestate_t gamestate;
+int32_t RunState = RUN_TITLES;
+uint8_t newgamestarted = 0;
+
+int32_t commandargcount = 0;
+char **commandargs = nullptr;
+
+int32_t nowaitoption, nosoundoption;
+uint8_t quickstartoption, transportoption, glumfinnmode, screenshotsoption, monooption;
+uint8_t mapstatsoption, tilestatsoption, pauseoption, soundsetupmode, is8250option;
+uint8_t vrmode, timelimitmode, noechooption, demoexitoption, quietstartup;
+uint8_t networkgame, networkmode, tedlevelmode;
+int32_t consoleplayer = 0, numplayers = 1, timelimit = -1;
+int32_t warplevel, maxtimelimit, transportvalues[3];
+
+char datadirectory[DATADIRECTORYSIZE] = "./";
+char startdirectory[STARTDIRECTORYSIZE];
+
+const char *const optionwords[NUMOPTIONWORDS + 1] = {
+    "TEDLEVEL",     "NOWAIT",     "NOSOUND",  "NOW",       "TRANSPORT", "GLUMFINN",
+    "SCREENSHOTS",  "MONO",       "MAPSTATS", "TILESTATS", "VER",       "net",
+    "PAUSE",        "SOUNDSETUP", "WARP",     "IS8250",    "ENABLEVR",  "TIMELIMIT",
+    "MAXTIMELIMIT", "NOECHO",     "DEMOEXIT", "QUIET",     nullptr,
+};
+
+namespace
+{
+enum : int32_t
+{
+    OPT_TEDLEVEL,
+    OPT_NOWAIT,
+    OPT_NOSOUND,
+    OPT_NOW,
+    OPT_TRANSPORT,
+    OPT_GLUMFINN,
+    OPT_SCREENSHOTS,
+    OPT_MONO,
+    OPT_MAPSTATS,
+    OPT_TILESTATS,
+    OPT_VER,
+    OPT_NET,
+    OPT_PAUSE,
+    OPT_SOUNDSETUP,
+    OPT_WARP,
+    OPT_IS8250,
+    OPT_ENABLEVR,
+    OPT_TIMELIMIT,
+    OPT_MAXTIMELIMIT,
+    OPT_NOECHO,
+    OPT_DEMOEXIT,
+    OPT_QUIET,
+};
+
+constexpr const char *TITLELINE = "Korvane";
+constexpr int32_t PALETTEBYTES = 768;
+
+// Longest lump file list: three extra files, the main archive and the remote-sound archive.
+constexpr int32_t MAXLUMPFILES = 5;
+char remotesoundpath[KV_MAXPATH];
+
+constexpr const char *helplines[] = {
+    "COMMAND LINE PARAMETERS\n",
+    "   SPACEBALL  - Enable check for Spaceball.\n",
+    "   NOJOYS     - Disable check for joystick.\n",
+    "   NOMOUSE    - Disable check for mouse.\n",
+    "   CYBERMAN   - Enable check for Cyberman.\n",
+    "   ASSASSIN   - Enable check for Wingman Assassin.\n",
+    "   VER        - Version number.\n",
+    "   MAPSTATS   - Dump Map statistics to ERROR.\n",
+    "   TILESTATS  - Dump Tile statistics to ERROR.\n",
+    "   MONO       - Enable mono-monitor support.\n",
+    "   SCREENSHOTS- Clean screen capture for shots.\n",
+    "   PAUSE      - Pauses startup screen information.\n",
+    "   SOUNDSETUP - Setup sound for KORV\n",
+    "   ENABLEVR   - Enable VR helmet input devices\n",
+    "   NOECHO     - Turn off sound reverb\n",
+    "   DEMOEXIT   - Exit program when demo is terminated\n",
+    "   WARP       - Warp to specific KORV level\n",
+    "                next paramater is level to start on\n",
+    "   TIMELIMIT  - Play KORV in time limit mode\n",
+    "                next paramater is time in seconds\n",
+    "   MAXTIMELIMIT - Maximimum time to count down from\n",
+    "                next paramater is time in seconds\n",
+    "   GLUMFINN   - ?\n",
+};
+
+void Put32(uint8_t *out, int32_t offset, int32_t value)
+{
+    WriteLE32(out + offset, static_cast<uint32_t>(value));
+}
+
+int32_t Get32(const uint8_t *in, int32_t offset)
+{
+    return ReadLES32(in + offset);
+}
+
+void ClearOptions()
+{
+    nowaitoption = nosoundoption = 0;
+    quickstartoption = transportoption = glumfinnmode = screenshotsoption = monooption = 0;
+    mapstatsoption = tilestatsoption = pauseoption = soundsetupmode = is8250option = 0;
+    vrmode = timelimitmode = noechooption = demoexitoption = quietstartup = 0;
+    networkgame = networkmode = tedlevelmode = 0;
+    consoleplayer = 0;
+    numplayers = 1;
+    timelimit = -1;
+}
+
+// The value of an option is the next argument; a missing one reads as 0.
+int32_t NumberAfter(int32_t index)
+{
+    if (index + 1 >= commandargcount || commandargs[index + 1] == nullptr)
+    {
+        return 0;
+    }
+    return ReadNumber(commandargs[index + 1]);
+}
+
+int32_t SecondsToTics(int32_t seconds)
+{
+    // The product of a large number of seconds does not fit; it saturates.
+    int64_t tics = static_cast<int64_t>(seconds) * TICRATE;
+    if (tics > INT32_MAX)
+    {
+        return INT32_MAX;
+    }
+    return tics < INT32_MIN ? INT32_MIN : static_cast<int32_t>(tics);
+}
+
+[[noreturn]] void PrintHelp()
+{
+    VL_CloseVideo();
+    printf("%s\n\n", TITLELINE);
+    for (const char *line : helplines)
+    {
+        fputs(line, stdout);
+    }
+    exit(0);
+}
+
+[[noreturn]] void PrintVersion()
+{
+    VL_CloseVideo();
+    printf("%s\n", TITLELINE);
+    printf("CD ");
+    printf("Version %d.%d\n", MAJORVERSION, MINORVERSION);
+    exit(0);
+}
+
+// The driver's numbers index the player records, so they are checked before anything uses them.
+void JoinNetworkGame()
+{
+    OpenNetControl();
+    if (netcontrol == nullptr)
+    {
+        FatalError("No network driver is running for the net option.\n");
+    }
+    int32_t players = netcontrol->numplayers;
+    if (players > MAXPLAYERS)
+    {
+        FatalError("Too many players.\n");
+    }
+    if (players < 1)
+    {
+        FatalError("The network driver reports %" PRId32 " players.\n", players);
+    }
+    // A network driver counts the server as player 0, so its players run from 1.
+    int32_t highest = netcontrol->gametype == 1 ? players : players - 1;
+    int32_t driverplayer = netcontrol->consoleplayer;
+    if (driverplayer < 0 || driverplayer > highest)
+    {
+        FatalError("The network driver's console player %" PRId32 " is not one of %" PRId32
+                   " players.\n",
+                   driverplayer, players);
+    }
+    numplayers = players;
+    if (!quietstartup)
+    {
+        printf("Playing %" PRId32 " player KORV\n", numplayers);
+    }
+    networkgame = 1;
+    if (netcontrol->gametype == 1)
+    {
+        if (!quietstartup)
+        {
+            printf("NETWORK GAME\n");
+        }
+        networkmode = 1;
+    }
+    else if (!quietstartup)
+    {
+        printf("MODEM GAME\n");
+    }
+}
+
+void StartSound()
+{
+    int32_t musicresult = 0;
+    int32_t fxsetupresult = 0;
+    int32_t fxstartresult = 0;
+    if (!nosoundoption && !is8250option)
+    {
+        if (!quietstartup)
+        {
+            printf("MU_Startup: ");
+        }
+        musicresult = MU_Startup(0);
+        if (!quietstartup)
+        {
+            printf("%s\n", MUSIC_ErrorText(-1));
+        }
+    }
+    else if (is8250option)
+    {
+        char rule[79];
+        memset(rule, '=', 78);
+        rule[78] = '\0';
+        printf("%s\n", rule);
+        printf("WARNING: 8250 detected.\n");
+        printf("Music has been disabled.  This is necessary to maintain high interrupt\n");
+        printf("rates with the 8250 UART which will improve overall game performance.\n");
+        printf("                      < Press any key to continue >\n");
+        printf("%s\n", rule);
+        WaitConsoleKey();
+    }
+    if (!nosoundoption)
+    {
+        if (!quietstartup)
+        {
+            printf("SD_SetupFXCard: ");
+        }
+        int32_t voices = 0;
+        int32_t bits = 0;
+        int32_t channels = 0;
+        fxsetupresult = SD_SetupFXCard(&voices, &bits, &channels);
+        if (!quietstartup)
+        {
+            printf("%s\n", FX_ErrorText(-1));
+        }
+        if (fxsetupresult == 0)
+        {
+            if (!quietstartup)
+            {
+                printf("SD_Startup: ");
+            }
+            fxstartresult = SD_Startup(0);
+            if (!quietstartup)
+            {
+                printf("%s\n", FX_ErrorText(-1));
+            }
+        }
+    }
+    else if (!quietstartup)
+    {
+        printf("Sound FX disabled.\n");
+    }
+    if (musicresult == 0 && fxsetupresult == 0 && fxstartresult == 0)
+    {
+        return;
+    }
+    printf("\n\nKORV was unable to initialize your ");
+    if (musicresult != 0)
+    {
+        printf("music ");
+        musicmode = 0;
+    }
+    if (fxsetupresult != 0 || fxstartresult != 0)
+    {
+        if (musicresult != 0)
+        {
+            printf("or ");
+        }
+        printf("sound fx ");
+        fxmode = 0;
+    }
+    printf("hardware.\nNow entering sound setup.\n");
+    soundsetupmode = 1;
+}
+
+// The player records are indexed by the console player from here on.
+void CheckConsolePlayer()
+{
+    if (numplayers < 1 || numplayers > MAXPLAYERS || consoleplayer < 0 ||
+        consoleplayer >= numplayers)
+    {
+        FatalError("Console player %" PRId32 " is not one of %" PRId32 " players.\n", consoleplayer,
+                   numplayers);
+    }
+}
+} // namespace
+
+void WriteGameStateRecord(const gamestate_t *state, uint8_t *out)
+{
+    memset(out, 0, GAMESTATE_BYTES);
+    Put32(out, 0, state->version);
+    Put32(out, 4, state->edition);
+    Put32(out, 8, state->leveltime);
+    Put32(out, 12, state->framecount);
+    for (int32_t i = 0; i < 16; i++)
+    {
+        Put32(out, 16 + 4 * i, state->levelstats[i]);
+    }
+    Put32(out, 80, state->bonusitems);
+    Put32(out, 84, state->difficulty);
+    Put32(out, 88, state->violence);
+    Put32(out, 92, state->level);
+    Put32(out, 96, state->score);
+    Put32(out, 100, state->episode);
+    Put32(out, 104, state->battlemode);
+    Put32(out, 108, state->unused108);
+    Put32(out, 112, state->randomindex);
+    out[116] = state->teamplay;
+    out[117] = state->pistolsunfired;
+    out[118] = state->groundzerohit;
+    Put32(out, 120, state->autorun);
+    for (int32_t i = 0; i < 17; i++)
+    {
+        Put32(out, 124 + 4 * i, state->battleoptions[i]);
+    }
+    out[192] = state->collectormode;
+    out[193] = state->eludermode;
+    out[194] = state->deludermode;
+    out[195] = state->showpoints;
+    memcpy(out + 196, state->armed, sizeof(state->armed));
+    for (int32_t i = 0; i < 16; i++)
+    {
+        Put32(out, 208 + 4 * i, state->poweruptimes[i]);
+    }
+}
+
+void ReadGameStateRecord(const uint8_t *in, gamestate_t *state)
+{
+    memset(state, 0, sizeof(*state));
+    state->version = Get32(in, 0);
+    state->edition = Get32(in, 4);
+    state->leveltime = Get32(in, 8);
+    state->framecount = Get32(in, 12);
+    for (int32_t i = 0; i < 16; i++)
+    {
+        state->levelstats[i] = Get32(in, 16 + 4 * i);
+    }
+    state->bonusitems = Get32(in, 80);
+    state->difficulty = Get32(in, 84);
+    state->violence = Get32(in, 88);
+    state->level = Get32(in, 92);
+    state->score = Get32(in, 96);
+    state->episode = Get32(in, 100);
+    state->battlemode = Get32(in, 104);
+    state->unused108 = Get32(in, 108);
+    state->randomindex = Get32(in, 112);
+    state->teamplay = in[116];
+    state->pistolsunfired = in[117];
+    state->groundzerohit = in[118];
+    state->autorun = Get32(in, 120);
+    for (int32_t i = 0; i < 17; i++)
+    {
+        state->battleoptions[i] = Get32(in, 124 + 4 * i);
+    }
+    state->collectormode = in[192];
+    state->eludermode = in[193];
+    state->deludermode = in[194];
+    state->showpoints = in[195];
+    memcpy(state->armed, in + 196, sizeof(state->armed));
+    for (int32_t i = 0; i < 16; i++)
+    {
+        state->poweruptimes[i] = Get32(in, 208 + 4 * i);
+    }
+}
+
+int SDL_main(int argc, char **argv)
+{
+    commandargcount = argc;
+    commandargs = argv;
+    signal(SIGSEGV, CrashHandler);
+    SetDataDirectory();
+    gamestate.version = GAMESTATEVERSION;
+    gamestate.edition = GAMEEDITION;
+    StartupBanner();
+    gamestate.randomindex = -1;
+    gamestate.autorun = 0;
+    ParseCommandLine();
+
+    Z_StartZones(50000, 1000000);
+    IN_Startup();
+    InitCommandRings();
+    if (!standaloneserver)
+    {
+        ReadAllSettings();
+        ReadLauncherFiles();
+        viewdetailshift = 0;
+        ListLumpFiles();
+        InitViewTables();
+        InitViolencePassword();
+        StartSound();
+        InitFontsAndPalette();
+        SeedRandomNumbers();
+        InitMessageSystem();
+        LoadColorMap();
+    }
+    if (pauseoption)
+    {
+        printf("\n< Press any key to continue >\n");
+        WaitConsoleKey();
+    }
+    CheckConsolePlayer();
+    localplayerstate = &playerstates[consoleplayer];
+    if (standaloneserver)
+    {
+        SetupGameServer();
+        ExitProgram();
+    }
+
+    VL_SetupScreen();
+    VL_SetGammaPalette(basepalette);
+    SetViewSize(8);
+    if (soundsetupmode)
+    {
+        VL_FadeThroughBlack(basepalette, 35);
+        CP_SoundSetup();
+        ExitProgram();
+    }
+
+    RunState = RUN_TITLES;
+    gamestate.battlemode = 0;
+    PutBattleOptions(&battlemodeoptions[0]);
+    if (quickstartoption)
+    {
+        if (!networkgame)
+        {
+            QuickStartGame();
+        }
+        quickstartoption = 0;
+        nowaitoption = 1;
+    }
+    else if (glumfinnmode)
+    {
+        HeadTitle();
+    }
+    else if (!nowaitoption)
+    {
+        PublisherTitle();
+    }
+    GameStateLoop();
+}
+
+void StartupBanner()
+{
+    if (FindCommandParam("QUIET") != 0)
+    {
+        return;
+    }
+    char line[64];
+    if (FindCommandParam("SOUNDSETUP") != 0)
+    {
+        printf("\n\n");
+        UL_FormatString(line, sizeof(line), "Korvane Sound Setup  Version %d.%d", MAJORVERSION,
+                        MINORVERSION);
+    }
+    else
+    {
+        UL_FormatString(line, sizeof(line), "Korvane Startup  Version %d.%d\n", MAJORVERSION,
+                        MINORVERSION);
+    }
+    PrintWordSpaced(line);
+    PrintWordSpaced("CD Version");
+    PrintWordSpaced("\n");
+}
+
+void ParseCommandLine()
+{
+    ClearOptions();
+    if (FindCommandParam("?") != 0 || FindCommandParam("HELP") != 0 ||
+        (commandargcount > 1 && commandargs[1] != nullptr && commandargs[1][0] == '?'))
+    {
+        PrintHelp();
+    }
+    for (int32_t i = 1; i < commandargcount; i++)
+    {
+        switch (MatchWordInList(commandargs[i], optionwords))
+        {
+        case OPT_TEDLEVEL:
+            tedlevelmode = 1;
+            break;
+        case OPT_NOWAIT:
+            nowaitoption = 1;
+            break;
+        case OPT_NOSOUND:
+            nosoundoption = 1;
+            break;
+        case OPT_NOW:
+            quickstartoption = 1;
+            break;
+        case OPT_TRANSPORT:
+            transportoption = 1;
+            for (int32_t k = 0; k < 3; k++)
+            {
+                transportvalues[k] = NumberAfter(i + k);
+            }
+            break;
+        case OPT_GLUMFINN:
+            glumfinnmode = 1;
+            break;
+        case OPT_SCREENSHOTS:
+            screenshotsoption = 1;
+            break;
+        case OPT_MONO:
+            monooption = 1;
+            break;
+        case OPT_MAPSTATS:
+            mapstatsoption = 1;
+            break;
+        case OPT_TILESTATS:
+            tilestatsoption = 1;
+            break;
+        case OPT_VER:
+            PrintVersion();
+        case OPT_NET:
+            JoinNetworkGame();
+            break;
+        case OPT_PAUSE:
+            pauseoption = 1;
+            break;
+        case OPT_SOUNDSETUP:
+            soundsetupmode = 1;
+            break;
+        case OPT_WARP:
+            warplevel = NumberAfter(i) - 1;
+            break;
+        case OPT_IS8250:
+            is8250option = 1;
+            break;
+        case OPT_ENABLEVR:
+            vrmode = 1;
+            if (!quietstartup)
+            {
+                printf("Virtual Reality Mode enabled\n");
+            }
+            break;
+        case OPT_TIMELIMIT:
+            timelimitmode = 1;
+            timelimit = NumberAfter(i);
+            if (!quietstartup)
+            {
+                printf("Time Limit = %" PRId32 " Seconds\n", timelimit);
+            }
+            timelimit = SecondsToTics(timelimit);
+            break;
+        case OPT_MAXTIMELIMIT:
+            maxtimelimit = SecondsToTics(NumberAfter(i));
+            break;
+        case OPT_NOECHO:
+            noechooption = 1;
+            break;
+        case OPT_DEMOEXIT:
+            demoexitoption = 1;
+            break;
+        case OPT_QUIET:
+            quietstartup = 1;
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void ListLumpFiles()
+{
+    const char *files[MAXLUMPFILES + 1];
+    int32_t count = 0;
+    for (const char *word : {"file", "file1", "file2"})
+    {
+        int32_t i = FindCommandParam(word);
+        if (i != 0 && i + 1 < commandargcount && commandargs[i + 1] != nullptr)
+        {
+            files[count++] = commandargs[i + 1];
+        }
+    }
+    files[count++] = "ashfall.wad";
+    if (remotesoundfile.usefile == 1)
+    {
+        // The launcher's fields need not end in a zero.
+        char directory[sizeof(remotesoundfile.directory) + 1];
+        char name[sizeof(remotesoundfile.filename) + 1];
+        memset(directory, 0, sizeof(directory));
+        memset(name, 0, sizeof(name));
+        memcpy(directory, remotesoundfile.directory,
+               strnlen(remotesoundfile.directory, sizeof(remotesoundfile.directory)));
+        memcpy(name, remotesoundfile.filename,
+               strnlen(remotesoundfile.filename, sizeof(remotesoundfile.filename)));
+        JoinPath(remotesoundpath, directory, name);
+        files[count++] = remotesoundpath;
+    }
+    else
+    {
+        files[count++] = "remote1.kvs";
+    }
+    files[count] = nullptr;
+    W_InitFiles(files);
+}
+
+void InitFontsAndPalette()
+{
+    memset(startdirectory, 0, sizeof(startdirectory));
+    if (getcwd(startdirectory, sizeof(startdirectory)) == nullptr)
+    {
+        FatalError("Cannot read the current directory: %s\n", strerror(errno));
+    }
+
+    basepalette = static_cast<uint8_t *>(SafeMalloc(PALETTEBYTES));
+    int32_t lump = W_GetNumForName("pal");
+    if (W_LumpLength(lump) < PALETTEBYTES)
+    {
+        FatalError("InitFontsAndPalette: pal is %" PRId32 " bytes, not %" PRId32 "\n",
+                   W_LumpLength(lump), PALETTEBYTES);
+    }
+    memcpy(basepalette, W_CacheLumpNum(lump, PU_CACHE, NoOpEndianConverter, 1), PALETTEBYTES);
+    MatchTextColours();
+    for (int32_t i = 0; i < PALETTEBYTES; i++)
+    {
+        basepalette[i] = static_cast<uint8_t>(basepalette[i] >> 2);
+    }
+
+    smallfontdata = US_CacheFont("smallfont", PU_STATIC);
+    tinyfontdata = US_CacheFont("tinyfont", PU_STATIC);
+    activefont = smallfontdata;
+    lump = W_GetNumForName("menucmap");
+    US_SetMenuColourMap(
+        static_cast<const uint8_t *>(W_CacheLumpNum(lump, PU_STATIC, NoOpEndianConverter, 1)),
+        W_LumpLength(lump));
+    intensitycolour = basiccolourmap[4];
+    if (!quietstartup)
+    {
+        printf("KV_MAIN: Fonts Initialized\n");
+    }
+}
+
+void QuickStartGame()
+{
+    newgamestarted = 1;
+    localplayerstate->character = static_cast<uint8_t>(defaultplayercharacter);
+    RunState = RUN_NEW_GAME;
+    GameStateLoop();
+}
+
+void NewGameReset()
+{
+    playerstate_t *ps = localplayerstate;
+    ps->health = MaxHitPoints(ps);
+    ps->lives = timelimitmode ? 1 : 3;
+    ResetLifePoints(ps);
+    // The character can come from a network peer.
+    if (ps->character >= NUMCHARACTERS)
+    {
+        FatalError("NewGameReset: character %d is not one of %" PRId32 "\n", ps->character,
+                   NUMCHARACTERS);
+    }
+    ps->height = static_cast<int16_t>(characters[ps->character].height);
+    gamestate.score = 0;
+    if (gamestate.battlemode == 0)
+    {
+        gamestate.level = warplevel;
+        gamestate.difficulty = defaultdifficulty;
+    }
+    else
+    {
+        gamestate.difficulty = 3;
+    }
+    gamestate.bonusitems = 0;
+    gamestate.leveltime = 0;
+    woundless = 0;
+    damagecount = 0;
+    FormatScore(0);
+}
+
+void StopSubsystems()
+{
+    // WriteAllSettings itself refuses until the settings were read to the end, so a fatal
+    // error early in start-up never replaces the player's files with defaults.
+    if (!standaloneserver || soundsetupmode)
+    {
+        WriteAllSettings();
+    }
+    StopControlClock();
+    FreeCommandRings();
+    MU_Close();
+    SD_Close();
+    IN_Close();
+    CloseLogFiles();
+    Z_ReleaseZones();
+}
+
+void ExitProgram()
+{
+    MU_FadeAway(200);
+    // The fade is 200 ms; a music device that never reports its end must not hold the exit.
+    int32_t waitlimit = ReadGameClock() + 2 * TICRATE;
+    while (MUSIC_IsFading() && ReadGameClock() < waitlimit)
+    {
+        int32_t tic = ReadGameClock();
+        while (ReadGameClock() == tic)
+        {
+            DelayMilliseconds(1);
+        }
+    }
+    LogMapStats();
+    LogTileStats();
+    VL_CloseVideo();
+    if (soundsetupmode)
+    {
+        printf("\nSound setup complete.\nType KORV to run the game.\n");
+    }
+    StopSubsystems();
+    fflush(nullptr);
+    exit(0);
+}
+
+void CrashHandler(int)
+{
+    static const char text[] = "OH NO OH NO KORV CRASHED!\n"
+                               "Here is where:\n"
+                               "Stack dump not implemented.\n";
+    fflush(stdout);
+    ssize_t written = write(STDOUT_FILENO, text, sizeof(text) - 1);
+    (void)written;
+    SDL_Quit();
+    _exit(1);
+}
+
+void WaitConsoleKey()
+{
+    fflush(stdout);
+    // A line at a time; the end of the input also ends the wait.
+    int c = getchar();
+    while (c != EOF && c != '\n')
+    {
+        c = getchar();
+    }
+}
+
+int SetDataDirectory()
+{
+    UL_FormatString(datadirectory, sizeof(datadirectory), ".%s", "/");
+    return 0;
+}
+
+int CountTeams()
+{
+    int count = 0;
+    for (int32_t i = 0; i < numplayers && i < MAXPLAYERS; i++)
+    {
+        bool seen = false;
+        for (int32_t j = 0; j < i; j++)
+        {
+            if (playerstates[j].uniformcolor == playerstates[i].uniformcolor)
+            {
+                seen = true;
+                break;
+            }
+        }
+        if (!seen)
+        {
+            count++;
+        }
+    }
+    return count;
+}

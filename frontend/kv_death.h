@@ -1,0 +1,5 @@
+#pragma once
+// The death sequence.
+#include <cstdint>
+
+void RunPlayerDeath();

@@ -1,0 +1,142 @@
+#include "program_fixture.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "core/kv_main.h"
+
+extern char **environ;
+
+const char *const bannertext = "Korvane Startup  Version 1.4\n CD Version \n ";
+
+#if defined(__SANITIZE_ADDRESS__)
+// The mixer library loses a sound-font path of its own; runs of the program in this process
+// would report it.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libSDL_mixer-1.2.so\n";
+}
+
+extern "C" const char *__lsan_default_options()
+{
+    return "print_suppressions=0";
+}
+#endif
+
+namespace
+{
+std::vector<std::string> argwords;
+std::vector<char *> argpointers;
+
+constexpr int RUNSECONDS = 120;
+
+void ReadAll(int outfd, int errfd, std::string *out, std::string *err, pid_t child)
+{
+    pollfd fds[2] = {{outfd, POLLIN, 0}, {errfd, POLLIN, 0}};
+    int open = 2;
+    int waited = 0;
+    while (open > 0)
+    {
+        int ready = poll(fds, 2, 1000);
+        if (ready == 0 && ++waited > RUNSECONDS)
+        {
+            kill(child, SIGKILL);
+            ADD_FAILURE() << "the program did not end within " << RUNSECONDS << " s";
+            waited = 0;
+        }
+        for (int i = 0; i < 2; i++)
+        {
+            if (fds[i].fd < 0 || (fds[i].revents & (POLLIN | POLLHUP)) == 0)
+            {
+                continue;
+            }
+            char buffer[4096];
+            ssize_t n = read(fds[i].fd, buffer, sizeof(buffer));
+            if (n <= 0)
+            {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                open--;
+                continue;
+            }
+            (i == 0 ? out : err)->append(buffer, static_cast<size_t>(n));
+        }
+    }
+}
+} // namespace
+
+void SetCommandLine(const std::vector<std::string> &words)
+{
+    argwords = words;
+    argpointers.clear();
+    for (std::string &word : argwords)
+    {
+        argpointers.push_back(word.data());
+    }
+    argpointers.push_back(nullptr);
+    commandargcount = static_cast<int32_t>(argwords.size());
+    commandargs = argpointers.data();
+}
+
+void LinkSampleData(const std::string &directory)
+{
+    for (const char *name : {"ashfall.wad", "remote1.kvs", "ASHFALL.KVL", "KORVCD.KVC"})
+    {
+        std::string from = std::string(KORV_DATA_DIR) + "/" + name;
+        std::string to = directory + "/" + name;
+        ASSERT_EQ(symlink(from.c_str(), to.c_str()), 0) << to << ": " << strerror(errno);
+    }
+}
+
+programrun_t RunProgram(const std::string &directory, const std::vector<std::string> &args)
+{
+    programrun_t run;
+    int outpipe[2];
+    int errpipe[2];
+    if (pipe(outpipe) != 0 || pipe(errpipe) != 0)
+    {
+        ADD_FAILURE() << "pipe: " << strerror(errno);
+        return run;
+    }
+    std::vector<std::string> words = {KORV_BINARY};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char *> argv;
+    for (std::string &word : words)
+    {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+
+    pid_t child = fork();
+    if (child == 0)
+    {
+        int input = open("/dev/null", O_RDONLY);
+        dup2(input, 0);
+        dup2(outpipe[1], 1);
+        dup2(errpipe[1], 2);
+        close(outpipe[0]);
+        close(errpipe[0]);
+        if (chdir(directory.c_str()) != 0)
+        {
+            _exit(127);
+        }
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        execve(argv[0], argv.data(), environ);
+        _exit(127);
+    }
+    close(outpipe[1]);
+    close(errpipe[1]);
+    ReadAll(outpipe[0], errpipe[0], &run.output, &run.errors, child);
+    int status = 0;
+    waitpid(child, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}

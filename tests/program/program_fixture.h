@@ -1,0 +1,24 @@
+#pragma once
+// Helpers of the program tests: a command line, the generated data in a directory of its own,
+// and runs of the built program.
+#include <string>
+#include <vector>
+
+// Sets commandargcount and commandargs; the first word is the program name.
+void SetCommandLine(const std::vector<std::string> &words);
+
+// Links the generated data files into a directory, so a run there sees the sample data.
+void LinkSampleData(const std::string &directory);
+
+struct programrun_t
+{
+    int status = -1; // the exit status, or -1 when the program did not exit normally
+    std::string output;
+    std::string errors;
+};
+
+// Runs the built program in a directory with SDL's dummy drivers and no standard input.
+programrun_t RunProgram(const std::string &directory, const std::vector<std::string> &args);
+
+// The first lines of the output: the start-up banner printed before the options are read.
+extern const char *const bannertext;

@@ -1,0 +1,179 @@
+#include <SDL.h>
+#include <cstring>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "core/kv_clock.h"
+#include "core/kv_main.h"
+#include "kv_testsupport.h"
+#include "program_fixture.h"
+
+namespace
+{
+const char *const helptext = "Korvane\n\n"
+                             "COMMAND LINE PARAMETERS\n"
+                             "   SPACEBALL  - Enable check for Spaceball.\n"
+                             "   NOJOYS     - Disable check for joystick.\n"
+                             "   NOMOUSE    - Disable check for mouse.\n"
+                             "   CYBERMAN   - Enable check for Cyberman.\n"
+                             "   ASSASSIN   - Enable check for Wingman Assassin.\n"
+                             "   VER        - Version number.\n"
+                             "   MAPSTATS   - Dump Map statistics to ERROR.\n"
+                             "   TILESTATS  - Dump Tile statistics to ERROR.\n"
+                             "   MONO       - Enable mono-monitor support.\n"
+                             "   SCREENSHOTS- Clean screen capture for shots.\n"
+                             "   PAUSE      - Pauses startup screen information.\n"
+                             "   SOUNDSETUP - Setup sound for KORV\n"
+                             "   ENABLEVR   - Enable VR helmet input devices\n"
+                             "   NOECHO     - Turn off sound reverb\n"
+                             "   DEMOEXIT   - Exit program when demo is terminated\n"
+                             "   WARP       - Warp to specific KORV level\n"
+                             "                next paramater is level to start on\n"
+                             "   TIMELIMIT  - Play KORV in time limit mode\n"
+                             "                next paramater is time in seconds\n"
+                             "   MAXTIMELIMIT - Maximimum time to count down from\n"
+                             "                next paramater is time in seconds\n"
+                             "   GLUMFINN   - ?\n";
+
+bool Exists(const std::string &path)
+{
+    return access(path.c_str(), F_OK) == 0;
+}
+
+// Each appears in this order in a full start-up.
+const char *const startuplines[] = {
+    "Z_INIT: ",
+    "IN_Startup: ",
+    "    Adding ashfall.wad.\n",
+    "    Adding remote1.kvs.\n",
+    "W_Wad: Wad Manager Started NUMLUMPS=",
+    "MU_Startup: ",
+    "SD_SetupFXCard: ",
+    "SD_Startup: ",
+    "KV_MAIN: Fonts Initialized\n",
+};
+} // namespace
+
+TEST(Program, HelpAndVersionPrintTheirTextsAndExitWithZero)
+{
+    TempDir dir;
+    programrun_t help = RunProgram(dir.path, {"HELP"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.output, std::string(bannertext) + helptext);
+    programrun_t version = RunProgram(dir.path, {"VER"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.output, std::string(bannertext) + "Korvane\nCD Version 1.4\n");
+    // Nothing was started, so nothing was written.
+    EXPECT_FALSE(Exists(dir.File("config.kor")));
+}
+
+TEST(Program, StartsEverySubsystemAndLeavesAtTheTitles)
+{
+    TempDir dir;
+    LinkSampleData(dir.path);
+    programrun_t run = RunProgram(dir.path, {"NOWAIT", "DEMOEXIT"});
+    EXPECT_EQ(run.status, 0) << run.output << run.errors;
+    size_t at = 0;
+    for (const char *line : startuplines)
+    {
+        size_t found = run.output.find(line, at);
+        EXPECT_NE(found, std::string::npos) << "missing or out of order: " << line;
+        at = found == std::string::npos ? at : found;
+    }
+    EXPECT_EQ(run.output.find("unable to initialize"), std::string::npos) << run.output;
+    // The orderly exit writes the settings.
+    for (const char *name : {"config.kor", "sound.kor", "battle.kor"})
+    {
+        EXPECT_TRUE(Exists(dir.File(name))) << name;
+    }
+}
+
+TEST(Program, WithoutLumpFilesItFailsWithTheLumpManagersMessage)
+{
+    TempDir dir;
+    programrun_t run = RunProgram(dir.path, {"NOWAIT", "DEMOEXIT"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("W_InitFiles: no files found"), std::string::npos) << run.output;
+}
+
+// Read to the end, the settings go back as they were read.
+TEST(Program, FatalErrorAfterTheSettingsKeepsThePlayersValues)
+{
+    TempDir dir;
+    const std::string config =
+        ReadTextFile(std::string(KORV_SOURCE_DIR) + "/tests/frontend/golden/config.kor");
+    ASSERT_FALSE(config.empty());
+    WriteTextFile(dir.File("config.kor"), config);
+    programrun_t run = RunProgram(dir.path, {"NOWAIT"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(ReadTextFile(dir.File("config.kor")), config);
+}
+
+TEST(Program, FatalErrorBeforeTheSettingsWritesNone)
+{
+    TempDir dir;
+    LinkSampleData(dir.path);
+    WriteTextFile(dir.File("config.kor"), "; the player's own file\nVersion 14\nViewSize 3\n");
+    programrun_t run = RunProgram(dir.path, {"net"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("No network driver"), std::string::npos) << run.output;
+    EXPECT_EQ(ReadTextFile(dir.File("config.kor")),
+              "; the player's own file\nVersion 14\nViewSize 3\n");
+    EXPECT_FALSE(Exists(dir.File("sound.kor")));
+    EXPECT_FALSE(Exists(dir.File("battle.kor")));
+}
+
+namespace
+{
+// The clock of the quit run: it moves on with every read and sleep, and once the screen is
+// open it puts a quit event in the queue, as closing the window would.
+uint32_t quitclockms = 0;
+bool quitpushed = false;
+
+uint32_t QuitClock()
+{
+    if (!quitpushed && SDL_WasInit(SDL_INIT_VIDEO) != 0)
+    {
+        SDL_Event event;
+        memset(&event, 0, sizeof(event));
+        event.type = SDL_QUIT;
+        quitpushed = SDL_PushEvent(&event) == 0;
+    }
+    return quitclockms++;
+}
+
+void QuitSleep(uint32_t ms)
+{
+    quitclockms += ms;
+}
+} // namespace
+
+TEST(Program, QuitEventExitsWith42WithoutWritingTheSettings)
+{
+    TempDir dir;
+    LinkSampleData(dir.path);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        if (chdir(dir.path.c_str()) != 0)
+        {
+            _exit(127);
+        }
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        SetClockSource(QuitClock, QuitSleep);
+        SetCommandLine({"korv", "QUIET", "DEMOEXIT"});
+        SDL_main(commandargcount, commandargs);
+        _exit(126);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 42);
+    for (const char *name : {"config.kor", "sound.kor", "battle.kor", "scores.kor"})
+    {
+        EXPECT_FALSE(Exists(dir.File(name))) << name;
+    }
+}

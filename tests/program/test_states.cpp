@@ -1,0 +1,467 @@
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "actors/kv_actor.h"
+#include "actors/kv_states.h"
+#include "core/kv_clock.h"
+#include "core/kv_font.h"
+#include "core/kv_in.h"
+#include "core/kv_loop.h"
+#include "core/kv_main.h"
+#include "core/kv_pal.h"
+#include "core/kv_vid.h"
+#include "core/kv_wad.h"
+#include "core/kv_zone.h"
+#include "frontend/kv_config.h"
+#include "frontend/kv_cp.h"
+#include "frontend/kv_savegame.h"
+#include "kv_testsupport.h"
+#include "play/kv_battle.h"
+#include "play/kv_cmd.h"
+#include "play/kv_demo.h"
+#include "play/kv_playr.h"
+#include "program_fixture.h"
+#include "view/kv_frame.h"
+#include "world/kv_mapfile.h"
+#include "world/kv_setup.h"
+
+namespace
+{
+uint32_t fakemilliseconds = 0;
+// A key is pressed once the waits have slept this long (0: never).
+uint32_t keypressms = 0;
+
+uint32_t FakeClock()
+{
+    return fakemilliseconds;
+}
+
+void FakeSleep(uint32_t ms)
+{
+    fakemilliseconds += ms;
+    if (keypressms != 0 && fakemilliseconds >= keypressms)
+    {
+        lastkeycode = 57;
+        keypressms = 0;
+    }
+}
+
+int32_t presents = 0;
+std::vector<uint8_t> lastpresented;
+
+void CountPresent(const uint8_t *page, const uint8_t *)
+{
+    presents++;
+    lastpresented.assign(page, page + pagebytes);
+}
+
+uint8_t testpalette[768];
+
+// The world step of the play tests: the first tic ends the level.
+int32_t endingstate = RUN_LEVEL_COMPLETED;
+void EndLevelThink(actor_t *)
+{
+    RunState = endingstate;
+}
+const state_t endstates[] = {{0, 5, 0, TH_Stand, 0, 0, 0}};
+
+class GameStateTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        StartTestZones();
+        // The level set-up reads the level file and the lumps from the current directory.
+        ASSERT_NE(getcwd(startcwd, sizeof(startcwd)), nullptr);
+        LinkSampleData(data.path);
+        ASSERT_EQ(chdir(data.path.c_str()), 0);
+        const char *files[] = {"ashfall.wad", "remote1.kvs", nullptr};
+        W_InitFiles(files);
+        smallfontdata = US_CacheFont("smallfont", PU_STATIC);
+        activefont = smallfontdata;
+        SetClockSource(FakeClock, FakeSleep);
+        keypressms = 0;
+        presents = 0;
+        VL_SetPresentHook(CountPresent);
+        Z_PurgeTagRange(PU_LEVEL, PU_LEVELEND);
+        ResetActorLists();
+        memcpy(savedthinks, thinkfunctions, sizeof(savedthinks));
+        basepalette = testpalette;
+        localplayer = nullptr;
+        localplayerstate = &playerstates[0];
+        memset(playerstates, 0, sizeof(playerstates));
+        memset(&gamestate, 0, sizeof(gamestate));
+        gamestate.version = GAMESTATEVERSION;
+        nowaitoption = 0;
+        quickstartoption = 0;
+        demoexitoption = 0;
+        timelimitmode = 0;
+        networkgame = 0;
+        networkmode = 0;
+        numplayers = 1;
+        consoleplayer = 0;
+        demoplayback = 0;
+        demorecording = 0;
+        restoringgame = 0;
+        gameinprogress = 1;
+        canquickload = 0;
+        levelfirstframe = 0;
+        clockstopatstart = 0;
+        controlsstarted = 0;
+        warplevel = 0;
+        shaketime = 0;
+    }
+
+    void TearDown() override
+    {
+        VL_SetPresentHook(nullptr);
+        EXPECT_EQ(chdir(startcwd), 0);
+        memcpy(thinkfunctions, savedthinks, sizeof(savedthinks));
+        ResetActorLists();
+        Z_PurgeTagRange(PU_LEVEL, PU_LEVELEND);
+        SetClockSource(nullptr, nullptr);
+        basepalette = nullptr;
+        controlsstarted = 0;
+        RunState = RUN_TITLES;
+        networkgame = 0;
+        numplayers = 1;
+    }
+
+    static void Turn(int32_t state)
+    {
+        RunState = state;
+        RunGameStateTurn();
+    }
+
+    // A level whose first world tic sets the run state.
+    static void StartEndingLevel(int32_t state)
+    {
+        endingstate = state;
+        thinkfunctions[TH_Stand] = EndLevelThink;
+        actor_t *actor = GetNewActor();
+        actor->which = WHICH_ACTOR;
+        actor->obclass = inerttype;
+        actor->z = groundz;
+        actor->flags = FL_ACTIVE | FL_NOTINMAP;
+        SetActorState(actor, &endstates[0]);
+        AddToActiveList(actor);
+        controlsstarted = 1;
+        oldpolltime = 0;
+        // The frame's wait finds one tic to run.
+        frametic = 0;
+        SetGameClock(1);
+    }
+
+    thinkfunction_t savedthinks[NUMTHINKS];
+    TempDir data;
+    char startcwd[4096];
+};
+} // namespace
+
+TEST_F(GameStateTest, DeathDuringDemoPlaybackEndsTheDemo)
+{
+    demoplayback = 1;
+    playerstates[0].lives = 2;
+    Turn(RUN_DIED);
+    EXPECT_EQ(RunState, RUN_DEMO_DONE);
+}
+
+TEST_F(GameStateTest, DeathWithALifeLeftRebuildsTheLevel)
+{
+    playerstates[0].lives = 0;
+    Turn(RUN_DIED);
+    EXPECT_EQ(RunState, RUN_PLAYING);
+    EXPECT_EQ(levelfirstframe, 1);
+}
+
+TEST_F(GameStateTest, GameOverResetsThePlayerForTheNextGame)
+{
+    playerstates[0].lives = -1;
+    playerstates[0].weapon = 5;
+    playerstates[0].lifepoints = 40;
+    gamestate.score = 5000;
+    Turn(RUN_DIED);
+    EXPECT_EQ(RunState, RUN_TITLES);
+    EXPECT_EQ(gameinprogress, 0);
+    EXPECT_EQ(gamestate.score, 0);
+    EXPECT_EQ(playerstates[0].lives, 3);
+    EXPECT_EQ(playerstates[0].weapon, 0);
+    EXPECT_EQ(playerstates[0].lifepoints, 0);
+}
+
+TEST_F(GameStateTest, GameOverInTimeLimitModeEndsTheProgram)
+{
+    playerstates[0].lives = -1;
+    timelimitmode = 1;
+    EXPECT_EXIT(Turn(RUN_DIED), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(GameStateTest, RefusedQuickLoadIsNotAskedAgain)
+{
+    EXPECT_EQ(AskQuickLoad(), 0);
+    canquickload = 1;
+    EXPECT_EQ(AskQuickLoad(), 0); // the dialog answers no
+    EXPECT_EQ(canquickload, 0);
+}
+
+TEST_F(GameStateTest, WarpRebuildsTheLevelFromTheStart)
+{
+    gamestate.leveltime = 500;
+    gamestate.framecount = 90;
+    Turn(RUN_WARPED);
+    EXPECT_EQ(RunState, RUN_PLAYING);
+    EXPECT_EQ(gamestate.leveltime, 0);
+    EXPECT_EQ(gamestate.framecount, 0);
+    EXPECT_EQ(levelfirstframe, 1);
+    EXPECT_EQ(shaketime, SHAKE_NONE);
+}
+
+TEST_F(GameStateTest, LevelEndGoesToTheMapOfTheExit)
+{
+    for (int32_t keepclock = 0; keepclock < 2; keepclock++)
+    {
+        ReadKORVMap("ASHFALL.KVL", 0);
+        int32_t next = GetNextMap(0, 0);
+        ASSERT_GE(next, 1);
+        timelimitmode = static_cast<uint8_t>(keepclock);
+        gamestate.level = 0;
+        gamestate.leveltime = 300;
+        Turn(RUN_LEVEL_COMPLETED);
+        EXPECT_EQ(RunState, RUN_PLAYING);
+        EXPECT_EQ(gamestate.level, next);
+        EXPECT_EQ(levelfirstframe, 1);
+        // The time limit runs on across levels.
+        EXPECT_EQ(gamestate.leveltime, keepclock ? 300 : 0);
+    }
+}
+
+TEST_F(GameStateTest, DefeatedBossShowsItsScreenUntilAKeyExceptOnLevel30)
+{
+    struct bosscase_t
+    {
+        int32_t level;
+        bool screen;
+    };
+    // Level 3 has no portrait of its own: the backdrop alone.
+    const bosscase_t cases[] = {{6, true}, {33, true}, {3, true}, {30, false}};
+    for (const bosscase_t &c : cases)
+    {
+        ReadKORVMap("ASHFALL.KVL", 0);
+        gamestate.level = c.level;
+        presents = 0;
+        lastpresented.clear();
+        keypressms = fakemilliseconds + 5000;
+        Turn(RUN_BOSS_DEFEATED);
+        EXPECT_EQ(RunState, RUN_PLAYING) << c.level;
+        EXPECT_EQ(gamestate.level, 1) << c.level;
+        EXPECT_EQ(presents > 0, c.screen) << c.level;
+        EXPECT_EQ(lastkeycode, 0) << "the key that ended the screen is used up";
+        if (c.screen)
+        {
+            // The backdrop's glow is lit at the middle of the screen.
+            ASSERT_FALSE(lastpresented.empty());
+            EXPECT_NE(lastpresented[100 * rowbytes + 160], 0) << c.level;
+        }
+    }
+}
+
+TEST_F(GameStateTest, DemoEndReturnsToTheTitles)
+{
+    demoplayback = 1;
+    gamestate.leveltime = 77;
+    Turn(RUN_DEMO_DONE);
+    EXPECT_EQ(RunState, RUN_TITLES);
+    EXPECT_EQ(demoplayback, 0);
+    EXPECT_EQ(gameinprogress, 0);
+    EXPECT_EQ(gamestate.leveltime, 0);
+}
+
+TEST_F(GameStateTest, DemoStartsBuildTheirLevel)
+{
+    for (int32_t state : {RUN_RECORD_DEMO, RUN_PLAY_DEMO})
+    {
+        levelfirstframe = 0;
+        Turn(state);
+        EXPECT_EQ(RunState, RUN_PLAYING);
+        EXPECT_EQ(levelfirstframe, 1);
+    }
+}
+
+TEST_F(GameStateTest, CompletedGameEntersTheScoresAndReturnsToTheTitles)
+{
+    Turn(RUN_GAME_COMPLETED);
+    EXPECT_EQ(RunState, RUN_TITLES);
+    EXPECT_EQ(gameinprogress, 0);
+}
+
+TEST_F(GameStateTest, BattleOverLeadsToTheTitlesInTheSameTurn)
+{
+    nowaitoption = 1;
+    Turn(RUN_BATTLE_DONE);
+    EXPECT_EQ(RunState, RUN_TITLES);
+    EXPECT_EQ(gameinprogress, 0);
+    // The titles ran: the main menu clears the option.
+    EXPECT_EQ(nowaitoption, 0);
+}
+
+TEST_F(GameStateTest, DemoExitLeavesAtTheTitles)
+{
+    nowaitoption = 1;
+    demoexitoption = 1;
+    EXPECT_EXIT(Turn(RUN_TITLES), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(GameStateTest, UnusedRunStatesDoNothing)
+{
+    for (int32_t state : {5, 6, 7, 18, -1})
+    {
+        Turn(state);
+        EXPECT_EQ(RunState, state);
+    }
+}
+
+TEST_F(GameStateTest, NewGameStartsOnTheWarpLevelWithItsLives)
+{
+    struct newgamecase_t
+    {
+        int32_t battlemode;
+        uint8_t timelimit;
+        int32_t level;
+        int32_t difficulty;
+        int32_t lives;
+    };
+    defaultdifficulty = 1;
+    const newgamecase_t cases[] = {
+        {0, 0, 2, 1, 3},
+        {0, 1, 2, 1, 1},
+        {2, 0, 1, 3, 3}, // battle: the level stays, the difficulty is the hardest
+    };
+    for (const newgamecase_t &c : cases)
+    {
+        gamestate.battlemode = c.battlemode;
+        gamestate.level = 1;
+        gamestate.score = 900;
+        timelimitmode = c.timelimit;
+        warplevel = 2;
+        Turn(RUN_NEW_GAME);
+        EXPECT_EQ(RunState, RUN_PLAYING);
+        EXPECT_EQ(gamestate.level, c.level);
+        EXPECT_EQ(gamestate.difficulty, c.difficulty);
+        EXPECT_EQ(gamestate.score, 0);
+        EXPECT_EQ(playerstates[0].lives, c.lives);
+        // The play screen drawn at the end of the turn was the level's first frame.
+        EXPECT_EQ(levelfirstframe, 0);
+    }
+}
+
+TEST_F(GameStateTest, NewGameRefusesRecordsOutOfRange)
+{
+    gamestate.battlemode = 10;
+    EXPECT_FATAL(Turn(RUN_NEW_GAME), "Battle mode 10 is not one of 0..9");
+    gamestate.battlemode = 0;
+    playerstates[0].character = 5;
+    EXPECT_FATAL(Turn(RUN_NEW_GAME), "NewGameReset: character 5 is not one of 5");
+}
+
+TEST_F(GameStateTest, NetworkPeerWithAnOlderRecordIsFatal)
+{
+    networkgame = 1;
+    numplayers = 2;
+    warplevel = 2; // a level without story pages
+    gamestate.version = 13;
+    // The message prints word by word.
+    EXPECT_FATAL(Turn(RUN_NEW_GAME),
+                 "This version of Korvane \\(1\\.4\\) is incompatible with version 1\\.3\\.");
+    // Compared unsigned: a negative version is a very new one.
+    gamestate.version = -1;
+    Turn(RUN_NEW_GAME);
+    EXPECT_EQ(RunState, RUN_PLAYING);
+}
+
+TEST_F(GameStateTest, TeamPlayNeedsEnoughTeams)
+{
+    struct teamcase_t
+    {
+        int32_t battlemode;
+        int32_t colours[3];
+        int32_t runstate;
+    };
+    const teamcase_t cases[] = {
+        {4, {2, 2, 2}, RUN_TITLES}, // everyone in one colour
+        {4, {2, 5, 2}, RUN_PLAYING},
+        {9, {1, 2, 3}, RUN_TITLES}, // capture needs exactly two teams
+        {9, {1, 2, 1}, RUN_PLAYING},
+    };
+    networkgame = 1;
+    numplayers = 3;
+    for (const teamcase_t &c : cases)
+    {
+        gamestate.battlemode = c.battlemode;
+        gamestate.level = 1; // a level without story pages
+        gamestate.teamplay = 1;
+        for (int32_t i = 0; i < 3; i++)
+        {
+            playerstates[i].uniformcolor = c.colours[i];
+        }
+        Turn(RUN_NEW_GAME);
+        EXPECT_EQ(RunState, c.runstate) << c.battlemode << " " << c.colours[1];
+    }
+}
+
+TEST(CountTeams, CountsDistinctColoursOfThePlayersInTheGame)
+{
+    int32_t savedplayers = numplayers;
+    const int32_t colours[] = {3, 3, 0, 10, 0, 7};
+    for (int32_t i = 0; i < 6; i++)
+    {
+        playerstates[i].uniformcolor = colours[i];
+    }
+    numplayers = 6;
+    EXPECT_EQ(CountTeams(), 4);
+    numplayers = 2;
+    EXPECT_EQ(CountTeams(), 1);
+    numplayers = savedplayers;
+}
+
+TEST_F(GameStateTest, PlayArmsTheLevelStartZoomOnlyForSinglePlayStartedNormally)
+{
+    struct playcase_t
+    {
+        uint8_t quickstart;
+        uint8_t network;
+        uint8_t zoom;
+    };
+    const playcase_t cases[] = {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+    for (const playcase_t &c : cases)
+    {
+        StartEndingLevel(RUN_LEVEL_COMPLETED);
+        clockstopatstart = 0;
+        quickstartoption = c.quickstart;
+        networkgame = c.network;
+        gamestate.leveltime = 50;
+        Turn(RUN_PLAYING);
+        EXPECT_EQ(RunState, RUN_LEVEL_COMPLETED);
+        EXPECT_EQ(clockstopatstart, c.zoom);
+        EXPECT_EQ(quickstartoption, 0);
+        // The level clock starts again with the level, and ran one tic.
+        EXPECT_EQ(gamestate.leveltime, 1);
+        ResetActorLists();
+    }
+}
+
+TEST_F(GameStateTest, TimeLimitAndRestoredGamesKeepTheLevelClock)
+{
+    for (int32_t c = 0; c < 2; c++)
+    {
+        StartEndingLevel(RUN_LEVEL_COMPLETED);
+        timelimitmode = c == 0;
+        restoringgame = c == 1;
+        gamestate.leveltime = 50;
+        Turn(RUN_PLAYING);
+        EXPECT_EQ(gamestate.leveltime, 51);
+        EXPECT_EQ(restoringgame, 0);
+        ResetActorLists();
+    }
+}

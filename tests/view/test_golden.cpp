@@ -1,0 +1,180 @@
+// Whole frames of the sample data: golden page hashes per build, a random camera sweep that
+// must never draw outside the window, and pictures to look at.
+//
+// KORV_BLESS_FRAMES=1 rewrites the golden file of this build from the frames drawn now.
+// KORV_VIEW_SHOTS=DIR writes the frames as pictures into DIR.
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "actors/kv_actor.h"
+#include "core/kv_vid.h"
+#include "frontend/kv_config.h"
+#include "kv_viewtest.h"
+#include "play/kv_cmd.h"
+#include "play/kv_playr.h"
+#include "view/kv_cast.h"
+#include "view/kv_frame.h"
+#include "view/kv_viewtab.h"
+#include "world/kv_door.h"
+#include "world/kv_pushwall.h"
+#include "world/kv_setup.h"
+
+namespace
+{
+struct goldenview_t
+{
+    const char *name;
+    const char *map;
+    int32_t size;   // view size, -1 for the largest
+    int32_t detail; // viewdetailshift
+    int32_t turn;   // added to the start angle
+    int32_t pitch;
+};
+
+const goldenview_t goldenviews[] = {
+    {"ashen-gate", "episode/01-ashen-gate.map", -1, 0, 0, 0},
+    {"ashen-gate-small", "episode/01-ashen-gate.map", 5, 0, 200, 0},
+    {"cinder-hall", "episode/02-cinder-hall.map", -1, 0, 100, 60},
+    {"doors", "scenes/doors.map", -1, 0, 0, 0},
+    {"floors", "scenes/floors.map", -1, 0, 0, 0},
+    {"floors-up", "scenes/floors.map", 8, 0, 150, 120},
+    {"pillars-half-detail", "scenes/pillars.map", -1, 2, 77, 0},
+};
+
+std::string GoldenPath()
+{
+    return std::string(KORV_SOURCE_DIR) + "/tests/view/golden/frames-" +
+           std::to_string(SCREENWIDTH) + "x" + std::to_string(SCREENHEIGHT) + ".txt";
+}
+
+std::map<std::string, std::string> ReadGolden()
+{
+    std::map<std::string, std::string> golden;
+    std::ifstream in(GoldenPath());
+    std::string name, hash;
+    while (in >> name >> hash)
+    {
+        golden[name] = hash;
+    }
+    return golden;
+}
+
+std::string HashText(uint64_t hash)
+{
+    char text[24];
+    snprintf(text, sizeof(text), "%016" PRIx64, hash);
+    return text;
+}
+
+struct GoldenFrames : ViewTest
+{
+    void DrawView(const goldenview_t &v)
+    {
+        std::string error;
+        ASSERT_TRUE(LoadViewSceneFile(v.map, &error)) << error;
+        sceneviewer_t start = ViewSceneStart();
+        PlaceViewer(start.x, start.y, (start.angle + v.turn) & FINEANGLEMASK);
+        localplayer->yzangle = static_cast<int16_t>(v.pitch);
+        viewsize = v.size < 0 ? LARGESTVIEWSIZE : v.size;
+        viewdetailshift = v.detail;
+        controlsstarted = 1;
+        FillPage(0);
+        DrawPlayScreen(1);
+        controlsstarted = 0;
+    }
+};
+
+TEST_F(GoldenFrames, FramesOfTheSampleDataMatchTheirHashes)
+{
+    bool bless = getenv("KORV_BLESS_FRAMES") != nullptr;
+    const char *shots = getenv("KORV_VIEW_SHOTS");
+    std::map<std::string, std::string> golden = ReadGolden();
+    std::ostringstream blessed;
+    for (const goldenview_t &v : goldenviews)
+    {
+        DrawView(v);
+        std::string hash = HashText(PageHash());
+        blessed << v.name << " " << hash << "\n";
+        if (shots != nullptr)
+        {
+            DumpPageImage(std::string(shots) + "/" + v.name);
+        }
+        if (bless)
+        {
+            continue;
+        }
+        if (golden[v.name] != hash)
+        {
+            std::string image = DumpPageImage(std::string("frame-") + v.name);
+            ADD_FAILURE() << v.name << ": hash " << hash << ", golden "
+                          << (golden.count(v.name) ? golden[v.name] : "none")
+                          << "; the frame is in " << image
+                          << " (KORV_BLESS_FRAMES=1 takes the frames drawn now)";
+        }
+    }
+    if (bless)
+    {
+        std::ofstream out(GoldenPath());
+        out << blessed.str();
+    }
+    viewsize = LARGESTVIEWSIZE;
+}
+
+// Mid-move doors and push walls stay where the scene put them: the sweep draws frames only.
+TEST_F(GoldenFrames, ARandomCameraSweepNeverDrawsOutsideTheWindow)
+{
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t range)
+    {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % range;
+    };
+    for (const char *map : {"scenes/floors.map", "scenes/doors.map"})
+    {
+        std::string error;
+        ASSERT_TRUE(LoadViewSceneFile(map, &error)) << error;
+        bool movingdoor = false, movingwall = false;
+        for (int32_t i = 0; i < doornum; i++)
+        {
+            movingdoor |= doors[i]->action == DOOR_OPENING;
+        }
+        for (int32_t i = 0; i < pwallnum; i++)
+        {
+            movingwall |= pushwalls[i]->state == PW_PUSHED;
+        }
+        ASSERT_TRUE(movingdoor && movingwall) << map;
+        for (int32_t frame = 0; frame < 150; frame++)
+        {
+            // Anywhere on the floor (or in a doorway), any angle, pitch, size and detail.
+            int32_t tx, ty;
+            do
+            {
+                tx = static_cast<int32_t>(next(MAPSIZE));
+                ty = static_cast<int32_t>(next(MAPSIZE));
+            } while (levelplanes[PLANE_WALLS][ty * MAPSIZE + tx] != 108);
+            int32_t x = (tx << 16) + static_cast<int32_t>(next(0x10000));
+            int32_t y = (ty << 16) + static_cast<int32_t>(next(0x10000));
+            PlaceViewer(x, y, static_cast<int32_t>(next(FINEANGLES)));
+            localplayer->yzangle = static_cast<int16_t>(static_cast<int32_t>(next(341)) - 170);
+            localplayer->z = groundz - static_cast<int32_t>(next(static_cast<uint32_t>(levelmaxz)));
+            SetViewSize(static_cast<int32_t>(next(NUMVIEWSIZES)));
+            viewdetailshift = static_cast<int32_t>(next(3));
+            FillPage(SENTINEL);
+            RenderFrame();
+            ASSERT_EQ(WrittenOutsideView(), "") << map << " frame " << frame;
+            for (int32_t c = 0; c < viewwidth; c++)
+            {
+                const wallpost_t &p = wallposts[c];
+                ASSERT_GE(p.top, 0) << frame << " " << c;
+                ASSERT_LE(p.top, viewheight) << frame << " " << c;
+                ASSERT_GE(p.bottom, -1) << frame << " " << c;
+                ASSERT_LT(p.bottom, viewheight) << frame << " " << c;
+            }
+        }
+    }
+}
+} // namespace

@@ -1,0 +1,478 @@
+#include "view/kv_frame.h"
+
+#include <cinttypes>
+
+#include "actors/kv_actor.h"
+#include "actors/kv_effect.h"
+#include "actors/kv_spawn.h"
+#include "actors/kv_states.h"
+#include "core/kv_clock.h"
+#include "core/kv_draw.h"
+#include "core/kv_font.h"
+#include "core/kv_in.h"
+#include "core/kv_loop.h"
+#include "core/kv_main.h"
+#include "core/kv_rand.h"
+#include "core/kv_sqrt.h"
+#include "core/kv_util.h"
+#include "core/kv_vid.h"
+#include "frontend/kv_config.h"
+#include "frontend/kv_cp.h"
+#include "frontend/kv_titles.h"
+#include "play/kv_cmd.h"
+#include "play/kv_demo.h"
+#include "play/kv_msg.h"
+#include "play/kv_playr.h"
+#include "play/kv_weapon.h"
+#include "view/kv_cast.h"
+#include "view/kv_floor.h"
+#include "view/kv_hud.h"
+#include "view/kv_light.h"
+#include "view/kv_scale.h"
+#include "view/kv_viewtab.h"
+#include "view/kv_vis.h"
+#include "view/kv_wall.h"
+#include "world/kv_setup.h"
+
+int32_t viewx, viewy;
+int32_t viewz, steadyviewz;
+int32_t viewangle;
+int32_t viewsin, viewcos;
+int32_t weaponbobx, weaponboby;
+int32_t flickerlevel;
+
+int32_t elapsedtics = 0;
+int32_t frametic = 0;
+
+int32_t detailring[DETAILRINGSIZE] = {0x10000, 0x10000, 0x10000};
+int32_t detailringindex = 0;
+int32_t viewdetailshift = 0;
+
+int32_t shaketime = SHAKE_NONE;
+int32_t shakeoffset = 0;
+int32_t damagecount = 0;
+uint8_t damageflashon = 0;
+
+int32_t netoverlaylump = 0, gasmasklump = 0;
+uint8_t clockstopatstart = 0;
+uint8_t showposition = 0;
+
+int32_t stretchstart = 0, stretchstep = 0x10000;
+uint32_t rotx = 0, roty = 0, rotxstep = 0, rotystep = 0;
+
+int32_t renderstage = 0;
+
+namespace
+{
+// Actor and player flags the view reads.
+constexpr uint32_t FL_VIEWDISTORTED = 0x20;
+constexpr uint32_t FL_NOBOB = 0x10000;
+constexpr uint32_t FL_GASMASK = 0x100000;
+constexpr int32_t LEFTSHIFTSCAN = 42;
+// Clock stalls beyond this many tics are not replayed in demos.
+constexpr int32_t MAXDEMOTICS = 10;
+// Offset of the splat frames from the "SHAPSTRT" lump.
+constexpr int32_t SPLATSHAPEBASE = 667;
+
+#if KORV_SCREEN_ID == 1
+constexpr int32_t SHAKEROWS = 288;
+#else
+constexpr int32_t SHAKEROWS = 3 * SCREENWIDTH;
+#endif
+
+uint16_t InfoWord(int32_t tilex, int32_t tiley)
+{
+    if (levelplanes[PLANE_INFO] == nullptr || tilex < 0 || tilex >= MAPSIZE || tiley < 0 ||
+        tiley >= MAPSIZE)
+    {
+        return 0;
+    }
+    return levelplanes[PLANE_INFO][tiley * MAPSIZE + tilex];
+}
+
+void MarkTileVisible(int32_t tilex, int32_t tiley)
+{
+    if (tilex >= 0 && tilex < MAPSIZE && tiley >= 0 && tiley < MAPSIZE)
+    {
+        tilevisible[tilex][tiley] = 1;
+    }
+}
+
+int32_t ClampInt(int32_t v, int32_t low, int32_t high)
+{
+    return v < low ? low : (v > high ? high : v);
+}
+
+// The eye of the local player with bobbing; returns the pitch.
+int32_t SetPlayerView(int32_t clock)
+{
+    const actor_t *ob = localplayer;
+    if (ob->flags & FL_VIEWDISTORTED)
+    {
+        int64_t wobble = sintable[(clock * 32) & FINEANGLEMASK];
+        viewangle = (ob->angle + static_cast<int32_t>((2048 * wobble) >> 20)) & FINEANGLEMASK;
+        SetFocalWidthOffset(static_cast<int32_t>((40 * wobble) >> 16));
+    }
+    else
+    {
+        viewangle = ob->angle;
+    }
+    if (viewangle < 0 || viewangle >= FINEANGLES)
+    {
+        FatalError("View angle out of range = %" PRId32 "\n", viewangle);
+    }
+    viewx = ob->x;
+    viewy = ob->y;
+    viewz = ob->z + localplayerstate->height + localplayerstate->heightoffset;
+    steadyviewz = viewz;
+
+    bool footing = ob->z == groundz || IsPlatformCode(InfoWord(ob->tilex, ob->tiley)) ||
+                   FindDiskOnTile(ob->tilex, ob->tiley) != nullptr;
+    if (footing && !(ob->flags & FL_NOBOB) && bobbingon == 1 && !gamepaused)
+    {
+        int64_t s = ob->speed < 0x9000 ? ob->speed : 0x9000;
+        viewz += static_cast<int32_t>((s * sintable[(clock * 128) & FINEANGLEMASK]) >> 28);
+        weaponbobx = static_cast<int32_t>((s * costable[(clock * 32) & FINEANGLEMASK]) >> 27);
+        weaponboby = static_cast<int32_t>((s * sintable[(clock * 32) & 1023]) >> 26);
+    }
+    else
+    {
+        weaponbobx = 0;
+        weaponboby = 0;
+    }
+    MarkTileVisible(ob->tilex, ob->tiley);
+    return ob->yzangle;
+}
+
+// The camera one tile behind a guided missile; returns the pitch.
+int32_t SetMissileView()
+{
+    const actor_t *cam = missilecam;
+    viewangle = cam->angle;
+    if (viewangle < 0 || viewangle >= FINEANGLES)
+    {
+        FatalError("View angle out of range = %" PRId32 "\n", viewangle);
+    }
+    viewx = cam->x - costable[viewangle];
+    viewy = cam->y + sintable[viewangle];
+    viewz = cam->z + 32;
+    steadyviewz = viewz;
+    MarkTileVisible(cam->x >> 16, cam->y >> 16);
+    return cam->yzangle;
+}
+
+void ApplyPitch(int32_t pitch)
+{
+    int32_t p = pitch & FINEANGLEMASK;
+    if (pitch > 1024)
+    {
+        viewz -= sintable[p] >> 14;
+    }
+    else
+    {
+        viewz += sintable[p] >> 14;
+    }
+    viewx -= FixedMulRound(sintable[p], costable[viewangle]) >> 1;
+    viewy += FixedMulRound(sintable[p], sintable[viewangle]) >> 1;
+    viewcentery = viewheight >> 1;
+    if (pitch > 1024)
+    {
+        viewcentery -= FixedMulRound(2048 - pitch, pitchscale);
+    }
+    else
+    {
+        viewcentery += FixedMulRound(pitch, pitchscale);
+    }
+    viewcenteryfrac = viewcentery << 16;
+}
+
+void DrawViewOverlays()
+{
+    int8_t netstate = static_cast<int8_t>(localplayerstate->netstate);
+    if (netstate != 0 && netstate != -2)
+    {
+        DrawFullViewShape(netoverlaylump + (netstate < 0 ? -netstate : netstate) - 1);
+    }
+    DrawWeaponOverlay();
+    if (screensplat != nullptr && screensplat->state != nullptr)
+    {
+        DrawOverlayShape(screensplat->destx, screensplat->desty,
+                         firstshapelump + SPLATSHAPEBASE + screensplat->state->shapenum);
+    }
+    UpdateClientControls();
+    if (localplayer->flags & FL_GASMASK)
+    {
+        DrawFullViewShape(gasmasklump);
+    }
+    if (hudflags & HUD_INVIEW)
+    {
+        DrawInViewHealthAmmo();
+    }
+    FadeDamageFlash();
+    UpdateClientControls();
+}
+} // namespace
+
+void RenderFrame()
+{
+    renderstage = 21;
+    actor_t *savedplayer = localplayer;
+
+    RestoreMessageBackground();
+    drawbuffer += viewoffset;
+
+    // Until a level has placed the local player there is no eye to draw the view from.
+    if (localplayer != nullptr || missilecam != nullptr)
+    {
+        ClearViewToFlatColours();
+        UpdateClientControls();
+        visnext = vislist;
+
+        RenderWalls();
+        UpdateClientControls();
+        if (floorceiling)
+        {
+            DrawFloorAndCeiling();
+        }
+        UpdateClientControls();
+        CollectAndDrawSprites();
+        UpdateClientControls();
+
+        if (missilecam == nullptr)
+        {
+            DrawViewOverlays();
+        }
+    }
+
+    drawbuffer -= viewoffset;
+    DrawMessages();
+    drawbuffer += viewoffset;
+
+    if ((gamepaused && !keystate[LEFTSHIFTSCAN]) || !controlsstarted)
+    {
+        DrawPauseOverlay();
+    }
+
+    if (levelfirstframe && !networkgame)
+    {
+        if (clockstopatstart)
+        {
+            StopControlClock();
+        }
+        drawbuffer -= viewoffset;
+        DrawStatusBars(1);
+        RotateZoomEffect(0, 2048, 0x4000, 2048, 26);
+        drawbuffer += viewoffset;
+        levelfirstframe = 0;
+        StartControlClock();
+    }
+
+    drawbuffer -= viewoffset;
+    UpdateClientControls();
+    if (showposition)
+    {
+        DrawPositionReadout();
+    }
+
+    PresentFrame();
+    gamestate.framecount++;
+    localplayer = savedplayer;
+}
+
+void RenderWalls()
+{
+    renderstage = 16;
+    if (missilecam == nullptr && localplayer == nullptr)
+    {
+        FatalError("RenderWalls: nothing to view from\n");
+    }
+    int32_t clock = ReadGameClock();
+    int32_t pitch = missilecam != nullptr ? SetMissileView() : SetPlayerView(clock);
+    ApplyPitch(pitch);
+
+    viewz = ClampInt(viewz, 1, levelmaxz + 30);
+    steadyviewz = ClampInt(steadyviewz, 1, levelmaxz + 30);
+    // The rays start inside the grid even when a camera backs out through a hole in the border.
+    viewx = ClampInt(viewx, 0, (MAPSIZE << 16) - 1);
+    viewy = ClampInt(viewy, 0, (MAPSIZE << 16) - 1);
+
+    int32_t k = (3 - gamestate.difficulty) * 4 + 7;
+    flickerlevel = k + FixedMulRound(sintable[(clock * 32) & FINEANGLEMASK], k);
+
+    viewsin = sintable[viewangle];
+    viewcos = costable[viewangle];
+    raydirx0 = projscale * viewcos - viewcenterx * viewsin;
+    raydiry0 = -projscale * viewsin - viewcenterx * viewcos;
+
+    CastWallRays();
+    UpdateClientControls();
+    MergePushWallsIntoPosts();
+    MergeDoorsIntoPosts();
+    UpdateClientControls();
+    DrawWallColumns();
+    UpdateClientControls();
+}
+
+void PresentFrame()
+{
+    renderstage = 22;
+    if (shaketime != SHAKE_NONE && !inmenu && !gamepaused && !levelfirstframe)
+    {
+        JitterDisplay();
+    }
+    VL_PresentScreen();
+}
+
+void JitterDisplay()
+{
+    if (shaketime == SHAKE_NONE)
+    {
+        return;
+    }
+    shaketime -= elapsedtics;
+    if (shaketime <= 0)
+    {
+        shaketime = SHAKE_NONE;
+        shakeoffset = 0;
+        return;
+    }
+    static const int32_t offsets[4] = {1, -1, SHAKEROWS, -SHAKEROWS};
+    int32_t pick = LocalRandomByte() & 3;
+    shakeoffset = offsets[pick];
+}
+
+void FadeDamageFlash()
+{
+    if (damagecount != 0)
+    {
+        damagecount = damagecount > 100 ? 100 : damagecount;
+        damagecount = damagecount > 6 ? damagecount - 6 : 0;
+        if (shademaps != nullptr)
+        {
+            SetScreenBorderColour(shademaps[((100 - damagecount) >> 2) * 256 + 48]);
+        }
+        damageflashon = 1;
+    }
+    else if (damageflashon)
+    {
+        SetScreenBorderColour(0);
+        damageflashon = 0;
+    }
+}
+
+void WaitForTics()
+{
+    renderstage = 9;
+    int32_t now = ReadGameClock();
+    while (now == frametic)
+    {
+        DelayMilliseconds(1);
+        now = ReadGameClock();
+    }
+    // A clock set back below the last frame counts as one tic, never as a negative number.
+    elapsedtics = now > frametic ? now - frametic : 1;
+    if ((demorecording || demoplayback) && elapsedtics > MAXDEMOTICS)
+    {
+        elapsedtics = MAXDEMOTICS;
+        now = frametic + MAXDEMOTICS;
+        SetGameClock(now);
+    }
+    frametic = now;
+}
+
+void TuneDetailLevel()
+{
+    renderstage = 8;
+    if (detailringindex < 0 || detailringindex >= DETAILRINGSIZE)
+    {
+        FatalError("preindex out of range\n");
+    }
+    // 64 bits: a long stall must not wrap the frame time.
+    int64_t sum = static_cast<int64_t>(detailring[0]) + detailring[1] + detailring[2];
+    int64_t value = (sum + (static_cast<int64_t>(elapsedtics) << 16) + 0x8000) >> 2;
+    detailring[detailringindex] = value > INT32_MAX ? INT32_MAX : static_cast<int32_t>(value);
+    if (value > 0x38000)
+    {
+        for (int32_t &slot : detailring)
+        {
+            slot = 0x20000;
+        }
+        viewdetailshift = viewdetailshift < 2 ? viewdetailshift + 1 : 2;
+    }
+    else if (value < 0x20000)
+    {
+        viewdetailshift = viewdetailshift > 0 ? viewdetailshift - 1 : 0;
+    }
+    detailringindex = (detailringindex + 1) % DETAILRINGSIZE;
+}
+
+void DrawPositionReadout()
+{
+    if (tinyfontdata == nullptr || localplayer == nullptr)
+    {
+        return;
+    }
+    activefont = tinyfontdata;
+    DrawSolidBar(296, 16, 6, 18, 0);
+    const uint32_t values[3] = {static_cast<uint32_t>(localplayer->x),
+                                static_cast<uint32_t>(localplayer->y),
+                                static_cast<uint32_t>(localplayer->angle)};
+    for (int32_t i = 0; i < 3; i++)
+    {
+        char text[12];
+        UL_FormatString(text, sizeof(text), "%X", values[i]);
+        penx = 296;
+        peny = 16 + 6 * i;
+        DrawPropString(text);
+    }
+}
+
+void StretchColumn(int32_t count, const uint8_t *source, uint8_t *dest)
+{
+    uint32_t frac = static_cast<uint32_t>(stretchstart);
+    for (; count > 0; count--)
+    {
+        *dest = source[frac >> 16];
+        dest += SCREENWIDTH;
+        frac += static_cast<uint32_t>(stretchstep);
+    }
+}
+
+void StretchColumnFromTop(int32_t count, const uint8_t *source, uint8_t *dest)
+{
+    uint32_t frac = 0;
+    for (; count > 0; count--)
+    {
+        *dest = source[frac >> 16];
+        dest += SCREENWIDTH;
+        frac += static_cast<uint32_t>(stretchstep);
+    }
+}
+
+void DrawRotatedRow(int32_t count, uint8_t *dest, const uint8_t *source)
+{
+    for (; count > 0; count--)
+    {
+        uint32_t sx = rotx >> 16;
+        uint32_t sy = roty >> 16;
+        *dest++ = sy < 256 && sx < 512 ? source[sy * 512 + sx] : source[0];
+        roty += rotystep;
+        rotx += rotxstep;
+    }
+}
+
+void DrawRotatedRowMasked(int32_t count, uint8_t *dest, const uint8_t *source)
+{
+    for (; count > 0; count--, dest++)
+    {
+        uint32_t sx = rotx >> 16;
+        uint32_t sy = roty >> 16;
+        uint8_t texel = sy < 256 && sx < 512 ? source[sy * 512 + sx] : source[0];
+        if (texel != 255)
+        {
+            *dest = texel;
+        }
+        roty += rotystep;
+        rotx += rotxstep;
+    }
+}
