@@ -166,7 +166,6 @@ constexpr int32_t SOUND_TRIGGERDOWN = 93;
 constexpr int32_t SOUND_TRIGGERUP = 94;
 constexpr int32_t SOUND_OTHERPICKUP = 117;
 constexpr int32_t SOUND_RESPAWN = 120;
-constexpr int32_t FIRSTVOICESOUND = 37;
 
 constexpr int32_t FADEFIRSTCOLOUR = 246;
 constexpr int32_t FADEENDCOLOUR = 249;
