@@ -223,4 +223,3 @@ int32_t GetLevelInEpisode(int32_t, int32_t)
 {
     return 0;
 }
-

@@ -78,16 +78,15 @@ void ClearPlayerTargets(actor_t *actor);
 void T_Respawned(actor_t *actor);
 void ResetPlayerState(playerstate_t *ps);
 void ResetPlayerWeapons(playerstate_t *ps);
-
-// playerstates[consoleplayer], set once at start-up.
-extern playerstate_t *localplayerstate;
-
 // Creates a player's actor on a tile at level set-up; direction 0..3 is north, east, south, west.
 void SpawnPlayerObject(int32_t tilex, int32_t tiley, int32_t direction, int32_t player);
 // The battle respawn; returns the revived actor.
 actor_t *RevivePlayer(int32_t tilex, int32_t tiley, int32_t direction, actor_t *actor);
 // Puts a loaded bullet-hole static back into its ring slot.
 void SetBulletHoleSlot(int32_t slot, static_t *stat);
+
+// playerstates[consoleplayer], set once at start-up.
+extern playerstate_t *localplayerstate;
 
 // One row per playable character.
 struct characterinfo_t

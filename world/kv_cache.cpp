@@ -101,19 +101,37 @@ struct classcache_t
 };
 
 constexpr classcache_t classcaches[] = {
-    {lowguard, false, {{122, 124}, {130, 130}, {128, 133}}, {{125, 127}, {131, 131}, {128, 133}},
-     {"LWGSHOO1", "SNGRISE4"}, {"MARSHOO1", "MNGRISE4"}, {}},
+    {lowguard,
+     false,
+     {{122, 124}, {130, 130}, {128, 133}},
+     {{125, 127}, {131, 131}, {128, 133}},
+     {"LWGSHOO1", "SNGRISE4"},
+     {"MARSHOO1", "MNGRISE4"},
+     {}},
     {highguard, false, {{134, 138}}, {}, {"HG2SHOO1", "HG2WDEAD"}, {"HIGSHOO1", "HIGWDEAD"}, {}},
-    {overpatrol, false, {{139, 144}, {46, 47}}, {}, {"OBPSHOO1", "OBPDEAD"},
-     {"PATSHOO1", "PATDEAD"}, {{"OBBOLO1", "OBBOLO4"}, {"NET1", "NET4"}}},
-    {strikeguard, false, {{145, 150}}, {}, {"ANGSHOO1", "ANLROLL6"}, {"XYGSHOO1", "XYLROLL6"},
-     {}},
-    {blitzguard, false, {{151, 156}}, {}, {"LIGSHOO1", "LIPEAD11"}, {"WIGSHOO1", "WIHUSE28"},
-     {}},
-    {vexilenforcer, false, {{160, 164}}, {}, {"VXLSHOO1", "VXLWDEAD"}, {},
+    {overpatrol,
+     false,
+     {{139, 144}, {46, 47}},
+     {},
+     {"OBPSHOO1", "OBPDEAD"},
+     {"PATSHOO1", "PATDEAD"},
+     {{"OBBOLO1", "OBBOLO4"}, {"NET1", "NET4"}}},
+    {strikeguard, false, {{145, 150}}, {}, {"ANGSHOO1", "ANLROLL6"}, {"XYGSHOO1", "XYLROLL6"}, {}},
+    {blitzguard, false, {{151, 156}}, {}, {"LIGSHOO1", "LIPEAD11"}, {"WIGSHOO1", "WIHUSE28"}, {}},
+    {vexilenforcer,
+     false,
+     {{160, 164}},
+     {},
+     {"VXLSHOO1", "VXLWDEAD"},
+     {},
      {{"TEGREN1", "TGRENF6"}}},
     {deathmonk, false, {{165, 168}}, {}, {"MONKDR1", "MONDEAD"}, {}, {}},
-    {dfiremonk, false, {{169, 172}}, {}, {"ALLKSH1", "ALLDEAD7"}, {"MRKKSH1", "MRKDEAD7"},
+    {dfiremonk,
+     false,
+     {{169, 172}},
+     {},
+     {"ALLKSH1", "ALLDEAD7"},
+     {"MRKKSH1", "MRKDEAD7"},
      {{"MONFIRE1", "MONFIRE4"}}},
     {roboguard, false, {{173, 175}}, {}, {"ROBOGRD1", "ROBGRD16"}, {}, {}},
     {b_corvel, true, {{179, 187}}, {}, {"CRVSHOO1", "CRVUSE28"}, {}, {}},
@@ -526,8 +544,7 @@ void SwapPreCacheEntries(void *a, void *b)
 
 void SortPreCacheList()
 {
-    // The heap sort counts its records from 1.
-    HeapSortArray(precachelist - 1, precachecount, sizeof(precacheentry_t), ComparePreCacheEntries,
+    HeapSortArray(precachelist, precachecount, sizeof(precacheentry_t), ComparePreCacheEntries,
                   SwapPreCacheEntries);
 }
 

@@ -9,6 +9,8 @@ void PlaceSwitches();
 void PlaceAnimatedWalls();
 void LinkLights();
 void LightUpStatics();
+// Empties the switch table (the statics reset does it unless a game is being restored).
+void ResetSwitches();
 
 // Once per frame.
 void AnimateWalls();
@@ -27,5 +29,3 @@ struct animwallslot_t
 
 extern animwallslot_t animwallslots[NUMANIMWALLS];
 
-// Empties the switch table (the statics reset does it unless a game is being restored).
-void ResetSwitches();

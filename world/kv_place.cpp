@@ -33,10 +33,10 @@ int32_t pathpointcount;
 int32_t collectiblecount;
 
 const placespawners_t defaultplacespawners = {
-    SpawnStandingEnemy, SpawnPatrollingEnemy, SpawnHiddenLowguard, SpawnDarkmonkBoss,
-    SpawnRoboboss,      SpawnAimedGun,        SpawnFourWayGun,     SpawnSpringPad,
+    SpawnStandingEnemy, SpawnPatrollingEnemy, SpawnHiddenLowguard,  SpawnDarkmonkBoss,
+    SpawnRoboboss,      SpawnAimedGun,        SpawnFourWayGun,      SpawnSpringPad,
     SpawnMovingPillar,  SpawnMovingDisk,      SpawnWallFireShooter, SpawnBladeTrap,
-    SpawnActorAtTile,   SpawnBoulderDropper,  SpawnFirejetTrap,    SpawnSpearTrap,
+    SpawnActorAtTile,   SpawnBoulderDropper,  SpawnFirejetTrap,     SpawnSpearTrap,
     SpawnCrushColumn,   SpawnPlayerObject,    RevivePlayer,
 };
 placespawners_t placespawners = defaultplacespawners;
@@ -335,20 +335,20 @@ struct actorblock_t
 };
 constexpr int32_t HARDVALUEOFFSET = 18;
 constexpr actorblock_t actorblocks[] = {
-    {108, 4, lowguard, AP_STAND},          {112, 4, lowguard, AP_PATROL},
-    {116, 4, lowguard, AP_AMBUSH},         {120, 1, lowguard, AP_HIDDEN},
-    {144, 4, highguard, AP_STAND},         {148, 4, highguard, AP_PATROL},
-    {152, 4, highguard, AP_AMBUSH},        {158, 4, roboguard, AP_PATROL},
-    {180, 4, strikeguard, AP_STAND},       {184, 4, strikeguard, AP_PATROL},
-    {188, 4, strikeguard, AP_AMBUSH},      {194, 4, patrolgun, AP_GUN},
-    {216, 4, overpatrol, AP_STAND},        {220, 4, overpatrol, AP_PATROL},
-    {224, 4, overpatrol, AP_AMBUSH},       {288, 4, vexilenforcer, AP_STAND},
-    {292, 4, vexilenforcer, AP_PATROL},    {296, 4, vexilenforcer, AP_AMBUSH},
-    {324, 4, blitzguard, AP_STAND},        {328, 4, blitzguard, AP_PATROL},
-    {332, 4, blitzguard, AP_AMBUSH},       {360, 4, deathmonk, AP_STAND},
-    {364, 4, deathmonk, AP_PATROL},        {368, 4, deathmonk, AP_AMBUSH},
-    {396, 4, dfiremonk, AP_STAND},         {400, 4, dfiremonk, AP_PATROL},
-    {404, 4, dfiremonk, AP_AMBUSH},        {408, 4, wallop, AP_PATROL},
+    {108, 4, lowguard, AP_STAND},       {112, 4, lowguard, AP_PATROL},
+    {116, 4, lowguard, AP_AMBUSH},      {120, 1, lowguard, AP_HIDDEN},
+    {144, 4, highguard, AP_STAND},      {148, 4, highguard, AP_PATROL},
+    {152, 4, highguard, AP_AMBUSH},     {158, 4, roboguard, AP_PATROL},
+    {180, 4, strikeguard, AP_STAND},    {184, 4, strikeguard, AP_PATROL},
+    {188, 4, strikeguard, AP_AMBUSH},   {194, 4, patrolgun, AP_GUN},
+    {216, 4, overpatrol, AP_STAND},     {220, 4, overpatrol, AP_PATROL},
+    {224, 4, overpatrol, AP_AMBUSH},    {288, 4, vexilenforcer, AP_STAND},
+    {292, 4, vexilenforcer, AP_PATROL}, {296, 4, vexilenforcer, AP_AMBUSH},
+    {324, 4, blitzguard, AP_STAND},     {328, 4, blitzguard, AP_PATROL},
+    {332, 4, blitzguard, AP_AMBUSH},    {360, 4, deathmonk, AP_STAND},
+    {364, 4, deathmonk, AP_PATROL},     {368, 4, deathmonk, AP_AMBUSH},
+    {396, 4, dfiremonk, AP_STAND},      {400, 4, dfiremonk, AP_PATROL},
+    {404, 4, dfiremonk, AP_AMBUSH},     {408, 4, wallop, AP_PATROL},
 };
 
 void PlaceFromBlock(const actorblock_t &block, int32_t x, int32_t y, int32_t direction)
@@ -1096,9 +1096,10 @@ void LoftStatics()
                 int32_t count = CountLoftRun(x, y, 0);
                 if (count < 3)
                 {
-                    FatalError("Are You kidding me? You are trying to loft <3 sprites??? \n x=%" PRId32
-                               " y=%" PRId32 "\n",
-                               x, y);
+                    FatalError(
+                        "Are You kidding me? You are trying to loft <3 sprites??? \n x=%" PRId32
+                        " y=%" PRId32 "\n",
+                        x, y);
                 }
                 LoftOverRamp(x, y, count, 0);
             }

@@ -166,7 +166,6 @@ constexpr int32_t SOUND_TRIGGERDOWN = 93;
 constexpr int32_t SOUND_TRIGGERUP = 94;
 constexpr int32_t SOUND_OTHERPICKUP = 117;
 constexpr int32_t SOUND_RESPAWN = 120;
-constexpr int32_t FIRSTVOICESOUND = 37;
 
 constexpr int32_t FADEFIRSTCOLOUR = 246;
 constexpr int32_t FADEENDCOLOUR = 249;
@@ -183,12 +182,12 @@ struct kindrange_t
     const char *last;
 };
 constexpr kindrange_t kindranges[] = {
-    {23, "EXBAT1", "EXBAT7"},     {24, "KNIFE1", "KNIFE10"},   {24, "ESTATUE1", "ESTATUE8"},
-    {26, "MP401", "MP403"},       {27, "BAZOOKA1", "BAZOOKA4"}, {28, "FBOMB1", "FBOMB4"},
-    {29, "HSEEK1", "HSEEK4"},     {30, "DRUNK1", "DRUNK4"},     {31, "FIREW1", "FIREW3"},
-    {31, "FWALL1", "FWALL15"},    {31, "SKEL1", "SKEL48"},      {32, "SPLIT1", "SPLIT4"},
-    {33, "KES1", "KES6"},         {33, "KSPHERE1", "KSPHERE4"}, {71, "GODHAND1", "GODHAND8"},
-    {71, "VAPO1", "LITSOUL"},     {71, "GODFIRE1", "GODFIRE4"}, {72, "DOGNOSE1", "DOGPAW4"},
+    {23, "EXBAT1", "EXBAT7"},  {24, "KNIFE1", "KNIFE10"},    {24, "ESTATUE1", "ESTATUE8"},
+    {26, "MP401", "MP403"},    {27, "BAZOOKA1", "BAZOOKA4"}, {28, "FBOMB1", "FBOMB4"},
+    {29, "HSEEK1", "HSEEK4"},  {30, "DRUNK1", "DRUNK4"},     {31, "FIREW1", "FIREW3"},
+    {31, "FWALL1", "FWALL15"}, {31, "SKEL1", "SKEL48"},      {32, "SPLIT1", "SPLIT4"},
+    {33, "KES1", "KES6"},      {33, "KSPHERE1", "KSPHERE4"}, {71, "GODHAND1", "GODHAND8"},
+    {71, "VAPO1", "LITSOUL"},  {71, "GODFIRE1", "GODFIRE4"}, {72, "DOGNOSE1", "DOGPAW4"},
 };
 
 bool IsValidKind(int32_t kind)
@@ -375,8 +374,8 @@ void CheckStaticTile(int32_t tilex, int32_t tiley, int32_t kind)
     }
     if (!IsValidKind(kind))
     {
-        FatalError("Sprite at x=%" PRId32 " y=%" PRId32 " has an unknown type %" PRId32 "\n",
-                   tilex, tiley, kind);
+        FatalError("Sprite at x=%" PRId32 " y=%" PRId32 " has an unknown type %" PRId32 "\n", tilex,
+                   tiley, kind);
     }
 }
 
@@ -408,7 +407,8 @@ void AnimateOneStatic(static_t *stat)
         {
             stat->shapenum = row.shape + stat->frame;
             int32_t kind = stat->itemnumber;
-            if (((kind == 80 || kind == 82) && stat->frame == 9) || (kind == 81 && stat->frame == 13))
+            if (((kind == 80 || kind == 82) && stat->frame == 9) ||
+                (kind == 81 && stat->frame == 13))
             {
                 stat->flags &= ~SF_ANIMATED;
                 break;

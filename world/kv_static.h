@@ -33,17 +33,12 @@ constexpr uint32_t SF_FADEFLAGS = 0xC400000;
 // Kinds the code treats specially.
 enum statickind_t : int32_t
 {
-    STAT_FIRSTCEILING = 0,
     STAT_LASTCEILING = 4,
     STAT_FIRSTKEY = 6,
     STAT_LASTKEY = 9,
     STAT_MONKMEAL = 13,
     STAT_LARGECRYSTAL = 16,
-    STAT_ONELIFE = 17,
-    STAT_THREELIVES = 18,
     STAT_HEALINGBASIN = 21,
-    STAT_FIRSTWEAPON = 23,
-    STAT_LASTWEAPON = 33,
     STAT_SMALLCRYSTAL = 15,
     STAT_FIRSTTREASURE = 34,
     STAT_LASTTREASURE = 37,
@@ -82,8 +77,8 @@ struct static_t
 {
     int32_t which; // 0, like every occupant of `actorat`
     uint8_t tilex, tiley;
-    int32_t x, y; // 16.16
-    int32_t z;    // grows downward
+    int32_t x, y;     // 16.16
+    int32_t z;        // grows downward
     int32_t shapenum; // -1 invisible
     uint32_t flags;
     int8_t ticcount;
@@ -131,8 +126,7 @@ void SpawnStaticDamage(static_t *stat, int32_t angle);
 void ResetStatics();
 void AnimateStatics();
 void RunItemRespawns();
-void HeightFromInfoValue(int32_t *z, int32_t info, const char *name, int32_t tilex,
-                         int32_t tiley);
+void HeightFromInfoValue(int32_t *z, int32_t info, const char *name, int32_t tilex, int32_t tiley);
 void CacheStaticShapes(const static_t *stat);
 void CacheStaticSounds(int32_t kind);
 

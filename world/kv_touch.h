@@ -35,3 +35,7 @@ extern uint8_t touchtriggered[MAXTOUCHPLATES];
 extern triggerclock_t clocks[MAXCLOCKS];
 
 void RunTouchplates();
+
+// Links an actor placed on a tile to the clock or touchplate its info word names.
+void LinkActorToTrigger(actor_t *actor, int32_t tilex, int32_t tiley, void (*action)(actor_t *),
+                        void (*alternate)(actor_t *));

@@ -20,8 +20,7 @@ namespace
 {
 // Draws a shape lump back into a box the way the game reads it: posts from the column
 // offsets, placed by the negated offsets.
-MkSprite DecodeShape(const std::vector<uint8_t> &lump, int32_t boxw, int32_t boxh,
-                     bool translucent)
+MkSprite DecodeShape(const std::vector<uint8_t> &lump, int32_t boxw, int32_t boxh, bool translucent)
 {
     MkSprite s = MkNewSprite(boxw, boxh);
     int32_t width = ReadLES16(&lump[2]);
@@ -120,9 +119,9 @@ TEST(SpriteLumps, NamedRangesLieWhereTheStatesAndStaticsLookForThem)
         const char *name;
         int32_t shape;
     } const places[] = {
-        {"LWGSHOO1", 1},    {"ROBODIE1", 374}, {"ROBODEAD", 383}, {"EXPLOS1", 384},
-        {"GREXP25", 448},   {"BJMISS1", 502},  {"GUTS12", 541},   {"SKEL48", 758},
-        {"BULLETHO", 1001}, {"ALTBHO", 1002},  {"HLVSHO11", 1127}, {"BCRAFT16", 1765},
+        {"LWGSHOO1", 1},    {"ROBODIE1", 374},  {"ROBODEAD", 383},  {"EXPLOS1", 384},
+        {"GREXP25", 448},   {"BJMISS1", 502},   {"GUTS12", 541},    {"SKEL48", 758},
+        {"BULLETHO", 1001}, {"ALTBHO", 1002},   {"HLVSHO11", 1127}, {"BCRAFT16", 1765},
         {"ZEKSAUC4", 2139}, {"GODFIRE1", 2252},
     };
     for (const auto &place : places)
@@ -137,9 +136,8 @@ TEST(SpriteLumps, TranslucentStaticsAreTranslucentShapesAndTheFogHoleIsSolid)
 {
     std::vector<MkLump> lumps = MakeSpriteLumps();
     // A translucent shape's column table starts at 12; its first column offset points past it.
-    auto firstcolumn = [&](int32_t shape, size_t table) {
-        return ReadLE16(&lumps[static_cast<size_t>(shape)].data[table]);
-    };
+    auto firstcolumn = [&](int32_t shape, size_t table)
+    { return ReadLE16(&lumps[static_cast<size_t>(shape)].data[table]); };
     int32_t width = ReadLES16(&lumps[1001].data[2]);
     EXPECT_EQ(firstcolumn(1001, 12), 12u + 2u * static_cast<uint32_t>(width));
     width = ReadLES16(&lumps[1002].data[2]);
@@ -195,7 +193,7 @@ TEST(LoadingLumps, PicturesFitWhereTheLoadingScreenDrawsThem)
         const char *name;
         int32_t x, y;
     } const uses[] = {{"CACHEBAR", 28, 178}, {"LED1", 4 * 56 + 37, 186}, {"LED2", 4 * 56 + 37, 190},
-                      {"SANTAHAT", 0, 0},    {"SOMBRERO", 0, 0},        {"AMFLAG", 0, 0},
+                      {"SANTAHAT", 0, 0},    {"SOMBRERO", 0, 0},         {"AMFLAG", 0, 0},
                       {"WITCHHAT", 0, 0},    {"ESTERHAT", 0, 0}};
     for (const auto &use : uses)
     {
@@ -240,7 +238,8 @@ TEST(SpriteSheet, WritesContactSheetsWhenAsked)
     }
     std::vector<uint8_t> pal = MakePalette();
     auto sheet = [&](const std::string &name, const std::vector<MkLump> &lumps, size_t first,
-                     size_t last, int32_t box) {
+                     size_t last, int32_t box)
+    {
         int32_t perrow = 32;
         int32_t count = static_cast<int32_t>(last - first + 1);
         int32_t rows = (count + perrow - 1) / perrow;
@@ -257,8 +256,9 @@ TEST(SpriteSheet, WritesContactSheetsWhenAsked)
                 for (int32_t x = 0; x < box; x++)
                 {
                     uint8_t c = s.Get(x, y);
-                    size_t at = static_cast<size_t>(((i / perrow) * box + y) * w +
-                                                    (i % perrow) * box + x) * 3;
+                    size_t at =
+                        static_cast<size_t>(((i / perrow) * box + y) * w + (i % perrow) * box + x) *
+                        3;
                     if (c == MK_TRANSLUCENT)
                     {
                         rgb[at] = rgb[at + 1] = rgb[at + 2] = 90;

@@ -19,6 +19,7 @@
 #include "world/kv_cache.h"
 #include "world/kv_setup.h"
 #include "world/kv_static.h"
+#include "world/kv_touch.h"
 
 std::vector<MkLump> SampleArchiveLumps()
 {
@@ -66,8 +67,8 @@ std::vector<MkLump> TestArchiveLumps(int filler)
             lumps.push_back({std::string(range.prefix) + std::to_string(i), {2, 3}});
         }
     }
-    // What the statics, the pre-cache and the loading screen look up: everything of the sample
-    // archive after its walls.
+    // What the statics, the pre-cache, the loading screen and the play screen look up:
+    // everything of the sample archive after its walls.
     std::vector<MkLump> sample = SampleArchiveLumps();
     bool afterwalls = false;
     for (MkLump &lump : sample)
@@ -78,10 +79,6 @@ std::vector<MkLump> TestArchiveLumps(int filler)
             lumps.push_back(std::move(lump));
         }
     }
-    // What the play screen the set-up ends with reads.
-    lumps.push_back({"TABLES", MakeTablesLump()});
-    std::string error;
-    MakeViewLumps(MakePalette(), &lumps, &error);
     return lumps;
 }
 
@@ -178,6 +175,9 @@ void ResetGameForTest()
     memset(tilegrid, 0, sizeof(tilegrid));
     memset(actorat, 0, sizeof(actorat));
     memset(staticat, 0, sizeof(staticat));
+    // Touchplates are counted until the touchplate module resets them with the level.
+    touchplatecount = 0;
+    memset(touchplateat, 0, sizeof(touchplateat));
 }
 
 void LevelTest::SetUp()

@@ -54,43 +54,70 @@ const placespawners_t recorders = {
     [](int32_t c, int32_t x, int32_t y, int32_t d, int32_t a) {
         calls.push_back(Call("stand", {c, x, y, d, a}));
     },
-    [](int32_t c, int32_t x, int32_t y, int32_t d) { calls.push_back(Call("patrol", {c, x, y, d})); },
-    [](int32_t x, int32_t y) { calls.push_back(Call("hidden", {x, y})); },
-    [](int32_t c, int32_t x, int32_t y, int32_t d) { calls.push_back(Call("darkmonk", {c, x, y, d})); },
-    [](int32_t x, int32_t y) { calls.push_back(Call("roboboss", {x, y})); },
-    [](int32_t c, int32_t x, int32_t y, int32_t d) { calls.push_back(Call("aimedgun", {c, x, y, d})); },
-    [](int32_t x, int32_t y) { calls.push_back(Call("fourway", {x, y})); },
-    [](int32_t x, int32_t y) { calls.push_back(Call("spring", {x, y})); },
-    [](int32_t x, int32_t y, int32_t v, int32_t d, int32_t k) {
+    [](int32_t c, int32_t x, int32_t y, int32_t d) {
+        calls.push_back(Call("patrol", {c, x, y, d}));
+    },
+    [](int32_t x, int32_t y) {
+        calls.push_back(Call("hidden", {x, y}));
+    },
+    [](int32_t c, int32_t x, int32_t y, int32_t d) {
+        calls.push_back(Call("darkmonk", {c, x, y, d}));
+    },
+    [](int32_t x, int32_t y) {
+        calls.push_back(Call("roboboss", {x, y}));
+    },
+    [](int32_t c, int32_t x, int32_t y, int32_t d) {
+        calls.push_back(Call("aimedgun", {c, x, y, d}));
+    },
+    [](int32_t x, int32_t y) {
+        calls.push_back(Call("fourway", {x, y}));
+    },
+    [](int32_t x, int32_t y) {
+        calls.push_back(Call("spring", {x, y}));
+    },
+    [](int32_t x, int32_t y, int32_t v, int32_t d, int32_t k)
+    {
         calls.push_back(Call("pillar", {x, y, v, d, k}));
         MakeActor(x, y, pillar);
     },
-    [](int32_t x, int32_t y, int32_t k, int32_t m) {
+    [](int32_t x, int32_t y, int32_t k, int32_t m)
+    {
         calls.push_back(Call("disk", {x, y, k, m}));
         actor_t *disk = MakeActor(x, y, diskobj);
         disk->state = &states[m ? S_MASTERDISK : (k == 0 ? S_ELEVATORDISK : S_PATHDISK)];
         disk->temp2 = m ? 0 : disktop[x][y];
     },
-    [](int32_t x, int32_t y, int32_t d) {
+    [](int32_t x, int32_t y, int32_t d)
+    {
         calls.push_back(Call("wallfire", {x, y, d}));
         MakeActor(x, y, wallfire);
     },
-    [](int32_t x, int32_t y, int32_t d, int32_t f, int32_t v) {
+    [](int32_t x, int32_t y, int32_t d, int32_t f, int32_t v)
+    {
         calls.push_back(Call("blade", {x, y, d, f, v}));
         MakeActor(x, y, blade);
     },
-    [](int32_t x, int32_t y, const state_t *state, int32_t c) -> actor_t * {
+    [](int32_t x, int32_t y, const state_t *state, int32_t c) -> actor_t *
+    {
         calls.push_back(Call("attile", {x, y, state->slot, c}));
         return MakeActor(x, y, c);
     },
-    [](int32_t x, int32_t y, int32_t d) {
+    [](int32_t x, int32_t y, int32_t d)
+    {
         calls.push_back(Call("dropper", {x, y, d}));
         MakeActor(x, y, inerttype);
     },
-    [](int32_t x, int32_t y, int32_t d, int32_t f) { calls.push_back(Call("firejet", {x, y, d, f})); },
-    [](int32_t x, int32_t y, int32_t f) { calls.push_back(Call("spear", {x, y, f})); },
-    [](int32_t x, int32_t y, int32_t r) { calls.push_back(Call("crush", {x, y, r})); },
-    [](int32_t x, int32_t y, int32_t d, int32_t p) {
+    [](int32_t x, int32_t y, int32_t d, int32_t f) {
+        calls.push_back(Call("firejet", {x, y, d, f}));
+    },
+    [](int32_t x, int32_t y, int32_t f) {
+        calls.push_back(Call("spear", {x, y, f}));
+    },
+    [](int32_t x, int32_t y, int32_t r) {
+        calls.push_back(Call("crush", {x, y, r}));
+    },
+    [](int32_t x, int32_t y, int32_t d, int32_t p)
+    {
         calls.push_back(Call("player", {x, y, d, p}));
         playeractors[p].which = WHICH_ACTOR;
         playeractors[p].obclass = player;
@@ -98,7 +125,8 @@ const placespawners_t recorders = {
         actorat[x][y] = &playeractors[p];
         playerobjects[p] = &playeractors[p];
     },
-    [](int32_t x, int32_t y, int32_t d, actor_t *a) -> actor_t * {
+    [](int32_t x, int32_t y, int32_t d, actor_t *a) -> actor_t *
+    {
         calls.push_back(Call("revive", {x, y, d, a->counter}));
         return a;
     },
@@ -133,6 +161,12 @@ struct PlaceTest : LevelTest
             grid += std::string(static_cast<size_t>(w - 1), '.') + (y == h - 1 ? "P" : ".") + "\n";
         }
         return CompileTestMap(MapText(legend, grid));
+    }
+    // The planes of a map, with the area sizes the free-tile counts read.
+    static void LoadPlanes(const MkMap &map)
+    {
+        LoadTestPlanes(map);
+        CountAreaTiles();
     }
     static void Put(MkMap &map, int32_t plane, int32_t x, int32_t y, uint16_t value)
     {
@@ -173,19 +207,19 @@ struct actorrow_t
     int32_t ambush;
 };
 const actorrow_t actorrows[] = {
-    {108, "stand", lowguard, 0},        {112, "patrol", lowguard, -1},
-    {116, "stand", lowguard, 1},        {144, "stand", highguard, 0},
-    {148, "patrol", highguard, -1},     {152, "stand", highguard, 1},
-    {158, "patrol", roboguard, -1},     {180, "stand", strikeguard, 0},
-    {184, "patrol", strikeguard, -1},   {188, "stand", strikeguard, 1},
-    {194, "aimedgun", patrolgun, -1},   {216, "stand", overpatrol, 0},
-    {220, "patrol", overpatrol, -1},    {224, "stand", overpatrol, 1},
-    {288, "stand", vexilenforcer, 0},   {292, "patrol", vexilenforcer, -1},
-    {296, "stand", vexilenforcer, 1},   {324, "stand", blitzguard, 0},
-    {328, "patrol", blitzguard, -1},    {332, "stand", blitzguard, 1},
-    {360, "stand", deathmonk, 0},       {364, "patrol", deathmonk, -1},
-    {368, "stand", deathmonk, 1},       {396, "stand", dfiremonk, 0},
-    {400, "patrol", dfiremonk, -1},     {404, "stand", dfiremonk, 1},
+    {108, "stand", lowguard, 0},      {112, "patrol", lowguard, -1},
+    {116, "stand", lowguard, 1},      {144, "stand", highguard, 0},
+    {148, "patrol", highguard, -1},   {152, "stand", highguard, 1},
+    {158, "patrol", roboguard, -1},   {180, "stand", strikeguard, 0},
+    {184, "patrol", strikeguard, -1}, {188, "stand", strikeguard, 1},
+    {194, "aimedgun", patrolgun, -1}, {216, "stand", overpatrol, 0},
+    {220, "patrol", overpatrol, -1},  {224, "stand", overpatrol, 1},
+    {288, "stand", vexilenforcer, 0}, {292, "patrol", vexilenforcer, -1},
+    {296, "stand", vexilenforcer, 1}, {324, "stand", blitzguard, 0},
+    {328, "patrol", blitzguard, -1},  {332, "stand", blitzguard, 1},
+    {360, "stand", deathmonk, 0},     {364, "patrol", deathmonk, -1},
+    {368, "stand", deathmonk, 1},     {396, "stand", dfiremonk, 0},
+    {400, "patrol", dfiremonk, -1},   {404, "stand", dfiremonk, 1},
     {408, "patrol", wallop, -1},
 };
 
@@ -321,11 +355,10 @@ int32_t ExpectedKind(int32_t v)
     {
         return v - 23;
     }
-    const int32_t pairs[][2] = {{98, 49},  {210, 50}, {252, 71}, {253, 72}, {254, 73},
-                                {255, 79}, {260, 74}, {261, 75}, {262, 84}, {264, 63},
-                                {265, 64}, {266, 65}, {267, 83}, {268, 66}, {269, 67},
-                                {270, 77}, {271, 78}, {272, 76}, {282, 68}, {283, 69},
-                                {284, 70}, {461, 89}};
+    const int32_t pairs[][2] = {{98, 49},  {210, 50}, {252, 71}, {253, 72}, {254, 73}, {255, 79},
+                                {260, 74}, {261, 75}, {262, 84}, {264, 63}, {265, 64}, {266, 65},
+                                {267, 83}, {268, 66}, {269, 67}, {270, 77}, {271, 78}, {272, 76},
+                                {282, 68}, {283, 69}, {284, 70}, {461, 89}};
     for (const auto &pair : pairs)
     {
         if (pair[0] == v)
@@ -475,7 +508,7 @@ TEST_F(PlaceTest, RandomActorsDrawTileClassAndAmbushInTurn)
     {
         Put(map, PLANE_SPRITES, 1 + i, 2, static_cast<uint16_t>(122 + i % 4));
     }
-    LoadTestPlanes(map);
+    LoadPlanes(map);
     levelclasscount[lowguard] = 1;
     levelclasscount[deathmonk] = 2;
     gamestate.difficulty = 1; // 8 of the 10 tiles
@@ -505,9 +538,9 @@ TEST_F(PlaceTest, RandomActorsDrawTileClassAndAmbushInTurn)
 TEST_F(PlaceTest, RandomActorsNeedAStandingEnemyAndAreBounded)
 {
     MkMap map = Floor(12, 12);
-    LoadTestPlanes(map);
+    LoadPlanes(map);
     Put(map, PLANE_SPRITES, 1, 2, 122);
-    LoadTestPlanes(map);
+    LoadPlanes(map);
     memset(levelclasscount, 0, sizeof(levelclasscount));
     int32_t before = GetGameRandomIndex();
     PlaceRandomActors();
@@ -518,7 +551,7 @@ TEST_F(PlaceTest, RandomActorsNeedAStandingEnemyAndAreBounded)
     {
         Put(map, PLANE_SPRITES, 1 + i % 12, 2 + i / 12, 123);
     }
-    LoadTestPlanes(map);
+    LoadPlanes(map);
     levelclasscount[lowguard] = 1;
     EXPECT_FATAL(PlaceRandomActors(), "^Max random actors \\(100\\) exceeded");
     memset(levelclasscount, 0, sizeof(levelclasscount));
@@ -531,7 +564,7 @@ TEST_F(PlaceTest, SpawnPointsKeepTheFirstFiftyAndAStartIsNeeded)
     {
         Put(map, PLANE_SPRITES, 1 + i % 20, 2 + i / 20, static_cast<uint16_t>(274 + i % 4));
     }
-    LoadTestPlanes(map);
+    LoadPlanes(map);
     ResetActorLists();
     PlacePlayers();
     EXPECT_EQ(spawnpointcount, 50);
@@ -543,11 +576,11 @@ TEST_F(PlaceTest, SpawnPointsKeepTheFirstFiftyAndAStartIsNeeded)
 
     MkMap nostart = Floor(4, 2);
     Put(nostart, PLANE_SPRITES, 4, 3, 274); // the start becomes a battle spawn point
-    LoadTestPlanes(nostart);
+    LoadPlanes(nostart);
     ResetActorLists();
     EXPECT_FATAL(PlacePlayers(), "^No player start found on map.");
     Put(nostart, PLANE_SPRITES, 4, 3, 0);
-    LoadTestPlanes(nostart);
+    LoadPlanes(nostart);
     ResetActorLists();
     EXPECT_FATAL(PlacePlayers(), "^No spawn locations found on map.");
 }
@@ -558,7 +591,7 @@ TEST_F(PlaceTest, BattlePlayersTakeFreePointsThenTheNearestFreeTile)
     Put(map, PLANE_SPRITES, 10, 4, 0);
     Put(map, PLANE_SPRITES, 3, 3, 275);
     Put(map, PLANE_SPRITES, 7, 3, 277);
-    LoadTestPlanes(map);
+    LoadPlanes(map);
     ResetActorLists();
     battleactive = 1;
     numplayers = 3;
@@ -588,7 +621,7 @@ TEST_F(PlaceTest, TagGamesArmOnlyThePlayerWhoIsIt)
     MkMap map = Floor(10, 3);
     Put(map, PLANE_SPRITES, 2, 3, 274);
     Put(map, PLANE_SPRITES, 4, 3, 274);
-    LoadTestPlanes(map);
+    LoadPlanes(map);
     ResetActorLists();
     battleactive = 1;
     numplayers = 3;
@@ -645,7 +678,7 @@ TEST_F(PlaceTest, TeamBasesNeedRoomAndEnoughPoints)
     MkMap map = Floor(10, 3);
     Put(map, PLANE_SPRITES, 10, 4, 0);
     Put(map, PLANE_SPRITES, 3, 3, 274);
-    LoadTestPlanes(map);
+    LoadPlanes(map);
     ResetActorLists();
     battleactive = 1;
     gamestate.teamplay = 1;
@@ -656,7 +689,7 @@ TEST_F(PlaceTest, TeamBasesNeedRoomAndEnoughPoints)
     EXPECT_FATAL(PlacePlayers(), "^More teams than spawn locations !");
 
     Put(map, PLANE_SPRITES, 7, 3, 274);
-    LoadTestPlanes(map);
+    LoadPlanes(map);
     ResetActorLists();
     levelloading = 1;
     PlacePlayers();
@@ -675,7 +708,7 @@ TEST_F(PlaceTest, CaptureTheVexilBasesStandFarApartUnderTheirFlags)
     Put(map, PLANE_SPRITES, 2, 3, 274);
     Put(map, PLANE_SPRITES, 4, 3, 274);
     Put(map, PLANE_SPRITES, 18, 3, 274);
-    LoadTestPlanes(map);
+    LoadPlanes(map);
     ResetActorLists();
     battleactive = 1;
     gamestate.teamplay = 1;
@@ -705,7 +738,7 @@ TEST_F(PlaceTest, CaptureTheVexilBasesStandFarApartUnderTheirFlags)
     {
         Put(map, PLANE_INFO, x, 3, 4);
     }
-    LoadTestPlanes(map);
+    LoadPlanes(map);
     ResetActorLists();
     ResetStatics();
     EXPECT_FATAL(PlacePlayers(), "^No spawn location available for team 0, capture the flag");
@@ -715,7 +748,7 @@ TEST_F(PlaceTest, CaptureTheVexilBasesStandFarApartUnderTheirFlags)
 
 TEST_F(PlaceTest, RespawnsGoToTheFirstFreePointFromARandomStart)
 {
-    LoadTestPlanes(Floor(10, 3));
+    LoadPlanes(Floor(10, 3));
     spawnpointcount = 3;
     for (int32_t i = 0; i < 3; i++)
     {
@@ -752,7 +785,7 @@ TEST_F(PlaceTest, TrapsWithoutALinkStartArmed)
     Put(map, PLANE_SPRITES, 4, 2, 278); // boulder dropper
     Put(map, PLANE_SPRITES, 5, 2, 140); // wall fire shooter
     Put(map, PLANE_INFO, 5, 2, 4);      // a platform code is no link
-    LoadTestPlanes(map);
+    LoadPlanes(map);
     ResetActorLists();
     PlaceHazards();
     std::vector<actor_t *> made;
@@ -772,7 +805,7 @@ TEST_F(PlaceTest, TrapsWithoutALinkStartArmed)
     calls.clear();
     Put(map, PLANE_WALLS, 6, 2, 1);
     Put(map, PLANE_SPRITES, 6, 2, 141);
-    LoadTestPlanes(map);
+    LoadPlanes(map);
     tilegrid[6][2] = 1;
     ResetActorLists();
     battleactive = 1;
@@ -791,7 +824,7 @@ TEST_F(PlaceTest, ElevatorDisksGroupByTheirTops)
         Put(map, PLANE_SPRITES, 2 + 2 * i, 3, i == 3 ? 463 : 462);
         disktop[2 + 2 * i][3] = tops[i];
     }
-    LoadTestPlanes(map);
+    LoadPlanes(map);
     ResetActorLists();
     PlaceHazards();
     std::vector<actor_t *> disks, masters;
@@ -828,7 +861,7 @@ TEST_F(PlaceTest, PathPointsAreTheArrowsOnTheFloorOfTheSpecialMap)
     Put(map, PLANE_SPRITES, 2, 2, 72);
     Put(map, PLANE_SPRITES, 5, 3, 79);
     Put(map, PLANE_SPRITES, 7, 3, 80);
-    LoadTestPlanes(map);
+    LoadPlanes(map);
     tilegrid[5][3] = 5; // a wall over the arrow
     specialmapkind = 1;
     pathpointcount = 0;
@@ -842,7 +875,7 @@ TEST_F(PlaceTest, PathPointsAreTheArrowsOnTheFloorOfTheSpecialMap)
     {
         Put(full, PLANE_SPRITES, 1 + i % 20, 2 + i / 20, 75);
     }
-    LoadTestPlanes(full);
+    LoadPlanes(full);
     memset(tilegrid, 0, sizeof(tilegrid));
     pathpointcount = 0;
     EXPECT_FATAL(CollectPathPoints(), "^Too many path points");
@@ -852,7 +885,7 @@ TEST_F(PlaceTest, PathPointsAreTheArrowsOnTheFloorOfTheSpecialMap)
 TEST_F(PlaceTest, LoftedStaticsFollowTheArcAndTheRamp)
 {
     MkMap map = Floor(12, 6);
-    LoadTestPlanes(map);
+    LoadPlanes(map);
     levelfloors = 1;
     levelmaxz = 32;
     groundz = 0;
@@ -880,14 +913,16 @@ TEST_F(PlaceTest, LoftedStaticsFollowTheArcAndTheRamp)
 TEST_F(PlaceTest, BadLoftsAreFatal)
 {
     MkMap map = Floor(12, 6);
-    LoadTestPlanes(map);
+    LoadPlanes(map);
     SpawnStatic(3, 3, 13, 11);
     SpawnStatic(4, 3, 13, 11);
-    EXPECT_FATAL(LoftStatics(), "^Are You kidding me\\? You are trying to loft <3 sprites in an arc");
+    EXPECT_FATAL(LoftStatics(),
+                 "^Are You kidding me\\? You are trying to loft <3 sprites in an arc");
     ResetStatics();
     SpawnStatic(3, 3, 13, 12);
     SpawnStatic(3, 4, 13, 12);
-    EXPECT_FATAL(LoftStatics(), "^Are You kidding me\\? You are trying to loft <3 sprites\\?\\?\\? x=3");
+    EXPECT_FATAL(LoftStatics(),
+                 "^Are You kidding me\\? You are trying to loft <3 sprites\\?\\?\\? x=3");
     ResetStatics();
     for (int32_t i = 0; i < 3; i++)
     {

@@ -79,18 +79,18 @@ TEST(StaticKinds, TheTableReadsBackRowByRow)
         uint8_t tics, frames, hitpoints;
         int32_t ammo;
     } const rows[] = {
-        {0, 0, 1015, 0x21, 0, 0, 2, 0},           {4, 0, 1019, 0x21, 0, 0, 2, 0},
-        {5, 0, 1020, 0x800021, 0, 0, 2, 0},       {6, 0, 973, 0x10800046, 2, 16, 10, 0},
-        {7, 0, 973, 0x10800046, 2, 16, 0, 0},     {9, 0, 973, 0x10800046, 2, 16, 4, 0},
-        {16, 0, 1052, 0x4006, 2, 7, 0, 0},        {18, 0, 2404, 0x80000006, 2, 8, 0, 0},
-        {22, 20, 1039, 0x800001, 0, 0, 0, 0},     {23, 0, 2380, 0x204006, 1, 16, 0, 10},
-        {27, 0, 1083, 0x204004, 0, 0, 0, 10},     {32, 0, 1089, 0x204004, 0, 0, 0, 7},
-        {33, 0, 1088, 0x204004, 0, 0, 0, 7},      {37, 0, 919, 0x80000007, 2, 15, 2, 0},
-        {41, 30, 1074, 0x800423, 2, 7, 30, 0},    {48, 0, 996, 0x2080000, 0, 0, 0, 0},
-        {49, 20, 970, 0x810201, 10, 3, 50, 0},    {55, 0, 1028, 0, 0, 0, 0, 0},
-        {59, 16, 1032, 0x808001, 0, 0, 25, 0},    {69, -10, 1003, 0x800001, 0, 0, 25, 0},
-        {81, 0, 952, 0x2, 2, 14, 0, 0},           {84, 16, 2353, 0x800003, 2, 4, 150, 0},
-        {86, 0, 2550, 0x6, 2, 8, 255, 0},         {89, 0, 785, 0x40800000, 0, 0, 0, 0},
+        {0, 0, 1015, 0x21, 0, 0, 2, 0},        {4, 0, 1019, 0x21, 0, 0, 2, 0},
+        {5, 0, 1020, 0x800021, 0, 0, 2, 0},    {6, 0, 973, 0x10800046, 2, 16, 10, 0},
+        {7, 0, 973, 0x10800046, 2, 16, 0, 0},  {9, 0, 973, 0x10800046, 2, 16, 4, 0},
+        {16, 0, 1052, 0x4006, 2, 7, 0, 0},     {18, 0, 2404, 0x80000006, 2, 8, 0, 0},
+        {22, 20, 1039, 0x800001, 0, 0, 0, 0},  {23, 0, 2380, 0x204006, 1, 16, 0, 10},
+        {27, 0, 1083, 0x204004, 0, 0, 0, 10},  {32, 0, 1089, 0x204004, 0, 0, 0, 7},
+        {33, 0, 1088, 0x204004, 0, 0, 0, 7},   {37, 0, 919, 0x80000007, 2, 15, 2, 0},
+        {41, 30, 1074, 0x800423, 2, 7, 30, 0}, {48, 0, 996, 0x2080000, 0, 0, 0, 0},
+        {49, 20, 970, 0x810201, 10, 3, 50, 0}, {55, 0, 1028, 0, 0, 0, 0, 0},
+        {59, 16, 1032, 0x808001, 0, 0, 25, 0}, {69, -10, 1003, 0x800001, 0, 0, 25, 0},
+        {81, 0, 952, 0x2, 2, 14, 0, 0},        {84, 16, 2353, 0x800003, 2, 4, 150, 0},
+        {86, 0, 2550, 0x6, 2, 8, 255, 0},      {89, 0, 785, 0x40800000, 0, 0, 0, 0},
     };
     for (const auto &row : rows)
     {
@@ -142,13 +142,12 @@ TEST_F(StaticTest, SpawnHeightsByInfoWord)
         int32_t info;
         int32_t z;
     } const cases[] = {
-        {2, -1, 0},      // ceiling lights hang at the top without a height
-        {5, -1, 64},     // everything else stands on the ground
-        {13, 0xB010, 0}, // one floor up
-        {13, 11, -65},   // the loft markers
-        {13, 12, -66},
-        {13, 14, 64}, // 14..17 count as no height
-        {13, 3, 64},  // other words change nothing
+        {2, -1, 0},                    // ceiling lights hang at the top without a height
+        {5, -1, 64},                   // everything else stands on the ground
+        {13, 0xB010, 0},               // one floor up
+        {13, 11, -65},                 // the loft markers
+        {13, 12, -66},   {13, 14, 64}, // 14..17 count as no height
+        {13, 3, 64},                   // other words change nothing
     };
     int32_t x = 1;
     for (const auto &c : cases)
@@ -185,8 +184,7 @@ TEST_F(StaticTest, ASpawnedStaticIsTheListsTailAndTheTilesEntry)
 TEST_F(StaticTest, ASpriteOffTheFloorIsFatal)
 {
     // (0, 2) is the wall ring around the grid.
-    EXPECT_FATAL(SpawnStatic(0, 2, 13, -1),
-                 "^Sprite at x=0 y=2 type=13 has an illegal areanumber");
+    EXPECT_FATAL(SpawnStatic(0, 2, 13, -1), "^Sprite at x=0 y=2 type=13 has an illegal areanumber");
     EXPECT_FATAL(SpawnStatic(200, 2, 13, -1), "^Sprite at x=200 y=2 type=13 lies outside");
 }
 
@@ -257,10 +255,10 @@ TEST_F(StaticTest, BattleGamesSubstituteAndLeaveOutKinds)
         int32_t spawnweapons, spawnhealth, spawnmines;
         int32_t placed; // -1 nothing
     } const cases[] = {
-        {27, -1, 1, 1, 0, 27}, {27, -1, 0, 1, 0, -1},  {70, -1, 1, 1, 0, -1},
-        {17, -1, 1, 1, 0, 16}, {37, -1, 1, 1, 0, 16},  {34, -1, 1, 1, 0, 15},
-        {13, -1, 1, 1, 1, 87}, {21, -1, 1, 0, 1, 87},  {13, 0xB010, 1, 1, 1, 13},
-        {13, -1, 1, 0, 0, -1}, {35, -1, 1, 0, 0, -1},  {5, -1, 0, 0, 0, 5},
+        {27, -1, 1, 1, 0, 27}, {27, -1, 0, 1, 0, -1}, {70, -1, 1, 1, 0, -1},
+        {17, -1, 1, 1, 0, 16}, {37, -1, 1, 1, 0, 16}, {34, -1, 1, 1, 0, 15},
+        {13, -1, 1, 1, 1, 87}, {21, -1, 1, 0, 1, 87}, {13, 0xB010, 1, 1, 1, 13},
+        {13, -1, 1, 0, 0, -1}, {35, -1, 1, 0, 0, -1}, {5, -1, 0, 0, 0, 5},
     };
     int32_t x = 1;
     for (const auto &c : cases)
@@ -343,7 +341,7 @@ TEST_F(StaticTest, TheBossPadRunsForwardThenBackAndRests)
         AnimateStatics();
         shown.push_back(pad->shapenum - base);
     }
-        // The turn at the end repeats the last frame's picture for one more period.
+    // The turn at the end repeats the last frame's picture for one more period.
     EXPECT_EQ(shown, (std::vector<int32_t>{1, 2, 2, 2, 0, 0, 0, 0}));
     EXPECT_EQ(pad->flags & (SF_ANIMATED | SF_BACKWARDS), 0u);
     EXPECT_EQ(pad->frame, 1);
@@ -481,12 +479,9 @@ TEST_F(StaticTest, ABadStaticBlockIsFatal)
         int32_t bytes;
         const char *message;
     } const cases[] = {
-        {0, -5, 4, "stands outside the map"},
-        {4, 130 << 16, 4, "stands outside the map"},
-        {28, 90, 1, "has an unknown kind 90"},
-        {30, 0, 2, "has an illegal area 0"},
-        {30, 48, 2, "has an illegal area 48"},
-        {24, 2560, 2, "has a bad picture 2560"},
+        {0, -5, 4, "stands outside the map"},  {4, 130 << 16, 4, "stands outside the map"},
+        {28, 90, 1, "has an unknown kind 90"}, {30, 0, 2, "has an illegal area 0"},
+        {30, 48, 2, "has an illegal area 48"}, {24, 2560, 2, "has a bad picture 2560"},
     };
     for (const auto &c : cases)
     {

@@ -19,9 +19,9 @@
 #include "mk_mapsrc.h"
 #include "mk_pics.h"
 #include "mk_sound.h"
+#include "mk_sprites.h"
 #include "mk_story.h"
 #include "mk_viewart.h"
-#include "mk_sprites.h"
 #include "mk_wad.h"
 
 namespace
@@ -151,7 +151,6 @@ bool AddLoadingLumps(const mkcontext_t &context, std::vector<MkLump> *lumps, std
     lumps->insert(lumps->end(), holidays.begin(), holidays.end());
     return true;
 }
-
 
 // Wall textures first: wall words hold lump numbers below 1024.
 const std::vector<mkgroup_t> mainarchivegroups = {

@@ -7,6 +7,64 @@
 
 namespace
 {
+constexpr int32_t HEADERBYTES = 10;
+constexpr uint8_t ENDOFCOLUMN = 255;
+} // namespace
+
+bool EncodeShape(const MkPicture &picture, uint8_t transparent, int32_t origsize,
+                 int32_t leftoffset, int32_t topoffset, std::vector<uint8_t> *lump,
+                 std::string *error)
+{
+    // A run's top row shares its byte with the end-of-column mark.
+    if (picture.height >= ENDOFCOLUMN || picture.width <= 0 || picture.height <= 0)
+    {
+        *error = "a shape holds 1 to 254 rows and at least one column";
+        return false;
+    }
+    std::vector<uint8_t> out(HEADERBYTES + 2 * picture.width, 0);
+    WriteLE16(&out[0], static_cast<uint16_t>(origsize));
+    WriteLE16(&out[2], static_cast<uint16_t>(picture.width));
+    WriteLE16(&out[4], static_cast<uint16_t>(picture.height));
+    WriteLE16(&out[6], static_cast<uint16_t>(leftoffset));
+    WriteLE16(&out[8], static_cast<uint16_t>(topoffset));
+    for (int32_t x = 0; x < picture.width; x++)
+    {
+        if (out.size() > 0xFFFF)
+        {
+            *error = "the shape is too large for its column offsets";
+            return false;
+        }
+        WriteLE16(&out[HEADERBYTES + 2 * x], static_cast<uint16_t>(out.size()));
+        int32_t y = 0;
+        while (y < picture.height)
+        {
+            if (picture.Get(x, y) == transparent)
+            {
+                y++;
+                continue;
+            }
+            int32_t top = y;
+            while (y < picture.height && picture.Get(x, y) != transparent)
+            {
+                y++;
+            }
+            out.push_back(static_cast<uint8_t>(top));
+            out.push_back(static_cast<uint8_t>(y - top));
+            for (int32_t r = top; r < y; r++)
+            {
+                out.push_back(picture.Get(x, r));
+            }
+        }
+        out.push_back(ENDOFCOLUMN);
+    }
+    *lump = out;
+    return true;
+}
+
+#include "core/kv_bytes.h"
+
+namespace
+{
 void PutLE16(std::vector<uint8_t> &out, size_t at, int32_t value)
 {
     out[at] = static_cast<uint8_t>(value & 0xFF);
@@ -119,7 +177,23 @@ MkSprite MkNewSprite(int32_t width, int32_t height)
 
 std::vector<uint8_t> EncodeShape(const MkSprite &sprite, int32_t origsize)
 {
-    return Encode(sprite, origsize, false, 0);
+    bounds_t b = Bounds(sprite);
+    MkPicture picture = MkNewPicture(b.x1 - b.x0 + 1, b.y1 - b.y0 + 1, MK_TRANSPARENT);
+    for (int32_t y = b.y0; y <= b.y1; y++)
+    {
+        for (int32_t x = b.x0; x <= b.x1; x++)
+        {
+            picture.Put(x - b.x0, y - b.y0, sprite.Get(x, y));
+        }
+    }
+    std::vector<uint8_t> lump;
+    std::string error;
+    if (!EncodeShape(picture, MK_TRANSPARENT, origsize, -b.x0, -b.y0, &lump, &error))
+    {
+        // Every painted box fits the format; an empty lump would show the mistake at once.
+        lump.clear();
+    }
+    return lump;
 }
 
 std::vector<uint8_t> EncodeTransShape(const MkSprite &sprite, int32_t origsize, int32_t translevel)
@@ -163,7 +237,8 @@ void SpriteFillEllipse(MkSprite &s, int32_t cx, int32_t cy, int32_t rx, int32_t 
             int32_t dx = x - cx;
             int32_t dy = y - cy;
             // Inside when (dx/rx)^2 + (dy/ry)^2 <= 1, in integers.
-            int64_t lhs = static_cast<int64_t>(dx) * dx * ry * ry + static_cast<int64_t>(dy) * dy * rx * rx;
+            int64_t lhs =
+                static_cast<int64_t>(dx) * dx * ry * ry + static_cast<int64_t>(dy) * dy * rx * rx;
             if (lhs > static_cast<int64_t>(rx) * rx * ry * ry)
             {
                 continue;
@@ -290,60 +365,4 @@ MkSprite SpriteMirror(const MkSprite &s)
         }
     }
     return m;
-}
-
-namespace
-{
-constexpr int32_t PICTUREHEADERBYTES = 10;
-constexpr uint8_t PICTURECOLUMNEND = 255;
-} // namespace
-
-bool EncodeShape(const MkPicture &picture, uint8_t transparent, int32_t origsize,
-                 int32_t leftoffset, int32_t topoffset, std::vector<uint8_t> *lump,
-                 std::string *error)
-{
-    // A run's top row shares its byte with the end-of-column mark.
-    if (picture.height >= PICTURECOLUMNEND || picture.width <= 0 || picture.height <= 0)
-    {
-        *error = "a shape holds 1 to 254 rows and at least one column";
-        return false;
-    }
-    std::vector<uint8_t> out(PICTUREHEADERBYTES + 2 * picture.width, 0);
-    WriteLE16(&out[0], static_cast<uint16_t>(origsize));
-    WriteLE16(&out[2], static_cast<uint16_t>(picture.width));
-    WriteLE16(&out[4], static_cast<uint16_t>(picture.height));
-    WriteLE16(&out[6], static_cast<uint16_t>(leftoffset));
-    WriteLE16(&out[8], static_cast<uint16_t>(topoffset));
-    for (int32_t x = 0; x < picture.width; x++)
-    {
-        if (out.size() > 0xFFFF)
-        {
-            *error = "the shape is too large for its column offsets";
-            return false;
-        }
-        WriteLE16(&out[PICTUREHEADERBYTES + 2 * x], static_cast<uint16_t>(out.size()));
-        int32_t y = 0;
-        while (y < picture.height)
-        {
-            if (picture.Get(x, y) == transparent)
-            {
-                y++;
-                continue;
-            }
-            int32_t top = y;
-            while (y < picture.height && picture.Get(x, y) != transparent)
-            {
-                y++;
-            }
-            out.push_back(static_cast<uint8_t>(top));
-            out.push_back(static_cast<uint8_t>(y - top));
-            for (int32_t r = top; r < y; r++)
-            {
-                out.push_back(picture.Get(x, r));
-            }
-        }
-        out.push_back(PICTURECOLUMNEND);
-    }
-    *lump = out;
-    return true;
 }

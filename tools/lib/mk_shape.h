@@ -1,8 +1,10 @@
 #pragma once
-// Shape lumps of the sample data and a small painter for them. A sprite is painted into a box
-// (64 x 64 for the world: one tile wide, its bottom row on the floor) of palette entries where
-// MK_TRANSPARENT leaves the pixel out; the encoder trims the empty border and records where the
-// picture sits in its box, so the game draws it at the box's place.
+// Shape lumps of the sample data and a small painter for them.
+//
+// EncodeShape over an MkPicture writes a picture as it is, with the hot spot given. Sprites are
+// painted instead into a box (64 x 64 for the world: one tile wide, its bottom row on the floor)
+// of palette entries where MK_TRANSPARENT leaves the pixel out; their encoder trims the empty
+// border and records where the picture sits in its box, so the game draws it at the box's place.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,6 +12,13 @@
 
 #include "mk_colour.h"
 #include "mk_pics.h"
+
+// Every pixel of the picture but the transparent colour becomes a texel. origsize is 64, 128
+// or 256; the offsets are the hot spot. False, with a message, for a picture the format cannot
+// hold (more than 254 rows, or a lump past the reach of its 16-bit column offsets).
+bool EncodeShape(const MkPicture &picture, uint8_t transparent, int32_t origsize,
+                 int32_t leftoffset, int32_t topoffset, std::vector<uint8_t> *lump,
+                 std::string *error);
 
 struct MkSprite
 {
@@ -36,16 +45,13 @@ struct MkSprite
 
 MkSprite MkNewSprite(int32_t width, int32_t height);
 
-// shape_t: origsize, width, height, leftoffset, topoffset (int16), one uint16 column offset per
-// column, then each column's posts (top row, length, texels) ended by 255. The offsets are the
-// negated position of the trimmed picture in its box. A sprite with no pixel keeps one empty
-// column.
+// The trimmed sprite as a shape whose offsets are the negated position of the picture in its
+// box. A sprite with no pixel keeps one empty column. Boxes are at most 254 rows high.
 std::vector<uint8_t> EncodeShape(const MkSprite &sprite, int32_t origsize);
 // transshape_t: the same with int16 translevel at offset 10 and the column offsets from 12.
 // Pixels of colour MK_TRANSLUCENT become runs that only darken what lies behind them.
 constexpr uint8_t MK_TRANSLUCENT = 254;
-std::vector<uint8_t> EncodeTransShape(const MkSprite &sprite, int32_t origsize,
-                                      int32_t translevel);
+std::vector<uint8_t> EncodeTransShape(const MkSprite &sprite, int32_t origsize, int32_t translevel);
 
 // The painter. Values are brightness 0..255 along a ramp; shaded shapes are lit from the top
 // left by `relief`.
@@ -65,10 +71,3 @@ void SpriteOutline(MkSprite &s, int32_t steps);
 uint8_t MkDarker(uint8_t colour, int32_t steps);
 // Mirrors the box left to right.
 MkSprite SpriteMirror(const MkSprite &s);
-
-// Every pixel of the picture but the transparent colour becomes a texel. origsize is 64, 128
-// or 256; the offsets are the hot spot. False, with a message, for a picture the format cannot
-// hold (more than 254 rows, or a lump past the reach of its 16-bit column offsets).
-bool EncodeShape(const MkPicture &picture, uint8_t transparent, int32_t origsize,
-                 int32_t leftoffset, int32_t topoffset, std::vector<uint8_t> *lump,
-                 std::string *error);

@@ -26,15 +26,15 @@ struct numbered_t
     int32_t start;
 };
 constexpr numbered_t numberedsprites[] = {
-    {"EXPLOS", 384, 20, 1}, {"BJMISS", 502, 16, 1},   {"ORGAN", 518, 12, 1},
-    {"GUTS", 530, 12, 1},   {"BSTAR", 638, 4, 1},     {"MISSMO", 642, 4, 11},
-    {"RUBBLE", 646, 10, 1}, {"WFRAG", 656, 14, 1},    {"SKEL", 711, 48, 1},
-    {"FWALL", 759, 15, 1},  {"SPSTUP", 806, 16, 1},   {"SPSTDN", 822, 16, 1},
-    {"UBLADE", 838, 9, 1},  {"DBLADE", 847, 9, 1},    {"FJUP", 856, 23, 0},
-    {"FJDOWN", 879, 23, 0}, {"CRUP", 902, 8, 1},      {"CRDOWN", 910, 8, 1},
-    {"SPRING", 950, 9, 1},  {"KSPHERE", 1120, 4, 1},  {"NET", 1622, 4, 1},
-    {"OBBOLO", 1626, 4, 1}, {"BCRAFT", 1750, 16, 1},  {"MONFIRE", 1766, 4, 1},
-    {"MINE", 1889, 4, 1},   {"GODFIRE", 2252, 4, 1},  {"ESTATUE", 2272, 8, 1},
+    {"EXPLOS", 384, 20, 1},  {"BJMISS", 502, 16, 1},  {"ORGAN", 518, 12, 1},
+    {"GUTS", 530, 12, 1},    {"BSTAR", 638, 4, 1},    {"MISSMO", 642, 4, 11},
+    {"RUBBLE", 646, 10, 1},  {"WFRAG", 656, 14, 1},   {"SKEL", 711, 48, 1},
+    {"FWALL", 759, 15, 1},   {"SPSTUP", 806, 16, 1},  {"SPSTDN", 822, 16, 1},
+    {"UBLADE", 838, 9, 1},   {"DBLADE", 847, 9, 1},   {"FJUP", 856, 23, 0},
+    {"FJDOWN", 879, 23, 0},  {"CRUP", 902, 8, 1},     {"CRDOWN", 910, 8, 1},
+    {"SPRING", 950, 9, 1},   {"KSPHERE", 1120, 4, 1}, {"OBBOLO", 1626, 4, 1},
+    {"BCRAFT", 1750, 16, 1}, {"MONFIRE", 1766, 4, 1}, {"MINE", 1889, 4, 1},
+    {"GODFIRE", 2252, 4, 1}, {"ESTATUE", 2272, 8, 1},
 };
 
 struct single_t
@@ -64,10 +64,10 @@ constexpr single_t singlesprites[] = {
 };
 
 constexpr numbered_t numberedguns[] = {
-    {"KNIFE", 1, 10, 1},   {"RBMPIST", 11, 6, 1}, {"LBMPIST", 17, 3, 1},  {"RMPIST", 20, 6, 1},
-    {"LMPIST", 26, 3, 1},  {"RFPIST", 29, 6, 1},  {"LFPIST", 35, 3, 1},   {"MP40", 38, 3, 1},
-    {"BAZOOKA", 41, 4, 1}, {"HSEEK", 45, 4, 1},   {"DRUNK", 49, 4, 1},    {"FBOMB", 53, 4, 1},
-    {"FIREW", 57, 3, 1},   {"GODHAND", 60, 8, 1}, {"SPLIT", 68, 4, 1},    {"KES", 72, 6, 1},
+    {"KNIFE", 1, 10, 1},   {"RBMPIST", 11, 6, 1}, {"LBMPIST", 17, 3, 1}, {"RMPIST", 20, 6, 1},
+    {"LMPIST", 26, 3, 1},  {"RFPIST", 29, 6, 1},  {"LFPIST", 35, 3, 1},  {"MP40", 38, 3, 1},
+    {"BAZOOKA", 41, 4, 1}, {"HSEEK", 45, 4, 1},   {"DRUNK", 49, 4, 1},   {"FBOMB", 53, 4, 1},
+    {"FIREW", 57, 3, 1},   {"GODHAND", 60, 8, 1}, {"SPLIT", 68, 4, 1},   {"KES", 72, 6, 1},
     {"EXBAT", 78, 7, 1},   {"DOGNOSE", 85, 4, 1}, {"DOGPAW", 89, 4, 1},
 };
 
@@ -103,8 +103,8 @@ std::vector<std::string> BuildNames(int32_t count, const char *filler, const num
 const std::vector<std::string> &SpriteNames()
 {
     static const std::vector<std::string> names =
-        BuildNames(MKSPRITECOUNT, "SPR", numberedsprites, std::size(numberedsprites),
-                   singlesprites, std::size(singlesprites));
+        BuildNames(MKSPRITECOUNT, "SPR", numberedsprites, std::size(numberedsprites), singlesprites,
+                   std::size(singlesprites));
     return names;
 }
 
@@ -181,35 +181,35 @@ struct block_t
 };
 
 constexpr block_t blocks[] = {
-    {1, 63, FIG_SOLDIER, RAMP_OLIVE},         {64, 123, FIG_SOLDIER, RAMP_STEEL},
-    {124, 200, FIG_SOLDIER, RAMP_TEAL},       {201, 291, FIG_SOLDIER, RAMP_PURPLE},
-    {292, 350, FIG_SOLDIER, RAMP_RED},        {351, 357, FIG_ORB, RAMP_OLIVE},
-    {358, 383, FIG_ROBOT, RAMP_STEEL},        {384, 448, FIG_EXPLOSION, RAMP_FIRE},
-    {449, 456, FIG_SMOKE, RAMP_GREY},         {457, 464, FIG_BLOOD, RAMP_RED},
-    {465, 472, FIG_SPARK, RAMP_GOLD},         {473, 474, FIG_DISK, RAMP_STEEL},
-    {475, 481, FIG_SHARD, RAMP_STEEL},        {482, 493, FIG_ORB, RAMP_OLIVE},
-    {494, 517, FIG_ORB, RAMP_FIRE},           {518, 541, FIG_GIB, RAMP_RED},
-    {542, 557, FIG_SOLDIER, RAMP_BROWN},      {558, 573, FIG_SOLDIER, RAMP_SLATE},
-    {574, 589, FIG_SOLDIER, RAMP_TAN},        {590, 605, FIG_SOLDIER, RAMP_BLUE},
-    {606, 621, FIG_SOLDIER, RAMP_MAGENTA},    {622, 637, FIG_MONK, RAMP_ORANGE},
-    {638, 641, FIG_SHARD, RAMP_GOLD},         {642, 645, FIG_SMOKE, RAMP_GREY},
-    {646, 655, FIG_SHARD, RAMP_TAN},          {656, 669, FIG_SHARD, RAMP_BROWN},
-    {670, 710, FIG_SPARK, RAMP_TEAL},         {711, 758, FIG_SKELETON, RAMP_FIRE},
-    {759, 805, FIG_FIRE, RAMP_FIRE},          {806, 855, FIG_BLADE, RAMP_STEEL},
-    {856, 901, FIG_JET, RAMP_FIRE},           {902, 917, FIG_COLUMN, RAMP_SLATE},
-    {918, 949, FIG_SPEAR, RAMP_STEEL},        {950, 958, FIG_SPRING, RAMP_STEEL},
-    {959, 961, FIG_COLUMN, RAMP_TAN},         {962, 989, FIG_BOULDER, RAMP_TAN},
-    {990, 999, FIG_FIRE, RAMP_FIRE},          {1000, 1012, FIG_GUN, RAMP_STEEL},
-    {1013, 1021, FIG_SMOKE, RAMP_GREY},       {1022, 1126, FIG_MARK, RAMP_GREY},
-    {1127, 1556, FIG_PLAYER, RAMP_BLUE},      {1557, 1564, FIG_MARK, RAMP_GREY},
-    {1565, 1636, FIG_SOLDIER, RAMP_GREEN},    {1637, 1689, FIG_MONK, RAMP_PURPLE},
-    {1690, 1749, FIG_MONK, RAMP_RED},         {1750, 1765, FIG_CRAFT, RAMP_STEEL},
-    {1766, 1772, FIG_ORB, RAMP_FIRE},         {1773, 1859, FIG_BOSS, RAMP_GREEN},
-    {1860, 1913, FIG_BOSS, RAMP_RED},         {1914, 2139, FIG_BOSS, RAMP_PURPLE},
-    {2140, 2251, FIG_BOSS, RAMP_STEEL},       {2252, 2271, FIG_ORB, RAMP_GOLD},
-    {2272, 2279, FIG_COLUMN, RAMP_TAN},       {2280, 2363, FIG_MARK, RAMP_GREY},
-    {2364, 2483, FIG_GIB, RAMP_RED},          {2484, 2501, FIG_SHARD, RAMP_TAN},
-    {2502, 2529, FIG_ORB, RAMP_LAMPBLUE},     {2530, 2549, FIG_SPARK, RAMP_PURPLE},
+    {1, 63, FIG_SOLDIER, RAMP_OLIVE},      {64, 123, FIG_SOLDIER, RAMP_STEEL},
+    {124, 200, FIG_SOLDIER, RAMP_TEAL},    {201, 291, FIG_SOLDIER, RAMP_PURPLE},
+    {292, 350, FIG_SOLDIER, RAMP_RED},     {351, 357, FIG_ORB, RAMP_OLIVE},
+    {358, 383, FIG_ROBOT, RAMP_STEEL},     {384, 448, FIG_EXPLOSION, RAMP_FIRE},
+    {449, 456, FIG_SMOKE, RAMP_GREY},      {457, 464, FIG_BLOOD, RAMP_RED},
+    {465, 472, FIG_SPARK, RAMP_GOLD},      {473, 474, FIG_DISK, RAMP_STEEL},
+    {475, 481, FIG_SHARD, RAMP_STEEL},     {482, 493, FIG_ORB, RAMP_OLIVE},
+    {494, 517, FIG_ORB, RAMP_FIRE},        {518, 541, FIG_GIB, RAMP_RED},
+    {542, 557, FIG_SOLDIER, RAMP_BROWN},   {558, 573, FIG_SOLDIER, RAMP_SLATE},
+    {574, 589, FIG_SOLDIER, RAMP_TAN},     {590, 605, FIG_SOLDIER, RAMP_BLUE},
+    {606, 621, FIG_SOLDIER, RAMP_MAGENTA}, {622, 637, FIG_MONK, RAMP_ORANGE},
+    {638, 641, FIG_SHARD, RAMP_GOLD},      {642, 645, FIG_SMOKE, RAMP_GREY},
+    {646, 655, FIG_SHARD, RAMP_TAN},       {656, 669, FIG_SHARD, RAMP_BROWN},
+    {670, 710, FIG_SPARK, RAMP_TEAL},      {711, 758, FIG_SKELETON, RAMP_FIRE},
+    {759, 805, FIG_FIRE, RAMP_FIRE},       {806, 855, FIG_BLADE, RAMP_STEEL},
+    {856, 901, FIG_JET, RAMP_FIRE},        {902, 917, FIG_COLUMN, RAMP_SLATE},
+    {918, 949, FIG_SPEAR, RAMP_STEEL},     {950, 958, FIG_SPRING, RAMP_STEEL},
+    {959, 961, FIG_COLUMN, RAMP_TAN},      {962, 989, FIG_BOULDER, RAMP_TAN},
+    {990, 999, FIG_FIRE, RAMP_FIRE},       {1000, 1012, FIG_GUN, RAMP_STEEL},
+    {1013, 1021, FIG_SMOKE, RAMP_GREY},    {1022, 1126, FIG_MARK, RAMP_GREY},
+    {1127, 1556, FIG_PLAYER, RAMP_BLUE},   {1557, 1564, FIG_MARK, RAMP_GREY},
+    {1565, 1636, FIG_SOLDIER, RAMP_GREEN}, {1637, 1689, FIG_MONK, RAMP_PURPLE},
+    {1690, 1749, FIG_MONK, RAMP_RED},      {1750, 1765, FIG_CRAFT, RAMP_STEEL},
+    {1766, 1772, FIG_ORB, RAMP_FIRE},      {1773, 1859, FIG_BOSS, RAMP_GREEN},
+    {1860, 1913, FIG_BOSS, RAMP_RED},      {1914, 2139, FIG_BOSS, RAMP_PURPLE},
+    {2140, 2251, FIG_BOSS, RAMP_STEEL},    {2252, 2271, FIG_ORB, RAMP_GOLD},
+    {2272, 2279, FIG_COLUMN, RAMP_TAN},    {2280, 2363, FIG_MARK, RAMP_GREY},
+    {2364, 2483, FIG_GIB, RAMP_RED},       {2484, 2501, FIG_SHARD, RAMP_TAN},
+    {2502, 2529, FIG_ORB, RAMP_LAMPBLUE},  {2530, 2549, FIG_SPARK, RAMP_PURPLE},
     {2550, 2559, FIG_MARK, RAMP_GREY},
 };
 
@@ -243,8 +243,8 @@ void PaintHumanoid(MkSprite &s, int32_t ramp, int32_t frame, int32_t height, boo
     SpriteFillEllipse(s, cx - 11, torso + 13 + arm, 2, 2, RAMP_SKIN, 150, 40);
     SpriteFillEllipse(s, cx + 12, torso + 11 - arm, 2, 2, RAMP_SKIN, 150, 40);
     SpriteFillEllipse(s, cx, top + head, head - 1, head, RAMP_SKIN, 160, 80);
-    SpriteFillRect(s, cx - head + 1, top, 2 * head - 2, head / 2 + 1, robe ? ramp : RAMP_OLIVE,
-                   90, 30);
+    SpriteFillRect(s, cx - head + 1, top, 2 * head - 2, head / 2 + 1, robe ? ramp : RAMP_OLIVE, 90,
+                   30);
     SpriteOutline(s, 3);
 }
 
@@ -303,8 +303,8 @@ void PaintPuffs(MkSprite &s, int32_t ramp, int32_t index, int32_t value, uint32_
     int32_t spread = 4 + index * 2;
     for (int32_t puff = 0; puff < 4; puff++)
     {
-        int32_t x = BOX / 2 + static_cast<int32_t>(MkHash(puff, 1, seed) % 9) - 4 +
-                    (puff - 2) * spread / 3;
+        int32_t x =
+            BOX / 2 + static_cast<int32_t>(MkHash(puff, 1, seed) % 9) - 4 + (puff - 2) * spread / 3;
         int32_t y = BOX / 2 - index + static_cast<int32_t>(MkHash(puff, 2, seed) % 7) - 3;
         int32_t size = 3 + index / 2 + static_cast<int32_t>(MkHash(puff, 3, seed) % 3);
         SpriteFillEllipse(s, x, y, size, size, ramp, value - index * 8, 70);
@@ -400,8 +400,8 @@ void PaintBoulder(MkSprite &s, int32_t index)
     for (int32_t i = 0; i < 5; i++)
     {
         int32_t a = index * 3 + i * 7;
-        SpriteFillEllipse(s, BOX / 2 + Cos256(a, 36) * 10 / 256, cy + Sin256(a, 36) * 8 / 256, 2,
-                          2, RAMP_TAN, 60, 0);
+        SpriteFillEllipse(s, BOX / 2 + Cos256(a, 36) * 10 / 256, cy + Sin256(a, 36) * 8 / 256, 2, 2,
+                          RAMP_TAN, 60, 0);
     }
     SpriteOutline(s, 3);
 }
@@ -685,8 +685,8 @@ void PaintCrystal(MkSprite &s, bool large, int32_t frame)
     int32_t h = large ? 28 : 16;
     int32_t w = large ? 9 : 6;
     int32_t xs[6] = {cx, cx + w, cx + w, cx, cx - w, cx - w};
-    int32_t ys[6] = {FLOOR - h, FLOOR - h * 3 / 4, FLOOR - h / 4, FLOOR, FLOOR - h / 4,
-                     FLOOR - h * 3 / 4};
+    int32_t ys[6] = {FLOOR - h, FLOOR - h * 3 / 4, FLOOR - h / 4,
+                     FLOOR,     FLOOR - h / 4,     FLOOR - h * 3 / 4};
     SpriteFillPolygon(s, xs, ys, 6, RAMP_TEAL, 170, 80);
     SpriteLine(s, cx, FLOOR - h + 1, cx, FLOOR - 1, 1, RAMP_TEAL, 230);
     // A glint travels over the facets.
@@ -698,7 +698,8 @@ void PaintCrystal(MkSprite &s, bool large, int32_t frame)
 void PaintLifeItem(MkSprite &s, bool three, int32_t frame)
 {
     int32_t w = std::max(2, std::abs(Cos256(frame, 8)) * 9 / 256);
-    auto heart = [&](int32_t cx, int32_t cy, int32_t size) {
+    auto heart = [&](int32_t cx, int32_t cy, int32_t size)
+    {
         int32_t ww = w * size / 9;
         SpriteFillEllipse(s, cx - ww / 2, cy, std::max(1, ww / 2 + 1), size / 2, RAMP_RED, 200, 60);
         SpriteFillEllipse(s, cx + ww / 2, cy, std::max(1, ww / 2 + 1), size / 2, RAMP_RED, 190, 60);
@@ -837,8 +838,8 @@ void PaintTreasure(MkSprite &s, int32_t kind, int32_t frame)
         SpriteFillEllipse(s, cx, FLOOR - 2, 6, 2, RAMP_GOLD, 150, 40);
         break;
     case 36: // a jewelled box
-        SpriteFillRect(s, cx - std::max(2, w * 10 / 256), FLOOR - 14, std::max(4, w * 20 / 256),
-                       14, RAMP_GOLD, 170, 60);
+        SpriteFillRect(s, cx - std::max(2, w * 10 / 256), FLOOR - 14, std::max(4, w * 20 / 256), 14,
+                       RAMP_GOLD, 170, 60);
         SpriteFillEllipse(s, cx, FLOOR - 8, 2, 2, RAMP_LAMPRED, 255, 0);
         break;
     default: // a crown
@@ -1013,8 +1014,8 @@ void PaintPowerup(MkSprite &s, int32_t kind, int32_t frame)
     const struct
     {
         int32_t kind, ramp;
-    } looks[] = {{71, RAMP_GOLD}, {72, RAMP_BROWN}, {73, RAMP_GREY},  {74, RAMP_GREEN},
-                 {75, RAMP_PURPLE}, {79, RAMP_TEAL}};
+    } looks[] = {{71, RAMP_GOLD},  {72, RAMP_BROWN},  {73, RAMP_GREY},
+                 {74, RAMP_GREEN}, {75, RAMP_PURPLE}, {79, RAMP_TEAL}};
     int32_t ramp = RAMP_GREY;
     for (const auto &look : looks)
     {
