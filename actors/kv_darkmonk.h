@@ -12,3 +12,5 @@ void T_DarkmonkRam(actor_t *actor);
 void T_DarkmonkDeath(actor_t *actor);
 void T_DarkmonkPartBounce(actor_t *actor);
 void T_ZEKsaucerFly(actor_t *actor);
+
+void SpawnDarkmonkBoss(int32_t obclass, int32_t tilex, int32_t tiley, int32_t direction);

@@ -15,5 +15,7 @@ void T_DeathSound(actor_t *actor);
 void T_AmbientEmitter(actor_t *actor);
 void T_ScreenSplat(actor_t *actor);
 
+// A class-0 actor at a point, active, never in `actorat`; the caller sets its state.
+actor_t *SpawnInertAtPoint(int32_t x, int32_t y, int32_t z);
 // Reverb off, the ambient emitter and every looping actor sound stopped.
 void StopActorSounds();

@@ -20,3 +20,5 @@ void T_SnakeHeadFight(actor_t *actor);
 void T_SnakeSegment(actor_t *actor);
 void T_SnakeDeath(actor_t *actor);
 void T_BossDefeated(actor_t *actor);
+
+void SpawnRoboboss(int32_t tilex, int32_t tiley);

@@ -11,5 +11,15 @@ extern uint8_t diskspawning;
 
 void T_ElevatorDisk(actor_t *actor);
 
+struct state_t;
+
+// A new actor of a class on a tile in a state; left in `newactor`, not active.
+actor_t *SpawnActorAtTile(int32_t tilex, int32_t tiley, const state_t *state, int32_t obclass);
+void SpawnStandingEnemy(int32_t obclass, int32_t tilex, int32_t tiley, int32_t direction,
+                        int32_t ambush);
+void SpawnPatrollingEnemy(int32_t obclass, int32_t tilex, int32_t tiley, int32_t direction);
+void SpawnHiddenLowguard(int32_t tilex, int32_t tiley);
+// Kind 0 elevator disk, 1..4 path disks; master 1 only from the disk grouping.
+void SpawnMovingDisk(int32_t tilex, int32_t tiley, int32_t kind, int32_t master);
 // The disk (or disk static) standing on a tile, null when none.
 void *FindDiskOnTile(int32_t tilex, int32_t tiley);

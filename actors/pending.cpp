@@ -349,6 +349,88 @@ void T_Explosion(actor_t *)
 {
 }
 
+actor_t *SpawnActorAtTile(int32_t, int32_t, const state_t *, int32_t)
+{
+    return nullptr;
+}
+
+void SpawnStandingEnemy(int32_t, int32_t, int32_t, int32_t, int32_t)
+{
+}
+
+void SpawnPatrollingEnemy(int32_t, int32_t, int32_t, int32_t)
+{
+}
+
+void SpawnHiddenLowguard(int32_t, int32_t)
+{
+}
+
+void SpawnMovingDisk(int32_t, int32_t, int32_t, int32_t)
+{
+}
+
+void SpawnSpringPad(int32_t, int32_t)
+{
+}
+
+void SpawnMovingPillar(int32_t, int32_t, int32_t, int32_t, int32_t)
+{
+}
+
+void SpawnWallFireShooter(int32_t, int32_t, int32_t)
+{
+}
+
+void SpawnFourWayGun(int32_t, int32_t)
+{
+}
+
+void SpawnAimedGun(int32_t, int32_t, int32_t, int32_t)
+{
+}
+
+void SpawnBladeTrap(int32_t, int32_t, int32_t, int32_t, int32_t)
+{
+}
+
+void SpawnBoulderDropper(int32_t, int32_t, int32_t)
+{
+}
+
+void SpawnFirejetTrap(int32_t, int32_t, int32_t, int32_t)
+{
+}
+
+void SpawnSpearTrap(int32_t, int32_t, int32_t)
+{
+}
+
+void SpawnCrushColumn(int32_t, int32_t, int32_t)
+{
+}
+
+void ActivateTrap(actor_t *)
+{
+}
+
+void DeactivateTrap(actor_t *)
+{
+}
+
+void SpawnDarkmonkBoss(int32_t, int32_t, int32_t, int32_t)
+{
+}
+
+void SpawnRoboboss(int32_t, int32_t)
+{
+}
+
+actor_t *SpawnInertAtPoint(int32_t, int32_t, int32_t)
+{
+    return nullptr;
+}
+
 void StopActorSounds()
 {
 }

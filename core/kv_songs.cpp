@@ -8,7 +8,7 @@
 #include "frontend/kv_battlemenu.h"
 #include "frontend/kv_config.h"
 #include "world/kv_mapfile.h"
-#include "world/kv_precache.h"
+#include "world/kv_cache.h"
 
 const song_t songs[NUMSONGS] = {
     {1, SONG_PUBLISHER, "FANFARE2", "Velora Fanfare"},

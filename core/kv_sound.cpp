@@ -13,7 +13,7 @@
 #include "core/kv_zone.h"
 #include "frontend/kv_config.h"
 #include "play/kv_playr.h"
-#include "world/kv_precache.h"
+#include "world/kv_cache.h"
 
 const sounddriver_t mixersounddriver = {
     FX_SetupCard,

@@ -204,6 +204,23 @@ void SetEpisodeFromLevel(int32_t)
 {
 }
 
+#include "frontend/kv_savegame.h"
+
+
+void BlinkLoadIndicator()
+{
+}
+
+void CP_DrawBattleOptionsSummary(bool, int32_t, int32_t)
+{
+}
+
+#include "frontend/kv_tally.h"
+
+int32_t GetLevelInEpisode(int32_t, int32_t)
+{
+    return 0;
+}
 void RotateZoomEffect(int32_t, int32_t, int32_t, int32_t, int32_t)
 {
 }

@@ -7,6 +7,44 @@ extern uint8_t battleactive;
 // Fall acceleration of the world; 30000 unless a battle option sets it.
 extern int32_t gravity;
 
+enum battlemode_t : int32_t
+{
+    BATTLE_NONE,
+    BATTLE_NORMAL,
+    BATTLE_SCORE_MORE,
+    BATTLE_COLLECTOR,
+    BATTLE_SCAVENGER,
+    BATTLE_HUNTER,
+    BATTLE_TAG,
+    BATTLE_ELUDER,
+    BATTLE_DELUDER,
+    BATTLE_CAPTURE_THE_VEXIL,
+};
+
+// Indexes of the game state's battle options in play.
+enum battleoption_t : int32_t
+{
+    BO_GRAVITY,
+    BO_SPEED,
+    BO_AMMO,
+    BO_HITPOINTS,
+    BO_SPAWNDANGERS,
+    BO_SPAWNHEALTH,
+    BO_SPAWNWEAPONS,
+    BO_SPAWNMINES,
+    BO_RESPAWNITEMS,
+    BO_WEAPONPERSISTENCE,
+    BO_RANDOMWEAPONS,
+    BO_FRIENDLYFIRE,
+    BO_LIGHTLEVEL,
+    BO_POINTGOAL,
+    BO_DANGERDAMAGE,
+    BO_TIMELIMIT,
+    BO_RESPAWNTIME,
+};
+
+// Tag: the team that is it; Hunter: the hunted team; other modes: the leading team.
+extern int32_t specialteam;
 struct battleoptions_t;
 
 void PutBattleOptions(const battleoptions_t *options);

@@ -7,6 +7,8 @@ struct static_t;
 
 constexpr int32_t MAXPLAYERS = 11;
 constexpr int32_t NUMCORPSES = 32;
+constexpr int32_t NUMBULLETHOLES = 64;
+constexpr int32_t NUMUNIFORMCOLOURS = 11;
 constexpr int32_t NUMPLAYERBUTTONS = 27;
 
 // One record per player. Saved games store it field by field in its 216-byte layout.
@@ -62,6 +64,8 @@ struct playerstate_t
 };
 
 extern playerstate_t playerstates[MAXPLAYERS];
+// Names of the uniform colours, by colour index.
+extern const char *const colornames[NUMUNIFORMCOLOURS];
 extern actor_t *localplayer;
 extern actor_t *playerobjects[MAXPLAYERS];
 // The ring of corpse statics left by revived players.
@@ -74,6 +78,12 @@ void ClearPlayerTargets(actor_t *actor);
 void T_Respawned(actor_t *actor);
 void ResetPlayerState(playerstate_t *ps);
 void ResetPlayerWeapons(playerstate_t *ps);
+// Creates a player's actor on a tile at level set-up; direction 0..3 is north, east, south, west.
+void SpawnPlayerObject(int32_t tilex, int32_t tiley, int32_t direction, int32_t player);
+// The battle respawn; returns the revived actor.
+actor_t *RevivePlayer(int32_t tilex, int32_t tiley, int32_t direction, actor_t *actor);
+// Puts a loaded bullet-hole static back into its ring slot.
+void SetBulletHoleSlot(int32_t slot, static_t *stat);
 
 // playerstates[consoleplayer], set once at start-up.
 extern playerstate_t *localplayerstate;

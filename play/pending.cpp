@@ -1,6 +1,7 @@
 // Functions of this subsystem that other modules already call, until their modules are built.
 #include "play/kv_battle.h"
 #include "play/kv_cmd.h"
+#include "play/kv_items.h"
 #include "play/kv_demo.h"
 #include "play/kv_msg.h"
 #include "play/kv_playr.h"
@@ -103,6 +104,30 @@ void T_DogLick(actor_t *)
 {
 }
 
+int32_t specialteam = 0;
+
+// The names the menus and the statistics pages show for the eleven uniform colours.
+const char *const colornames[NUMUNIFORMCOLOURS] = {
+    "Grey", "Brown", "Black", "Tan", "Red", "Olive", "Blue", "White", "Green", "Purple", "Orange",
+};
+
+void SpawnPlayerObject(int32_t, int32_t, int32_t, int32_t)
+{
+}
+
+actor_t *RevivePlayer(int32_t, int32_t, int32_t, actor_t *)
+{
+    return nullptr;
+}
+
+void SetBulletHoleSlot(int32_t, static_t *)
+{
+}
+
+int32_t ItemRespawnTime(int32_t)
+{
+    return 0;
+}
 #include "play/kv_cheat.h"
 #include "play/kv_control.h"
 #include "play/kv_demo.h"

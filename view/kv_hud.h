@@ -11,6 +11,9 @@ constexpr int32_t HUD_TOPBAR = 8;
 extern int32_t hudflags;
 
 void CacheHudPics();
+
+// The players of a battle on its loading screen.
+void DrawBattlePlayerList();
 // drawpageonly 1 draws to the draw page only, 0 to every page.
 void DrawStatusBars(int32_t drawpageonly);
 void UpdateHudClock(int32_t drawpageonly);

@@ -74,3 +74,8 @@ void AddLifePoints(actor_t *, int32_t)
 void RunAutomap(int32_t, int32_t)
 {
 }
+
+
+void DrawBattlePlayerList()
+{
+}

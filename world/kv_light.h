@@ -9,6 +9,8 @@ void PlaceSwitches();
 void PlaceAnimatedWalls();
 void LinkLights();
 void LightUpStatics();
+// Empties the switch table (the statics reset does it unless a game is being restored).
+void ResetSwitches();
 
 // Once per frame.
 void AnimateWalls();

@@ -26,6 +26,8 @@ void PlaceMaskedWalls();
 void FixMaskedWalls();
 void AddToActiveMaskedWalls(maskedwall_t *wall);
 void RemoveFromActiveMaskedWalls(maskedwall_t *wall);
+// The z at which an object stands on a tile, by its platform code.
+int32_t PlatformHeight(int32_t tilex, int32_t tiley);
 
 // Steps every running break animation; once per rendered frame.
 void StepAnimatedMaskedWalls();

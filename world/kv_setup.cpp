@@ -28,7 +28,7 @@
 #include "world/kv_light.h"
 #include "world/kv_mwall.h"
 #include "world/kv_place.h"
-#include "world/kv_precache.h"
+#include "world/kv_cache.h"
 #include "world/kv_pushwall.h"
 #include "world/kv_static.h"
 #include "world/kv_touch.h"

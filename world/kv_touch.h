@@ -2,6 +2,10 @@
 // Touchplates, clocks and the links between triggers and what they move.
 #include <cstdint>
 
+#include "world/kv_mapfile.h"
+
+struct actor_t;
+
 constexpr int32_t MAXTOUCHPLATES = 64;
 constexpr int32_t MAXCLOCKS = 10;
 
@@ -19,8 +23,13 @@ extern uint8_t touchplatecount;
 extern uint8_t touchtriggered[MAXTOUCHPLATES];
 extern triggerclock_t clocks[MAXCLOCKS];
 extern int32_t clockcount;
+// Touchplate number + 1 of a tile, 0 none; [tilex][tiley].
+extern uint8_t touchplateat[MAPSIZE][MAPSIZE];
 
 void PlaceClocks();
 void LinkDoors();
 
 void RunTouchplates();
+// Links an actor placed on a tile to the clock or touchplate its info word names.
+void LinkActorToTrigger(actor_t *actor, int32_t tilex, int32_t tiley, void (*action)(actor_t *),
+                        void (*alternate)(actor_t *));

@@ -4,10 +4,7 @@
 #include "world/kv_elev.h"
 #include "world/kv_light.h"
 #include "world/kv_mwall.h"
-#include "world/kv_place.h"
-#include "world/kv_precache.h"
 #include "world/kv_pushwall.h"
-#include "world/kv_static.h"
 #include "world/kv_touch.h"
 
 door_t *doors[MAXDOORS];
@@ -81,6 +78,11 @@ uint8_t touchplatecount = 0;
 uint8_t touchtriggered[MAXTOUCHPLATES];
 triggerclock_t clocks[MAXCLOCKS];
 int32_t clockcount = 0;
+uint8_t touchplateat[MAPSIZE][MAPSIZE];
+
+void LinkActorToTrigger(actor_t *, int32_t, int32_t, void (*)(actor_t *), void (*)(actor_t *))
+{
+}
 
 void RunTouchplates()
 {
@@ -113,70 +115,13 @@ void LightUpStatics()
 {
 }
 
-static_t *staticat[MAPSIZE][MAPSIZE];
-static_t *staticlisthead = nullptr;
-static_t *staticlisttail = nullptr;
-int32_t staticcount = 0;
-
-void ResetStatics()
+void ResetSwitches()
 {
 }
 
-void AddToActiveStatics(static_t *)
-{
-}
-
-void RemoveFromActiveStatics(static_t *)
-{
-}
-
-int32_t pathpointcount = 0;
-int32_t spawnpointcount = 0;
-
-void PlaceStatics()
-{
-}
-
-void PlaceActors()
-{
-}
-
-void PlaceRandomActors()
-{
-}
-
-void PlacePlayers()
-{
-}
-
-void PlaceHazards()
-{
-}
-
-void CollectPathPoints()
-{
-}
-
-void LoftStatics()
-{
-}
-
-void BeginPreCache()
-{
-}
-
-int32_t AddPreCacheLump(int32_t, int32_t)
+int32_t PlatformHeight(int32_t, int32_t)
 {
     return 0;
-}
-
-bool IsChristmasDate()
-{
-    return false;
-}
-
-void RunPreCache()
-{
 }
 
 void RunDoors()
@@ -192,14 +137,6 @@ void RunPushWalls()
 }
 
 void StepAnimatedMaskedWalls()
-{
-}
-
-void AnimateStatics()
-{
-}
-
-void RunItemRespawns()
 {
 }
 

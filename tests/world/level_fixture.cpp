@@ -16,8 +16,35 @@
 #include "play/kv_battle.h"
 #include "play/kv_demo.h"
 #include "play/kv_playr.h"
+#include "world/kv_cache.h"
 #include "world/kv_setup.h"
 #include "world/kv_static.h"
+#include "world/kv_touch.h"
+
+std::vector<MkLump> SampleArchiveLumps()
+{
+    std::string bytes = ReadTextFile(KORV_DATA_DIR "/ashfall.wad");
+    std::vector<MkLump> lumps;
+    auto le32 = [&](size_t at) {
+        return static_cast<uint32_t>(static_cast<uint8_t>(bytes.at(at))) |
+               static_cast<uint32_t>(static_cast<uint8_t>(bytes.at(at + 1))) << 8 |
+               static_cast<uint32_t>(static_cast<uint8_t>(bytes.at(at + 2))) << 16 |
+               static_cast<uint32_t>(static_cast<uint8_t>(bytes.at(at + 3))) << 24;
+    };
+    uint32_t count = le32(4);
+    uint32_t directory = le32(8);
+    for (uint32_t i = 0; i < count; i++)
+    {
+        size_t entry = directory + 16 * static_cast<size_t>(i);
+        uint32_t position = le32(entry);
+        uint32_t size = le32(entry + 4);
+        std::string name(bytes, entry + 8, 8);
+        name = name.substr(0, name.find('\0'));
+        lumps.push_back({name, std::vector<uint8_t>(bytes.begin() + position,
+                                                    bytes.begin() + position + size)});
+    }
+    return lumps;
+}
 
 std::vector<MkLump> TestArchiveLumps(int filler)
 {
@@ -40,14 +67,18 @@ std::vector<MkLump> TestArchiveLumps(int filler)
             lumps.push_back({std::string(range.prefix) + std::to_string(i), {2, 3}});
         }
     }
-    for (const char *marker : {"SHAPSTRT", "SHAPSTOP", "GUNSTART"})
+    // What the statics, the pre-cache, the loading screen and the play screen look up:
+    // everything of the sample archive after its walls.
+    std::vector<MkLump> sample = SampleArchiveLumps();
+    bool afterwalls = false;
+    for (MkLump &lump : sample)
     {
-        lumps.push_back({marker, {}});
+        afterwalls = afterwalls || lump.name == "PAL";
+        if (afterwalls)
+        {
+            lumps.push_back(std::move(lump));
+        }
     }
-    // What the play screen the set-up ends with reads.
-    lumps.push_back({"TABLES", MakeTablesLump()});
-    std::string error;
-    MakeViewLumps(MakePalette(), &lumps, &error);
     return lumps;
 }
 
@@ -113,9 +144,15 @@ std::string MapText(const std::string &legend, const std::string &grid, const st
     return text;
 }
 
+static void NoBattleStartWait()
+{
+}
+
 void ResetGameForTest()
 {
     StartTestZones();
+    // Nobody presses a key in a test.
+    battlestartwait = NoBattleStartWait;
     memset(&gamestate, 0, sizeof(gamestate));
     gamestate.randomindex = -1;
     battleactive = 0;
@@ -138,6 +175,9 @@ void ResetGameForTest()
     memset(tilegrid, 0, sizeof(tilegrid));
     memset(actorat, 0, sizeof(actorat));
     memset(staticat, 0, sizeof(staticat));
+    // Touchplates are counted until the touchplate module resets them with the level.
+    touchplatecount = 0;
+    memset(touchplateat, 0, sizeof(touchplateat));
 }
 
 void LevelTest::SetUp()

@@ -13,6 +13,7 @@
 #include "frontend/kv_config.h"
 #include "kv_fakesound.h"
 #include "level_fixture.h"
+#include "world/kv_static.h"
 #include "lib/mk_data.h"
 #include "play/kv_battle.h"
 #include "world/kv_area.h"
@@ -60,7 +61,7 @@ std::vector<MkMap> SourcesOf(const MkLevelFile &file)
 }
 
 // The tables a built level must show for its source: the wall grid, the area tile counts
-// and the spawnable tiles (nothing is placed on the floor yet).
+// and the spawnable tiles (those without a static or an occupant).
 void CheckAgainstSource(const MkMap &map, const std::string &what)
 {
     const uint16_t *walls = map.planes[PLANE_WALLS].data();
@@ -86,7 +87,8 @@ void CheckAgainstSource(const MkMap &map, const std::string &what)
                 expected = static_cast<uint16_t>(W_GetNumForName(row->marker) + v +
                                                  row->lumpoffset + (upper ? TILE_ABOVE : 0));
             }
-            bool spawnable = IsAreaCode(v) && i != INFO_SEETHROUGH && x >= 2 && y >= 2;
+            bool spawnable = IsAreaCode(v) && i != INFO_SEETHROUGH && x >= 2 && y >= 2 &&
+                             staticat[x][y] == nullptr && actorat[x][y] == nullptr;
             if (tilegrid[x][y] != expected || IsSpawnableTile(x, y) != spawnable)
             {
                 ADD_FAILURE() << what << " tile " << x << "," << y << " value " << v << ": word "

@@ -146,15 +146,16 @@ TEST_F(BuildLevelTest, ARestoredGameGetsWallsButLeavesTheRestToItsBlocks)
     EXPECT_EQ(MapWord(PLANE_INFO, 2, 5), INFO_UPPERWALL) << "a fire chute on a wall";
     EXPECT_EQ(MapWord(PLANE_INFO, 3, 5), 0) << "one on the floor";
 
-    // The same map built for play resolves the see-through wall and leaves the hazard to
-    // its own placement.
+    // The same map built for play resolves the see-through wall; the hazard placement marks
+    // the chute's wall itself.
     Build(MapText(std::string(roomlegend) + "f  wall 3 sprite 141\nF  wall 108 sprite 141\n",
                   "#####\n"
                   "#P.s#\n"
                   "#.e.#\n"
                   "#fF##\n"));
     EXPECT_EQ(MapWord(PLANE_INFO, 4, 3), 0);
-    EXPECT_EQ(MapWord(PLANE_INFO, 2, 5), 0);
+    EXPECT_EQ(MapWord(PLANE_INFO, 2, 5), INFO_UPPERWALL);
+    EXPECT_EQ(MapWord(PLANE_INFO, 3, 5), 0);
 }
 
 TEST_F(BuildLevelTest, LowMemoryConversionOnlyInPlainLocalGames)

@@ -19,6 +19,7 @@
 #include "mk_mapsrc.h"
 #include "mk_pics.h"
 #include "mk_sound.h"
+#include "mk_sprites.h"
 #include "mk_story.h"
 #include "mk_viewart.h"
 #include "mk_wad.h"
@@ -126,14 +127,28 @@ bool AddStoryLumps(const mkcontext_t &context, std::vector<MkLump> *lumps, std::
     return true;
 }
 
-// The markers the level set-up looks up. The sprite and weapon frames go between and after
-// them once they are drawn ("SKYSTART" comes with the skies).
-bool AddMarkerLumps(const mkcontext_t &, std::vector<MkLump> *lumps, std::string *)
+// The whole sprite range, "SHAPSTRT" to "SHAPSTOP", in shape-number order.
+bool AddSpriteLumps(const mkcontext_t &, std::vector<MkLump> *lumps, std::string *)
 {
-    for (const char *marker : {"SHAPSTRT", "SHAPSTOP", "GUNSTART"})
-    {
-        lumps->push_back({marker, {}});
-    }
+    std::vector<MkLump> sprites = MakeSpriteLumps();
+    lumps->insert(lumps->end(), sprites.begin(), sprites.end());
+    return true;
+}
+
+// "GUNSTART" and the weapon frames, which the view counts from it.
+bool AddGunLumps(const mkcontext_t &, std::vector<MkLump> *lumps, std::string *)
+{
+    std::vector<MkLump> guns = MakeGunLumps();
+    lumps->insert(lumps->end(), guns.begin(), guns.end());
+    return true;
+}
+
+bool AddLoadingLumps(const mkcontext_t &context, std::vector<MkLump> *lumps, std::string *)
+{
+    std::vector<MkLump> loading = MakeLoadingLumps(context.palette);
+    std::vector<MkLump> holidays = MakeHolidayLumps();
+    lumps->insert(lumps->end(), loading.begin(), loading.end());
+    lumps->insert(lumps->end(), holidays.begin(), holidays.end());
     return true;
 }
 
@@ -150,8 +165,10 @@ const std::vector<mkgroup_t> mainarchivegroups = {
     {"view background, overlays and doors", AddViewLumps},
     {"sounds", AddSoundLumps},
     {"songs", AddSongLumps},
-    {"markers", AddMarkerLumps},
+    {"sprites", AddSpriteLumps},
+    {"weapon frames", AddGunLumps},
     {"title plaque, memorial page and boss screens", AddStoryLumps},
+    {"loading screen and holiday pictures", AddLoadingLumps},
 };
 
 const std::vector<mkgroup_t> remotearchivegroups = {

@@ -152,16 +152,17 @@ constexpr int32_t OVERLAYHEIGHT = 200;
 // Row 100 of the picture sits on the view's middle row: 128 + topoffset = 100.
 constexpr int32_t OVERLAYTOPOFFSET = OVERLAYHEIGHT / 2 - OVERLAYWIDTH / 2;
 
-// A rope net thrown over the view: two sets of diagonal cords with knots where they cross.
-MkPicture NetOverlay()
+// A rope net thrown over the view: two sets of diagonal cords with knots where they cross;
+// its frames shift the mesh as it settles.
+MkPicture NetOverlay(int32_t frame)
 {
     MkPicture p = MkNewPicture(OVERLAYWIDTH, OVERLAYHEIGHT, MK_TRANSPARENT);
     for (int32_t y = 0; y < OVERLAYHEIGHT; y++)
     {
         for (int32_t x = 0; x < OVERLAYWIDTH; x++)
         {
-            int32_t a = (x + y) % 40;
-            int32_t b = (x - y + 400) % 40;
+            int32_t a = (x + y + 3 * frame) % 40;
+            int32_t b = (x - y + 400 + 2 * frame) % 40;
             int32_t d = a < 3 ? a : (b < 3 ? b : -1);
             if (d >= 0)
             {
@@ -220,7 +221,11 @@ bool MakeViewLumps(const std::vector<uint8_t> &, std::vector<MkLump> *lumps, std
     {
         const char *name;
         MkPicture picture;
-    } overlays[] = {{"NET1", NetOverlay()}, {"P_GMASK", GasMaskOverlay()}};
+    } overlays[] = {{"NET1", NetOverlay(0)},
+                    {"NET2", NetOverlay(1)},
+                    {"NET3", NetOverlay(2)},
+                    {"NET4", NetOverlay(3)},
+                    {"P_GMASK", GasMaskOverlay()}};
     for (const auto &o : overlays)
     {
         MkLump lump = {o.name, {}};

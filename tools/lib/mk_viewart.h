@@ -9,6 +9,6 @@
 
 constexpr int32_t MK_DOORFRAMES = 9;
 
-// "backtile", "net1", "p_gmask", "RAMDOOR1".."RAMDOOR9" (closed to open), "SIDE8", "ABOVEW3".
+// "backtile", "net1".."net4" (the net overlay's frames), "p_gmask", "RAMDOOR1".."RAMDOOR9" (closed to open), "SIDE8", "ABOVEW3".
 bool MakeViewLumps(const std::vector<uint8_t> &palette, std::vector<MkLump> *lumps,
                    std::string *error);

@@ -1,0 +1,6 @@
+#pragma once
+// Items and power-ups.
+#include <cstdint>
+
+// Battle respawn delay in tics of an item of a static kind.
+int32_t ItemRespawnTime(int32_t kind);

@@ -1,0 +1,707 @@
+// The level pre-cache: the list of lumps a level needs, the loading screen that shows its
+// progress, and the holiday pictures.
+#include "world/kv_cache.h"
+
+#include "actors/kv_actor.h"
+#include "actors/kv_states.h"
+#include "core/kv_draw.h"
+#include "core/kv_font.h"
+#include "core/kv_in.h"
+#include "core/kv_main.h"
+#include "core/kv_pal.h"
+#include "core/kv_rand.h"
+#include "core/kv_sound.h"
+#include "core/kv_sqrt.h"
+#include "core/kv_vid.h"
+#include "core/kv_wad.h"
+#include "core/kv_zone.h"
+#include "frontend/kv_battlemenu.h"
+#include "frontend/kv_savegame.h"
+#include "frontend/kv_tally.h"
+#include "play/kv_battle.h"
+#include "play/kv_playr.h"
+#include "view/kv_floor.h"
+#include "view/kv_shade.h"
+#include "view/kv_hud.h"
+#include "view/kv_scale.h"
+#include "world/kv_mapfile.h"
+#include "world/kv_setup.h"
+
+#include <cinttypes>
+#include <cstring>
+
+uint8_t precaching;
+precacheentry_t *precachelist;
+uint16_t precachecount;
+
+const char loadingquips[NUMLOADINGQUIPS][80] = {
+    "Ready yourself\nfor destruction!",
+    "Here comes the enemy!",
+    "Hope you wrote\nyour will!",
+    "Did you bring your\nextra bullets?",
+    "Try not to bleed\non the rug.",
+    "Let's see...bandages,\ntape, splints,...",
+    "Couldn't we just\ntalk this over?",
+    "Cache as cache can...",
+    "You are smart.\nMake us strong.",
+    "Bleh!",
+    "I am as far\nabove you...",
+    "Just keep thinkin':\nBut it's loadin' COOL\nstuff...",
+    "Guess which line\nwill win!",
+    "Oh, no. Not again.",
+    "Wait! I'm not ready!\nToo late.",
+    "Hope this doesn't\ncrash.",
+    "Have a sandwich.",
+    "Smoke 'em if\nya got 'em...and\nif ya like cancer.",
+    "Ummmmm...",
+    "Bang! Bang! Bang!\nFreeze!",
+    "You have the right\nto...DIE.",
+    "Insert funny phrase\nhere.",
+    "Blood, bullets,\nnicely decorated\nhallways.",
+    "You are to be killed,\nnot hurt.",
+    "It's time for you to\ngo down the stairs!",
+    "This game, like,\nrules and stuff.",
+    "We get money for this!\nHa ha ha ha!",
+    "Let's not start any\nreligious wars...",
+    "I don't wanna start\nno ting...",
+    "Ah, another sacrifice!",
+    "If you were dead,\nyou'd be the\nsame thing.",
+    "This Game isn't\nhuman; it can't\nbe reasoned with!",
+};
+
+namespace
+{
+constexpr int32_t PLAYERSHAPES = 86; // one character's set of sprites
+constexpr int32_t NUMLIGHTS = 57;
+constexpr int32_t SOUND_LOADINGLIGHT = 258;
+constexpr int32_t SOUND_LIGHTNING = 252;
+constexpr int32_t FIRSTVOICESOUND = 37;
+
+// One row of the class table: sound ranges (first, last; 0 ends), frame range, extra ranges.
+struct soundrange_t
+{
+    int16_t first, last;
+};
+constexpr int32_t MAXSOUNDRANGES = 4;
+constexpr int32_t MAXEXTRARANGES = 2;
+struct namerange_t
+{
+    const char *first;
+    const char *last;
+};
+struct classcache_t
+{
+    int32_t obclass;
+    bool playervoice;
+    soundrange_t sounds[MAXSOUNDRANGES];
+    soundrange_t altsounds[MAXSOUNDRANGES]; // empty: the same as sounds
+    namerange_t frames;
+    namerange_t altframes; // null: no alternate set
+    namerange_t extras[MAXEXTRARANGES];
+};
+
+constexpr classcache_t classcaches[] = {
+    {lowguard,
+     false,
+     {{122, 124}, {130, 130}, {128, 133}},
+     {{125, 127}, {131, 131}, {128, 133}},
+     {"LWGSHOO1", "SNGRISE4"},
+     {"MARSHOO1", "MNGRISE4"},
+     {}},
+    {highguard, false, {{134, 138}}, {}, {"HG2SHOO1", "HG2WDEAD"}, {"HIGSHOO1", "HIGWDEAD"}, {}},
+    {overpatrol,
+     false,
+     {{139, 144}, {46, 47}},
+     {},
+     {"OBPSHOO1", "OBPDEAD"},
+     {"PATSHOO1", "PATDEAD"},
+     {{"OBBOLO1", "OBBOLO4"}, {"NET1", "NET4"}}},
+    {strikeguard, false, {{145, 150}}, {}, {"ANGSHOO1", "ANLROLL6"}, {"XYGSHOO1", "XYLROLL6"}, {}},
+    {blitzguard, false, {{151, 156}}, {}, {"LIGSHOO1", "LIPEAD11"}, {"WIGSHOO1", "WIHUSE28"}, {}},
+    {vexilenforcer,
+     false,
+     {{160, 164}},
+     {},
+     {"VXLSHOO1", "VXLWDEAD"},
+     {},
+     {{"TEGREN1", "TGRENF6"}}},
+    {deathmonk, false, {{165, 168}}, {}, {"MONKDR1", "MONDEAD"}, {}, {}},
+    {dfiremonk,
+     false,
+     {{169, 172}},
+     {},
+     {"ALLKSH1", "ALLDEAD7"},
+     {"MRKKSH1", "MRKDEAD7"},
+     {{"MONFIRE1", "MONFIRE4"}}},
+    {roboguard, false, {{173, 175}}, {}, {"ROBOGRD1", "ROBGRD16"}, {}, {}},
+    {b_corvel, true, {{179, 187}}, {}, {"CRVSHOO1", "CRVUSE28"}, {}, {}},
+    {b_dravos, true, {{188, 198}}, {}, {"HSIT1", "HGLUM8"}, {}, {{"MINE1", "MINE4"}}},
+    {b_darkmonk, true, {{199, 199}}, {}, {"RHEAD101", "ZEKSAUC4"}, {}, {}},
+    {b_roboboss, false, {{205, 215}}, {}, {"FENS1", "TOHRH8"}, {}, {{"LIGNING1", "FSPARK4"}}},
+    {b_darksnake, true, {{216, 224}}, {}, {"FENRH1", "TOHRH8"}, {}, {}},
+    {patrolgun, false, {{225, 227}}, {}, {"GRISE11", "GDEAD2"}, {}, {{"GUNEMP1", "GUNEMPF8"}}},
+    {wallop, false, {}, {}, {"BCRAFT1", "BCRAFT16"}, {}, {{"BSTAR1", "BSTAR4"}}},
+    {pillar, false, {}, {}, {"PUSHCOL1", "PSHCOL1A"}, {}, {}},
+    {boulder, false, {{239, 241}}, {}, {"BOL11", "BSINK9"}, {}, {}},
+    {spring, false, {{251, 251}}, {}, {"SPRING1", "SPRING9"}, {}, {}},
+    {wallfire, false, {{231, 233}}, {}, {"CRFIRE11", "CREXP5"}, {}, {}},
+};
+
+void CacheSoundRanges(const soundrange_t *ranges)
+{
+    for (int32_t i = 0; i < MAXSOUNDRANGES && ranges[i].first != 0; i++)
+    {
+        SD_CacheSoundRange(ranges[i].first, ranges[i].last);
+    }
+}
+
+int32_t LocalCharacter()
+{
+    return playerstates[consoleplayer].character;
+}
+
+// The classes whose frames the variant picks.
+void CacheVariantClass(int32_t obclass, int32_t variant)
+{
+    switch (obclass)
+    {
+    case firejet:
+        SD_CacheSound(243);
+        if (variant != 0)
+        {
+            AddPreCacheRangeByName("FJUP0", "FJUP22");
+        }
+        else
+        {
+            AddPreCacheRangeByName("FJDOWN0", "FJDOWN22");
+        }
+        break;
+    case blade:
+        SD_CacheSound(234);
+        if ((variant & 0x2) != 0)
+        {
+            if ((variant & 0x1) != 0)
+            {
+                AddPreCacheRangeByName("SPSTUP1", "SPSTUP16");
+            }
+            else
+            {
+                AddPreCacheRangeByName("SPSTDN1", "SPSTDN16");
+            }
+        }
+        else if ((variant & 0x1) != 0)
+        {
+            AddPreCacheRangeByName("UBLADE1", "UBLADE9");
+        }
+        else
+        {
+            AddPreCacheRangeByName("DBLADE1", "DBLADE9");
+        }
+        break;
+    case crushcol:
+        SD_CacheSound(248);
+        if (variant != 0)
+        {
+            AddPreCacheRangeByName("CRDOWN1", "CRDOWN8");
+        }
+        else
+        {
+            AddPreCacheRangeByName("CRUP1", "CRUP8");
+        }
+        break;
+    case spear:
+        SD_CacheSound(247);
+        if (variant != 0)
+        {
+            AddPreCacheRangeByName("SPEARUP1", "SPERUP16");
+        }
+        else
+        {
+            AddPreCacheRangeByName("SPEARDN1", "SPERDN16");
+        }
+        break;
+    case gasgrate:
+        SD_CacheSoundRange(97, 100);
+        SD_CacheSound(LocalCharacter() == 1 || LocalCharacter() == 3 ? 45 : 44);
+        break;
+    default:
+        break;
+    }
+}
+
+// Shapes for the cache: every sprite and weapon lump is a shape.
+endianconverter_t ConverterForLump(int32_t lump)
+{
+    if (lump > firstshapelump && lump < lastshapelump)
+    {
+        return ShapeEndianConverter;
+    }
+    return nullptr;
+}
+
+void DrawTextWithBar(int32_t x, int32_t y, const char *text)
+{
+    int32_t w, h;
+    MeasureFormattedText(&w, &h, "%s", text);
+    DrawShadedBar(x - 2, y - 2, w + 4, h + 4);
+    DrawClippedPropText(x, y, text);
+}
+
+void DrawCentredLinesWithBar(int32_t y, const char *text)
+{
+    int32_t w, h;
+    MeasureFormattedText(&w, &h, "%s", text);
+    DrawShadedBar((320 - w) / 2 - 2, y - 2, w + 4, h + 4);
+    char lines[TEXTWORKBUFFERSIZE];
+    UL_CopyString(lines, text);
+    char *line = lines;
+    while (line != nullptr)
+    {
+        char *end = strchr(line, '\n');
+        if (end != nullptr)
+        {
+            *end = 0;
+        }
+        int32_t lw, lh;
+        MeasurePropString(line, &lw, &lh);
+        DrawClippedPropString((320 - lw) / 2, y, line);
+        y += activefont->height;
+        line = end != nullptr ? end + 1 : nullptr;
+    }
+}
+
+void DrawLoadingTexts()
+{
+    char text[64];
+    if (battleactive)
+    {
+        DrawTextWithBar(16, 8, "FRAYLINK");
+        UL_FormatString(text, sizeof(text), "AREA %" PRId32, gamestate.level + 1);
+    }
+    else
+    {
+        UL_FormatString(text, sizeof(text), "EPISODE %" PRId32, gamestate.episode);
+        DrawTextWithBar(16, 8, text);
+        UL_FormatString(text, sizeof(text), "AREA %" PRId32,
+                        GetLevelInEpisode(gamestate.episode, gamestate.level));
+    }
+    int32_t w, h;
+    MeasurePropString(text, &w, &h);
+    DrawTextWithBar(300 - w, 8, text);
+    if (glumfinnmode)
+    {
+        int32_t quip = LocalRandomByte() & (NUMLOADINGQUIPS - 1);
+        DrawCentredLinesWithBar(144, loadingquips[quip]);
+    }
+    else
+    {
+        DrawCentredLinesWithBar(144, levelname);
+    }
+}
+
+void WaitForBattleStart()
+{
+    IN_ArmButtonWait();
+    while (!IN_AnyNewPress())
+    {
+    }
+}
+
+void PromptBattleStart()
+{
+    const char *prompt = "Press Any Key";
+    int32_t w, h;
+    MeasurePropString(prompt, &w, &h);
+    DrawShadedBar((320 - w) / 2 - 2, 160, w + 4, h + 4);
+    DrawClippedPropString((320 - w) / 2, 162, prompt);
+    RefreshScreen();
+    battlestartwait();
+}
+} // namespace
+
+void (*battlestartwait)() = WaitForBattleStart;
+
+int32_t LoadingLightIndex(int64_t done, int64_t total)
+{
+    if (total <= 0 || done <= 0)
+    {
+        return 0;
+    }
+    // The byte counts of a large zone overflow 32 bits once multiplied.
+    int64_t index = done * NUMLIGHTS / total;
+    return static_cast<int32_t>(index >= NUMLIGHTS ? NUMLIGHTS - 1 : index);
+}
+
+void BeginPreCache()
+{
+    if (precachelist != nullptr)
+    {
+        SafeFree(precachelist);
+    }
+    precaching = 1;
+    precachecount = 0;
+    precachelist = static_cast<precacheentry_t *>(SafeMalloc(MAXPRECACHE * 8));
+    DrawLoadingScreen();
+}
+
+void EndPreCache()
+{
+    precaching = 0;
+    if (precachelist != nullptr)
+    {
+        SafeFree(precachelist);
+        precachelist = nullptr;
+    }
+    precachecount = 0;
+}
+
+static int32_t FindPreCacheEntry(int32_t lump)
+{
+    for (int32_t i = 0; i < precachecount; i++)
+    {
+        if (precachelist[i].lump == lump)
+        {
+            return i;
+        }
+    }
+    return -1;
+}
+
+static void AppendPreCacheEntry(int32_t lump, int32_t tag)
+{
+    if (precachecount + 1 >= MAXPRECACHE)
+    {
+        FatalError("MaxPreCache reached\n");
+    }
+    precachelist[precachecount].lump = lump;
+    precachelist[precachecount].tag = tag;
+    precachecount++;
+}
+
+int32_t AddPreCacheLump(int32_t lump, int32_t tag)
+{
+    if (!precaching || W_LumpLength(lump) == 0)
+    {
+        return 0;
+    }
+    int32_t index = FindPreCacheEntry(lump);
+    if (index >= 0)
+    {
+        return index;
+    }
+    AppendPreCacheEntry(lump, tag);
+    return precachecount;
+}
+
+void AddPreCacheRange(int32_t first, int32_t last)
+{
+    if (!precaching)
+    {
+        return;
+    }
+    for (int32_t lump = first; lump <= last; lump++)
+    {
+        if (W_LumpLength(lump) != 0 && FindPreCacheEntry(lump) < 0)
+        {
+            AppendPreCacheEntry(lump, PRECACHE_RANGETAG);
+        }
+    }
+}
+
+void AddPreCacheRangeByName(const char *first, const char *last)
+{
+    if (!precaching)
+    {
+        return;
+    }
+    AddPreCacheRange(W_GetNumForName(first), W_GetNumForName(last));
+}
+
+void CacheActorClass(int32_t obclass, int32_t variant)
+{
+    if (!precaching)
+    {
+        return;
+    }
+    CacheVariantClass(obclass, variant);
+    for (const classcache_t &row : classcaches)
+    {
+        if (row.obclass != obclass)
+        {
+            continue;
+        }
+        bool alternate = row.altframes.first != nullptr && newactor != nullptr &&
+                         newactor->shapedelta > LowGoreShapeDelta(obclass);
+        if (row.playervoice)
+        {
+            CachePlayerVoice();
+        }
+        CacheSoundRanges(alternate && row.altsounds[0].first != 0 ? row.altsounds : row.sounds);
+        const namerange_t &frames = alternate ? row.altframes : row.frames;
+        AddPreCacheRangeByName(frames.first, frames.last);
+        for (const namerange_t &extra : row.extras)
+        {
+            if (extra.first != nullptr)
+            {
+                AddPreCacheRangeByName(extra.first, extra.last);
+            }
+        }
+    }
+}
+
+void CacheOtherPlayers()
+{
+    if (!precaching)
+    {
+        return;
+    }
+    int32_t first = W_GetNumForName("HLVSHO11");
+    int32_t last = W_GetNumForName("HLVWDEAD");
+    for (int32_t p = 0; p < numplayers && p < MAXPLAYERS; p++)
+    {
+        if (p == consoleplayer)
+        {
+            continue;
+        }
+        int32_t shift = PLAYERSHAPES * playerstates[p].character;
+        AddPreCacheRange(first + shift, last + shift);
+    }
+}
+
+void CachePlayerVoice()
+{
+    SD_CacheSound(FIRSTVOICESOUND + LocalCharacter());
+}
+
+void CacheLocalPistolFrames()
+{
+    int32_t character = LocalCharacter();
+    if (character == 1 || character == 3)
+    {
+        AddPreCacheRangeByName("RFPIST1", "LFPIST3");
+    }
+    else if (character == 2)
+    {
+        AddPreCacheRangeByName("RBMPIST1", "LBMPIST3");
+    }
+    else
+    {
+        AddPreCacheRangeByName("RMPIST1", "LMPIST3");
+    }
+}
+
+void CacheCommonShapes()
+{
+    SD_CacheSoundRange(21, 34);
+    SD_CacheSoundRange(51, 53);
+    SD_CacheSound(48);
+    SD_CacheSoundRange(42, 43);
+    SD_CacheSoundRange(95, 96);
+    if (lightning)
+    {
+        SD_CacheSound(SOUND_LIGHTNING);
+    }
+    SD_CacheSoundRange(255, 257);
+    SD_CacheSound(244);
+    bool lowmemory = InLowMemoryMode();
+    AddPreCacheRangeByName("BULLETHO", "ALTBHO");
+    AddPreCacheRangeByName("EXPLOS1", lowmemory ? "EXPLOS20" : "GREXP25");
+    AddPreCacheRangeByName("BLOODS1", "PLATFRM5");
+    AddPreCacheRangeByName("MISSMO11", "MISSMO14");
+    AddPreCacheRangeByName("RUBBLE1", "RUBBLE10");
+    AddPreCacheRangeByName("GUTS1", "GUTS12");
+    AddPreCacheRangeByName("BJMISS1", "BJMISS16");
+    if (gamestate.violence >= 2)
+    {
+        if (lowmemory)
+        {
+            AddPreCacheRangeByName("ORGAN1", "ORGAN12");
+        }
+        else
+        {
+            AddPreCacheRangeByName("PART1", "GEYE3");
+        }
+    }
+}
+
+int ComparePreCacheEntries(const void *a, const void *b)
+{
+    const precacheentry_t *x = static_cast<const precacheentry_t *>(a);
+    const precacheentry_t *y = static_cast<const precacheentry_t *>(b);
+    int32_t left = InLowMemoryMode() ? x->tag : x->lump;
+    int32_t right = InLowMemoryMode() ? y->tag : y->lump;
+    return left < right ? -1 : (left > right ? 1 : 0);
+}
+
+void SwapPreCacheEntries(void *a, void *b)
+{
+    precacheentry_t *x = static_cast<precacheentry_t *>(a);
+    precacheentry_t *y = static_cast<precacheentry_t *>(b);
+    precacheentry_t t = *x;
+    *x = *y;
+    *y = t;
+}
+
+void SortPreCacheList()
+{
+    HeapSortArray(precachelist, precachecount, sizeof(precacheentry_t), ComparePreCacheEntries,
+                  SwapPreCacheEntries);
+}
+
+void RunPreCache()
+{
+    bool wasopen = precaching != 0;
+    if (precaching)
+    {
+        CacheCommonShapes();
+        SortPreCacheList();
+        if (restoringgame)
+        {
+            for (int32_t i = 0; i < precachecount; i++)
+            {
+                int32_t lump = precachelist[i].lump;
+                W_CacheLumpNum(lump, precachelist[i].tag, ConverterForLump(lump), 1);
+                BlinkLoadIndicator();
+            }
+            EndPreCache();
+        }
+        else
+        {
+            int32_t total = Z_MainZoneSize();
+            // Lights up to and including the index of each bar are lit.
+            int32_t memorylit = 0;
+            int32_t listlit = 0;
+            int32_t led1 = W_GetNumForName("led1");
+            int32_t led2 = W_GetNumForName("led2");
+            int32_t count = precachecount;
+            for (int32_t i = 0; i < count; i++)
+            {
+                int32_t lump = precachelist[i].lump;
+                W_CacheLumpNum(lump, precachelist[i].tag, ConverterForLump(lump), 1);
+                bool changed = false;
+                int32_t memory = LoadingLightIndex(Z_UsedMainBytes(), total);
+                for (; memorylit <= memory; memorylit++)
+                {
+                    DrawNormalSprite(4 * memorylit + 37, 186, led1);
+                    changed = true;
+                }
+                int32_t listed = LoadingLightIndex(i, count + 1);
+                for (; listlit <= listed; listlit++)
+                {
+                    DrawNormalSprite(4 * listlit + 37, 190, led2);
+                    changed = true;
+                    if (glumfinnmode && listlit % 6 == 0)
+                    {
+                        SD_PlayAtVolumePitch(SOUND_LOADINGLIGHT, 255, 0);
+                    }
+                }
+                if (changed)
+                {
+                    VL_UpdateVideoSurface();
+                }
+            }
+            EndPreCache();
+            if (battleactive)
+            {
+                PromptBattleStart();
+            }
+        }
+    }
+    if (FindCommandParam("LEVELSIZE") > 0)
+    {
+        OpenMapInfoLog();
+        LogMapInfo("Map Number %" PRId32 "\n", gamestate.level);
+        LogMapInfo("sizeoflevel=%" PRId32 "\n", Z_UsedLevelBytes());
+    }
+    if (!wasopen && !restoringgame)
+    {
+        // No loading screen was shown: come in from black.
+        VL_BlankScreen();
+        if (basepalette != nullptr)
+        {
+            VL_FadeToPalette(0, 255, basepalette, 10);
+        }
+    }
+}
+
+void DrawLoadingScreen()
+{
+    if (restoringgame)
+    {
+        return;
+    }
+    if (smallfontdata == nullptr)
+    {
+        smallfontdata = US_CacheFont("smallfont", PU_STATIC);
+    }
+    activefont = smallfontdata;
+    if (battleactive)
+    {
+        DrawScreenLump(W_GetNumForName("vxllogo"));
+        DrawShadedBar(30, 23, 260, 82);
+        CP_DrawBattleOptionsSummary(false, 56, 26);
+        DrawBattlePlayerList();
+    }
+    else
+    {
+        const uint8_t *background =
+            static_cast<const uint8_t *>(W_CacheLumpByName("mmbk", PU_CACHE, nullptr, 1));
+        const planarpic_t *picture = reinterpret_cast<const planarpic_t *>(background);
+        if (!PlanarPicFits(picture, W_LumpLength(W_GetNumForName("mmbk"))))
+        {
+            FatalError("DrawLoadingScreen: the picture mmbk is damaged");
+        }
+        PutPlanarPic(PlanarPicPixels(picture), picture->width, picture->height, 0, 0);
+        DrawHolidayHat();
+    }
+    DrawNormalSprite(28, 178, W_GetNumForName("cachebar"));
+    DrawLoadingTexts();
+    RefreshScreen();
+    if (basepalette != nullptr)
+    {
+        VL_FadeToPalette(0, 255, basepalette, 10);
+    }
+}
+
+const char *HolidayPictureForDate(const calendardate_t *date)
+{
+    if (date->month == 12 && (date->day == 24 || date->day == 25))
+    {
+        return "santahat";
+    }
+    if (date->month == 5 && date->day == 5)
+    {
+        return "sombrero";
+    }
+    if (date->month == 7 && date->day == 4)
+    {
+        return "amflag";
+    }
+    if (date->month == 10 && date->day == 31)
+    {
+        return "witchhat";
+    }
+    if (date->month == 4 && date->day >= 15 && date->day <= 21 && date->weekday == 1)
+    {
+        return "esterhat";
+    }
+    return nullptr;
+}
+
+void DrawHolidayHat()
+{
+    calendardate_t date;
+    GetCalendarDate(&date);
+    const char *name = HolidayPictureForDate(&date);
+    if (name != nullptr)
+    {
+        DrawNormalSprite(0, 0, W_GetNumForName(name));
+    }
+}
+
+bool IsChristmasDate()
+{
+    calendardate_t date;
+    GetCalendarDate(&date);
+    return date.month == 12 && (date.day == 24 || date.day == 25);
+}
