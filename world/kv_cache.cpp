@@ -21,6 +21,7 @@
 #include "play/kv_battle.h"
 #include "play/kv_playr.h"
 #include "view/kv_floor.h"
+#include "view/kv_shade.h"
 #include "view/kv_hud.h"
 #include "view/kv_scale.h"
 #include "view/kv_shade.h"

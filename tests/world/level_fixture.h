@@ -11,6 +11,8 @@
 // Filler lumps, then "WALLSTRT" and 74 walls, "EXITSTRT" and 2, "ELEVSTRT" and 8, then the
 // sample archive's other lumps (fonts, sounds, sprites, weapon frames, loading pictures).
 std::vector<MkLump> TestArchiveLumps(int filler);
+// Every lump of the built sample archive, in order.
+std::vector<MkLump> SampleArchiveLumps();
 // Writes the lumps as an archive in dir and opens it as the first lump file.
 // withsample puts the sample archive after the test's lumps, for what a whole level set-up
 // reads beyond the walls (view tables, floors, skies, play-screen pictures).
