@@ -366,6 +366,10 @@ shapefault_t FindShapeFault(const void *data, int32_t length, bool translucent)
     for (int32_t i = 0; i < s.width; i++)
     {
         int32_t p = static_cast<int32_t>(ShapeColumnPosts(d, header, i) - d);
+        if (p >= length)
+        {
+            return {"starts past the end", i};
+        }
         for (;;)
         {
             if (p >= length)

@@ -345,19 +345,29 @@ void CollectActors()
 // segment is at least as near as the wall post.
 template <typename Draw> void WalkSegmentColumns(const visobj_t *v, Draw draw)
 {
-    int32_t n = v->x2 - v->x1 + 1;
-    int32_t i1 = 0x400000 / v->h1;
-    int32_t i2 = 0x400000 / v->h2;
+    int64_t n = static_cast<int64_t>(v->x2) - v->x1 + 1;
+    int64_t i1 = 0x400000 / v->h1;
+    int64_t i2 = 0x400000 / v->h2;
     int64_t dh = ((static_cast<int64_t>(v->h2) - v->h1) * 256 + 128) / n;
     int64_t num = 0;
-    int64_t dnum =
-        (static_cast<int64_t>(i1) * (static_cast<int64_t>(v->texend) - v->texstart)) >> 4;
-    int64_t den = static_cast<int64_t>(i2) * n;
-    int64_t dden = static_cast<int64_t>(i1) - i2;
+    int64_t dnum = (i1 * (static_cast<int64_t>(v->texend) - v->texstart)) >> 4;
+    int64_t den = i2 * n;
+    int64_t dden = i1 - i2;
     int64_t h = static_cast<int64_t>(v->h1) * 256;
-    for (int32_t c = v->x1; c <= v->x2; c++, num += dnum, den += dden, h += dh)
+    // An end beside a view edge the rays run along is left far off screen: step past it at
+    // once, as the merge does.
+    int32_t first = v->x1;
+    if (first < 0)
     {
-        if (c < 0 || c >= viewwidth || den == 0)
+        num += dnum * -static_cast<int64_t>(first);
+        den += dden * -static_cast<int64_t>(first);
+        h += dh * -static_cast<int64_t>(first);
+        first = 0;
+    }
+    int32_t last = v->x2 < viewwidth - 1 ? v->x2 : viewwidth - 1;
+    for (int32_t c = first; c <= last; c++, num += dnum, den += dden, h += dh)
+    {
+        if (den == 0)
         {
             continue;
         }
@@ -367,6 +377,10 @@ template <typename Draw> void WalkSegmentColumns(const visobj_t *v, Draw draw)
             continue;
         }
         int64_t column = (num / den + (v->texstart >> 4)) >> 6;
+        if (column < 0)
+        {
+            continue;
+        }
         draw(c, static_cast<int32_t>(height), column);
     }
 }

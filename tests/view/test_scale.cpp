@@ -381,7 +381,7 @@ const BadShape badshapes[] = {
          b[12] = static_cast<uint8_t>(b.size() + 4);
          return b;
      },
-     "Shape lump OFFSET is damaged: column 1 has no end"},
+     "Shape lump OFFSET is damaged: column 1 starts past the end"},
     {"NOEND", false,
      []
      {

@@ -631,6 +631,58 @@ TEST_F(MaskedWallTest, PlatformsSeenFromAboveShowTheNextPicture)
     EXPECT_EQ(ColoursShown(), (std::vector<int32_t>{3, 7}));
 }
 
+TEST_F(MaskedWallTest, ColumnsFollowTheDoorMergesTextureStepping)
+{
+    // Shape column i in colour i + 1: each screen column must show the texture column the
+    // door merge would give it, also when the segment starts left of the view or runs
+    // backwards through the texture.
+    testshape_t striped = BlockShape(64, 64, 1);
+    striped.translucent = true;
+    for (int32_t i = 0; i < 64; i++)
+    {
+        striped.columns[static_cast<size_t>(i)] = {
+            {0, std::vector<uint8_t>(64, static_cast<uint8_t>(i + 1))}};
+    }
+    int32_t lump = OpenTestLumps(dir, {{"MWSTRIPE", ShapeBytes(striped)}});
+    struct Case
+    {
+        int32_t x1, x2, h1, h2, texstart, texend;
+    };
+    const Case cases[] = {
+        {10, 300, 2000, 700, 0x0400, 0xF800},
+        {-37, 250, 3000, 900, 0x0400, 0xF800},
+        {-5000, 200, 9000, 1200, 0xF800, 0x0400},
+        {40, 319, 800, 2600, 0xF800, 0x0400},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.x1);
+        SetScaleTestView(320, 200);
+        ClearTestPage(BACK);
+        visobj_t v = {};
+        v.x1 = c.x1;
+        v.x2 = c.x2;
+        v.h1 = c.h1;
+        v.h2 = c.h2;
+        v.texstart = c.texstart;
+        v.texend = c.texend;
+        v.lump = lump;
+        v.lump2 = -1;
+        v.x = -1;
+        DrawMaskedWallSegment(&v);
+        MergeSegmentIntoPosts(&v);
+        int32_t shown = 0;
+        for (int32_t x = 0; x < 320; x++)
+        {
+            bool covered = x >= c.x1 && x <= c.x2;
+            int32_t expected = covered ? (wallposts[x].texture >> 10) + 1 : BACK;
+            EXPECT_EQ(PagePixel(x, viewcentery), expected) << "column " << x;
+            shown += covered ? 1 : 0;
+        }
+        EXPECT_GT(shown, 150);
+    }
+}
+
 TEST_F(MaskedWallTest, AnOpeningDoorShowsItsFrameAndTheUpperTextureAbove)
 {
     int32_t upper = OpenTestLumps(dir, {{"DOOR", ShapeBytes(BlockShape(64, 64, 5))},
