@@ -557,15 +557,15 @@ void DrawTallDoor(visobj_t *v)
         v,
         [&](int32_t c, int32_t height, int64_t column)
         {
-            if (column >= door->width)
-            {
-                return;
-            }
             SetSegmentColumn(height, door->topoffset);
             PickPostShade(height);
             uint8_t *dest = drawbuffer + c;
-            DrawScaledPost(ShapeColumnPosts(door, SHAPEHEADERBYTES, static_cast<int32_t>(column)),
-                           dest);
+            // A door shape narrower than the tile leaves the upper texture above it.
+            if (column < door->width)
+            {
+                DrawScaledPost(
+                    ShapeColumnPosts(door, SHAPEHEADERBYTES, static_cast<int32_t>(column)), dest);
+            }
             if (upper == nullptr)
             {
                 return;
