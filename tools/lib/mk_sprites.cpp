@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "mk_actorart.h"
 #include "mk_canvas.h"
 #include "mk_colour.h"
 #include "mk_noise.h"
@@ -113,31 +114,6 @@ const std::vector<std::string> &GunNames()
     static const std::vector<std::string> names =
         BuildNames(MKGUNCOUNT, "GUN", numberedguns, std::size(numberedguns), nullptr, 0);
     return names;
-}
-
-// Sine and cosine of a turn divided into `parts`, scaled by 256.
-int32_t Sin256(int32_t step, int32_t parts)
-{
-    // A quarter-wave table keeps the art the same on every compiler.
-    static constexpr int32_t table[17] = {0,   25,  50,  74,  98,  121, 142, 162, 181,
-                                          198, 213, 226, 237, 245, 251, 255, 256};
-    int32_t a = ((step % parts) + parts) % parts * 64 / parts; // 0..63 around the circle
-    int32_t q = a / 16, r = a % 16;
-    switch (q)
-    {
-    case 0:
-        return table[r];
-    case 1:
-        return table[16 - r];
-    case 2:
-        return -table[r];
-    default:
-        return -table[16 - r];
-    }
-}
-int32_t Cos256(int32_t step, int32_t parts)
-{
-    return Sin256(step + parts / 4, parts);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -487,7 +463,7 @@ void PaintMark(MkSprite &s, int32_t ramp, int32_t index)
     SpriteOutline(s, 3);
 }
 
-MkSprite PaintPlaceholder(int32_t shape)
+MkSprite PaintPlaceholder(int32_t shape, const mkshapepose_t &pose)
 {
     MkSprite s = MkNewSprite(BOX, BOX);
     const block_t *block = &blocks[0];
@@ -521,7 +497,15 @@ MkSprite PaintPlaceholder(int32_t shape)
         PaintFlames(s, BOX / 2, BOX / 2 + 12, 24, 16, index, 0xF12Eu);
         break;
     case FIG_EXPLOSION:
-        PaintExplosion(s, index % 25, 25);
+        // An explosion's frames follow the chain that plays them: it grows, then fades.
+        if (pose.pose == MKPOSE_EFFECT)
+        {
+            PaintExplosion(s, pose.frame * 25 / std::max<int32_t>(pose.frames, 1), 25);
+        }
+        else
+        {
+            PaintExplosion(s, index % 25, 25);
+        }
         break;
     case FIG_SMOKE:
         PaintPuffs(s, block->ramp, index % 8, 170, 0x5300u);
@@ -1587,6 +1571,12 @@ std::string MkGunName(int32_t offset)
     return offset > 0 && offset < MKGUNCOUNT ? GunNames()[static_cast<size_t>(offset)] : "";
 }
 
+bool MkStaticOwnsShape(int32_t shape)
+{
+    static const std::vector<staticpicture_t> owner = StaticPictures();
+    return shape > 0 && shape < MKSPRITECOUNT && owner[static_cast<size_t>(shape)].kind >= 0;
+}
+
 std::vector<MkLump> MakeSpriteLumps()
 {
     std::vector<MkLump> lumps;
@@ -1596,9 +1586,11 @@ std::vector<MkLump> MakeSpriteLumps()
     {
         const staticpicture_t &picture = owner[static_cast<size_t>(shape)];
         MkSprite s = MkNewSprite(BOX, BOX);
-        if (picture.kind < 0 || !PaintStaticFrame(s, picture.kind, picture.frame))
+        const mkshapepose_t &pose = MkShapePoses()[static_cast<size_t>(shape)];
+        if ((picture.kind < 0 || !PaintStaticFrame(s, picture.kind, picture.frame)) &&
+            !MkPaintActorShape(s, pose))
         {
-            s = PaintPlaceholder(shape);
+            s = PaintPlaceholder(shape, pose);
         }
         std::vector<uint8_t> data =
             IsTranslucentShape(shape) ? EncodeTransShape(s, BOX, 30) : EncodeShape(s, BOX);
