@@ -339,6 +339,8 @@ void PutOtherChain(posebuilder_t &b, const std::vector<int32_t> &chain, int32_t 
         moveonly = moveonly && st.think == TH_MoveActor;
         rotating = rotating || st.rotate != 0;
     }
+    // A one-image chain that ends by removing its actor is a flash, a splash or a puff.
+    effect = effect || (!rotating && states[chain.back()].next < 0);
     if (effect)
     {
         PutEffectChain(b, chain, figure);
@@ -511,29 +513,34 @@ std::vector<mkshapepose_t> BuildPoses()
         Put(b, g.shape + LowGoreShapeDelta(g.cls), g.pose, g.rotate);
     }
 
-    // Gaps no state reaches inside a figure's run of shapes show the figure standing.
-    for (int32_t figure = MKFIG_LOWGUARD; figure < MKFIG_EFFECT; figure++)
+    // Short gaps no state reaches between two shapes of one figure show it standing.
+    for (int32_t shape = 1; shape < MKSPRITECOUNT; shape++)
     {
-        int32_t first = MKSPRITECOUNT, last = -1;
-        for (int32_t shape = 1; shape < MKSPRITECOUNT; shape++)
+        const mkshapepose_t &before = b.poses[static_cast<size_t>(shape - 1)];
+        if (b.poses[static_cast<size_t>(shape)].pose != MKPOSE_NONE || before.pose == MKPOSE_NONE ||
+            before.figure == MKFIG_EFFECT)
         {
-            const mkshapepose_t &p = b.poses[static_cast<size_t>(shape)];
-            if (p.figure == figure && !p.lowgore)
-            {
-                first = std::min(first, shape);
-                last = std::max(last, shape);
-            }
+            continue;
         }
-        for (int32_t shape = first; shape <= last; shape++)
+        int32_t end = shape;
+        while (end < MKSPRITECOUNT && end - shape <= 16 &&
+               b.poses[static_cast<size_t>(end)].pose == MKPOSE_NONE)
         {
-            mkshapepose_t &p = b.poses[static_cast<size_t>(shape)];
-            if (p.pose == MKPOSE_NONE)
+            end++;
+        }
+        if (end < MKSPRITECOUNT && end - shape <= 16 &&
+            b.poses[static_cast<size_t>(end)].figure == before.figure)
+        {
+            for (int32_t gap = shape; gap < end; gap++)
             {
-                p.figure = static_cast<uint8_t>(figure);
+                mkshapepose_t &p = b.poses[static_cast<size_t>(gap)];
+                p.figure = before.figure;
                 p.pose = MKPOSE_STAND;
+                p.variant = before.variant;
                 p.filler = true;
             }
         }
+        shape = end;
     }
     return b.poses;
 }
@@ -1636,4 +1643,21 @@ bool MkPaintActorShape(MkSprite &s, const mkshapepose_t &pose)
         SpriteFillEllipse(s, BOX / 2, FLOOR - 1, 16, 2, RAMP_GREY, 10, 0);
     }
     return true;
+}
+
+void MkPaintFigure(MkSprite &s, int32_t ramp, bool robe, int32_t height, int32_t view8,
+                   bool flailing)
+{
+    look_t look = looks[MKFIG_LOWGUARD];
+    look.body = robe ? BODY_ROBE : BODY_SOLDIER;
+    look.height = height;
+    look.ramp = ramp;
+    look.gear = ramp;
+    look.headgear = robe ? HEAD_HOOD : HEAD_CAP;
+    look.weapon = flailing ? WEAPON_NONE : (robe ? WEAPON_NONE : WEAPON_PISTOL);
+    humanpose_t h;
+    h.view16 = view8 * 2;
+    h.arms = flailing ? ARMS_FLINCH : ARMS_SWING;
+    h.swing = flailing ? Sin256(view8, 8) : 0;
+    PaintHumanoid(s, look, h);
 }

@@ -74,3 +74,8 @@ const std::vector<mkshapepose_t> &MkShapePoses();
 // Paints the pose of an actor shape into an empty 64 box; false when the shape shows none
 // (effects and shapes no actor state reaches).
 bool MkPaintActorShape(MkSprite &s, const mkshapepose_t &pose);
+
+// A figure of no particular class standing in view 0..7: shapes no state reaches, and the
+// burning figure, which throws its arms up when `flailing`.
+void MkPaintFigure(MkSprite &s, int32_t ramp, bool robe, int32_t height, int32_t view8,
+                   bool flailing);

@@ -189,41 +189,6 @@ constexpr block_t blocks[] = {
     {2550, 2559, FIG_MARK, RAMP_GREY},
 };
 
-void PaintHumanoid(MkSprite &s, int32_t ramp, int32_t frame, int32_t height, bool robe)
-{
-    int32_t cx = BOX / 2;
-    int32_t top = FLOOR - height;
-    int32_t stride = Sin256(frame, 4) * 5 / 256; // legs swing from frame to frame
-    int32_t arm = Cos256(frame, 4) * 6 / 256;
-    int32_t head = height / 7;
-    int32_t torso = top + 2 * head;
-    int32_t hips = top + height * 11 / 20;
-    // Legs, then body, arms and head, so the figure overlaps itself from back to front.
-    if (robe)
-    {
-        int32_t xs[4] = {cx - 5, cx + 5, cx + 10 + stride / 2, cx - 10 - stride / 2};
-        int32_t ys[4] = {torso, torso, FLOOR, FLOOR};
-        SpriteFillPolygon(s, xs, ys, 4, ramp, 130, 60);
-    }
-    else
-    {
-        SpriteLine(s, cx - 3, hips, cx - 4 - stride, FLOOR - 1, 4, RAMP_BROWN, 90);
-        SpriteLine(s, cx + 3, hips, cx + 4 + stride, FLOOR - 1, 4, RAMP_BROWN, 80);
-        SpriteFillRect(s, cx - 5 - stride, FLOOR - 2, 5, 2, RAMP_GREY, 40, 0);
-        SpriteFillRect(s, cx + 1 + stride, FLOOR - 2, 5, 2, RAMP_GREY, 40, 0);
-        SpriteFillRect(s, cx - 7, torso, 14, hips - torso + 2, ramp, 140, 60);
-        SpriteFillRect(s, cx - 7, hips - 2, 14, 2, RAMP_BROWN, 60, 0);
-    }
-    SpriteLine(s, cx - 8, torso + 2, cx - 11, torso + 12 + arm, 3, ramp, 120);
-    SpriteLine(s, cx + 8, torso + 2, cx + 12, torso + 10 - arm, 3, ramp, 110);
-    SpriteFillEllipse(s, cx - 11, torso + 13 + arm, 2, 2, RAMP_SKIN, 150, 40);
-    SpriteFillEllipse(s, cx + 12, torso + 11 - arm, 2, 2, RAMP_SKIN, 150, 40);
-    SpriteFillEllipse(s, cx, top + head, head - 1, head, RAMP_SKIN, 160, 80);
-    SpriteFillRect(s, cx - head + 1, top, 2 * head - 2, head / 2 + 1, robe ? ramp : RAMP_OLIVE, 90,
-                   30);
-    SpriteOutline(s, 3);
-}
-
 void PaintRobot(MkSprite &s, int32_t ramp, int32_t frame)
 {
     int32_t cx = BOX / 2 + Sin256(frame, 8) * 2 / 256;
@@ -423,7 +388,7 @@ void PaintSkeleton(MkSprite &s, int32_t index)
     // A figure burning down to its bones over 48 frames.
     if (index < 24)
     {
-        PaintHumanoid(s, RAMP_GREY, index, 44, false);
+        MkPaintFigure(s, RAMP_GREY, false, 44, index % 8, true);
     }
     else
     {
@@ -478,20 +443,20 @@ MkSprite PaintPlaceholder(int32_t shape, const mkshapepose_t &pose)
     switch (block->figure)
     {
     case FIG_SOLDIER:
-        PaintHumanoid(s, block->ramp, index, 48, false);
+        MkPaintFigure(s, block->ramp, false, 47, index % 8, false);
         break;
     case FIG_MONK:
-        PaintHumanoid(s, block->ramp, index, 50, true);
+        MkPaintFigure(s, block->ramp, true, 50, index % 8, false);
         break;
     case FIG_ROBOT:
         PaintRobot(s, block->ramp, index);
         break;
     case FIG_BOSS:
-        PaintHumanoid(s, block->ramp, index, 60, index % 2 == 0);
+        MkPaintFigure(s, block->ramp, index % 2 == 0, 55, index % 8, false);
         break;
     case FIG_PLAYER:
         // The five characters' sets of 86 look alike but for their colours.
-        PaintHumanoid(s, index / 86 % 2 ? RAMP_SLATE : block->ramp, index % 86, 46, false);
+        MkPaintFigure(s, index / 86 % 2 ? RAMP_SLATE : block->ramp, false, 46, index % 8, false);
         break;
     case FIG_FIRE:
         PaintFlames(s, BOX / 2, BOX / 2 + 12, 24, 16, index, 0xF12Eu);
