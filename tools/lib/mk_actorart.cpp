@@ -240,11 +240,12 @@ std::vector<int32_t> WalkChain(posebuilder_t &b, int32_t start)
 void PutEffectChain(posebuilder_t &b, const std::vector<int32_t> &chain, int32_t owner)
 {
     int32_t n = static_cast<int32_t>(chain.size());
-    bool particles = false, blast = false;
+    bool particles = false, blast = false, saucer = false;
     for (int32_t slot : chain)
     {
         particles = particles || slot == S_PARTICLE || slot == S_PARTICLESPLAT;
         blast = blast || states[slot].think == TH_Explosion || states[slot].think == TH_GibBurst;
+        saucer = saucer || states[slot].think == TH_ZEKsaucerFly;
     }
     for (int32_t k = 0; k < n; k++)
     {
@@ -260,9 +261,13 @@ void PutEffectChain(posebuilder_t &b, const std::vector<int32_t> &chain, int32_t
         p.frames = static_cast<uint8_t>(n);
         p.owner = static_cast<uint8_t>(owner);
         p.blast = blast;
+        p.variant = saucer ? 1 : 0;
         for (int32_t kind = 0; kind * 12 <= (particles ? MAXPARTICLESHAPEDELTA : 0); kind++)
         {
-            p.variant = static_cast<uint8_t>(kind);
+            if (particles)
+            {
+                p.variant = static_cast<uint8_t>(kind);
+            }
             Put(b, st.shapenum + kind * 12, p, st.rotate);
         }
     }
@@ -684,7 +689,6 @@ enum primkind_t : uint8_t
 {
     PRIM_CAPSULE,
     PRIM_ELLIPSE,
-    PRIM_QUAD,
 };
 
 struct prim_t
@@ -875,7 +879,6 @@ struct humanpose_t
     bool pool = false;
     bool grab = false;
     bool launcher = false; // the player's missile weapons
-    int32_t shiftx = 0;
 };
 
 struct figurepoints_t
@@ -899,7 +902,7 @@ void PaintHumanoid(MkSprite &s, const look_t &look, const humanpose_t &pose, int
     int32_t abssin = std::abs(r.sinv), abscos = std::abs(r.cosv);
     // A body lying down spreads over its length: start it off centre so it stays in the box.
     int32_t length = H + 4;
-    r.cx = BOX / 2 + pose.shiftx;
+    r.cx = BOX / 2;
     if (pose.pivot == 0)
     {
         r.cx -= (length / 2) * r.sinf / 256 * (r.sinv >= 0 ? 1 : -1);
@@ -1161,6 +1164,11 @@ void PaintHumanoid(MkSprite &s, const look_t &look, const humanpose_t &pose, int
         Limb(r, shoulder, elbow[i], armr, look.ramp, 130);
         Limb(r, elbow[i], hand[i], armr - 1, look.ramp, 125);
         Ball(r, hand[i], 1 + bulk / 4, 1 + bulk / 4, look.skin, 170);
+        if (bulk >= 4)
+        {
+            // Armour on the shoulders of the heavy bosses.
+            Ball(r, {0, side * spread, sh + 1}, 3 + bulk / 3, 2 + bulk / 4, look.gear, 170, 1);
+        }
     }
     if (weapon)
     {
@@ -1464,6 +1472,14 @@ void PaintOwnedEffect(MkSprite &s, const mkshapepose_t &pose)
         {
             SpriteFillEllipse(s, cx, cy, grow / 3 + 1, grow / 3 + 1, RAMP_FIRE, 255, 0);
         }
+        return;
+    }
+    if (pose.variant == 1)
+    {
+        // A saucer, tilting as it flies.
+        look_t craft = looks[MKFIG_WALLOP];
+        craft.ramp = look.ramp;
+        PaintCraftView(s, craft, k * 4);
         return;
     }
     if (pose.owner == MKFIG_OVERPATROL)
