@@ -1,4 +1,5 @@
 // The shape encoder and the sprite lumps of the sample data.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -8,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include "actors/kv_states.h"
 #include "core/kv_bytes.h"
+#include "lib/mk_actorart.h"
 #include "lib/mk_art.h"
 #include "lib/mk_colour.h"
 #include "lib/mk_data.h"
@@ -282,4 +285,273 @@ TEST(SpriteSheet, WritesContactSheetsWhenAsked)
     sheet("sprites.ppm", sprites, 1, sprites.size() - 2, 64);
     std::vector<MkLump> guns = MakeGunLumps();
     sheet("guns.ppm", guns, 1, guns.size() - 1, 128);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Actor poses: what the state tables show must be painted as that pose.
+
+namespace
+{
+const std::vector<MkLump> &SpriteLumpsOnce()
+{
+    static const std::vector<MkLump> lumps = MakeSpriteLumps();
+    return lumps;
+}
+
+MkSprite ShapePicture(int32_t shape)
+{
+    return DecodeShape(SpriteLumpsOnce()[static_cast<size_t>(shape)].data, 64, 64, false);
+}
+
+struct box_t
+{
+    int32_t left = 64, top = 64, right = -1, bottom = -1, pixels = 0;
+    int32_t Width() const
+    {
+        return right - left + 1;
+    }
+    int32_t Height() const
+    {
+        return bottom - top + 1;
+    }
+};
+
+box_t PictureBox(const MkSprite &s)
+{
+    box_t b;
+    for (int32_t y = 0; y < s.height; y++)
+    {
+        for (int32_t x = 0; x < s.width; x++)
+        {
+            if (s.Get(x, y) != MK_TRANSPARENT)
+            {
+                b.left = std::min(b.left, x);
+                b.right = std::max(b.right, x);
+                b.top = std::min(b.top, y);
+                b.bottom = std::max(b.bottom, y);
+                b.pixels++;
+            }
+        }
+    }
+    return b;
+}
+
+int32_t CountRamp(const MkSprite &s, int32_t ramp)
+{
+    int32_t count = 0;
+    for (uint8_t c : s.pixels)
+    {
+        count += c != MK_TRANSPARENT && RampOfColour(c) == ramp;
+    }
+    return count;
+}
+
+// The states of a chain in play order, up to the first repeat.
+std::vector<const state_t *> ChainFrom(const state_t *start)
+{
+    std::vector<const state_t *> chain;
+    std::set<const state_t *> seen;
+    for (const state_t *st = start; st != nullptr && seen.insert(st).second; st = NextState(st))
+    {
+        chain.push_back(st);
+    }
+    return chain;
+}
+
+int32_t Views(const state_t &st)
+{
+    return st.rotate == 1 ? 8 : (st.rotate == 16 ? 16 : 1);
+}
+} // namespace
+
+TEST(ActorPoses, EveryFrameAStartStateReachesIsPaintedInItsPose)
+{
+    const std::vector<mkshapepose_t> &poses = MkShapePoses();
+    // Start states with the shape offsets their actors may be drawn with.
+    struct start_t
+    {
+        const state_t *state;
+        std::vector<int32_t> deltas;
+    };
+    std::vector<start_t> starts;
+    for (int32_t cls = CLASSSTATEFIRST; cls < CLASSSTATEFIRST + CLASSSTATECLASSES; cls++)
+    {
+        for (int32_t kind = 0; kind < NUMSTATEKINDS; kind++)
+        {
+            const state_t *st = ClassState(kind, cls);
+            if (st == nullptr || kind == SK_ALTDIE)
+            {
+                continue;
+            }
+            std::vector<int32_t> deltas = {0};
+            bool hurt =
+                kind == SK_PAIN1 || kind == SK_PAIN2 || kind == SK_DIE || kind == SK_CRUSHED;
+            if (hurt && LowGoreShapeDelta(cls) > 0)
+            {
+                deltas.push_back(LowGoreShapeDelta(cls));
+            }
+            if (cls == 13)
+            {
+                deltas = {0, 16, 32, 48}; // the dark monk's damage phases
+            }
+            starts.push_back({st, deltas});
+        }
+    }
+    std::vector<int32_t> characters;
+    for (int32_t c = 0; c * 86 <= MAXPLAYERSHAPEDELTA; c++)
+    {
+        characters.push_back(c * 86);
+    }
+    for (int32_t slot : {S_PLAYER_STAND, S_PLAYER_WALK, S_PLAYER_BULLETFIRE, S_PLAYER_MISSILEFIRE,
+                         S_PLAYER_DEATHFALL})
+    {
+        starts.push_back({&states[slot], characters});
+    }
+
+    int32_t checked = 0;
+    for (const start_t &start : starts)
+    {
+        for (const state_t *st : ChainFrom(start.state))
+        {
+            if (st->shapenum < 0)
+            {
+                continue;
+            }
+            for (int32_t delta : start.deltas)
+            {
+                for (int32_t view = 0; view < Views(*st); view++)
+                {
+                    int32_t shape = st->shapenum + delta + view;
+                    ASSERT_GT(shape, 0);
+                    ASSERT_LT(shape, MKSPRITECOUNT);
+                    if (MkStaticOwnsShape(shape))
+                    {
+                        continue; // both name the number; the static's picture stays
+                    }
+                    const mkshapepose_t &pose = poses[static_cast<size_t>(shape)];
+                    EXPECT_NE(pose.pose, MKPOSE_NONE) << "slot " << st->slot << " shape " << shape;
+                    EXPECT_NE(pose.figure, MKFIG_NONE) << "slot " << st->slot;
+                    EXPECT_FALSE(pose.filler) << "slot " << st->slot;
+                    EXPECT_GT(PictureBox(ShapePicture(shape)).pixels, 40)
+                        << "slot " << st->slot << " shape " << shape;
+                    checked++;
+                }
+            }
+        }
+    }
+    EXPECT_GT(checked, 1000);
+}
+
+TEST(ActorPoses, ChainsGiveEachFramePoseAndView)
+{
+    const std::vector<mkshapepose_t> &poses = MkShapePoses();
+    auto at = [&](int32_t shape) { return poses[static_cast<size_t>(shape)]; };
+    // lowguard: stand 5 (8 views), walk 13/21/29/37, attack 1..4 firing on 3, pain 45,
+    // die 47..50 and the corpse 51; the low-gore set 7 shapes on.
+    EXPECT_EQ(at(5).pose, MKPOSE_STAND);
+    EXPECT_EQ(at(5 + 4).view, 4);
+    EXPECT_EQ(at(5 + 4).views, 8);
+    EXPECT_EQ(at(29 + 2).pose, MKPOSE_WALK);
+    EXPECT_EQ(at(29 + 2).frame, 2);
+    EXPECT_EQ(at(29 + 2).frames, 4);
+    EXPECT_EQ(at(3).pose, MKPOSE_FIRE);
+    EXPECT_EQ(at(2).pose, MKPOSE_AIM);
+    EXPECT_EQ(at(45).pose, MKPOSE_PAIN);
+    EXPECT_EQ(at(48).pose, MKPOSE_DIE);
+    EXPECT_EQ(at(51).pose, MKPOSE_DEAD);
+    EXPECT_TRUE(at(51 + 7).lowgore);
+    EXPECT_EQ(at(51 + 7).pose, MKPOSE_DEAD);
+    EXPECT_EQ(at(59).pose, MKPOSE_HIDDEN);
+    EXPECT_EQ(at(61).pose, MKPOSE_RISE);
+    EXPECT_EQ(at(192).pose, MKPOSE_ROLL);
+    EXPECT_EQ(at(284).pose, MKPOSE_BEG);
+    // roboguard and the dark monk turn through 16 views; the players' five sets follow 1127.
+    EXPECT_EQ(at(358 + 15).views, 16);
+    EXPECT_EQ(at(1956 + 48 + 3).variant, 3);
+    EXPECT_EQ(at(1127 + 3 * 86).figure, MKFIG_PLAYER0 + 3);
+    EXPECT_EQ(at(1173 + 86).pose, MKPOSE_DEAD);
+    // Explosions run through their chain from the first frame to the last.
+    EXPECT_EQ(at(424).pose, MKPOSE_EFFECT);
+    EXPECT_EQ(at(424).frame, 0);
+    EXPECT_EQ(at(448).frame, 24);
+}
+
+TEST(ActorPoses, PosesTellApartByShape)
+{
+    // Per class: its stand, walk, die and attack starts.
+    for (int32_t cls : {2, 3, 4, 5, 7, 9})
+    {
+        SCOPED_TRACE(cls);
+        const state_t *stand = ClassState(SK_STAND, cls);
+        box_t upright = PictureBox(ShapePicture(stand->shapenum));
+        EXPECT_GT(upright.Height(), upright.Width() * 3 / 2);
+        EXPECT_GE(upright.bottom, 61); // stands on the floor
+
+        std::set<std::vector<uint8_t>> views;
+        for (int32_t v = 0; v < 8; v++)
+        {
+            views.insert(ShapePicture(stand->shapenum + v).pixels);
+        }
+        EXPECT_EQ(views.size(), 8u);
+
+        std::vector<const state_t *> walk = ChainFrom(ClassState(SK_CHASE, cls));
+        ASSERT_EQ(walk.size(), 4u);
+        for (int32_t v = 0; v < 8; v += 2)
+        {
+            std::set<std::vector<uint8_t>> frames;
+            for (const state_t *st : walk)
+            {
+                frames.insert(ShapePicture(st->shapenum + v).pixels);
+            }
+            EXPECT_EQ(frames.size(), 4u) << "view " << v;
+        }
+
+        // The fall gets lower frame by frame and ends on the floor, long and flat, in blood.
+        std::vector<const state_t *> die = ChainFrom(ClassState(SK_DIE, cls));
+        int32_t previous = 64;
+        for (const state_t *st : die)
+        {
+            box_t b = PictureBox(ShapePicture(st->shapenum));
+            EXPECT_LE(b.Height(), previous + 1) << "shape " << st->shapenum;
+            previous = b.Height();
+        }
+        MkSprite dead = ShapePicture(die.back()->shapenum);
+        box_t corpse = PictureBox(dead);
+        EXPECT_GT(corpse.Width(), corpse.Height() * 2);
+        EXPECT_GE(corpse.bottom, 62);
+        EXPECT_LT(corpse.Height(), upright.Height() / 2);
+
+        // The firing frame flashes; the frame before it does not.
+        std::vector<const state_t *> attack = ChainFrom(ClassState(SK_ATTACK, cls));
+        for (size_t i = 1; i < attack.size(); i++)
+        {
+            if (attack[i]->think == TH_Shoot)
+            {
+                EXPECT_GT(CountRamp(ShapePicture(attack[i]->shapenum), RAMP_FIRE),
+                          CountRamp(ShapePicture(attack[i - 1]->shapenum), RAMP_FIRE) + 10);
+            }
+        }
+    }
+}
+
+TEST(ActorPoses, LowGoreFramesShedNoBlood)
+{
+    // The lowguard's corpse and its low-gore twin: the same body, the pool left out.
+    int32_t dead = ChainFrom(ClassState(SK_DIE, 2)).back()->shapenum;
+    int32_t blood = CountRamp(ShapePicture(dead), RAMP_RED);
+    int32_t clean = CountRamp(ShapePicture(dead + LowGoreShapeDelta(2)), RAMP_RED);
+    EXPECT_GT(blood, 20);
+    EXPECT_EQ(clean, 0);
+}
+
+TEST(ActorPoses, AnExplosionGrowsThenFades)
+{
+    std::vector<const state_t *> chain = ChainFrom(&states[S_BIGEXPLOSION]);
+    ASSERT_GT(chain.size(), 10u);
+    int32_t first = PictureBox(ShapePicture(chain.front()->shapenum)).pixels;
+    int32_t middle = PictureBox(ShapePicture(chain[chain.size() / 2]->shapenum)).pixels;
+    EXPECT_GT(middle, first * 2);
+    int32_t firemiddle = CountRamp(ShapePicture(chain[chain.size() / 2]->shapenum), RAMP_FIRE);
+    int32_t firelast = CountRamp(ShapePicture(chain.back()->shapenum), RAMP_FIRE);
+    EXPECT_LT(firelast, firemiddle / 2);
 }

@@ -366,3 +366,27 @@ MkSprite SpriteMirror(const MkSprite &s)
     }
     return m;
 }
+
+int32_t Sin256(int32_t step, int32_t parts)
+{
+    // A quarter-wave table keeps the art the same on every compiler.
+    static constexpr int32_t table[17] = {0,   25,  50,  74,  98,  121, 142, 162, 181,
+                                          198, 213, 226, 237, 245, 251, 255, 256};
+    int32_t a = ((step % parts) + parts) % parts * 64 / parts; // 0..63 around the circle
+    int32_t q = a / 16, r = a % 16;
+    switch (q)
+    {
+    case 0:
+        return table[r];
+    case 1:
+        return table[16 - r];
+    case 2:
+        return -table[r];
+    default:
+        return -table[16 - r];
+    }
+}
+int32_t Cos256(int32_t step, int32_t parts)
+{
+    return Sin256(step + parts / 4, parts);
+}

@@ -71,3 +71,7 @@ void SpriteOutline(MkSprite &s, int32_t steps);
 uint8_t MkDarker(uint8_t colour, int32_t steps);
 // Mirrors the box left to right.
 MkSprite SpriteMirror(const MkSprite &s);
+// Sine and cosine of `step` parts of a turn divided into `parts`, scaled by 256; the same on
+// every compiler.
+int32_t Sin256(int32_t step, int32_t parts);
+int32_t Cos256(int32_t step, int32_t parts);

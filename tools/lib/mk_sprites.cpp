@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "mk_actorart.h"
 #include "mk_canvas.h"
 #include "mk_colour.h"
 #include "mk_noise.h"
@@ -115,31 +116,6 @@ const std::vector<std::string> &GunNames()
     return names;
 }
 
-// Sine and cosine of a turn divided into `parts`, scaled by 256.
-int32_t Sin256(int32_t step, int32_t parts)
-{
-    // A quarter-wave table keeps the art the same on every compiler.
-    static constexpr int32_t table[17] = {0,   25,  50,  74,  98,  121, 142, 162, 181,
-                                          198, 213, 226, 237, 245, 251, 255, 256};
-    int32_t a = ((step % parts) + parts) % parts * 64 / parts; // 0..63 around the circle
-    int32_t q = a / 16, r = a % 16;
-    switch (q)
-    {
-    case 0:
-        return table[r];
-    case 1:
-        return table[16 - r];
-    case 2:
-        return -table[r];
-    default:
-        return -table[16 - r];
-    }
-}
-int32_t Cos256(int32_t step, int32_t parts)
-{
-    return Sin256(step + parts / 4, parts);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Placeholder figures: every shape of the range that no static owns is one of these, chosen
 // by the block it lies in, so each kind of thing keeps its own silhouette and colour.
@@ -212,41 +188,6 @@ constexpr block_t blocks[] = {
     {2502, 2529, FIG_ORB, RAMP_LAMPBLUE},  {2530, 2549, FIG_SPARK, RAMP_PURPLE},
     {2550, 2559, FIG_MARK, RAMP_GREY},
 };
-
-void PaintHumanoid(MkSprite &s, int32_t ramp, int32_t frame, int32_t height, bool robe)
-{
-    int32_t cx = BOX / 2;
-    int32_t top = FLOOR - height;
-    int32_t stride = Sin256(frame, 4) * 5 / 256; // legs swing from frame to frame
-    int32_t arm = Cos256(frame, 4) * 6 / 256;
-    int32_t head = height / 7;
-    int32_t torso = top + 2 * head;
-    int32_t hips = top + height * 11 / 20;
-    // Legs, then body, arms and head, so the figure overlaps itself from back to front.
-    if (robe)
-    {
-        int32_t xs[4] = {cx - 5, cx + 5, cx + 10 + stride / 2, cx - 10 - stride / 2};
-        int32_t ys[4] = {torso, torso, FLOOR, FLOOR};
-        SpriteFillPolygon(s, xs, ys, 4, ramp, 130, 60);
-    }
-    else
-    {
-        SpriteLine(s, cx - 3, hips, cx - 4 - stride, FLOOR - 1, 4, RAMP_BROWN, 90);
-        SpriteLine(s, cx + 3, hips, cx + 4 + stride, FLOOR - 1, 4, RAMP_BROWN, 80);
-        SpriteFillRect(s, cx - 5 - stride, FLOOR - 2, 5, 2, RAMP_GREY, 40, 0);
-        SpriteFillRect(s, cx + 1 + stride, FLOOR - 2, 5, 2, RAMP_GREY, 40, 0);
-        SpriteFillRect(s, cx - 7, torso, 14, hips - torso + 2, ramp, 140, 60);
-        SpriteFillRect(s, cx - 7, hips - 2, 14, 2, RAMP_BROWN, 60, 0);
-    }
-    SpriteLine(s, cx - 8, torso + 2, cx - 11, torso + 12 + arm, 3, ramp, 120);
-    SpriteLine(s, cx + 8, torso + 2, cx + 12, torso + 10 - arm, 3, ramp, 110);
-    SpriteFillEllipse(s, cx - 11, torso + 13 + arm, 2, 2, RAMP_SKIN, 150, 40);
-    SpriteFillEllipse(s, cx + 12, torso + 11 - arm, 2, 2, RAMP_SKIN, 150, 40);
-    SpriteFillEllipse(s, cx, top + head, head - 1, head, RAMP_SKIN, 160, 80);
-    SpriteFillRect(s, cx - head + 1, top, 2 * head - 2, head / 2 + 1, robe ? ramp : RAMP_OLIVE, 90,
-                   30);
-    SpriteOutline(s, 3);
-}
 
 void PaintRobot(MkSprite &s, int32_t ramp, int32_t frame)
 {
@@ -447,7 +388,7 @@ void PaintSkeleton(MkSprite &s, int32_t index)
     // A figure burning down to its bones over 48 frames.
     if (index < 24)
     {
-        PaintHumanoid(s, RAMP_GREY, index, 44, false);
+        MkPaintFigure(s, RAMP_GREY, false, 44, index % 8, true);
     }
     else
     {
@@ -487,7 +428,7 @@ void PaintMark(MkSprite &s, int32_t ramp, int32_t index)
     SpriteOutline(s, 3);
 }
 
-MkSprite PaintPlaceholder(int32_t shape)
+MkSprite PaintPlaceholder(int32_t shape, const mkshapepose_t &pose)
 {
     MkSprite s = MkNewSprite(BOX, BOX);
     const block_t *block = &blocks[0];
@@ -502,26 +443,34 @@ MkSprite PaintPlaceholder(int32_t shape)
     switch (block->figure)
     {
     case FIG_SOLDIER:
-        PaintHumanoid(s, block->ramp, index, 48, false);
+        MkPaintFigure(s, block->ramp, false, 47, index % 8, false);
         break;
     case FIG_MONK:
-        PaintHumanoid(s, block->ramp, index, 50, true);
+        MkPaintFigure(s, block->ramp, true, 50, index % 8, false);
         break;
     case FIG_ROBOT:
         PaintRobot(s, block->ramp, index);
         break;
     case FIG_BOSS:
-        PaintHumanoid(s, block->ramp, index, 60, index % 2 == 0);
+        MkPaintFigure(s, block->ramp, index % 2 == 0, 55, index % 8, false);
         break;
     case FIG_PLAYER:
         // The five characters' sets of 86 look alike but for their colours.
-        PaintHumanoid(s, index / 86 % 2 ? RAMP_SLATE : block->ramp, index % 86, 46, false);
+        MkPaintFigure(s, index / 86 % 2 ? RAMP_SLATE : block->ramp, false, 46, index % 8, false);
         break;
     case FIG_FIRE:
         PaintFlames(s, BOX / 2, BOX / 2 + 12, 24, 16, index, 0xF12Eu);
         break;
     case FIG_EXPLOSION:
-        PaintExplosion(s, index % 25, 25);
+        // An explosion's frames follow the chain that plays them: it grows, then fades.
+        if (pose.pose == MKPOSE_EFFECT)
+        {
+            PaintExplosion(s, pose.frame * 25 / std::max<int32_t>(pose.frames, 1), 25);
+        }
+        else
+        {
+            PaintExplosion(s, index % 25, 25);
+        }
         break;
     case FIG_SMOKE:
         PaintPuffs(s, block->ramp, index % 8, 170, 0x5300u);
@@ -1587,6 +1536,12 @@ std::string MkGunName(int32_t offset)
     return offset > 0 && offset < MKGUNCOUNT ? GunNames()[static_cast<size_t>(offset)] : "";
 }
 
+bool MkStaticOwnsShape(int32_t shape)
+{
+    static const std::vector<staticpicture_t> owner = StaticPictures();
+    return shape > 0 && shape < MKSPRITECOUNT && owner[static_cast<size_t>(shape)].kind >= 0;
+}
+
 std::vector<MkLump> MakeSpriteLumps()
 {
     std::vector<MkLump> lumps;
@@ -1596,9 +1551,11 @@ std::vector<MkLump> MakeSpriteLumps()
     {
         const staticpicture_t &picture = owner[static_cast<size_t>(shape)];
         MkSprite s = MkNewSprite(BOX, BOX);
-        if (picture.kind < 0 || !PaintStaticFrame(s, picture.kind, picture.frame))
+        const mkshapepose_t &pose = MkShapePoses()[static_cast<size_t>(shape)];
+        if ((picture.kind < 0 || !PaintStaticFrame(s, picture.kind, picture.frame)) &&
+            !MkPaintActorShape(s, pose))
         {
-            s = PaintPlaceholder(shape);
+            s = PaintPlaceholder(shape, pose);
         }
         std::vector<uint8_t> data =
             IsTranslucentShape(shape) ? EncodeTransShape(s, BOX, 30) : EncodeShape(s, BOX);

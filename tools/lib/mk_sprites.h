@@ -14,6 +14,9 @@ constexpr int32_t MKGUNCOUNT = 93;      // "GUNSTART" + 1 .. + 92
 std::string MkSpriteName(int32_t shape);
 std::string MkGunName(int32_t offset);
 
+// True when a static kind's picture takes the shape number; it wins over any actor frame that
+// names the same number.
+bool MkStaticOwnsShape(int32_t shape);
 // "SHAPSTRT", the 2559 sprites, "SHAPSTOP".
 std::vector<MkLump> MakeSpriteLumps();
 // "GUNSTART" and the weapon frames drawn over the view.
