@@ -10,6 +10,7 @@
 #include "core/kv_bytes.h"
 #include "core/kv_main.h"
 #include "core/kv_sound.h"
+#include "core/kv_util.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
 #include "frontend/kv_config.h"
@@ -17,6 +18,7 @@
 #include "kv_testsupport.h"
 #include "play/kv_playr.h"
 #include "soundlayer_fixture.h"
+#include "world/kv_mapfile.h"
 
 namespace
 {
@@ -422,6 +424,15 @@ class MusicLayer : public SoundLayer
         // Nothing remembered from an earlier test.
         MU_ReturnToPosition();
         fakesound.songtimes.clear();
+        // The level song hangs on the date and the level's song icon: neither may leak in.
+        const calendardate_t ordinary = {15, 6, 2000, 5};
+        SetCalendarDateOverride(&ordinary);
+        levelplanes[PLANE_INFO] = nullptr;
+    }
+    void TearDown() override
+    {
+        SetCalendarDateOverride(nullptr);
+        SoundLayer::TearDown();
     }
     int32_t SongLump(int32_t song)
     {

@@ -8,12 +8,14 @@
 #include "core/kv_bytes.h"
 #include "core/kv_main.h"
 #include "core/kv_sound.h"
+#include "core/kv_util.h"
 #include "core/kv_wad.h"
 #include "frontend/kv_config.h"
 #include "kv_fakesound.h"
 #include "kv_testsupport.h"
 #include "lib/mk_sound.h"
 #include "lib/mk_wad.h"
+#include "world/kv_mapfile.h"
 
 namespace
 {
@@ -189,6 +191,10 @@ TEST(MkSound, TheSoundLayerRunsOnTheArchives)
     quietstartup = 1;
     W_InitFiles(files);
 
+    // The level song hangs on the date and the level's song icon: neither may leak in.
+    const calendardate_t ordinary = {15, 6, 2000, 5};
+    SetCalendarDateOverride(&ordinary);
+    levelplanes[PLANE_INFO] = nullptr;
     UseFakeSoundDriver();
     fxmode = 6;
     musicmode = 6;
@@ -204,6 +210,7 @@ TEST(MkSound, TheSoundLayerRunsOnTheArchives)
     MU_Close();
     SD_Close();
     RemoveFakeSoundDriver();
+    SetCalendarDateOverride(nullptr);
 }
 
 } // namespace
