@@ -80,6 +80,16 @@ constexpr uint32_t FL_REMOVEONLAND = 0x4000;
 constexpr uint32_t FL_GUIDEDTARGET = 0x200000;
 constexpr uint32_t FL_ACTIVE = 0x400000;
 constexpr uint32_t FL_SOLID = 0x800000;
+// Player flag bits.
+constexpr uint32_t FL_ELASTOAIR = 0x100;
+constexpr uint32_t FL_ELASTO = 0x200;
+constexpr uint32_t FL_MERCURY = 0x400;
+constexpr uint32_t FL_BLOCKED = 0x800;
+constexpr uint32_t FL_PUSHED = 0x2000;
+constexpr uint32_t FL_GODMODE = 0x8000;
+constexpr uint32_t FL_DOGMODE = 0x10000;
+constexpr uint32_t FL_RIDING = 0x2000000;
+constexpr uint32_t FL_MATERIALISED = 0x10000000;
 
 // In memory only: the saved form is written field by field by the actor save block.
 struct actor_t

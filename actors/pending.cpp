@@ -32,10 +32,6 @@ actor_t *snakehead = nullptr, *snaketail = nullptr;
 
 actor_t *snakedeatheffect = nullptr;
 
-void MoveActor(actor_t *)
-{
-}
-
 void T_RollEnd(actor_t *)
 {
 }
@@ -453,4 +449,20 @@ void SpawnRoboboss(int32_t, int32_t)
 actor_t *SpawnInertAtPoint(int32_t, int32_t, int32_t)
 {
     return nullptr;
+}
+
+void ApplyDamage(void *, int32_t)
+{
+}
+
+void Collision(actor_t *, void *, int32_t, int32_t)
+{
+}
+
+void StrikeguardDodge(actor_t *)
+{
+}
+
+void RecordActorDeath(actor_t *)
+{
 }

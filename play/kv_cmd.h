@@ -29,5 +29,11 @@ void ProcessTicCommands();
 void AddGameOverCommand();
 void AddEndGameCommand();
 void AddQuitCommand();
+// Tic of the next command this node builds.
+extern int32_t controlupdatetime;
+// 5 pauses, 11 unpauses.
+void AddPauseCommand(int32_t type);
+void AddRespawnCommand();
+void AddExitCommand();
 // addressee 255 is every player.
 void AddRemoteRidiculeCommand(int32_t from, int32_t addressee, int32_t number);

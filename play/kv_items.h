@@ -4,3 +4,7 @@
 
 // Battle respawn delay in tics of an item of a static kind.
 int32_t ItemRespawnTime(int32_t kind);
+
+struct actor_t;
+// The weapons kept while god or dog mode lasted come back.
+void RestoreNormalWeapons(actor_t *actor);

@@ -102,4 +102,15 @@ constexpr int32_t NUMCHARACTERS = 5;
 extern const characterinfo_t characters[NUMCHARACTERS];
 
 int32_t MaxHitPoints(const playerstate_t *ps);
+// Walk or run speed of this tic.
+int32_t PlayerTopSpeed(const playerstate_t *ps);
+// The record of a player actor, found through its counter.
+playerstate_t *PlayerStateOf(const actor_t *actor);
+// Spawn direction 0..3 (north, east, south, west) as a fine angle.
+int32_t SpawnDirectionAngle(int32_t direction);
+void PlacePlayer(int32_t tilex, int32_t tiley, int32_t direction, actor_t *actor);
+void ResyncLoadedPlayer();
+void ResetPlayerHorizon(actor_t *actor);
+// The local dead player may ask for a respawn.
+extern uint8_t respawnready;
 void ComputePlayerSpeeds();

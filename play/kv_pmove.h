@@ -3,7 +3,34 @@
 #include <cstdint>
 
 struct actor_t;
+struct playerstate_t;
 
 void T_Player(actor_t *actor);
 void T_DeadWait(actor_t *actor);
 void T_Tag(actor_t *actor);
+
+// Height modes of a player actor, kept in its temp2.
+enum heightmode_t : int32_t
+{
+    HM_NORMAL,
+    HM_RETURN,
+    HM_HOLEFALL,
+    HM_HOLECLIMB,
+    HM_PRESSED,
+    HM_GODSTART,
+    HM_GODEND,
+    HM_DOGSTART,
+    HM_DOGEND,
+    HM_STEPDOWN,
+    HM_STEPUP,
+};
+
+void PlayerTicCommon(actor_t *actor);
+void UpdatePlayerTurn(actor_t *actor);
+void UpdatePlayerLook(actor_t *actor);
+void ApplyFlyControls(actor_t *actor, playerstate_t *ps);
+void UpdatePlayerHeight(actor_t *actor, playerstate_t *ps);
+void PlayerIdleSounds(actor_t *actor, playerstate_t *ps);
+void UpdatePowerups(actor_t *actor, playerstate_t *ps);
+// The full move was blocked: keeps the axis that still moves.
+void PlayerSlideMove(actor_t *actor);

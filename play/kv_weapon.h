@@ -18,3 +18,9 @@ extern actor_t *missilecam;
 
 // Re-arms the players when a new Hunter round begins.
 void UpdateRoundWeapons();
+
+// Rows of the weapon table that other modules read.
+int32_t WeaponScreenHeight(int32_t weapon);
+void StartPlayerAttack(actor_t *actor);
+void CheckWeaponChange(actor_t *actor);
+void UpdateWeaponHeight(actor_t *actor);

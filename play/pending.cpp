@@ -3,6 +3,7 @@
 #include "play/kv_battle.h"
 #include "play/kv_cheat.h"
 #include "play/kv_cmd.h"
+#include "play/kv_contact.h"
 #include "play/kv_control.h"
 #include "play/kv_demo.h"
 #include "play/kv_items.h"
@@ -10,10 +11,9 @@
 #include "play/kv_net.h"
 #include "play/kv_playr.h"
 #include "play/kv_pmove.h"
+#include "play/kv_ridicule.h"
 #include "play/kv_server.h"
 #include "play/kv_weapon.h"
-
-actor_t *localplayer = nullptr;
 
 uint8_t battleactive = 0;
 
@@ -46,25 +46,9 @@ void FinishTypedMessage(int32_t, int32_t)
 {
 }
 
-playerstate_t playerstates[MAXPLAYERS];
-
-actor_t *playerobjects[MAXPLAYERS];
-
-void ResetPlayerState(playerstate_t *)
-{
-}
-
-void ResetPlayerWeapons(playerstate_t *)
-{
-}
-
 uint8_t demorecording = 0;
 
 uint8_t demoplayback = 0;
-
-static_t *corpses[NUMCORPSES];
-
-int32_t corpseindex = 0;
 
 void ClearPlayerTargets(actor_t *)
 {
@@ -77,22 +61,6 @@ void ApplyPlayerCommand(actor_t *)
 int32_t gravity = 30000;
 
 actor_t *lastplayermissile = nullptr;
-
-void T_Respawned(actor_t *)
-{
-}
-
-void T_Player(actor_t *)
-{
-}
-
-void T_DeadWait(actor_t *)
-{
-}
-
-void T_Tag(actor_t *)
-{
-}
 
 void T_Attack(actor_t *)
 {
@@ -207,22 +175,6 @@ void UpdateRoundWeapons()
 {
 }
 
-playerstate_t *localplayerstate = &playerstates[0];
-
-const characterinfo_t characters[NUMCHARACTERS] = {
-    {8448, 18432, 100, 2, 25}, {8704, 20992, 85, 3, 32},  {7936, 16384, 150, 3, 20},
-    {8960, 21760, 70, 2, 33},  {8192, 17408, 120, 3, 25},
-};
-
-int32_t MaxHitPoints(const playerstate_t *)
-{
-    return 0;
-}
-
-void ComputePlayerSpeeds()
-{
-}
-
 netcontrol_t *netcontrol = nullptr;
 
 void OpenNetControl()
@@ -250,12 +202,6 @@ void AdjustGameClock()
 }
 
 void CheckPlayerSync()
-{
-}
-
-uint8_t buttonpoll[NUMBUTTONTYPES];
-
-void PollControls()
 {
 }
 
@@ -307,10 +253,6 @@ const char *const colornames[NUMUNIFORMCOLOURS] = {
     "Grey", "Brown", "Black", "Tan", "Red", "Olive", "Blue", "White", "Green", "Purple", "Orange",
 };
 
-void SpawnPlayerObject(int32_t, int32_t, int32_t, int32_t)
-{
-}
-
 actor_t *RevivePlayer(int32_t, int32_t, int32_t, actor_t *)
 {
     return nullptr;
@@ -323,4 +265,51 @@ void SetBulletHoleSlot(int32_t, static_t *)
 int32_t ItemRespawnTime(int32_t)
 {
     return 0;
+}
+
+int32_t controlupdatetime = 0;
+
+void AddPauseCommand(int32_t)
+{
+}
+
+void AddRespawnCommand()
+{
+}
+
+void AddExitCommand()
+{
+}
+
+int32_t WeaponScreenHeight(int32_t)
+{
+    return 0;
+}
+
+void RestoreNormalWeapons(actor_t *)
+{
+}
+
+void StartPlayerAttack(actor_t *)
+{
+}
+
+void CheckWeaponChange(actor_t *)
+{
+}
+
+void UpdateWeaponHeight(actor_t *)
+{
+}
+
+void PlayerUse(actor_t *)
+{
+}
+
+void CheckPlayerContacts(actor_t *)
+{
+}
+
+void CheckLiveRidiculeButton(actor_t *, playerstate_t *)
+{
 }

@@ -31,6 +31,8 @@ extern maskedwall_t *activemaskedhead, *activemaskedtail;
 // The z at which an object stands on a tile, by its platform code.
 int32_t PlatformHeight(int32_t tilex, int32_t tiley);
 
+// 1 when the wall was breakable.
+int32_t BreakMaskedWall(int32_t index);
 void PlaceMaskedWalls();
 void FixMaskedWalls();
 void AddToActiveMaskedWalls(maskedwall_t *wall);

@@ -156,3 +156,8 @@ void StepAnimatedMaskedWalls()
 void AnimateWalls()
 {
 }
+
+int32_t BreakMaskedWall(int32_t)
+{
+    return 0;
+}
