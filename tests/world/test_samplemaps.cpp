@@ -87,8 +87,12 @@ void CheckAgainstSource(const MkMap &map, const std::string &what)
                 expected = static_cast<uint16_t>(W_GetNumForName(row->marker) + v +
                                                  row->lumpoffset + (upper ? TILE_ABOVE : 0));
             }
+            // Once the level is built, the tile a player stands on takes items again.
+            const actor_t *occupant = OccupantActor(actorat[x][y]);
+            bool free = actorat[x][y] == nullptr ||
+                        (occupant != nullptr && occupant->obclass == player && !levelloading);
             bool spawnable = IsAreaCode(v) && i != INFO_SEETHROUGH && x >= 2 && y >= 2 &&
-                             staticat[x][y] == nullptr && actorat[x][y] == nullptr;
+                             staticat[x][y] == nullptr && free;
             if (tilegrid[x][y] != expected || IsSpawnableTile(x, y) != spawnable)
             {
                 ADD_FAILURE() << what << " tile " << x << "," << y << " value " << v << ": word "

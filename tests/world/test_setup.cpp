@@ -210,8 +210,12 @@ TEST_F(BuildLevelTest, PlayersLeaveGodAndDogModesWithTheLevel)
     playerstates[2].missileweapon = 6;
     playerstates[2].weapon = 6;
     playerstates[2].savedweapon = 0;
-    newgamestarted = 1;
+    // The next level of a running game: a new game would hand out new weapons.
+    newgamestarted = 0;
+    const int32_t level = gamestate.level;
+    gamestate.level = 1;
     ResetPlayersForLevel();
+    gamestate.level = level;
     EXPECT_EQ(newgamestarted, 0);
     EXPECT_EQ(playerstates[0].weapon, 2);
     EXPECT_EQ(playerstates[0].newweapon, 2);
