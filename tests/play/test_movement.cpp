@@ -1,0 +1,240 @@
+// The player's move of a tic: speed limit, walls that block, sliding, corners, doors, friction.
+#include <cstdlib>
+
+#include "actors/kv_actor.h"
+#include "actors/kv_move.h"
+#include "actors/kv_states.h"
+#include "core/kv_sqrt.h"
+#include "play/kv_battle.h"
+#include "play/kv_control.h"
+#include "play/kv_playr.h"
+#include "play/kv_pmove.h"
+#include "play_fixture.h"
+#include "world/kv_door.h"
+#include "world/kv_setup.h"
+
+namespace
+{
+// x grows east, y south; the player starts at (2, 2).
+const std::vector<std::string> room = {
+    "########",
+    "#......#",
+    "#......#",
+    "#....,,#",
+    "#.D#####",
+    "########",
+};
+
+// Each Push is one tic of the player's momentum through MoveActor.
+struct MovementTest : PlayTest
+{
+    actor_t *pl = nullptr;
+    void SetUp() override
+    {
+        PlayTest::SetUp();
+        Room(room);
+        pl = Spawn(2, 2);
+        playerstates[0].topspeed = 0x10000;
+    }
+    void Push(int32_t momx, int32_t momy)
+    {
+        pl->momx = momx;
+        pl->momy = momy;
+        MoveActor(pl);
+    }
+};
+
+TEST_F(MovementTest, AWallStopsThePlayerShortOfItsFace)
+{
+    // West wall at x = 0: the player's box (0x5700) may not reach into tile 0.
+    for (int32_t i = 0; i < 40; i++)
+    {
+        Push(-0x4000, 0);
+    }
+    EXPECT_GE(pl->x - 0x5700, 0x10000) << "never inside the wall tile";
+    EXPECT_LT(pl->x - 0x5700, 0x10000 + 0x4000) << "stopped close to the face";
+    EXPECT_EQ(pl->y, (2 << 16) + 0x8000);
+    EXPECT_EQ(pl->momx, 0);
+    EXPECT_EQ(pl->tilex, 1);
+}
+
+TEST_F(MovementTest, ADiagonalMoveAlongAWallSlidesOnTheFreeAxis)
+{
+    pl->x = 0x10000 + 0x5800; // against the west wall
+    pl->tilex = 1;
+    Push(-0x2000, 0x1800);
+    EXPECT_EQ(pl->x, 0x10000 + 0x5800);
+    EXPECT_EQ(pl->y, (2 << 16) + 0x8000 + 0x1800);
+    EXPECT_EQ(pl->momx, 0);
+    EXPECT_EQ(pl->momy, FixedMulRound(0x1800, PLAYERFRICTION));
+}
+
+TEST_F(MovementTest, InACornerBothAxesStop)
+{
+    pl->x = 0x10000 + 0x5800;
+    pl->y = 0x10000 + 0x5800;
+    pl->tilex = 1;
+    pl->tiley = 1;
+    Push(-0x2000, -0x2000);
+    EXPECT_EQ(pl->x, 0x10000 + 0x5800);
+    EXPECT_EQ(pl->y, 0x10000 + 0x5800);
+    EXPECT_EQ(pl->momx, 0);
+    EXPECT_EQ(pl->momy, 0);
+}
+
+TEST_F(MovementTest, MomentumIsCappedToTheTopSpeedOfTheTic)
+{
+    playerstates[0].topspeed = 0x2000;
+    const int32_t x = pl->x;
+    const int32_t y = pl->y;
+    Push(0x8000, 0x8000);
+    const int32_t moved = ApproxDistance(pl->x - x, pl->y - y);
+    EXPECT_LE(moved, 0x2000);
+    EXPECT_GE(moved, 0x2000 - 0x100);
+    EXPECT_EQ(pl->x - x, pl->y - y) << "the direction is kept";
+}
+
+TEST_F(MovementTest, FrictionSlowsThePlayerAndStopsTheLastCrawl)
+{
+    const struct
+    {
+        int32_t momx, momy;
+        int32_t afterx, aftery;
+    } cases[] = {
+        {0x1FF, 0x1FF, 0, 0},
+        {0x200, 0, FixedMulRound(0x200, PLAYERFRICTION), 0},
+        {0x4000, -0x1000, FixedMulRound(0x4000, PLAYERFRICTION),
+         FixedMulRound(-0x1000, PLAYERFRICTION)},
+    };
+    for (const auto &c : cases)
+    {
+        pl->x = (3 << 16) + 0x8000;
+        pl->y = (2 << 16) + 0x8000;
+        Push(c.momx, c.momy);
+        EXPECT_EQ(pl->momx, c.afterx) << c.momx;
+        EXPECT_EQ(pl->momy, c.aftery) << c.momy;
+    }
+}
+
+TEST_F(MovementTest, CrossingIntoATileMovesTheOccupancyAndTheArea)
+{
+    pl->x = (4 << 16) + 0x8000;
+    pl->y = (3 << 16) + 0x8000;
+    pl->tilex = 4;
+    pl->tiley = 3;
+    actorat[2][2] = nullptr;
+    actorat[4][3] = pl;
+    Push(0xC000, 0);
+    EXPECT_EQ(pl->tilex, 5);
+    EXPECT_EQ(actorat[5][3], pl);
+    EXPECT_EQ(actorat[4][3], nullptr);
+    EXPECT_EQ(pl->areanumber, 2);
+    EXPECT_EQ(areahead[2], pl);
+    EXPECT_EQ(areahead[1], nullptr);
+}
+
+TEST_F(MovementTest, AClosedDoorStopsThePlayerAndAnOpenOnePasses)
+{
+    pl->x = (2 << 16) + 0x8000;
+    pl->y = (3 << 16) + 0x8000;
+    pl->tiley = 3;
+    EXPECT_FALSE(TryMoveActor(pl, pl->x, (4 << 16) + 0x1000, 0));
+    doors[0]->action = DOOR_OPEN;
+    actorat[2][4] = nullptr; // an open door leaves its tile
+    EXPECT_TRUE(TryMoveActor(pl, pl->x, (4 << 16) + 0x1000, 0)) << "walls beside it are far";
+}
+
+TEST_F(MovementTest, ASolidActorBlocksAndTheMapEdgeRefuses)
+{
+    actor_t *other = GetNewActor();
+    other->which = WHICH_ACTOR;
+    other->obclass = lowguard;
+    other->flags = FL_SOLID | FL_SHOOTABLE;
+    other->x = (4 << 16) + 0x8000;
+    other->y = (2 << 16) + 0x8000;
+    other->areanumber = 1;
+    AddToAreaList(other);
+    EXPECT_FALSE(TryMoveActor(pl, other->x - 0x8000, other->y, 0));
+    EXPECT_TRUE(TryMoveActor(pl, other->x - 0xA000, other->y, 0));
+    other->flags &= ~FL_SOLID;
+    EXPECT_TRUE(TryMoveActor(pl, other->x - 0x8000, other->y, 0));
+    EXPECT_FALSE(TryMoveActor(pl, -1, pl->y, 0));
+    EXPECT_FALSE(TryMoveActor(pl, pl->x, 0x800000, 0));
+}
+
+TEST_F(MovementTest, AnEnemyThatIsRefusedStopsAndIsFlagged)
+{
+    actor_t *guard = GetNewActor();
+    guard->which = WHICH_ACTOR;
+    guard->obclass = lowguard;
+    guard->x = 0x10000 + 0x4900;
+    guard->y = (2 << 16) + 0x8000;
+    guard->tilex = 1;
+    guard->tiley = 2;
+    guard->areanumber = 1;
+    AddToAreaList(guard);
+    guard->momx = -0x6000;
+    MoveActor(guard);
+    EXPECT_EQ(guard->momx, 0);
+    EXPECT_TRUE(guard->flags & FL_BLOCKED);
+    EXPECT_EQ(guard->x, 0x10000 + 0x4900) << "the capped move (0x2000) still meets the wall";
+}
+
+TEST_F(MovementTest, TheTurnOfATicTurnsTheActorAndWrapsAFullCircle)
+{
+    playerstate_t &ps = playerstates[0];
+    ps.anglefrac = 2040 << 16;
+    ps.da = 20 << 16;
+    UpdatePlayerTurn(pl);
+    EXPECT_EQ(pl->angle, 12);
+    EXPECT_EQ(ps.anglefrac, 12 << 16);
+}
+
+TEST_F(MovementTest, APitKillsEvenAGodButOnlyThroughTheFall)
+{
+    MapWord(PLANE_INFO, 2, 2) = 13;
+    pl->flags |= FL_GODMODE;
+    UpdatePlayerTurn(pl);
+    EXPECT_EQ(playerstates[0].health, 0);
+    EXPECT_EQ(playerstates[0].pitfall, 1);
+    EXPECT_TRUE(pl->flags & FL_DYING);
+    EXPECT_EQ(pl->state, &states[S_PLAYER_DEATHFALL]);
+}
+
+TEST_F(MovementTest, HoldingLookUpTiltsTheViewAndReleasingItReturns)
+{
+    playerstate_t &ps = playerstates[0];
+    ps.buttonstate[bt_lookup] = 1;
+    for (int32_t tic = 1; tic <= 12; tic++)
+    {
+        UpdatePlayerLook(pl);
+        const int32_t expected = tic * 20 < 170 ? tic * 20 : 170;
+        EXPECT_EQ(pl->yzangle, expected) << tic;
+    }
+    ps.buttonstate[bt_lookup] = 0;
+    UpdatePlayerLook(pl);
+    EXPECT_EQ(pl->yzangle, 160);
+    ps.buttonstate[bt_targetup] = 1;
+    for (int32_t tic = 0; tic < 30; tic++)
+    {
+        UpdatePlayerLook(pl);
+    }
+    ps.buttonstate[bt_targetup] = 0;
+    const int32_t aimed = ps.horizon;
+    EXPECT_GT(aimed, 512);
+    UpdatePlayerLook(pl);
+    UpdatePlayerLook(pl);
+    EXPECT_EQ(ps.horizon, aimed) << "an aim stays";
+    EXPECT_EQ(pl->yzangle, aimed - 512);
+}
+
+TEST_F(MovementTest, TheFirstTicOfMotionStartsTheWalkAndStoppingStandsAgain)
+{
+    pl->momx = 0x1000;
+    T_Player(pl);
+    EXPECT_TRUE(pl->state->condition & 0x08);
+    pl->momx = 0;
+    T_Player(pl);
+    EXPECT_EQ(pl->state, &states[S_PLAYER_STAND]);
+}
+} // namespace
