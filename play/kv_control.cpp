@@ -255,8 +255,11 @@ void PollKeyboardMove()
         if (voltefacetics <= 0)
         {
             volteface = 0;
-            // Takes back the turn of the tics this poll ran past the half turn.
-            deviceturn[DEV_KEYBOARD] = (voltefacetics * VOLTEFACETURN) >> 1;
+            // Takes back the turn of the tics this poll ran past the half turn; the poll's
+            // turn drives elapsedtics commands, so the overshoot is shared among them.
+            const int32_t tics = elapsedtics > 0 ? elapsedtics : 1;
+            deviceturn[DEV_KEYBOARD] =
+                static_cast<int32_t>(int64_t{voltefacetics} * VOLTEFACETURN / tics);
         }
     }
     else
