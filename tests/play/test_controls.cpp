@@ -22,6 +22,9 @@ struct ControlTest : PlayTest
         PlayTest::SetUp();
         Room({"#####", "#...#", "#...#", "#####"});
         ResetControlPollState();
+        mouseenabled = 1;
+        joystickenabled = 0;
+        joystickport = 0;
         pl = Spawn(2, 2, 1); // facing east
         Face(0);
         elapsedtics = 1;
