@@ -4,3 +4,5 @@
 
 // Battle respawn delay in tics of an item of a static kind.
 int32_t ItemRespawnTime(int32_t kind);
+// Tics a power-up of a static kind lasts.
+int32_t PowerupDuration(int32_t kind);

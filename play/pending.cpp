@@ -324,3 +324,8 @@ int32_t ItemRespawnTime(int32_t)
 {
     return 0;
 }
+
+int32_t PowerupDuration(int32_t)
+{
+    return 0;
+}
