@@ -14,10 +14,6 @@ void DrawWeaponOverlay()
 {
 }
 
-void RunAutomap(int32_t, int32_t)
-{
-}
-
 void DrawBattlePlayerList()
 {
 }
