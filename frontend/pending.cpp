@@ -219,7 +219,3 @@ void CP_DrawBattleOptionsSummary(bool, int32_t, int32_t)
 {
 }
 
-int32_t GetLevelInEpisode(int32_t, int32_t)
-{
-    return 0;
-}

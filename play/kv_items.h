@@ -8,3 +8,5 @@ int32_t ItemRespawnTime(int32_t kind);
 struct actor_t;
 // The weapons kept while god or dog mode lasted come back.
 void RestoreNormalWeapons(actor_t *actor);
+// Tics a power-up of a static kind lasts.
+int32_t PowerupDuration(int32_t kind);

@@ -313,3 +313,7 @@ void CheckPlayerContacts(actor_t *)
 void CheckLiveRidiculeButton(actor_t *, playerstate_t *)
 {
 }
+int32_t PowerupDuration(int32_t)
+{
+    return 0;
+}

@@ -14,50 +14,11 @@ void DrawWeaponOverlay()
 {
 }
 
-void CacheHudPics()
-{
-}
-
-void DrawStatusBars(int32_t)
-{
-}
-
-void UpdateHudClock(int32_t)
-{
-}
-
-void DrawInViewHealthAmmo()
-{
-}
-
-void DrawPauseOverlay()
-{
-}
-
-void DrawHudText(int32_t, int32_t, const char *, int32_t)
-{
-}
-
-void ResetLifePoints(playerstate_t *)
-{
-}
-
-void FormatScore(int32_t)
-{
-}
-
-void FormatLives(int32_t)
-{
-}
-
-void AddLifePoints(actor_t *, int32_t)
-{
-}
-
-void RunAutomap(int32_t, int32_t)
-{
-}
-
 void DrawBattlePlayerList()
+{
+}
+
+// Needs the battle rules' ranking and points.
+void DrawBattleHud(int32_t)
 {
 }

@@ -58,7 +58,10 @@ struct FloorFrames : ViewTest
     void DrawFrame()
     {
         FillPage(SENTINEL);
+        // Not the "wait" picture of a game whose controls have not started.
+        controlsstarted = 1;
         RenderFrame();
+        controlsstarted = 0;
     }
 
     int32_t SentinelsInView() const

@@ -165,7 +165,9 @@ TEST_F(GoldenFrames, ARandomCameraSweepNeverDrawsOutsideTheWindow)
             SetViewSize(static_cast<int32_t>(next(NUMVIEWSIZES)));
             viewdetailshift = static_cast<int32_t>(next(3));
             FillPage(SENTINEL);
+            controlsstarted = 1;
             RenderFrame();
+            controlsstarted = 0;
             ASSERT_EQ(WrittenOutsideView(), "") << map << " frame " << frame;
             for (int32_t c = 0; c < viewwidth; c++)
             {

@@ -261,6 +261,14 @@ TEST_F(ViewTables, ShrinkingTheViewRepaintsEverythingOutsideTheNewWindow)
             for (int32_t x = 0; x < SCREENWIDTH; x++)
             {
                 bool inside = x >= left && x < left + viewwidth && y >= top && y < top + viewheight;
+                // The status bar's strips are the bar's own.
+                bool barx = x >= HUDOFFSETX && x < HUDOFFSETX + 320;
+                bool topbar = (hudflags & HUD_TOPBAR) && y < 16;
+                bool bottombar = (hudflags & HUD_BOTTOMBAR) && y >= SCREENHEIGHT - 16;
+                if (barx && (topbar || bottombar))
+                {
+                    continue;
+                }
                 uint8_t pixel = drawpagestart[y * SCREENWIDTH + x];
                 if (inside)
                 {

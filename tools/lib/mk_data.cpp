@@ -16,6 +16,7 @@
 #include "core/kv_zone.h"
 #include "mk_floors.h"
 #include "mk_fonts.h"
+#include "mk_hud.h"
 #include "mk_mapsrc.h"
 #include "mk_pics.h"
 #include "mk_sound.h"
@@ -153,6 +154,13 @@ bool AddLoadingLumps(const mkcontext_t &context, std::vector<MkLump> *lumps, std
 }
 
 // Wall textures first: wall words hold lump numbers below 1024.
+bool AddHudLumps(const mkcontext_t &, std::vector<MkLump> *lumps, std::string *)
+{
+    std::vector<MkLump> hud = MakeHudLumps();
+    lumps->insert(lumps->end(), hud.begin(), hud.end());
+    return true;
+}
+
 const std::vector<mkgroup_t> mainarchivegroups = {
     {"walls", AddWallLumps},
     {"palette, tables and colour maps", AddPaletteLumps},
@@ -169,6 +177,7 @@ const std::vector<mkgroup_t> mainarchivegroups = {
     {"weapon frames", AddGunLumps},
     {"title plaque, memorial page and boss screens", AddStoryLumps},
     {"loading screen and holiday pictures", AddLoadingLumps},
+    {"status bar, HUD and automap pictures", AddHudLumps},
 };
 
 const std::vector<mkgroup_t> remotearchivegroups = {

@@ -1,0 +1,307 @@
+// The automap: wall, door and sky tiles scaled at every zoom, the player arrow, the whole-map
+// view, the seen-edge fill, the window's zoom arithmetic and staying inside its 320 by 200
+// corner of the page.
+#include <cstring>
+#include <string>
+
+#include "actors/kv_actor.h"
+#include "core/kv_pal.h"
+#include "core/kv_vid.h"
+#include "core/kv_wad.h"
+#include "core/kv_zone.h"
+#include "kv_viewtest.h"
+#include "play/kv_playr.h"
+#include "view/kv_automap.h"
+#include "view/kv_cast.h"
+#include "view/kv_floor.h"
+#include "view/kv_frame.h"
+#include "view_fixture.h"
+#include "world/kv_door.h"
+#include "world/kv_setup.h"
+#include "world/kv_static.h"
+
+namespace
+{
+uint8_t PagePixel(int32_t x, int32_t y)
+{
+    return drawpagestart[y * rowbytes + x];
+}
+
+struct AutomapTest : ViewTest
+{
+    actor_t player = {};
+    door_t door = {};
+
+    void SetUp() override
+    {
+        ViewTest::SetUp();
+        MakeTestLevel();
+        ClearMap();
+        player.tilex = 100;
+        player.tiley = 100;
+        player.shapenum = -1;
+        localplayer = &player;
+        automapcolour = 8;
+        drawbuffer = drawpagestart;
+        FillPage(SENTINEL);
+    }
+    void TearDown() override
+    {
+        ClearMap();
+        localplayer = nullptr;
+        SetAutomapZoom(2);
+        ViewTest::TearDown();
+    }
+    void ClearMap()
+    {
+        memset(tilegrid, 0, sizeof(tilegrid));
+        memset(mapseen, 0, sizeof(mapseen));
+        memset(actorat, 0, sizeof(actorat));
+        memset(staticat, 0, sizeof(staticat));
+        doors[0] = nullptr;
+    }
+    const uint8_t *Block(int32_t lump)
+    {
+        return static_cast<const uint8_t *>(W_CacheLumpNum(lump, PU_CACHE, nullptr, 1));
+    }
+    // Pixels of the tile at (col, row) that differ from the lump scaled to the zoom's size.
+    int32_t TileMismatches(int32_t col, int32_t row, int32_t lump)
+    {
+        const uint8_t *block = Block(lump);
+        int32_t s = automaptilesize, bad = 0;
+        for (int32_t i = 0; i < s; i++)
+        {
+            for (int32_t j = 0; j < s; j++)
+            {
+                uint8_t expected = block[(i << automapzoom) * 64 + (j << automapzoom)];
+                bad += PagePixel(col * s + i, row * s + j) != expected;
+            }
+        }
+        return bad;
+    }
+    std::string WrittenOutsideMapArea() const
+    {
+        for (int32_t y = 0; y < SCREENHEIGHT; y++)
+        {
+            for (int32_t x = 0; x < SCREENWIDTH; x++)
+            {
+                if ((x >= 320 || y >= 200) && PagePixel(x, y) != SENTINEL)
+                {
+                    return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+                }
+            }
+        }
+        return "";
+    }
+};
+
+TEST_F(AutomapTest, SeenWallsAreScaledTexturesAtEveryZoom)
+{
+    int32_t wall = WallTextureLump(2);
+    for (int32_t zoom = 0; zoom < 5; zoom++)
+    {
+        SetAutomapZoom(zoom);
+        EXPECT_EQ(automaptilesize, 64 >> zoom);
+        EXPECT_EQ(automapacross, 320 / automaptilesize);
+        EXPECT_EQ(automapdown, 200 / automaptilesize);
+        ClearMap();
+        tilegrid[11][21] = static_cast<uint16_t>(wall);
+        mapseen[11][21] = 1;
+        tilegrid[12][21] = static_cast<uint16_t>(wall); // never seen
+        FillPage(SENTINEL);
+        DrawMapTiles(10 << 16, 20 << 16);
+        EXPECT_EQ(TileMismatches(1, 1, wall), 0) << "zoom " << zoom;
+        uint8_t background = static_cast<uint8_t>(basiccolourmap[8]);
+        int32_t s = automaptilesize;
+        EXPECT_EQ(PagePixel(2 * s + s / 2, s + s / 2), background);
+        EXPECT_EQ(PagePixel(0, 0), background);
+        EXPECT_EQ(PagePixel(319, 199), background);
+        EXPECT_EQ(WrittenOutsideMapArea(), "");
+    }
+}
+
+TEST_F(AutomapTest, DoorsShowTheirLockOrTheirTexture)
+{
+    SetAutomapZoom(1);
+    int32_t texture = WallTextureLump(5);
+    door.which = WHICH_DOOR;
+    door.texture = static_cast<int16_t>(texture);
+    door.basetexture = door.texture;
+    doors[0] = &door;
+    tilegrid[3][2] = TILE_DOOR | 0;
+    mapseen[3][2] = 1;
+    for (int32_t lock = 0; lock <= 4; lock++)
+    {
+        door.lock = static_cast<uint8_t>(lock);
+        FillPage(SENTINEL);
+        DrawMapTiles(0, 0);
+        int32_t expected = lock == 0 ? texture : W_GetNumForName("lock1") + lock - 1;
+        EXPECT_EQ(TileMismatches(3, 2, expected), 0) << "lock " << lock;
+    }
+}
+
+TEST_F(AutomapTest, PlayerArrowPointsAlongTheViewAtEveryZoom)
+{
+    struct arrowcase_t
+    {
+        int32_t angle;
+        int32_t tipx, tipy; // the arrow's tip, 0..4
+    };
+    const arrowcase_t cases[] = {{0, 4, 2}, {512, 2, 0}, {1024, 0, 2}, {1536, 2, 4}, {2000, 4, 2}};
+    player.tilex = 2;
+    player.tiley = 1;
+    for (int32_t zoom = 0; zoom < 5; zoom++)
+    {
+        SetAutomapZoom(zoom);
+        for (const arrowcase_t &c : cases)
+        {
+            player.angle = static_cast<int16_t>(c.angle);
+            FillPage(SENTINEL);
+            DrawMapTiles(0, 0);
+            int32_t s = automaptilesize, shift = 4 - zoom;
+            int32_t x = 2 * s + (c.tipx << shift), y = s + (c.tipy << shift);
+            EXPECT_EQ(PagePixel(x, y), 244) << "zoom " << zoom << " angle " << c.angle;
+            // A corner beside the tip stays clear.
+            int32_t cx = c.tipx == 2 ? 0 : c.tipx, cy = c.tipy == 2 ? 0 : c.tipy;
+            int32_t tx = 2 * s + (cx << shift), ty = s + (cy << shift);
+            EXPECT_NE(PagePixel(tx, ty), 244);
+            EXPECT_EQ(WrittenOutsideMapArea(), "");
+        }
+    }
+}
+
+TEST_F(AutomapTest, WindowBeyondTheMapEdgesDrawsOnlyMapTiles)
+{
+    int32_t wall = WallTextureLump(1);
+    for (int32_t t = 0; t < MAPSIZE; t++)
+    {
+        tilegrid[t][0] = tilegrid[0][t] = tilegrid[t][127] = tilegrid[127][t] =
+            static_cast<uint16_t>(wall);
+        mapseen[t][0] = mapseen[0][t] = mapseen[t][127] = mapseen[127][t] = 1;
+    }
+    for (int32_t zoom = 0; zoom < 5; zoom++)
+    {
+        SetAutomapZoom(zoom);
+        int32_t s = automaptilesize;
+        // Half a window before the top-left corner: the corner tile sits mid-window.
+        int32_t x = -(automapacross * 0x8000), y = -(automapdown * 0x8000);
+        FillPage(SENTINEL);
+        DrawMapTiles(x, y);
+        int32_t col = -(x >> 16), row = -(y >> 16);
+        EXPECT_EQ(TileMismatches(col, row, wall), 0) << "zoom " << zoom;
+        EXPECT_NE(PagePixel((col - 1) * s + s / 2, row * s + s / 2), PagePixel(col * s, row * s));
+        EXPECT_EQ(WrittenOutsideMapArea(), "");
+        // The far limit shows the last tiles at the window's top left.
+        FillPage(SENTINEL);
+        DrawMapTiles(0x7EFFFF, 0x7EFFFF);
+        EXPECT_EQ(TileMismatches(1, 1, wall), 0);
+        EXPECT_EQ(WrittenOutsideMapArea(), "");
+    }
+}
+
+TEST_F(AutomapTest, ZoomKeepsTheWindowCentre)
+{
+    SetAutomapZoom(2);
+    int32_t x = 40 << 16, y = 30 << 16;
+    int32_t centrex = x + automapacross * 0x8000, centrey = y + automapdown * 0x8000;
+    for (int32_t zoom : {3, 4, 1, 0, 2})
+    {
+        ChangeAutomapZoom(&x, &y, zoom);
+        EXPECT_EQ(automapzoom, zoom);
+        EXPECT_EQ(x + automapacross * 0x8000, centrex);
+        EXPECT_EQ(y + automapdown * 0x8000, centrey);
+    }
+    ChangeAutomapZoom(&x, &y, 6);
+    ChangeAutomapZoom(&x, &y, -1);
+    EXPECT_EQ(automapzoom, 2);
+    EXPECT_EQ(stretchstep, 0x40000);
+}
+
+TEST_F(AutomapTest, FullMapShowsOnePixelPerTile)
+{
+    int32_t wall = WallTextureLump(1);
+    tilegrid[0][0] = static_cast<uint16_t>(wall);
+    mapseen[0][0] = 1;
+    tilegrid[127][127] = static_cast<uint16_t>(wall);
+    mapseen[127][127] = 1;
+    tilegrid[5][6] = TILE_DOOR | 0;
+    mapseen[5][6] = 1;
+    tilegrid[7][6] = static_cast<uint16_t>(wall); // unseen
+    player.tilex = 40;
+    player.tiley = 50;
+    SetAutomapZoom(2);
+    int32_t x = 0, y = 0;
+    FillPage(SENTINEL);
+    ChangeAutomapZoom(&x, &y, 5);
+    EXPECT_EQ(PagePixel(96, 37), basiccolourmap[7]);
+    EXPECT_EQ(PagePixel(96 + 127, 37 + 127), basiccolourmap[7]);
+    EXPECT_EQ(PagePixel(96 + 5, 37 + 6), basiccolourmap[3]);
+    EXPECT_EQ(PagePixel(96 + 7, 37 + 6), 0);
+    EXPECT_EQ(PagePixel(96 + 40, 37 + 50), basiccolourmap[4]);
+    EXPECT_EQ(WrittenOutsideMapArea(), "");
+}
+
+TEST_F(AutomapTest, SeenEdgesAreFilledIn)
+{
+    // An inside corner: the wall at (10, 10) touches seen tiles at (11, 10) and (10, 11)
+    // and the open tile (11, 11) across the corner.
+    tilegrid[10][10] = 1;
+    mapseen[11][10] = 1;
+    mapseen[10][11] = 1;
+    // The same with the diagonal tile a wall: not filled.
+    tilegrid[20][20] = 1;
+    tilegrid[21][21] = 1;
+    mapseen[21][20] = 1;
+    mapseen[20][21] = 1;
+    // The map's left edge: the tile to the right and one below are seen.
+    mapseen[1][40] = 1;
+    mapseen[0][41] = 1;
+    // The top edge with only the tile below seen.
+    mapseen[50][1] = 1;
+    FixMapSeenEdges();
+    EXPECT_EQ(mapseen[10][10], 1);
+    EXPECT_EQ(mapseen[20][20], 0);
+    EXPECT_EQ(mapseen[0][40], 1);
+    EXPECT_EQ(mapseen[50][0], 0);
+}
+
+TEST_F(AutomapTest, SkyWallOnALevelWithoutSkyIsFatal)
+{
+    SetAutomapZoom(2);
+    tilegrid[1][1] = 1;
+    mapseen[1][1] = 1;
+    MapWord(PLANE_INFO, 1, 1) = INFO_SEETHROUGH;
+    skynum = 0;
+    EXPECT_FATAL(DrawMapTiles(0, 0), "Trying to draw a sky on a level without sky");
+    MapWord(PLANE_INFO, 1, 1) = 0;
+}
+
+TEST_F(AutomapTest, DrawnMap)
+{
+    SetAutomapZoom(2);
+    int32_t walls[3] = {WallTextureLump(1), WallTextureLump(4), WallTextureLump(7)};
+    for (int32_t t = 2; t < 18; t++)
+    {
+        tilegrid[t][2] = tilegrid[t][10] = static_cast<uint16_t>(walls[t % 3]);
+        tilegrid[2][t % 11] = tilegrid[17][t % 11] = static_cast<uint16_t>(walls[1]);
+    }
+    for (int32_t tx = 0; tx < 20; tx++)
+    {
+        for (int32_t ty = 0; ty < 12; ty++)
+        {
+            mapseen[tx][ty] = tx < 14;
+        }
+    }
+    door.which = WHICH_DOOR;
+    door.texture = static_cast<int16_t>(walls[2]);
+    door.lock = 1;
+    doors[0] = &door;
+    tilegrid[9][10] = TILE_DOOR | 0;
+    player.tilex = 6;
+    player.tiley = 6;
+    player.angle = 256;
+    FillPage(SENTINEL);
+    DrawMapTiles(0, 0);
+    EXPECT_FALSE(DumpPageImage("automap").empty());
+}
+} // namespace

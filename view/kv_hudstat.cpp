@@ -1,0 +1,273 @@
+#include "view/kv_hudstat.h"
+
+#include <cinttypes>
+
+#include "actors/kv_actor.h"
+#include "core/kv_draw.h"
+#include "core/kv_main.h"
+#include "core/kv_sound.h"
+#include "core/kv_util.h"
+#include "core/kv_wad.h"
+#include "core/kv_zone.h"
+#include "play/kv_battle.h"
+#include "play/kv_items.h"
+#include "play/kv_msg.h"
+#include "play/kv_playr.h"
+#include "view/kv_hud.h"
+
+char scoretext[12] = "0";
+char livestext[12] = "0";
+char lifepointstext[12] = "0";
+
+namespace
+{
+constexpr int32_t EXTRALIFESOUND = 118;
+constexpr int32_t MAXLIVES = 99;
+constexpr int32_t LASTFIRSTBARITEM = 75;
+constexpr int32_t POWERBARROWS = 16;
+
+void FormatNumber(char *text, int32_t value)
+{
+    UL_FormatString(text, 12, "%" PRId32, value);
+}
+
+playerstate_t *PlayerStateOf(const actor_t *player)
+{
+    for (int32_t i = 0; i < MAXPLAYERS; i++)
+    {
+        if (playerobjects[i] == player && player != nullptr)
+        {
+            return &playerstates[i];
+        }
+    }
+    return nullptr;
+}
+
+bool TopBarReady()
+{
+    return (hudflags & HUD_TOPBAR) && hudpics.cached;
+}
+} // namespace
+
+void FormatScore(int32_t score)
+{
+    if (score > MAXSCORE)
+    {
+        score = MAXSCORE;
+        gamestate.score = MAXSCORE;
+    }
+    FormatNumber(scoretext, score);
+}
+
+void FormatLives(int32_t lives)
+{
+    FormatNumber(livestext, lives);
+}
+
+void ResetLifePoints(playerstate_t *ps)
+{
+    ps->lifepoints = 0;
+    FormatNumber(lifepointstext, 0);
+}
+
+void HealPlayer(int32_t amount, actor_t *player)
+{
+    playerstate_t *ps = PlayerStateOf(player);
+    if (ps == nullptr)
+    {
+        return;
+    }
+    int32_t maximum = MaxHitPoints(ps);
+    int64_t health = static_cast<int64_t>(ps->health) + amount;
+    ps->health = static_cast<int32_t>(health > maximum ? maximum : health);
+    if ((hudflags & HUD_BOTTOMBAR) && player == localplayer && hudpics.cached)
+    {
+        DrawHealthBar(0);
+    }
+}
+
+void AddScore(int32_t points)
+{
+    // In 64 bits: a cheat's points near the limit must clamp, not wrap.
+    int64_t score = static_cast<int64_t>(gamestate.score) + points;
+    gamestate.score = static_cast<int32_t>(score > MAXSCORE ? MAXSCORE : score);
+    FormatScore(gamestate.score);
+    DrawScore(0);
+}
+
+void GiveKey(int32_t key)
+{
+    if (key < 0 || key > 3 || localplayerstate == nullptr)
+    {
+        return;
+    }
+    localplayerstate->keys |= 1 << key;
+    DrawKeys(0);
+}
+
+void GiveLives(int32_t n)
+{
+    if (localplayerstate == nullptr)
+    {
+        return;
+    }
+    int32_t lives = localplayerstate->lives + n;
+    localplayerstate->lives = lives >= 100 ? MAXLIVES : lives;
+    FormatLives(localplayerstate->lives);
+    DrawLives(0);
+}
+
+void AddLifePoints(actor_t *player, int32_t points)
+{
+    playerstate_t *ps = PlayerStateOf(player);
+    if (ps == nullptr)
+    {
+        return;
+    }
+    bool local = player == localplayer;
+    ps->lifepoints += points;
+    if (ps->lifepoints >= 100)
+    {
+        if (local)
+        {
+            GiveLives(1);
+            AddMessage("100 Life Item Points!  Extra Life!\n", MSG_BONUS);
+            SD_PlayAtSpot(EXTRALIFESOUND, player->x, player->y);
+        }
+        ps->lifepoints -= 100;
+    }
+    if (local)
+    {
+        FormatNumber(lifepointstext, ps->lifepoints);
+    }
+}
+
+void DrawLives(int32_t drawpageonly)
+{
+    if (TopBarReady())
+    {
+        DrawHudNumber(TOPBARX + 288, TOPBARY, 2, 2, drawpageonly);
+    }
+}
+
+void DrawScore(int32_t drawpageonly)
+{
+    if (TopBarReady() && !battleactive)
+    {
+        DrawHudNumber(TOPBARX + 4, TOPBARY, 10, 1, drawpageonly);
+    }
+}
+
+void DrawLifePoints(int32_t drawpageonly)
+{
+    if (TopBarReady())
+    {
+        DrawHudNumber(TOPBARX + 308, TOPBARY + 6, 2, 3, drawpageonly);
+    }
+}
+
+void DrawKeys(int32_t drawpageonly)
+{
+    if (!TopBarReady() || localplayerstate == nullptr)
+    {
+        return;
+    }
+    for (int32_t i = 0; i < 4; i++)
+    {
+        if (localplayerstate->keys & (1 << i))
+        {
+            DrawHudPic(hudpics.keys[i], TOPBARX + 152 + 8 * i, TOPBARY, drawpageonly);
+        }
+    }
+}
+
+int32_t GetLevelInEpisode(int32_t episode, int32_t level)
+{
+    return level - 8 * episode + 9;
+}
+
+int32_t PowerupIcon(uint32_t flags, int32_t firstbar)
+{
+    struct flagicon_t
+    {
+        uint32_t flag;
+        int32_t icon;
+    };
+    static const flagicon_t first[5] = {
+        {0x8000, 0}, {0x10000, 1}, {0x400, 2}, {0x200, 3}, {0x20, 4}};
+    static const flagicon_t second[3] = {{0x10, 6}, {0x100000, 5}, {0x40, 7}};
+    const flagicon_t *table = firstbar ? first : second;
+    int32_t count = firstbar ? 5 : 3;
+    for (int32_t i = 0; i < count; i++)
+    {
+        if (flags & table[i].flag)
+        {
+            return table[i].icon;
+        }
+    }
+    return -1;
+}
+
+void DrawPowerupBarIcon(int32_t x, int32_t icon, int32_t shrink, int32_t drawpageonly)
+{
+    DrawHudPic(hudpics.eraseb, x, TOPBARY, drawpageonly);
+    const planarpic_t *picture = CachePlanarPicNum(hudpics.poweruplump + icon, PU_CACHE);
+    int32_t height = picture->height;
+    shrink = shrink < 0 ? 0 : (shrink > height ? height : shrink);
+    DrawHudPicRows(x, TOPBARY + shrink, picture->width, height - shrink, shrink,
+                   PlanarPicPixels(picture) + shrink * picture->width, drawpageonly);
+}
+
+void StartPowerupBar(int32_t item)
+{
+    int32_t time = PowerupDuration(item);
+    if (item > LASTFIRSTBARITEM)
+    {
+        powerbartime2 = time;
+        powerbarshrink2 = 0;
+    }
+    else
+    {
+        powerbartime = time;
+        powerbarshrink = 0;
+    }
+    powerbarstep = time >> 4;
+    UpdatePowerupBar(time - powerbarstep - 1, item <= LASTFIRSTBARITEM);
+}
+
+void UpdatePowerupBar(int32_t timeleft, int32_t firstbar)
+{
+    int32_t &bartime = firstbar ? powerbartime : powerbartime2;
+    int32_t &shrink = firstbar ? powerbarshrink : powerbarshrink2;
+    int32_t x = TOPBARX + (firstbar ? 184 : 200);
+    if (timeleft < bartime - powerbarstep)
+    {
+        // A bar never loses more rows than its picture has.
+        shrink = shrink < POWERBARROWS ? shrink + 1 : POWERBARROWS;
+        if (!(hudflags & HUD_TOPBAR))
+        {
+            bartime = timeleft;
+        }
+    }
+    if (!(hudflags & HUD_TOPBAR) || !hudpics.cached)
+    {
+        return;
+    }
+    if (timeleft == 0)
+    {
+        DrawHudPic(hudpics.eraseb, x, TOPBARY, 0);
+        return;
+    }
+    if (timeleft >= bartime - powerbarstep)
+    {
+        return;
+    }
+    int32_t icon = localplayer != nullptr ? PowerupIcon(localplayer->flags, firstbar) : -1;
+    bartime = timeleft;
+    if (icon < 0)
+    {
+        DrawHudPic(hudpics.eraseb, x, TOPBARY, 0);
+        return;
+    }
+    DrawPowerupBarIcon(x, icon, shrink, 0);
+}
