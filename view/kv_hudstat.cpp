@@ -31,7 +31,7 @@ void FormatNumber(char *text, int32_t value)
     UL_FormatString(text, 12, "%" PRId32, value);
 }
 
-playerstate_t *PlayerStateOf(const actor_t *player)
+playerstate_t *HudPlayerState(const actor_t *player)
 {
     for (int32_t i = 0; i < MAXPLAYERS; i++)
     {
@@ -72,7 +72,7 @@ void ResetLifePoints(playerstate_t *ps)
 
 void HealPlayer(int32_t amount, actor_t *player)
 {
-    playerstate_t *ps = PlayerStateOf(player);
+    playerstate_t *ps = HudPlayerState(player);
     if (ps == nullptr)
     {
         return;
@@ -119,7 +119,7 @@ void GiveLives(int32_t n)
 
 void AddLifePoints(actor_t *player, int32_t points)
 {
-    playerstate_t *ps = PlayerStateOf(player);
+    playerstate_t *ps = HudPlayerState(player);
     if (ps == nullptr)
     {
         return;
