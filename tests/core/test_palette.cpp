@@ -7,6 +7,7 @@
 #include "core/kv_vid.h"
 #include "actors/kv_actor.h"
 #include "kv_testsupport.h"
+#include "play/kv_cmd.h"
 #include "play/kv_playr.h"
 #include "view/kv_light.h"
 
@@ -286,9 +287,12 @@ TEST_F(PaletteTest, FadeInPlayStepsColoursAndShadeLimitsByTics)
     maxshade = 31;
     minshade = 16;
     // Each frame waits one tic of the fake clock; the view has a player to look from.
+    // Controls running: a frame without them draws the "wait" picture this archive lacks.
     actor_t viewer = {};
     localplayer = &viewer;
+    controlsstarted = 1;
     VL_FadeToColourInPlay(4, 252, 0, 128);
+    controlsstarted = 0;
     localplayer = nullptr;
     ASSERT_EQ(coloursseen.size(), 5u);
     for (int32_t t = 0; t < 4; t++)
