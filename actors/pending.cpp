@@ -1,5 +1,6 @@
 // Functions of this subsystem that other modules already call, until their modules are built.
 #include "actors/kv_boss.h"
+#include "actors/kv_actsave.h"
 #include "actors/kv_collector.h"
 #include "actors/kv_damage.h"
 #include "actors/kv_darkmonk.h"
@@ -454,3 +455,7 @@ actor_t *SpawnInertAtPoint(int32_t, int32_t, int32_t)
 {
     return nullptr;
 }
+
+actor_t **loadedactors = nullptr;
+
+int32_t loadedactorcount = 0;

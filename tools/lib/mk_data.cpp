@@ -20,6 +20,7 @@
 #include "mk_pics.h"
 #include "mk_sound.h"
 #include "mk_sprites.h"
+#include "mk_mwalls.h"
 #include "mk_story.h"
 #include "mk_viewart.h"
 #include "mk_wad.h"
@@ -152,6 +153,15 @@ bool AddLoadingLumps(const mkcontext_t &context, std::vector<MkLump> *lumps, std
     return true;
 }
 
+bool AddMaskedWallLumps(const mkcontext_t &, std::vector<MkLump> *lumps, std::string *)
+{
+    std::vector<MkLump> masked = MakeMaskedWallLumps();
+    std::vector<MkLump> animated = MakeAnimatedWallLumps();
+    lumps->insert(lumps->end(), masked.begin(), masked.end());
+    lumps->insert(lumps->end(), animated.begin(), animated.end());
+    return true;
+}
+
 // Wall textures first: wall words hold lump numbers below 1024.
 const std::vector<mkgroup_t> mainarchivegroups = {
     {"walls", AddWallLumps},
@@ -169,6 +179,8 @@ const std::vector<mkgroup_t> mainarchivegroups = {
     {"weapon frames", AddGunLumps},
     {"title plaque, memorial page and boss screens", AddStoryLumps},
     {"loading screen and holiday pictures", AddLoadingLumps},
+    // Last, so that adding them moved no lump the golden frames were drawn with.
+    {"masked and animated walls", AddMaskedWallLumps},
 };
 
 const std::vector<mkgroup_t> remotearchivegroups = {
