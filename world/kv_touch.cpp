@@ -701,7 +701,10 @@ void LoadTouchplates(const uint8_t *block, int32_t size)
         numactions[plate]++;
         totalactions++;
     }
-    SafeFree(loadedactors);
+    if (loadedactors != nullptr)
+    {
+        SafeFree(loadedactors);
+    }
     loadedactors = nullptr;
     loadedactorcount = 0;
 }
