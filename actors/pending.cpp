@@ -1,5 +1,6 @@
 // Functions of this subsystem that other modules already call, until their modules are built.
 #include "actors/kv_boss.h"
+#include "actors/kv_actsave.h"
 #include "actors/kv_collector.h"
 #include "actors/kv_damage.h"
 #include "actors/kv_darkmonk.h"
@@ -466,3 +467,7 @@ void StrikeguardDodge(actor_t *)
 void RecordActorDeath(actor_t *)
 {
 }
+
+actor_t **loadedactors = nullptr;
+
+int32_t loadedactorcount = 0;

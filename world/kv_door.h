@@ -47,3 +47,5 @@ void PlaceDoors();
 void FixDoors();
 
 void RunDoors();
+
+void CloseDoorGroup(int32_t door);

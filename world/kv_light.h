@@ -29,3 +29,52 @@ struct animwallslot_t
 
 extern animwallslot_t animwallslots[NUMANIMWALLS];
 
+
+struct static_t;
+
+void LightSourceOn(int32_t tilex, int32_t tiley);
+void LightSourceOff(int32_t tilex, int32_t tiley);
+void ClearLightSpread(int32_t tilex, int32_t tiley);
+// Whether a light source other than the one at (lightx, lighty) stands within one tile of the
+// cell (cellx, celly).
+bool LightReachTest(int32_t cellx, int32_t celly, int32_t lightx, int32_t lighty);
+void SwitchableLightOn(static_t *stat);
+void SwitchableLightOff(static_t *stat);
+
+constexpr int32_t MAXSWITCHES = 64;
+constexpr uint8_t SWF_SWITCH = 0x1;
+constexpr uint8_t SWF_ON = 0x2;
+constexpr uint8_t SWF_TWOWAY = 0x4;
+constexpr uint8_t SWF_MASKED = 0x10;
+constexpr uint8_t SWF_USED = 0x20;
+
+// The `actorat` occupant of a switch tile; in memory only, the SWITCH block writes its
+// 12-byte records field by field.
+struct switch_t
+{
+    int32_t which; // 1
+    uint8_t flags;
+    uint8_t tilex, tiley;
+};
+constexpr int32_t SWITCHRECORDBYTES = 12;
+
+extern switch_t switches[MAXSWITCHES];
+extern switch_t *nextswitch;
+
+void AddSwitch(int32_t tilex, int32_t tiley);
+// The switch of a tile, or null.
+switch_t *SwitchAt(int32_t tilex, int32_t tiley);
+// A new block (the caller frees it with SafeFree; null and size 0 without switches).
+void SaveSwitches(uint8_t **block, int32_t *size);
+void RestoreSwitches(const uint8_t *block, int32_t size);
+
+struct animwalldef_t
+{
+    int32_t tictime;
+    int32_t numframes;
+    char firstlump[12];
+};
+extern const animwalldef_t animwalldefs[NUMANIMWALLS];
+
+void ResetAnimatedWalls();
+void StartAnimatedWall(int32_t slot);

@@ -31,8 +31,6 @@ extern maskedwall_t *activemaskedhead, *activemaskedtail;
 // The z at which an object stands on a tile, by its platform code.
 int32_t PlatformHeight(int32_t tilex, int32_t tiley);
 
-// 1 when the wall was breakable.
-int32_t BreakMaskedWall(int32_t index);
 void PlaceMaskedWalls();
 void FixMaskedWalls();
 void AddToActiveMaskedWalls(maskedwall_t *wall);
@@ -40,3 +38,44 @@ void RemoveFromActiveMaskedWalls(maskedwall_t *wall);
 
 // Steps every running break animation; once per rendered frame.
 void StepAnimatedMaskedWalls();
+
+// Flag bits of maskedwall_t.
+constexpr uint16_t MW_SHOOTABLE = 0x1;
+constexpr uint16_t MW_BLOCKING = 0x2;
+constexpr uint16_t MW_MULTI = 0x4;
+constexpr uint16_t MW_BLOCKINGCHANGES = 0x8;
+constexpr uint16_t MW_ABOVEPASSABLE = 0x10;
+constexpr uint16_t MW_NONDOGBLOCKING = 0x20;
+constexpr uint16_t MW_WEAPONBLOCKING = 0x40;
+constexpr uint16_t MW_BOTTOMPASSABLE = 0x80;
+constexpr uint16_t MW_MIDDLEPASSABLE = 0x100;
+constexpr uint16_t MW_SWITCHON = 0x400;
+
+// Frames of a break, and the tics each is shown.
+constexpr int32_t MW_BREAKFRAMES = 9;
+constexpr int32_t MW_BREAKTICS = 3;
+constexpr int32_t MW_BREAKSOUND = 90;
+
+struct maskedwallanim_t
+{
+    uint16_t index;
+    uint8_t frames;
+    int8_t ticcount;
+    maskedwallanim_t *next, *prev;
+};
+
+extern maskedwallanim_t *firstanimmasked, *lastanimmasked;
+
+// Forgets the masked walls and break animations of the last level (their records go with the
+// level zone).
+void ResetMaskedWalls();
+void CreateMaskedWall(int32_t tilex, int32_t tiley, int32_t type, uint16_t flags);
+// 1 when the wall was breakable.
+int32_t BreakMaskedWall(int32_t index);
+int32_t ClearMaskedWallBreakable(maskedwall_t *wall);
+void SpawnAnimatedMaskedWall(int32_t index);
+
+// A new block of one little-endian uint16 per wall (size 0 without masked walls); the caller
+// frees it with SafeFree.
+void SaveMaskedWallBlock(uint8_t **block, int32_t *size);
+void LoadMaskedWallBlock(const uint8_t *block, int32_t size);

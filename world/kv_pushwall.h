@@ -39,3 +39,7 @@ void LinkPushWalls();
 void StartAllPushWalls();
 
 void RunPushWalls();
+
+// The two touchplate actions of push walls and move walls.
+void ActivatePushWall(int32_t pwall);
+void ActivateMoveWall(int32_t pwall);

@@ -22,41 +22,27 @@ void SetDoorGroupVisible(int32_t)
 {
 }
 
-maskedwall_t *maskedwalls[MAXMASKEDWALLS];
+void CloseDoorGroup(int32_t)
+{
+}
 
-int32_t maskednum = 0;
+void ActivatePushWall(int32_t)
+{
+}
 
-maskedwall_t *activemaskedhead = nullptr, *activemaskedtail = nullptr;
+void ActivateMoveWall(int32_t)
+{
+}
 
 pushwall_t *pushwalls[MAXPUSHWALLS];
 
 int32_t pwallnum = 0;
 
-animwallslot_t animwallslots[NUMANIMWALLS];
-
-uint8_t touchplatecount = 0;
-
-int32_t clockcount = 0;
-
-uint8_t touchplateat[MAPSIZE][MAPSIZE];
-
-void LinkActorToTrigger(actor_t *, int32_t, int32_t, void (*)(actor_t *), void (*)(actor_t *))
-{
-}
-
-int32_t arealightcount[48];
-
-void ResetSwitches()
-{
-}
-
-int32_t PlatformHeight(int32_t, int32_t)
-{
-    return 0;
-}
-
+// The doors and push walls are forgotten by the door module once it is built.
 void ResetLevelObjects()
 {
+    ResetMaskedWalls();
+    ResetTouchplates();
 }
 
 void PlaceDoors()
@@ -89,54 +75,6 @@ void StartAllPushWalls()
 {
 }
 
-void PlaceMaskedWalls()
-{
-}
-
-void FixMaskedWalls()
-{
-}
-
-void AddToActiveMaskedWalls(maskedwall_t *)
-{
-}
-
-void RemoveFromActiveMaskedWalls(maskedwall_t *)
-{
-}
-
-uint8_t touchtriggered[MAXTOUCHPLATES];
-
-triggerclock_t clocks[MAXCLOCKS];
-
-void RunTouchplates()
-{
-}
-
-void PlaceClocks()
-{
-}
-
-void LinkDoors()
-{
-}
-
-void PlaceSwitches()
-{
-}
-
-void PlaceAnimatedWalls()
-{
-}
-
-void LinkLights()
-{
-}
-
-void LightUpStatics()
-{
-}
-
 void RunDoors()
 {
 }
@@ -147,17 +85,4 @@ void RunElevators()
 
 void RunPushWalls()
 {
-}
-
-void StepAnimatedMaskedWalls()
-{
-}
-
-void AnimateWalls()
-{
-}
-
-int32_t BreakMaskedWall(int32_t)
-{
-    return 0;
 }

@@ -20,6 +20,7 @@
 #include "world/kv_place.h"
 #include "world/kv_setup.h"
 #include "world/kv_static.h"
+#include "world/kv_touch.h"
 
 namespace
 {
@@ -402,6 +403,16 @@ TEST_F(PlaceTest, EveryValueOfTheSpritePlanePlacesWhatTheMapSays)
                 value++;
             }
         }
+        // The clock (121) controls an empty floor tile, whose neighbour holds its end time.
+        for (const auto &t : tiles)
+        {
+            if (t[2] == 121)
+            {
+                Put(map, PLANE_INFO, t[0], t[1], (10 << 8) | 22);
+            }
+        }
+        Put(map, PLANE_INFO, 10, 22, 0x0010);
+        Put(map, PLANE_INFO, 11, 22, 0x0020);
         BuildMap(map);
 
         std::vector<std::string> expected;
@@ -787,6 +798,9 @@ TEST_F(PlaceTest, TrapsWithoutALinkStartArmed)
     Put(map, PLANE_INFO, 5, 2, 4);      // a platform code is no link
     LoadPlanes(map);
     ResetActorLists();
+    ResetTouchplates();
+    touchplateat[2][3] = 1;
+    touchplatecount = 1;
     PlaceHazards();
     std::vector<actor_t *> made;
     for (actor_t *a = actorlisthead; a != nullptr; a = a->next)

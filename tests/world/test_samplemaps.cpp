@@ -17,6 +17,7 @@
 #include "lib/mk_data.h"
 #include "play/kv_battle.h"
 #include "world/kv_area.h"
+#include "world/kv_mwall.h"
 #include "world/kv_setup.h"
 
 namespace
@@ -93,6 +94,26 @@ void CheckAgainstSource(const MkMap &map, const std::string &what)
                         (occupant != nullptr && occupant->obclass == player && !levelloading);
             bool spawnable = IsAreaCode(v) && i != INFO_SEETHROUGH && x >= 2 && y >= 2 &&
                              staticat[x][y] == nullptr && free;
+            uint16_t word = tilegrid[x][y];
+            if (v == 44 || v == 45 || v == 106 || v == 107 || (v >= 224 && v <= 233) ||
+                (v >= 242 && v <= 244))
+            {
+                expected = word & TILE_ANIMATED ? word : TILE_ANIMATED;
+            }
+            else if ((v >= 157 && v <= 160) || (v >= 162 && v <= 179))
+            {
+                int32_t index = word & TILE_INDEXMASK;
+                bool placed = (word & 0xFC00) == (TILE_DOOR | TILE_MASKED) && index < maskednum &&
+                              maskedwalls[index]->tilex == x && maskedwalls[index]->tiley == y;
+                expected = placed ? word : static_cast<uint16_t>(TILE_DOOR | TILE_MASKED);
+            }
+            else if (row != nullptr && (word & TILE_MASKED) != 0 &&
+                     (IsMaskedWallTile(x - 1, y) || IsMaskedWallTile(x + 1, y) ||
+                      IsMaskedWallTile(x, y - 1) || IsMaskedWallTile(x, y + 1)))
+            {
+                // The walls beside a masked wall show its side picture.
+                expected |= TILE_MASKED;
+            }
             if (tilegrid[x][y] != expected || IsSpawnableTile(x, y) != spawnable)
             {
                 ADD_FAILURE() << what << " tile " << x << "," << y << " value " << v << ": word "

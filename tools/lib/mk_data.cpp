@@ -21,6 +21,7 @@
 #include "mk_pics.h"
 #include "mk_sound.h"
 #include "mk_sprites.h"
+#include "mk_mwalls.h"
 #include "mk_story.h"
 #include "mk_viewart.h"
 #include "mk_wad.h"
@@ -153,6 +154,15 @@ bool AddLoadingLumps(const mkcontext_t &context, std::vector<MkLump> *lumps, std
     return true;
 }
 
+bool AddMaskedWallLumps(const mkcontext_t &, std::vector<MkLump> *lumps, std::string *)
+{
+    std::vector<MkLump> masked = MakeMaskedWallLumps();
+    std::vector<MkLump> animated = MakeAnimatedWallLumps();
+    lumps->insert(lumps->end(), masked.begin(), masked.end());
+    lumps->insert(lumps->end(), animated.begin(), animated.end());
+    return true;
+}
+
 // Wall textures first: wall words hold lump numbers below 1024.
 bool AddHudLumps(const mkcontext_t &, std::vector<MkLump> *lumps, std::string *)
 {
@@ -178,6 +188,8 @@ const std::vector<mkgroup_t> mainarchivegroups = {
     {"title plaque, memorial page and boss screens", AddStoryLumps},
     {"loading screen and holiday pictures", AddLoadingLumps},
     {"status bar, HUD and automap pictures", AddHudLumps},
+    // Last, so that adding them moved no lump the golden frames were drawn with.
+    {"masked and animated walls", AddMaskedWallLumps},
 };
 
 const std::vector<mkgroup_t> remotearchivegroups = {
