@@ -5,3 +5,7 @@
 struct actor_t;
 
 void MoveActor(actor_t *actor);
+
+struct pushwall_t;
+// Pushes, hurts or crushes the actors in front of a moving push wall.
+void PushActorsByPushWall(pushwall_t *pushwall);

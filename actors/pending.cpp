@@ -454,3 +454,11 @@ actor_t *SpawnInertAtPoint(int32_t, int32_t, int32_t)
 {
     return nullptr;
 }
+
+void PushActorsByPushWall(pushwall_t *)
+{
+}
+
+void DestroyStaticsOnTile(int32_t, int32_t)
+{
+}

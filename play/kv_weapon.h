@@ -18,3 +18,6 @@ extern actor_t *missilecam;
 
 // Re-arms the players when a new Hunter round begins.
 void UpdateRoundWeapons();
+
+// The local player's refusal voice.
+void PlayNoWaySound();

@@ -324,3 +324,7 @@ int32_t ItemRespawnTime(int32_t)
 {
     return 0;
 }
+
+void PlayNoWaySound()
+{
+}

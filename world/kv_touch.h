@@ -39,3 +39,7 @@ void RunTouchplates();
 // Links an actor placed on a tile to the clock or touchplate its info word names.
 void LinkActorToTrigger(actor_t *actor, int32_t tilex, int32_t tiley, void (*action)(actor_t *),
                         void (*alternate)(actor_t *));
+
+// Appends an action on an indexed object (a door or push wall) to the touchplate of a tile.
+void Link_To_Touchplate(int32_t tilex, int32_t tiley, void (*action)(int32_t),
+                        void (*alternate)(int32_t), int32_t object, int32_t delay);

@@ -1,36 +1,17 @@
 // Functions of this subsystem that other modules already call, until their modules are built.
 #include "world/kv_area.h"
-#include "world/kv_door.h"
-#include "world/kv_elev.h"
 #include "world/kv_light.h"
 #include "world/kv_mwall.h"
 #include "world/kv_place.h"
-#include "world/kv_pushwall.h"
 #include "world/kv_setup.h"
 #include "world/kv_static.h"
 #include "world/kv_touch.h"
-
-door_t *doors[MAXDOORS];
-
-int32_t doornum = 0;
-
-void OpenDoorGroup(int32_t)
-{
-}
-
-void SetDoorGroupVisible(int32_t)
-{
-}
 
 maskedwall_t *maskedwalls[MAXMASKEDWALLS];
 
 int32_t maskednum = 0;
 
 maskedwall_t *activemaskedhead = nullptr, *activemaskedtail = nullptr;
-
-pushwall_t *pushwalls[MAXPUSHWALLS];
-
-int32_t pwallnum = 0;
 
 animwallslot_t animwallslots[NUMANIMWALLS];
 
@@ -53,40 +34,6 @@ void ResetSwitches()
 int32_t PlatformHeight(int32_t, int32_t)
 {
     return 0;
-}
-
-void ResetLevelObjects()
-{
-}
-
-void PlaceDoors()
-{
-}
-
-void FixDoors()
-{
-}
-
-int32_t elevatorcount = 0;
-
-void ResetElevators()
-{
-}
-
-void PlaceElevators()
-{
-}
-
-void PlacePushWalls()
-{
-}
-
-void LinkPushWalls()
-{
-}
-
-void StartAllPushWalls()
-{
 }
 
 void PlaceMaskedWalls()
@@ -137,22 +84,14 @@ void LightUpStatics()
 {
 }
 
-void RunDoors()
-{
-}
-
-void RunElevators()
-{
-}
-
-void RunPushWalls()
-{
-}
-
 void StepAnimatedMaskedWalls()
 {
 }
 
 void AnimateWalls()
+{
+}
+
+void Link_To_Touchplate(int32_t, int32_t, void (*)(int32_t), void (*)(int32_t), int32_t, int32_t)
 {
 }
