@@ -19,3 +19,6 @@ void T_ScreenSplat(actor_t *actor);
 actor_t *SpawnInertAtPoint(int32_t x, int32_t y, int32_t z);
 // Reverb off, the ambient emitter and every looping actor sound stopped.
 void StopActorSounds();
+
+// Breaks the breakable statics standing on a tile.
+void DestroyStaticsOnTile(int32_t tilex, int32_t tiley);

@@ -34,3 +34,7 @@ int32_t CheckOccupantCells(actor_t *actor, int32_t x, int32_t y, int32_t z);
 int32_t CheckStaticContacts(actor_t *actor, int32_t x, int32_t y, int32_t z);
 int32_t CheckMaskedWallContacts(actor_t *actor, int32_t x, int32_t y, int32_t z);
 int32_t CheckDoorContacts(actor_t *actor, int32_t x, int32_t y, int32_t z);
+
+struct pushwall_t;
+// Pushes, hurts or crushes the actors in front of a moving push wall.
+void PushActorsByPushWall(pushwall_t *pushwall);

@@ -471,3 +471,11 @@ void RecordActorDeath(actor_t *)
 actor_t **loadedactors = nullptr;
 
 int32_t loadedactorcount = 0;
+
+void PushActorsByPushWall(pushwall_t *)
+{
+}
+
+void DestroyStaticsOnTile(int32_t, int32_t)
+{
+}

@@ -24,3 +24,5 @@ int32_t WeaponScreenHeight(int32_t weapon);
 void StartPlayerAttack(actor_t *actor);
 void CheckWeaponChange(actor_t *actor);
 void UpdateWeaponHeight(actor_t *actor);
+// The local player's refusal voice.
+void PlayNoWaySound();

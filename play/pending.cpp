@@ -317,3 +317,7 @@ int32_t PowerupDuration(int32_t)
 {
     return 0;
 }
+
+void PlayNoWaySound()
+{
+}

@@ -40,6 +40,22 @@ void StartAllPushWalls();
 
 void RunPushWalls();
 
-// The two touchplate actions of push walls and move walls.
-void ActivatePushWall(int32_t pwall);
-void ActivateMoveWall(int32_t pwall);
+// Bytes of one push wall in the PWALL block of saved games.
+constexpr int32_t PWALLRECORDBYTES = 18;
+// Any direction: a pushable wall that moves wherever it is pushed.
+constexpr uint8_t PW_ANYDIR = 8;
+
+// kind 0 pushable, 1 move wall and 2 turbo move wall started by a trigger, 3 move wall and
+// 4 turbo move wall moving from the start.
+void SpawnPushWall(int32_t tilex, int32_t tiley, int32_t locked, int32_t texture, int32_t dir,
+                   int32_t kind);
+int32_t FindPushWall(int32_t tilex, int32_t tiley);
+// A player's push; the new found-secrets count when the wall starts, else 0.
+int32_t UsePushWall(int32_t index, int32_t direction, int32_t report);
+void ActivatePushWall(int32_t index);
+void ActivateMoveWall(int32_t index);
+
+// A new block of 18-byte records (size 0 and an empty allocation without push walls); the
+// caller frees it with SafeFree.
+void SavePushWallBlock(uint8_t **block, int32_t *size);
+void LoadPushWallBlock(const uint8_t *block, int32_t size);

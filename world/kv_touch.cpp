@@ -33,7 +33,6 @@ namespace
 constexpr uint16_t CLOCKSPRITE = 121;
 constexpr uint16_t CLOSINGDOORSPRITE = 192;
 constexpr uint16_t BOSSLINKSPRITE = 101;
-constexpr uint8_t LOCK_TRIGGER = 5;
 
 void DoActivatePushWall(intptr_t object)
 {

@@ -460,6 +460,7 @@ TEST_F(ActorTest, WaitingForAHighNumberedDoorHoldsTheActorUntilItIsOpen)
     door.which = WHICH_DOOR;
     door.action = DOOR_CLOSED;
     doors[140] = &door;
+    doornum = 141;
     actor_t *actor = Spawn(&table[0]);
     actor->waitdoor = 140;
     ActorTick(actor);
@@ -472,6 +473,8 @@ TEST_F(ActorTest, WaitingForAHighNumberedDoorHoldsTheActorUntilItIsOpen)
     EXPECT_EQ(ticked.size(), 1u);
     EXPECT_EQ(actor->waitdoor, -1);
     EXPECT_EQ(actor->ticcount, 1);
+    doors[140] = nullptr;
+    doornum = 0;
 }
 
 TEST_F(ActorTest, ProjectileWaitingForADoorIsFatal)

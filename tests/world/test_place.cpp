@@ -398,6 +398,12 @@ TEST_F(PlaceTest, EveryValueOfTheSpritePlanePlacesWhatTheMapSays)
                 {
                     value = 23; // one player start is enough: the grid's own, at its end
                 }
+                // Elevator cars need doors and move walls need walls: tested with them.
+                while ((value >= 90 && value <= 97) || (value >= 256 && value <= 259) ||
+                       value == 300 || value == 318 || value == 336 || value == 354)
+                {
+                    value++;
+                }
                 Put(map, PLANE_SPRITES, x, y, static_cast<uint16_t>(value));
                 tiles.push_back({x, y, value});
                 value++;

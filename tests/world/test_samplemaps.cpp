@@ -1,5 +1,6 @@
 // Every map of the sample data set builds, and what it builds is what its text source says.
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include "play/kv_battle.h"
 #include "world/kv_area.h"
 #include "world/kv_mwall.h"
+#include "world/kv_door.h"
 #include "world/kv_setup.h"
 
 namespace
@@ -69,6 +71,20 @@ void CheckAgainstSource(const MkMap &map, const std::string &what)
     const uint16_t *info = map.planes[PLANE_INFO].data();
     int counts[AREASLOTS + 1] = {};
     int mismatches = 0;
+    // A door tile holds its door; the walls on a door's axis show the door's side.
+    std::map<int, uint16_t> doorwords;
+    std::set<int> doorsides;
+    for (int32_t d = 0; d < doornum; d++)
+    {
+        int x = doors[d]->tilex;
+        int y = doors[d]->tiley;
+        doorwords[x * MAPSIZE + y] = static_cast<uint16_t>(TILE_DOOR | d);
+        for (int step : {-1, 1})
+        {
+            doorsides.insert(doors[d]->vertical ? x * MAPSIZE + y + step
+                                                : (x + step) * MAPSIZE + y);
+        }
+    }
     for (int y = 0; y < MAPSIZE && mismatches < 10; y++)
     {
         for (int x = 0; x < MAPSIZE && mismatches < 10; x++)
@@ -87,6 +103,11 @@ void CheckAgainstSource(const MkMap &map, const std::string &what)
                 bool upper = row->alwaysupper || i != 0;
                 expected = static_cast<uint16_t>(W_GetNumForName(row->marker) + v +
                                                  row->lumpoffset + (upper ? TILE_ABOVE : 0));
+                expected |= doorsides.count(x * MAPSIZE + y) != 0 ? TILE_MASKED : 0;
+            }
+            if (doorwords.count(x * MAPSIZE + y) != 0)
+            {
+                expected = doorwords[x * MAPSIZE + y];
             }
             // Once the level is built, the tile a player stands on takes items again.
             const actor_t *occupant = OccupantActor(actorat[x][y]);

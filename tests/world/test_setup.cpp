@@ -190,9 +190,14 @@ TEST_F(BuildLevelTest, LowMemoryConversionOnlyInPlainLocalGames)
 TEST_F(BuildLevelTest, KeyDoorsAreConvertedBeforeTheWallsArePlaced)
 {
     Build(MapText("K  wall 96\n", "#K#\n.P.\n"));
-    EXPECT_EQ(MapWord(PLANE_WALLS, 2, 2), 101);
     EXPECT_EQ(MapWord(PLANE_SPRITES, 2, 2), 31);
-    EXPECT_EQ(tilegrid[2][2], 0) << "doors are placed by the door code";
+    // Value 101 is door type 11; the key on it locks it.
+    ASSERT_EQ(doornum, 1);
+    EXPECT_EQ(doors[0]->basetexture, W_GetNumForName("SDOOR4"));
+    EXPECT_EQ(doors[0]->lock, LOCK_IRON);
+    EXPECT_EQ(tilegrid[2][2], TILE_DOOR | 0);
+    // The door tile takes the area across its passage.
+    EXPECT_EQ(MapWord(PLANE_WALLS, 2, 2), 108);
 }
 
 TEST_F(BuildLevelTest, PlayersLeaveGodAndDogModesWithTheLevel)

@@ -266,35 +266,6 @@ MkPicture Notice(int32_t w, int32_t h, const std::string &text, int32_t ramp)
     return p;
 }
 
-// A 64 by 64 wall tile of the automap's locked doors, column after column, a keyhole in the
-// colour of its key.
-std::vector<uint8_t> LockTile(int32_t ramp)
-{
-    std::vector<uint8_t> tile(64 * 64);
-    for (int32_t x = 0; x < 64; x++)
-    {
-        for (int32_t y = 0; y < 64; y++)
-        {
-            int32_t step = 6 + ((x / 8 + y / 16) & 1);
-            if (x < 2 || y < 2)
-            {
-                step = 11;
-            }
-            else if (x > 61 || y > 61)
-            {
-                step = 2;
-            }
-            uint8_t c = Shade(RAMP_STEEL, step);
-            int32_t dx = x - 32, dy = y - 26;
-            if (dx * dx + dy * dy < 100 || (dx > -4 && dx < 4 && dy > 0 && dy < 22))
-            {
-                c = Shade(ramp, 11);
-            }
-            tile[x * 64 + y] = c;
-        }
-    }
-    return tile;
-}
 } // namespace
 
 std::vector<MkLump> MakeHudLumps()
@@ -378,9 +349,5 @@ std::vector<MkLump> MakeHudLumps()
     lumps.push_back(Lump("T_FRIEND", Notice(32, 8, "", RAMP_GREEN)));
     lumps.push_back(Lump("T_ENEMY", Notice(32, 8, "", RAMP_RED)));
 
-    for (int32_t i = 0; i < 4; i++)
-    {
-        lumps.push_back({"LOCK" + std::to_string(i + 1), LockTile(keyramps[i])});
-    }
     return lumps;
 }

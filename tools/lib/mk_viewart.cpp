@@ -52,18 +52,49 @@ MkLump BackTile()
     return {"BACKTILE", EncodePlanarPic(CanvasPicture(c))};
 }
 
-// A heavy sliding door of riveted steel with a hazard band at its foot.
-MkPicture DoorPanel()
+// The look of one door set: body, band and jamb colours and the noise seed.
+struct doorstyle_t
 {
-    MkCanvas c = CanvasMake(S, S, RAMP_STEEL, 118);
-    CanvasNoise(c, 9201, 4, 4, 4, 18);
+    const char *first; // lump of the closed frame
+    mkramp_t body;
+    int32_t level;
+    mkramp_t band;
+    int32_t seed;
+    bool planks; // wooden boards instead of riveted plates
+};
+
+// A heavy sliding door of riveted plates with a hazard band at its foot; a wooden one shows
+// vertical boards and iron straps instead.
+MkPicture DoorPanel(const doorstyle_t &style)
+{
+    MkCanvas c = CanvasMake(S, S, style.body, style.level);
+    CanvasNoise(c, style.seed, 4, 4, 4, 18);
     CanvasBevel(c, 0, 0, S, S, 2, 34, 40);
-    CanvasBevel(c, 6, 6, 52, 22, 2, -26, -30);
-    CanvasBevel(c, 6, 32, 52, 18, 2, -26, -30);
-    for (int32_t x = 8; x < 58; x += 10)
+    if (style.planks)
     {
-        CanvasRivet(c, x, 3, RAMP_STEEL, 160);
-        CanvasRivet(c, x, 29, RAMP_STEEL, 160);
+        for (int32_t x = 2; x < 62; x += 10)
+        {
+            CanvasBevel(c, x, 2, 10, 50, 1, 20, 26);
+        }
+        for (int32_t y : {8, 40})
+        {
+            CanvasFill(c, 2, y, 60, 5, RAMP_STEEL, 70);
+            CanvasBevel(c, 2, y, 60, 5, 1, 24, 30);
+            for (int32_t x = 6; x < 62; x += 12)
+            {
+                CanvasRivet(c, x, y + 2, RAMP_STEEL, 150);
+            }
+        }
+    }
+    else
+    {
+        CanvasBevel(c, 6, 6, 52, 22, 2, -26, -30);
+        CanvasBevel(c, 6, 32, 52, 18, 2, -26, -30);
+        for (int32_t x = 8; x < 58; x += 10)
+        {
+            CanvasRivet(c, x, 3, style.body, 160);
+            CanvasRivet(c, x, 29, style.body, 160);
+        }
     }
     // A handle recess by the leading edge.
     CanvasFill(c, 54, 20, 4, 14, RAMP_GREY, 40);
@@ -72,18 +103,33 @@ MkPicture DoorPanel()
     {
         for (int32_t x = 2; x < 62; x++)
         {
-            bool yellow = ((x + y) / 5) % 2 == 0;
-            CanvasSet(c, x, y, yellow ? RAMP_GOLD : RAMP_GREY, yellow ? 170 : 30);
+            bool lit = ((x + y) / 5) % 2 == 0;
+            CanvasSet(c, x, y, lit ? style.band : RAMP_GREY, lit ? 170 : 30);
         }
     }
-    CanvasNoiseRect(c, 2, 53, 60, 9, 9202, 8, 8, 2, 16);
+    CanvasNoiseRect(c, 2, 53, 60, 9, style.seed + 1, 8, 8, 2, 16);
     return CanvasPicture(c);
 }
 
-// Frame k shows the panel slid k eighths into the wall; the opening is transparent.
-std::vector<MkLump> DoorFrames()
+// The name of frame k of a door set: the set's first name, then the first six letters and
+// "F" and the frame number, except for sets numbered 1 whose frames count on (RAMDOOR1..9).
+std::string DoorFrameName(const std::string &first, int32_t k)
 {
-    MkPicture panel = DoorPanel();
+    if (k == 0)
+    {
+        return first;
+    }
+    if (first.back() == '1')
+    {
+        return first.substr(0, first.size() - 1) + std::to_string(k + 1);
+    }
+    return first.substr(0, 6) + "F" + std::to_string(k + 1);
+}
+
+// Frame k shows the panel slid k eighths into the wall; the opening is transparent.
+std::vector<MkLump> DoorFrames(const doorstyle_t &style)
+{
+    MkPicture panel = DoorPanel(style);
     std::vector<MkLump> lumps;
     for (int32_t k = 0; k < MK_DOORFRAMES; k++)
     {
@@ -104,22 +150,22 @@ std::vector<MkLump> DoorFrames()
         {
             data.clear();
         }
-        lumps.push_back({"RAMDOOR" + std::to_string(k + 1), data});
+        lumps.push_back({DoorFrameName(style.first, k), data});
     }
     return lumps;
 }
 
-// The jamb a door slides into: a steel channel striped in warning colours.
-MkLump DoorSide()
+// The jamb a door slides into: a channel striped in warning colours.
+MkPicture DoorSidePicture(mkramp_t body, mkramp_t stripe, int32_t seed)
 {
-    MkCanvas c = CanvasMake(S, S, RAMP_GREY, 96);
-    CanvasNoise(c, 9301, 4, 4, 3, 20);
+    MkCanvas c = CanvasMake(S, S, body, 96);
+    CanvasNoise(c, seed, 4, 4, 3, 20);
     for (int32_t y = 0; y < S; y++)
     {
         for (int32_t x = 22; x < 42; x++)
         {
-            bool yellow = ((y - x / 2) / 6) % 2 == 0;
-            CanvasSet(c, x, y, yellow ? RAMP_GOLD : RAMP_GREY, yellow ? 160 : 28);
+            bool lit = ((y - x / 2) / 6) % 2 == 0;
+            CanvasSet(c, x, y, lit ? stripe : RAMP_GREY, lit ? 160 : 28);
         }
     }
     CanvasBevel(c, 20, 0, 24, S, 2, -30, -36);
@@ -127,17 +173,37 @@ MkLump DoorSide()
     CanvasBevel(c, 44, 0, 20, S, 2, 26, 30);
     for (int32_t y = 6; y < S; y += 14)
     {
-        CanvasRivet(c, 9, y, RAMP_GREY, 150);
-        CanvasRivet(c, 53, y, RAMP_GREY, 150);
+        CanvasRivet(c, 9, y, body, 150);
+        CanvasRivet(c, 53, y, body, 150);
     }
-    return {"SIDE8", PictureColumns(CanvasPicture(c))};
+    return CanvasPicture(c);
 }
 
-// The wall above a door: stone courses on a steel lintel.
-MkLump AboveDoor()
+// The jamb of a key door: a lock plate in the key's colour with a keyhole.
+MkLump LockSide(int32_t lock, mkramp_t key)
 {
-    MkCanvas c = CanvasMake(S, S, RAMP_TAN, 110);
-    CanvasNoise(c, 9401, 4, 4, 4, 24);
+    MkCanvas c = CanvasMake(S, S, RAMP_GREY, 96);
+    CanvasNoise(c, 9501 + lock, 4, 4, 3, 20);
+    CanvasBevel(c, 0, 0, 20, S, 2, 26, 30);
+    CanvasBevel(c, 44, 0, 20, S, 2, 26, 30);
+    CanvasFill(c, 20, 0, 24, S, RAMP_GREY, 40);
+    CanvasFill(c, 22, 18, 20, 28, key, 150);
+    CanvasBevel(c, 22, 18, 20, 28, 2, 40, 46);
+    CanvasFill(c, 30, 26, 4, 5, RAMP_GREY, 8);
+    CanvasFill(c, 31, 31, 2, 7, RAMP_GREY, 8);
+    for (int32_t y : {21, 42})
+    {
+        CanvasRivet(c, 25, y, key, 190);
+        CanvasRivet(c, 38, y, key, 190);
+    }
+    return {"LOCK" + std::to_string(lock), PictureColumns(CanvasPicture(c))};
+}
+
+// The wall above a door: stone courses on a lintel.
+MkPicture AboveDoorPicture(mkramp_t stone, mkramp_t lintel, int32_t seed)
+{
+    MkCanvas c = CanvasMake(S, S, stone, 110);
+    CanvasNoise(c, seed, 4, 4, 4, 24);
     for (int32_t row = 0; row < 3; row++)
     {
         int32_t shift = row % 2 == 0 ? 0 : 12;
@@ -146,14 +212,14 @@ MkLump AboveDoor()
             CanvasBevel(c, k * 24 + shift, row * 16, 24, 16, 1, 24, 36);
         }
     }
-    CanvasFill(c, 0, 48, S, 16, RAMP_STEEL, 100);
-    CanvasNoiseRect(c, 0, 48, S, 16, 9402, 8, 4, 3, 18);
+    CanvasFill(c, 0, 48, S, 16, lintel, 100);
+    CanvasNoiseRect(c, 0, 48, S, 16, seed + 1, 8, 4, 3, 18);
     CanvasBevel(c, 0, 48, S, 16, 2, 36, 44);
     for (int32_t x = 6; x < S; x += 13)
     {
-        CanvasRivet(c, x, 55, RAMP_STEEL, 165);
+        CanvasRivet(c, x, 55, lintel, 165);
     }
-    return {"ABOVEW3", PictureColumns(CanvasPicture(c))};
+    return CanvasPicture(c);
 }
 
 constexpr int32_t OVERLAYWIDTH = 256;
@@ -245,9 +311,35 @@ bool MakeViewLumps(const std::vector<uint8_t> &, std::vector<MkLump> *lumps, std
         }
         lumps->push_back(lump);
     }
-    std::vector<MkLump> frames = DoorFrames();
-    lumps->insert(lumps->end(), frames.begin(), frames.end());
-    lumps->push_back(DoorSide());
-    lumps->push_back(AboveDoor());
+    const doorstyle_t styles[] = {
+        {"RAMDOOR1", RAMP_STEEL, 118, RAMP_GOLD, 9201, false},
+        {"DOOR2", RAMP_BROWN, 120, RAMP_ORANGE, 9211, true},
+        {"VXLDOOR1", RAMP_TEAL, 112, RAMP_CYAN, 9221, false},
+        {"SDOOR4", RAMP_SLATE, 116, RAMP_BLUE, 9231, false},
+        {"EDOOR", RAMP_RED, 104, RAMP_GOLD, 9241, false},
+        {"SNDOOR", RAMP_OLIVE, 116, RAMP_GREEN, 9251, false},
+        {"SNADOOR", RAMP_OLIVE, 100, RAMP_LAMPAMBER, 9261, true},
+        {"SNKDOOR", RAMP_GREEN, 96, RAMP_GOLD, 9271, false},
+        {"TNDOOR", RAMP_TAN, 118, RAMP_BROWN, 9281, false},
+        {"TNADOOR", RAMP_TAN, 104, RAMP_RED, 9291, true},
+        {"TNKDOOR", RAMP_PURPLE, 100, RAMP_MAGENTA, 9301, false},
+    };
+    for (const doorstyle_t &style : styles)
+    {
+        std::vector<MkLump> frames = DoorFrames(style);
+        lumps->insert(lumps->end(), frames.begin(), frames.end());
+    }
+    lumps->push_back({"SIDE8", PictureColumns(DoorSidePicture(RAMP_GREY, RAMP_GOLD, 9301))});
+    lumps->push_back({"SIDE16", PictureColumns(DoorSidePicture(RAMP_OLIVE, RAMP_GREEN, 9311))});
+    lumps->push_back({"SIDE17", PictureColumns(DoorSidePicture(RAMP_TAN, RAMP_RED, 9321))});
+    lumps->push_back({"ABOVEW3", PictureColumns(AboveDoorPicture(RAMP_TAN, RAMP_STEEL, 9401))});
+    lumps->push_back(
+        {"ABOVEW16", PictureColumns(AboveDoorPicture(RAMP_SLATE, RAMP_OLIVE, 9411))});
+    lumps->push_back({"ABOVEW17", PictureColumns(AboveDoorPicture(RAMP_BROWN, RAMP_TAN, 9421))});
+    const mkramp_t keys[4] = {RAMP_GOLD, RAMP_GREY, RAMP_STEEL, RAMP_PURPLE};
+    for (int32_t lock = 1; lock <= 4; lock++)
+    {
+        lumps->push_back(LockSide(lock, keys[lock - 1]));
+    }
     return true;
 }
