@@ -98,31 +98,8 @@ int32_t NeighbourKind(int32_t x, int32_t y)
 
 uint8_t DoorOrientation(int32_t x, int32_t y)
 {
-    int32_t n = NeighbourKind(x, y - 1);
-    int32_t s = NeighbourKind(x, y + 1);
-    int32_t w = NeighbourKind(x - 1, y);
-    int32_t e = NeighbourKind(x + 1, y);
-    if (n == 1 && s == 1)
-    {
-        return 1;
-    }
-    if (w == 1 && e == 1)
-    {
-        return 0;
-    }
-    if (n != 0 && s != 0)
-    {
-        return 1;
-    }
-    if (w != 0 && e != 0)
-    {
-        return 0;
-    }
-    if (n != 0 || s != 0 || w != 0 || e != 0)
-    {
-        return n != 0 || s != 0 ? 1 : 0;
-    }
-    return 0;
+    return OrientationFromNeighbours(NeighbourKind(x, y - 1), NeighbourKind(x, y + 1),
+                                     NeighbourKind(x - 1, y), NeighbourKind(x + 1, y));
 }
 
 int32_t DoorCentre(uint8_t tile)

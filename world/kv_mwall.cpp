@@ -101,31 +101,8 @@ int32_t NeighbourClass(int32_t x, int32_t y)
 
 uint8_t ChooseOrientation(int32_t x, int32_t y)
 {
-    int32_t n = NeighbourClass(x, y - 1);
-    int32_t s = NeighbourClass(x, y + 1);
-    int32_t w = NeighbourClass(x - 1, y);
-    int32_t e = NeighbourClass(x + 1, y);
-    if (n == 1 && s == 1)
-    {
-        return 1;
-    }
-    if (w == 1 && e == 1)
-    {
-        return 0;
-    }
-    if (n != 0 && s != 0)
-    {
-        return 1;
-    }
-    if (w != 0 && e != 0)
-    {
-        return 0;
-    }
-    if (n != 0 || s != 0)
-    {
-        return 1;
-    }
-    return 0;
+    return OrientationFromNeighbours(NeighbourClass(x, y - 1), NeighbourClass(x, y + 1),
+                                     NeighbourClass(x - 1, y), NeighbourClass(x + 1, y));
 }
 
 int16_t LumpOrNone(const char *name)

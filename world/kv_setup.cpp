@@ -433,6 +433,27 @@ bool IsWallValue(uint16_t v)
            InRange(v, 242, 244);
 }
 
+uint8_t OrientationFromNeighbours(int32_t n, int32_t s, int32_t w, int32_t e)
+{
+    if (n == 1 && s == 1)
+    {
+        return 1;
+    }
+    if (w == 1 && e == 1)
+    {
+        return 0;
+    }
+    if (n != 0 && s != 0)
+    {
+        return 1;
+    }
+    if (w != 0 && e != 0)
+    {
+        return 0;
+    }
+    return n != 0 || s != 0 ? 1 : 0;
+}
+
 bool IsDoorTile(int32_t x, int32_t y)
 {
     if (!IsInsideMap(x, y))

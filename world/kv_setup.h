@@ -75,6 +75,9 @@ int32_t WallValueFromLump(int32_t wallword);
 // Map value predicates.
 bool IsPlatformCode(uint16_t info);
 bool IsWallValue(uint16_t value);
+// 1 (runs north-south) or 0 from the kinds of the four neighbours (0 open, 1 wall, 2 an object
+// of the same sort): a wall pair wins, then any pair, then anything north or south.
+uint8_t OrientationFromNeighbours(int32_t n, int32_t s, int32_t w, int32_t e);
 bool IsDoorTile(int32_t tilex, int32_t tiley);
 bool IsMaskedWallTile(int32_t tilex, int32_t tiley);
 
