@@ -10,7 +10,7 @@
 #include "actors/kv_spawn.h"
 #include "actors/kv_states.h"
 #include "actors/kv_thinks.h"
-#include "core/kv_main.h"
+#include "core/kv_gamestate.h"
 #include "core/kv_sound.h"
 #include "core/kv_sqrt.h"
 #include "play/kv_battle.h"

@@ -1,4 +1,4 @@
-#include "core/kv_main.h"
+#include "app/kv_main.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The mixer library loses a sound-font path of its own at start-up; it is not ours to free.

@@ -23,7 +23,7 @@
 #include "core/kv_clock.h"
 #include "core/kv_vid.h"
 #include "core/kv_wad.h"
-#include "frontend/kv_config.h"
+#include "core/kv_config.h"
 #include "kv_viewscene.h"
 #include "view/kv_cast.h"
 #include "view/kv_floor.h"

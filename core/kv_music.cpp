@@ -9,7 +9,7 @@
 #include "SDL_mixer.h"
 
 #include "core/kv_fx.h"
-#include "core/kv_main.h"
+#include "core/kv_gamestate.h"
 #include "core/kv_util.h"
 
 int32_t musiclibstarted = 0;

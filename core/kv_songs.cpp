@@ -1,12 +1,12 @@
 #include "core/kv_sound.h"
 
 #include "core/kv_bytes.h"
-#include "core/kv_main.h"
+#include "core/kv_gamestate.h"
 #include "core/kv_util.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
 #include "frontend/kv_battlemenu.h"
-#include "frontend/kv_config.h"
+#include "core/kv_config.h"
 #include "world/kv_mapfile.h"
 #include "world/kv_cache.h"
 

@@ -4,14 +4,14 @@
 
 #include "actors/kv_actor.h"
 #include "core/kv_in.h"
-#include "core/kv_main.h"
+#include "core/kv_gamestate.h"
 #include "core/kv_rand.h"
 #include "core/kv_sqrt.h"
 #include "core/kv_util.h"
 #include "core/kv_vid.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
-#include "frontend/kv_config.h"
+#include "core/kv_config.h"
 #include "play/kv_playr.h"
 #include "world/kv_cache.h"
 

@@ -14,15 +14,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "actors/kv_actor.h"
 #include "core/kv_in.h"
-#include "core/kv_main.h"
+#include "core/kv_gamestate.h"
 #include "core/kv_script.h"
 #include "core/kv_vid.h"
 #include "core/kv_zone.h"
-#include "play/kv_playr.h"
 
 int32_t fatalerrordepth = 0;
+fatalhooks_t fatalhooks = {nullptr, nullptr};
 
 namespace
 {
@@ -126,12 +125,9 @@ void FatalError(const char *format, ...)
     VL_CloseVideo();
     PrintMessageWords(message);
 
-    if (localplayer != nullptr)
+    if (fatalhooks.printplayer != nullptr)
     {
-        printf("Player X     = %" PRIx32 "\n", static_cast<uint32_t>(localplayer->x));
-        printf("Player Y     = %" PRIx32 "\n", static_cast<uint32_t>(localplayer->y));
-        printf("Player Angle = %" PRIx32 "\n\n",
-               static_cast<uint32_t>(static_cast<int32_t>(localplayer->angle)));
+        fatalhooks.printplayer();
     }
     int32_t area = gamestate.level + 1;
     if (gamestate.episode > 1)
@@ -142,7 +138,10 @@ void FatalError(const char *format, ...)
     printf("Area         = %" PRId32 "\n", area);
     fflush(stdout);
 
-    StopSubsystems();
+    if (fatalhooks.stopsubsystems != nullptr)
+    {
+        fatalhooks.stopsubsystems();
+    }
     if (soundsetupmode)
     {
         WaitConsoleKey();
@@ -603,4 +602,15 @@ int UL_CompareNoCaseN(const char *a, const char *b, size_t n)
         }
     }
     return 0;
+}
+
+void WaitConsoleKey()
+{
+    fflush(stdout);
+    // A line at a time; the end of the input also ends the wait.
+    int c = getchar();
+    while (c != EOF && c != '\n')
+    {
+        c = getchar();
+    }
 }

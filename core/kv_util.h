@@ -12,6 +12,15 @@
 
 extern int32_t fatalerrordepth;
 
+// Set by the program: what a fatal error prints of the player, and the shutdown it shares
+// with the orderly exit. Either may be null (tests, tools).
+struct fatalhooks_t
+{
+    void (*printplayer)();
+    void (*stopsubsystems)();
+};
+extern fatalhooks_t fatalhooks;
+
 // Prints the message word by word, shuts down and exits with status 1. A call made while a
 // fatal error is already shutting down prints its words and exits with status 1 at once.
 [[noreturn]] void FatalError(const char *format, ...) KV_PRINTF(1, 2);
@@ -70,6 +79,8 @@ void GetCalendarDate(calendardate_t *date);
 void SetCalendarDateOverride(const calendardate_t *date);
 
 bool UL_ChangeDirectory(const char *path);
+// Returns after one line, or at the end of the input.
+void WaitConsoleKey();
 void AbortOnEscape(const char *text);
 void PrintWordSpaced(const char *word);
 [[noreturn]] void UL_DisplayMemoryError(int32_t amount);

@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "core/kv_bytes.h"
-#include "core/kv_main.h"
+#include "core/kv_gamestate.h"
 #include "core/kv_util.h"
 #include "core/kv_zone.h"
 

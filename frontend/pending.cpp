@@ -1,7 +1,7 @@
 // Functions and data of this subsystem that other modules already use, until their modules
 // are built.
 #include "frontend/kv_battlemenu.h"
-#include "frontend/kv_launch.h"
+#include "core/kv_launch.h"
 #include "frontend/kv_menu.h"
 #include "frontend/kv_menubuf.h"
 #include "frontend/kv_savegame.h"

@@ -10,13 +10,12 @@
 #include "core/kv_draw.h"
 #include "core/kv_font.h"
 #include "core/kv_in.h"
-#include "core/kv_loop.h"
-#include "core/kv_main.h"
+#include "core/kv_gamestate.h"
 #include "core/kv_rand.h"
 #include "core/kv_sqrt.h"
 #include "core/kv_util.h"
 #include "core/kv_vid.h"
-#include "frontend/kv_config.h"
+#include "core/kv_config.h"
 #include "frontend/kv_cp.h"
 #include "frontend/kv_titles.h"
 #include "play/kv_cmd.h"
@@ -54,6 +53,7 @@ int32_t damagecount = 0;
 uint8_t damageflashon = 0;
 
 int32_t netoverlaylump = 0, gasmasklump = 0;
+uint8_t levelfirstframe = 0;
 uint8_t clockstopatstart = 0;
 uint8_t showposition = 0;
 

@@ -35,6 +35,8 @@ extern uint8_t damageflashon;
 extern int32_t netoverlaylump, gasmasklump;
 // Set by the game-state loop when a level starts outside a network game and not by a quick
 // start: the first frame stops the command clock around the level-start zoom.
+// The first rendered frame of a level draws the status bar and the level-start effect.
+extern uint8_t levelfirstframe;
 extern uint8_t clockstopatstart;
 extern uint8_t showposition;
 

@@ -6,14 +6,14 @@
 #include <iterator>
 
 #include "actors/kv_actor.h"
-#include "core/kv_main.h"
+#include "core/kv_gamestate.h"
 #include "core/kv_rand.h"
 #include "core/kv_sound.h"
 #include "core/kv_sqrt.h"
 #include "core/kv_util.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
-#include "frontend/kv_config.h"
+#include "core/kv_config.h"
 #include "play/kv_playr.h"
 #include "view/kv_cast.h"
 #include "view/kv_floor.h"

@@ -10,7 +10,7 @@
 #include "core/kv_vid.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
-#include "frontend/kv_config.h"
+#include "core/kv_config.h"
 #include "view/kv_frame.h"
 #include "view/kv_hud.h"
 

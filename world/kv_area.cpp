@@ -5,7 +5,7 @@
 
 #include "actors/kv_actor.h"
 #include "actors/kv_spawn.h"
-#include "core/kv_main.h"
+#include "core/kv_gamestate.h"
 #include "play/kv_playr.h"
 #include "world/kv_mwall.h"
 #include "world/kv_static.h"

@@ -7,7 +7,7 @@
 #include "core/kv_draw.h"
 #include "core/kv_font.h"
 #include "core/kv_in.h"
-#include "core/kv_main.h"
+#include "core/kv_gamestate.h"
 #include "core/kv_pal.h"
 #include "core/kv_rand.h"
 #include "core/kv_sound.h"

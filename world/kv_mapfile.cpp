@@ -7,11 +7,11 @@
 #include <unistd.h>
 
 #include "core/kv_bytes.h"
-#include "core/kv_main.h"
+#include "core/kv_gamestate.h"
 #include "core/kv_util.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
-#include "frontend/kv_launch.h"
+#include "core/kv_launch.h"
 #include "play/kv_battle.h"
 
 uint16_t *levelplanes[3] = {nullptr, nullptr, nullptr};

@@ -7,7 +7,7 @@
 #include "actors/kv_hazard.h"
 #include "actors/kv_spawn.h"
 #include "actors/kv_states.h"
-#include "core/kv_main.h"
+#include "core/kv_gamestate.h"
 #include "core/kv_rand.h"
 #include "core/kv_sqrt.h"
 #include "core/kv_util.h"

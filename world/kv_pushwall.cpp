@@ -7,7 +7,7 @@
 #include "actors/kv_effect.h"
 #include "actors/kv_move.h"
 #include "core/kv_bytes.h"
-#include "core/kv_main.h"
+#include "core/kv_gamestate.h"
 #include "core/kv_sound.h"
 #include "core/kv_util.h"
 #include "core/kv_zone.h"

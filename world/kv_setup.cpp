@@ -6,7 +6,7 @@
 
 #include "actors/kv_actor.h"
 #include "actors/kv_collector.h"
-#include "core/kv_main.h"
+#include "core/kv_gamestate.h"
 #include "core/kv_rand.h"
 #include "core/kv_sound.h"
 #include "core/kv_util.h"

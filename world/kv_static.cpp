@@ -5,7 +5,7 @@
 #include "actors/kv_effect.h"
 #include "actors/kv_states.h"
 #include "core/kv_bytes.h"
-#include "core/kv_main.h"
+#include "core/kv_gamestate.h"
 #include "core/kv_rand.h"
 #include "core/kv_sound.h"
 #include "core/kv_util.h"

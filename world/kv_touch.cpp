@@ -7,7 +7,7 @@
 #include "actors/kv_actsave.h"
 #include "actors/kv_hazard.h"
 #include "core/kv_bytes.h"
-#include "core/kv_main.h"
+#include "core/kv_gamestate.h"
 #include "core/kv_util.h"
 #include "core/kv_zone.h"
 #include "play/kv_msg.h"

@@ -4,7 +4,7 @@
 #include "actors/kv_actor.h"
 #include "actors/kv_missile.h"
 #include "actors/kv_states.h"
-#include "core/kv_main.h"
+#include "core/kv_gamestate.h"
 #include "core/kv_zone.h"
 #include "kv_testsupport.h"
 #include "play/kv_battle.h"

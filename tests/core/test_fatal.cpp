@@ -1,11 +1,9 @@
 #include <cstring>
 #include <string>
 
-#include "actors/kv_actor.h"
-#include "core/kv_main.h"
+#include "core/kv_gamestate.h"
 #include "core/kv_util.h"
 #include "kv_testsupport.h"
-#include "play/kv_playr.h"
 
 TEST(FatalError, PrintsWordsSingleSpacedThenEpisodeAndArea)
 {
@@ -35,21 +33,6 @@ TEST(FatalError, MessageIsCutAtItsBuffer)
     std::string word(1500, 'w');
     std::string expected = "^" + std::string(1023, 'w') + " \n";
     EXPECT_FATAL(FatalError("%s", word.c_str()), expected);
-}
-
-TEST(FatalError, PlayerLinesWhileThePlayerExists)
-{
-    actor_t player = {};
-    player.x = 0x1A0000;
-    player.y = 0x28000;
-    player.angle = -1; // printed sign-extended
-    localplayer = &player;
-    gamestate.episode = 3;
-    gamestate.level = 17;
-    EXPECT_FATAL(FatalError("Stuck"), "^Stuck \nPlayer X     = 1a0000\nPlayer Y     = 28000\n"
-                                      "Player Angle = ffffffff\n\nEpisode      = 3\n"
-                                      "Area         = 2\n$");
-    localplayer = nullptr;
 }
 
 void FailAgain()

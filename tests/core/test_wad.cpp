@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/kv_bytes.h"
-#include "core/kv_main.h"
+#include "core/kv_gamestate.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
 #include "kv_testsupport.h"

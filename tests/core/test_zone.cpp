@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/kv_main.h"
+#include "core/kv_gamestate.h"
 #include "core/kv_zone.h"
 #include "kv_testsupport.h"
 

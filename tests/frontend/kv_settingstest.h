@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include "core/kv_in.h"
-#include "core/kv_main.h"
-#include "frontend/kv_config.h"
+#include "core/kv_gamestate.h"
+#include "core/kv_config.h"
 #include "frontend/kv_score.h"
 #include "kv_testsupport.h"
 

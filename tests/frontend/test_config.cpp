@@ -7,7 +7,7 @@
 #include "core/kv_screen.h"
 #include "core/kv_script.h"
 #include "core/kv_util.h"
-#include "frontend/kv_launch.h"
+#include "core/kv_launch.h"
 #include "kv_settingstest.h"
 
 namespace

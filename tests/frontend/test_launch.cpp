@@ -2,7 +2,7 @@
 #include <string>
 
 #include "core/kv_util.h"
-#include "frontend/kv_launch.h"
+#include "core/kv_launch.h"
 #include "kv_settingstest.h"
 
 namespace

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/kv_main.h"
+#include "core/kv_gamestate.h"
 
 void InputTest::SetUp()
 {

@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "core/kv_main.h"
+#include "core/kv_gamestate.h"
 #include "core/kv_util.h"
-#include "frontend/kv_launch.h"
+#include "core/kv_launch.h"
 #include "input_fixture.h"
 #include "play/kv_msg.h"
 

@@ -3,9 +3,9 @@
 
 #include "actors/kv_actor.h"
 #include "core/kv_in.h"
-#include "core/kv_main.h"
+#include "core/kv_gamestate.h"
 #include "core/kv_sqrt.h"
-#include "frontend/kv_config.h"
+#include "core/kv_config.h"
 #include "play/kv_control.h"
 #include "play/kv_playr.h"
 #include "play_fixture.h"

@@ -3,7 +3,7 @@
 
 #include "actors/kv_actor.h"
 #include "actors/kv_states.h"
-#include "core/kv_main.h"
+#include "core/kv_gamestate.h"
 #include "core/kv_sqrt.h"
 #include "play/kv_battle.h"
 #include "play/kv_control.h"

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/kv_main.h"
+#include "app/kv_main.h"
 
 extern char **environ;
 

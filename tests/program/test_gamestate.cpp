@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/kv_main.h"
+#include "app/kv_main.h"
 #include "kv_testsupport.h"
 
 namespace

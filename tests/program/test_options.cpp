@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/kv_main.h"
+#include "app/kv_main.h"
 #include "core/kv_util.h"
 #include "kv_testsupport.h"
 #include "play/kv_net.h"

@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include "core/kv_clock.h"
-#include "core/kv_main.h"
+#include "actors/kv_actor.h"
+#include "app/kv_main.h"
+#include "core/kv_util.h"
+#include "play/kv_playr.h"
 #include "kv_testsupport.h"
 #include "program_fixture.h"
 
@@ -176,4 +179,21 @@ TEST(Program, QuitEventExitsWith42WithoutWritingTheSettings)
     {
         EXPECT_FALSE(Exists(dir.File(name))) << name;
     }
+}
+
+TEST(Program, FatalErrorPrintsThePlayerWhileHeExists)
+{
+    InstallProgramHooks();
+    fatalhooks.stopsubsystems = nullptr;
+    actor_t player = {};
+    player.x = 0x1A0000;
+    player.y = 0x28000;
+    player.angle = -1; // printed sign-extended
+    localplayer = &player;
+    gamestate.episode = 3;
+    gamestate.level = 17;
+    EXPECT_FATAL(FatalError("Stuck"), "^Stuck \nPlayer X     = 1a0000\nPlayer Y     = 28000\n"
+                                      "Player Angle = ffffffff\n\nEpisode      = 3\n"
+                                      "Area         = 2\n$");
+    localplayer = nullptr;
 }

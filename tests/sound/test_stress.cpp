@@ -4,11 +4,11 @@
 
 #include "SDL.h"
 
-#include "core/kv_main.h"
+#include "core/kv_gamestate.h"
 #include "core/kv_sound.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
-#include "frontend/kv_config.h"
+#include "core/kv_config.h"
 #include "soundlayer_fixture.h"
 #include "soundtest.h"
 

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "actors/kv_actor.h"
-#include "core/kv_main.h"
+#include "core/kv_gamestate.h"
 #include "core/kv_vid.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"

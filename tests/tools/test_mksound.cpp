@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "core/kv_bytes.h"
-#include "core/kv_main.h"
+#include "core/kv_gamestate.h"
 #include "core/kv_sound.h"
 #include "core/kv_util.h"
 #include "core/kv_wad.h"
-#include "frontend/kv_config.h"
+#include "core/kv_config.h"
 #include "kv_fakesound.h"
 #include "kv_testsupport.h"
 #include "lib/mk_sound.h"

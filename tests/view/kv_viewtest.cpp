@@ -8,7 +8,7 @@
 #include "core/kv_vid.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
-#include "frontend/kv_config.h"
+#include "core/kv_config.h"
 #include "play/kv_cmd.h"
 #include "play/kv_playr.h"
 #include "play/kv_weapon.h"

@@ -12,7 +12,7 @@
 
 #include "actors/kv_actor.h"
 #include "core/kv_vid.h"
-#include "frontend/kv_config.h"
+#include "core/kv_config.h"
 #include "kv_viewtest.h"
 #include "play/kv_cmd.h"
 #include "play/kv_playr.h"

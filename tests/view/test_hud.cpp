@@ -8,7 +8,7 @@
 #include "actors/kv_actor.h"
 #include "core/kv_draw.h"
 #include "core/kv_font.h"
-#include "core/kv_main.h"
+#include "core/kv_gamestate.h"
 #include "core/kv_util.h"
 #include "core/kv_vid.h"
 #include "core/kv_wad.h"

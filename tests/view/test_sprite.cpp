@@ -14,7 +14,7 @@
 #include "core/kv_wad.h"
 #include "kv_viewscene.h"
 #include "kv_viewtest.h"
-#include "frontend/kv_config.h"
+#include "core/kv_config.h"
 #include "play/kv_cmd.h"
 #include "play/kv_playr.h"
 #include "test_scale_fixture.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <unistd.h>
 
-#include "core/kv_main.h"
+#include "core/kv_gamestate.h"
 #include "core/kv_vid.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"

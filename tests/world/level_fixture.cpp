@@ -4,11 +4,11 @@
 #include <unistd.h>
 
 #include "actors/kv_actor.h"
-#include "core/kv_main.h"
+#include "core/kv_gamestate.h"
 #include "core/kv_util.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
-#include "frontend/kv_launch.h"
+#include "core/kv_launch.h"
 #include "frontend/kv_savegame.h"
 #include "lib/mk_mapsrc.h"
 #include "lib/mk_viewart.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "actors/kv_actor.h"
-#include "core/kv_main.h"
+#include "core/kv_gamestate.h"
 #include "level_fixture.h"
 #include "play/kv_playr.h"
 #include "world/kv_area.h"

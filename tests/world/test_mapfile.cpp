@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "core/kv_bytes.h"
-#include "core/kv_main.h"
+#include "core/kv_gamestate.h"
 #include "core/kv_util.h"
 #include "core/kv_zone.h"
-#include "frontend/kv_launch.h"
+#include "core/kv_launch.h"
 #include "kv_testsupport.h"
 #include "lib/mk_map.h"
 #include "lib/mk_mapsrc.h"

@@ -9,7 +9,7 @@
 #include "actors/kv_actor.h"
 #include "actors/kv_spawn.h"
 #include "actors/kv_states.h"
-#include "core/kv_main.h"
+#include "core/kv_gamestate.h"
 #include "core/kv_rand.h"
 #include "core/kv_zone.h"
 #include "level_fixture.h"

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "actors/kv_actor.h"
-#include "core/kv_main.h"
+#include "core/kv_gamestate.h"
 #include "core/kv_sound.h"
 #include "core/kv_util.h"
 #include "core/kv_wad.h"
-#include "frontend/kv_config.h"
+#include "core/kv_config.h"
 #include "kv_fakesound.h"
 #include "level_fixture.h"
 #include "world/kv_static.h"

@@ -5,7 +5,7 @@
 
 #include "actors/kv_actor.h"
 #include "core/kv_bytes.h"
-#include "core/kv_main.h"
+#include "core/kv_gamestate.h"
 #include "core/kv_rand.h"
 #include "core/kv_zone.h"
 #include "level_fixture.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "actors/kv_actor.h"
-#include "core/kv_main.h"
+#include "core/kv_gamestate.h"
 #include "core/kv_zone.h"
 #include "level_fixture.h"
 #include "play/kv_playr.h"

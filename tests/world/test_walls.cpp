@@ -4,7 +4,7 @@
 #include <string>
 
 #include "actors/kv_actor.h"
-#include "core/kv_main.h"
+#include "core/kv_gamestate.h"
 #include "core/kv_wad.h"
 #include "frontend/kv_savegame.h"
 #include "level_fixture.h"

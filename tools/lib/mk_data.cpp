@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "core/kv_bytes.h"
-#include "core/kv_main.h"
+#include "core/kv_gamestate.h"
 #include "core/kv_util.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"

@@ -1,5 +1,5 @@
 #pragma once
-// The program: its game-state record, run states, options and the shutdown paths.
+// The game-state record, the run states and the option globals every floor reads.
 #include <cstddef>
 #include <cstdint>
 
@@ -99,20 +99,3 @@ constexpr size_t STARTDIRECTORYSIZE = 4096;
 extern char datadirectory[DATADIRECTORYSIZE];
 // The whole current directory at start-up.
 extern char startdirectory[STARTDIRECTORYSIZE];
-
-// The program entry; ends through ExitProgram, FatalError or an exit of its own.
-int SDL_main(int argc, char **argv);
-void StartupBanner();
-void ParseCommandLine();
-void ListLumpFiles();
-void InitFontsAndPalette();
-[[noreturn]] void QuickStartGame();
-void NewGameReset();
-void StopSubsystems();
-[[noreturn]] void ExitProgram();
-[[noreturn]] void CrashHandler(int signal);
-// Returns after one character, or at the end of the input.
-void WaitConsoleKey();
-int SetDataDirectory();
-// Distinct uniform colours among the first numplayers players.
-int CountTeams();

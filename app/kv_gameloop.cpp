@@ -1,4 +1,5 @@
-#include "core/kv_loop.h"
+#include "app/kv_gameloop.h"
+#include "app/kv_frameloop.h"
 
 #include <cinttypes>
 #include <cstring>
@@ -10,7 +11,7 @@
 #include "core/kv_draw.h"
 #include "core/kv_font.h"
 #include "core/kv_in.h"
-#include "core/kv_main.h"
+#include "app/kv_main.h"
 #include "core/kv_pal.h"
 #include "core/kv_rand.h"
 #include "core/kv_sound.h"
@@ -20,11 +21,11 @@
 #include "core/kv_zone.h"
 #include "frontend/kv_battlemenu.h"
 #include "frontend/kv_cine.h"
-#include "frontend/kv_config.h"
+#include "core/kv_config.h"
 #include "frontend/kv_cp.h"
 #include "frontend/kv_death.h"
 #include "frontend/kv_endgame.h"
-#include "frontend/kv_launch.h"
+#include "core/kv_launch.h"
 #include "frontend/kv_menu.h"
 #include "frontend/kv_menubuf.h"
 #include "frontend/kv_savegame.h"
@@ -60,11 +61,7 @@
 #include "world/kv_static.h"
 #include "world/kv_touch.h"
 
-uint8_t levelfirstframe = 0;
 int32_t attractdemo = -1;
-uint8_t screensaverarmed = 1;
-uint8_t endgameprompt = 0;
-int8_t autorunlatch = 0;
 
 namespace
 {
@@ -72,31 +69,6 @@ constexpr int32_t PALETTEBYTES = 768;
 constexpr int32_t NUMDEMOS = 4;
 constexpr int32_t FINALBOSSLEVEL = 30;
 constexpr uint32_t FL_TALLYSONG = 0x10000;
-constexpr uint32_t FL_DISTORTED = 0x20;
-constexpr int32_t MAXREVERB = 90;
-
-enum : int32_t
-{
-    sc_Minus = 12,
-    sc_Equals = 13,
-    sc_Y = 21,
-    sc_LeftBracket = 26,
-    sc_RightBracket = 27,
-    sc_C = 46,
-    sc_V = 47,
-    sc_N = 49,
-    sc_CapsLock = 58,
-    sc_F2 = 60,
-    sc_F5 = 63,
-    sc_F6 = 64,
-    sc_F7 = 65,
-    sc_F11 = 87,
-    sc_F12 = 88,
-};
-
-// The deadline of the battle end-of-game prompt, and whether it was answered with Y.
-int32_t endgamedeadline = 0;
-bool endgameanswered = false;
 
 struct bossscreen_t
 {
@@ -153,11 +125,6 @@ constexpr episodepage_t episodepages[] = {
       "undead."}},
 };
 
-bool KeyHeld(int32_t scancode)
-{
-    return scancode >= 0 && scancode < NUMKEYS && keystate[scancode] != 0;
-}
-
 void PurgeLevel()
 {
     Z_PurgeTagRange(PU_LEVEL, PU_LEVELEND);
@@ -170,18 +137,6 @@ void FadeOutDamageFlash()
         FadeDamageFlash();
     }
     damagecount = 0;
-}
-
-void ResetLevelClock()
-{
-    gamestate.leveltime = 0;
-    gamestate.framecount = 0;
-}
-
-void LocalPlayerTile(int32_t *tilex, int32_t *tiley)
-{
-    *tilex = localplayer != nullptr ? localplayer->tilex : 0;
-    *tiley = localplayer != nullptr ? localplayer->tiley : 0;
 }
 
 void BattleOver()
@@ -646,6 +601,13 @@ void ShowPage(const storypage_t &page)
 }
 } // namespace
 
+void LocalPlayerTile(int32_t *tilex, int32_t *tiley)
+{
+    *tilex = localplayer != nullptr ? localplayer->tilex : 0;
+    *tiley = localplayer != nullptr ? localplayer->tiley : 0;
+}
+
+
 void GameStateLoop()
 {
     for (;;)
@@ -757,577 +719,4 @@ void EpisodeIntro()
         }
     }
     lastkeycode = 0;
-}
-
-namespace
-{
-// The start of a level's frames; again after a saved game was restored from the panel.
-void StartLevelFrames()
-{
-    gamepaused = 0;
-    if (!restoringgame)
-    {
-        DrawStatusBars(1);
-        missilecam = nullptr;
-    }
-    else
-    {
-        restoringgame = 0;
-        ZoomInView();
-    }
-    elapsedtics = 0;
-    if (levelfirstframe)
-    {
-        StopControlClock();
-    }
-    else
-    {
-        StartControlClock();
-    }
-    viewdetailshift = 2 - detaillevel;
-    ResetMessageClock();
-    DeleteMessagesOfType(MSG_SYSTEM);
-    if (gamestate.battlemode == 1 && numplayers == 1)
-    {
-        AddMessage("Fraylink is for Modem and Network games.", MSG_GAME);
-        AddMessage("You will not be facing any", MSG_GAME);
-        AddMessage("opponents.  Have fun and explore.", MSG_GAME);
-    }
-}
-
-enum panelresult_t
-{
-    PANEL_GOON,
-    PANEL_RETURN,
-    PANEL_RESTART,
-};
-
-panelresult_t RunControlPanel()
-{
-    bool menumusic = false;
-    if (lastkeycode == sc_Escape)
-    {
-        MU_RememberPosition();
-        MU_StartSongOfType(SONG_MENU);
-        menumusic = true;
-    }
-    EndScreenEffects();
-    StopActorSounds();
-    SetScreenBorderColour(0);
-    StopControlClock();
-    if (demoplayback)
-    {
-        FreeDemo();
-        RunState = RUN_DEMO_DONE;
-        if (demoexitoption)
-        {
-            ExitProgram();
-        }
-        return PANEL_RETURN;
-    }
-    CP_ControlPanel(lastkeycode);
-    viewdetailshift = 2 - detaillevel;
-    inmenu = 0;
-    if (RunState == RUN_TITLES)
-    {
-        return PANEL_RETURN;
-    }
-    if (RunState == RUN_PLAYING)
-    {
-        DrawPlayScreen(0);
-    }
-    if (restoringgame)
-    {
-        return PANEL_RESTART;
-    }
-    if (RunState == RUN_PLAYING && (!levelfirstframe || gamepaused))
-    {
-        StartControlClock();
-    }
-    if (RunState == RUN_PLAYING && !gamepaused && menumusic)
-    {
-        MU_StartSongOfType(SONG_LEVEL);
-        MU_ReturnToPosition();
-    }
-    return PANEL_GOON;
-}
-
-bool CanEndForEveryone()
-{
-    return consoleplayer == 0 || !networkmode;
-}
-
-void RunTriggerClocks()
-{
-    int32_t count = clockcount < MAXCLOCKS ? clockcount : MAXCLOCKS;
-    for (int32_t i = 0; i < count; i++)
-    {
-        const triggerclock_t &clock = clocks[i];
-        if (clock.starttime == 0)
-        {
-            continue;
-        }
-        if (gamestate.leveltime != clock.starttime && gamestate.leveltime != clock.endtime)
-        {
-            continue;
-        }
-        if (clock.touchplate >= 0 && clock.touchplate < MAXTOUCHPLATES)
-        {
-            touchtriggered[clock.touchplate] = 1;
-        }
-    }
-}
-
-void CheckTimeLimit()
-{
-    if (!timelimitmode)
-    {
-        return;
-    }
-    // Without MAXTIMELIMIT nothing caps the countdown.
-    int64_t left = static_cast<int64_t>(timelimit) - gamestate.leveltime;
-    if (maxtimelimit > 0 && left > maxtimelimit)
-    {
-        timelimit = gamestate.leveltime + maxtimelimit;
-    }
-    if (gamestate.leveltime == timelimit)
-    {
-        localplayerstate->lives = -1;
-        RunState = RUN_DIED;
-    }
-}
-
-void FollowAreaReverb()
-{
-    if (noechooption || localplayer == nullptr)
-    {
-        return;
-    }
-    if ((localplayer->flags & FL_DISTORTED) != 0)
-    {
-        FX_SetReverbLevel(230);
-        return;
-    }
-    if (skynum != 0)
-    {
-        return;
-    }
-    int32_t area = localplayer->areanumber;
-    if (area < 0 || area > MAXAREA)
-    {
-        return;
-    }
-    int32_t level = areatilecount[area] / 2;
-    FX_SetReverbLevel(level < MAXREVERB ? level : MAXREVERB);
-}
-
-void StartTyping(bool directed)
-{
-    typingmessage = 1;
-    typingdirected = directed ? 1 : 0;
-    choosingrecipient = 0;
-    typedridicule = -1;
-    typedrecipient = directed ? 0 : 255;
-    typedline = AddMessage("_", MSG_TYPED);
-    typedlength = 1;
-    DeleteMessagesOfType(MSG_MACRO);
-}
-
-void AddValueMessage(const char *text, int32_t value)
-{
-    char line[64];
-    UL_FormatString(line, sizeof(line), "%s%" PRId32, text, value);
-    AddMessage(line, MSG_SYSTEM);
-}
-} // namespace
-
-void FrameLoop()
-{
-    if (!restoringgame && !timelimitmode)
-    {
-        ResetLevelClock();
-    }
-    StartLevelFrames();
-    while (RunState == RUN_PLAYING)
-    {
-        // Voices whose samples ended are finished here, on the game thread.
-        SD_ServiceSounds();
-        UpdateClientControls();
-        if (gamepaused)
-        {
-            PausedTicLoop();
-            if (screensaverarmed)
-            {
-                RenderFrame();
-            }
-            else
-            {
-                StepScreenSaver();
-            }
-        }
-        else
-        {
-            if (controlsstarted)
-            {
-                WorldTicUpdate();
-            }
-            RenderFrame();
-        }
-        AdjustGameClock();
-        bool wastyping = typingmessage != 0;
-        PollGameKeys();
-
-        AnimateWalls();
-        UpdateClientControls();
-        if (autodetail)
-        {
-            TuneDetailLevel();
-        }
-        UpdateClientControls();
-        AnimateStatics();
-        StepAnimatedMaskedWalls();
-        ComputePlayerSpeeds();
-        UpdateHudClock(0);
-        UpdateClientControls();
-
-        if (battleactive)
-        {
-            PollBattleKeys(wastyping);
-        }
-        else if (CP_IsPanelKey(lastkeycode))
-        {
-            panelresult_t result = RunControlPanel();
-            if (result == PANEL_RETURN)
-            {
-                return;
-            }
-            if (result == PANEL_RESTART)
-            {
-                StartLevelFrames();
-            }
-        }
-    }
-}
-
-void WorldTicUpdate()
-{
-    if (!controlsstarted)
-    {
-        return;
-    }
-    UpdateClientControls();
-    if (!demoplayback)
-    {
-        PollControls();
-    }
-    WaitForTics();
-    UpdateClientControls();
-    while (oldpolltime < frametic)
-    {
-        UpdateClientControls();
-        RunDoors();
-        RunElevators();
-        RunPushWalls();
-        StepLightEffects();
-        RunTouchplates();
-        RunItemRespawns();
-        RunTriggerClocks();
-        TickActiveActors();
-        int32_t event = ReportBattleEvent(0, 0);
-        if (event == 1 || event == 3)
-        {
-            RunState = RUN_BATTLE_DONE;
-        }
-        else if (event == 2)
-        {
-            UpdateRoundWeapons();
-        }
-        if (RunState == RUN_BATTLE_DONE)
-        {
-            break;
-        }
-        CheckPlayerSync();
-        CheckTimeLimit();
-        gamestate.leveltime++;
-        // Reset with the tic, not the frame: every node and a demo run the same tics whatever
-        // their frame rate.
-        if (actorvars != nullptr)
-        {
-            actorvars->weaponnoise = 0;
-        }
-        ConsumeTicCommands();
-        oldpolltime++;
-        if (gamepaused)
-        {
-            break;
-        }
-    }
-    UpdateClientControls();
-    FollowAreaReverb();
-}
-
-void PausedTicLoop()
-{
-    StopActorSounds();
-    UpdateClientControls();
-    while (oldpolltime < frametic)
-    {
-        ProcessTicCommands();
-        CheckPlayerSync();
-        oldpolltime++;
-        if (!gamepaused)
-        {
-            break;
-        }
-    }
-    WaitForTics();
-    if (!demoplayback)
-    {
-        PollControls();
-    }
-    if (screensaverarmed == 1 && gamepaused && ReadGameClock() - pausetime >= blanktime)
-    {
-        screensaverarmed = 0;
-        StartScreenSaver();
-    }
-}
-
-void PollGameKeys()
-{
-    if (demoplayback)
-    {
-        IN_DrainKeyQueue();
-    }
-    if (!battleactive)
-    {
-        ScanCheatEntries();
-        if (KeyHeld(sc_CapsLock) && cheatsenabled)
-        {
-            CheatKeyHook();
-        }
-    }
-    if (localplayerstate->buttonstate[bt_autorun])
-    {
-        if (!autorunlatch)
-        {
-            autorunlatch = 1;
-            gamestate.autorun = !gamestate.autorun;
-            AddMessage(gamestate.autorun ? "AutoRun is \\cON" : "AutoRun is \\cOFF", MSG_SYSTEM);
-        }
-    }
-    else
-    {
-        autorunlatch = 0;
-    }
-    if (typingmessage || endgameprompt)
-    {
-        return;
-    }
-    if (battleactive)
-    {
-        if (KeyHeld(buttonscan[bt_sendmessage]))
-        {
-            StartTyping(false);
-        }
-        else if (KeyHeld(buttonscan[bt_directmessage]))
-        {
-            StartTyping(true);
-        }
-    }
-    if (buttonpoll[bt_map])
-    {
-        if (!battleactive)
-        {
-            StopActorSounds();
-            int32_t tilex = 0;
-            int32_t tiley = 0;
-            LocalPlayerTile(&tilex, &tiley);
-            RunAutomap(tilex, tiley);
-        }
-        else
-        {
-            hudflags ^= HUD_KILLSBAR;
-            showkillcount = (hudflags & HUD_KILLSBAR) != 0;
-            DrawPlayScreen(1);
-        }
-    }
-    if (KeyHeld(sc_Minus) && viewsize > 0)
-    {
-        viewsize--;
-        DrawPlayScreen(1);
-    }
-    if (KeyHeld(sc_Equals) && viewsize < LARGESTVIEWSIZE)
-    {
-        viewsize++;
-        DrawPlayScreen(1);
-    }
-    bool rightshift = KeyHeld(sc_RShift);
-    if (KeyHeld(sc_F5) && (!battleactive || rightshift))
-    {
-        keystate[sc_F5] = 0;
-        lastkeycode = 0;
-        detaillevel = detaillevel + 1 > 2 ? 0 : detaillevel + 1;
-        static constexpr const char *detailnames[3] = {"Low detail", "Medium detail",
-                                                       "High detail"};
-        AddMessage(detailnames[detaillevel], MSG_SYSTEM);
-        viewdetailshift = 2 - detaillevel;
-    }
-    if (KeyHeld(sc_F7) && (!battleactive || rightshift))
-    {
-        keystate[sc_F7] = 0;
-        lastkeycode = 0;
-        messages = !messages;
-        AddMessage(messages ? "Messages enabled." : "Messages disabled.", MSG_MESSAGES_TOGGLE);
-    }
-    if (KeyHeld(sc_F6) && !battleactive)
-    {
-        keystate[sc_F6] = 0;
-        if (rightshift)
-        {
-            StopControlClock();
-            CP_UndoQuickSave();
-            StartControlClock();
-        }
-        else if (quicksaveslot == -1)
-        {
-            StopControlClock();
-            lastkeycode = sc_F2;
-            inmenu = 1;
-            CP_ControlPanel(sc_F2);
-            StartControlClock();
-        }
-        else
-        {
-            lastkeycode = 0;
-            StopControlClock();
-            RenderFrame();
-            CP_QuickSave();
-            StartControlClock();
-        }
-    }
-    if (KeyHeld(sc_F12) && !battleactive)
-    {
-        keystate[sc_F12] = 0;
-        lastkeycode = 0;
-        DoBossKey();
-    }
-    if (KeyHeld(sc_F11))
-    {
-        gammaindex = gammaindex + 1 >= NUMGAMMARAMPS ? 0 : gammaindex + 1;
-        VL_SetGammaPalette(basepalette);
-        AddValueMessage("Gamma Correction Level ", gammaindex);
-        while (KeyHeld(sc_F11))
-        {
-            IN_DrainKeyQueue();
-            VL_DelayFrame();
-        }
-    }
-    if (KeyHeld(sc_RightBracket))
-    {
-        if (rightshift)
-        {
-            musicvolume = musicvolume < 255 ? musicvolume + 1 : 255;
-            MUSIC_SetVolumeLevel(musicvolume);
-            AddValueMessage("Music Volume Level ", musicvolume);
-        }
-        else
-        {
-            fxvolume = fxvolume < 255 ? fxvolume + 1 : 255;
-            FX_SetMasterVolume(fxvolume);
-            AddValueMessage("Sound FX Volume Level ", fxvolume);
-        }
-    }
-    if (KeyHeld(sc_LeftBracket))
-    {
-        if (rightshift)
-        {
-            musicvolume = musicvolume > 0 ? musicvolume - 1 : 0;
-            MUSIC_SetVolumeLevel(musicvolume);
-            AddValueMessage("Music Volume Level ", musicvolume);
-        }
-        else
-        {
-            fxvolume = fxvolume > 0 ? fxvolume - 1 : 0;
-            FX_SetMasterVolume(fxvolume);
-            AddValueMessage("Sound FX Volume Level ", fxvolume);
-        }
-    }
-    else if (KeyHeld(sc_Alt) && KeyHeld(sc_C))
-    {
-        TakeScreenshot(false);
-    }
-    else if (KeyHeld(sc_Alt) && KeyHeld(sc_V))
-    {
-        TakeScreenshot(true);
-    }
-}
-
-battlekeyaction_t PollBattleKeys(bool wastyping)
-{
-    if (!typingmessage)
-    {
-        SendRidiculeKey(lastkeycode);
-    }
-    if (!endgameprompt)
-    {
-        if (lastkeycode != sc_Escape || wastyping)
-        {
-            return BATTLEKEY_NONE;
-        }
-        // The Esc is used up, so the prompt does not open again once it times out.
-        lastkeycode = 0;
-        endgameprompt = 1;
-        endgameanswered = false;
-        endgamedeadline = ReadGameClock() + ENDGAMEPROMPTTICS;
-        AddMessage(CanEndForEveryone() ? "Do you want to end this game? (\\FY\\O/\\FN\\O)"
-                                       : "Do you want to exit to DOS? (\\FY\\O/\\EN\\O)",
-                   MSG_QUESTION);
-        return BATTLEKEY_PROMPT;
-    }
-    if (ReadGameClock() > endgamedeadline)
-    {
-        endgameprompt = 0;
-        return BATTLEKEY_TIMEOUT;
-    }
-    if (lastkeycode == sc_N)
-    {
-        DeleteMessagesOfType(MSG_QUESTION);
-        endgameprompt = 0;
-        return BATTLEKEY_CANCEL;
-    }
-    // The prompt stays up to its deadline; the answer is sent once.
-    if (lastkeycode == sc_Y && !endgameanswered)
-    {
-        DeleteMessagesOfType(MSG_QUESTION);
-        if (CanEndForEveryone())
-        {
-            AddEndGameCommand();
-        }
-        else
-        {
-            AddQuitCommand();
-        }
-        endgameanswered = true;
-        return BATTLEKEY_ENDGAME;
-    }
-    return BATTLEKEY_NONE;
-}
-
-void SendRidiculeKey(int32_t scancode)
-{
-    if (scancode < sc_F1 || scancode > sc_F10)
-    {
-        return;
-    }
-    if ((scancode == sc_F5 || scancode == sc_F7) && KeyHeld(sc_RShift))
-    {
-        return;
-    }
-    AddRemoteRidiculeCommand(consoleplayer, 255, scancode - sc_F1);
-    lastkeycode = 0;
-}
-
-void DoBossKey()
-{
-    KV_STUB();
 }

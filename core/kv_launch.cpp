@@ -1,10 +1,10 @@
-#include "frontend/kv_launch.h"
+#include "core/kv_launch.h"
 
 #include <cstdio>
 #include <cstring>
 #include <sodium.h>
 
-#include "core/kv_main.h"
+#include "core/kv_gamestate.h"
 #include "core/kv_script.h"
 #include "core/kv_util.h"
 #include "core/kv_zone.h"

@@ -1,4 +1,4 @@
-#include "frontend/kv_config.h"
+#include "core/kv_config.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -9,12 +9,12 @@
 
 #include "core/kv_bytes.h"
 #include "core/kv_in.h"
-#include "core/kv_main.h"
+#include "core/kv_gamestate.h"
 #include "core/kv_screen.h"
 #include "core/kv_script.h"
 #include "core/kv_util.h"
 #include "core/kv_zone.h"
-#include "frontend/kv_launch.h"
+#include "core/kv_launch.h"
 #include "frontend/kv_score.h"
 
 int32_t musicmode = 6, fxmode = 6, musicvolume = 196, fxvolume = 196;

@@ -1,0 +1,384 @@
+#include "app/kv_frameloop.h"
+#include "app/kv_gamekeys.h"
+
+#include <cinttypes>
+#include <cstring>
+
+#include "actors/kv_actor.h"
+#include "actors/kv_effect.h"
+#include "core/kv_bytes.h"
+#include "core/kv_clock.h"
+#include "core/kv_draw.h"
+#include "core/kv_font.h"
+#include "core/kv_in.h"
+#include "app/kv_main.h"
+#include "core/kv_pal.h"
+#include "core/kv_rand.h"
+#include "core/kv_sound.h"
+#include "core/kv_util.h"
+#include "core/kv_vid.h"
+#include "core/kv_wad.h"
+#include "core/kv_zone.h"
+#include "frontend/kv_battlemenu.h"
+#include "frontend/kv_cine.h"
+#include "core/kv_config.h"
+#include "frontend/kv_cp.h"
+#include "frontend/kv_death.h"
+#include "frontend/kv_endgame.h"
+#include "core/kv_launch.h"
+#include "frontend/kv_menu.h"
+#include "frontend/kv_menubuf.h"
+#include "frontend/kv_savegame.h"
+#include "frontend/kv_score.h"
+#include "frontend/kv_shot.h"
+#include "frontend/kv_titles.h"
+#include "play/kv_battle.h"
+#include "play/kv_cheat.h"
+#include "play/kv_cmd.h"
+#include "play/kv_control.h"
+#include "play/kv_demo.h"
+#include "play/kv_msg.h"
+#include "play/kv_net.h"
+#include "play/kv_playr.h"
+#include "play/kv_server.h"
+#include "play/kv_weapon.h"
+#include "view/kv_automap.h"
+#include "view/kv_floor.h"
+#include "view/kv_frame.h"
+#include "view/kv_hud.h"
+#include "view/kv_hudstat.h"
+#include "view/kv_light.h"
+#include "view/kv_scale.h"
+#include "view/kv_viewtab.h"
+#include "world/kv_area.h"
+#include "world/kv_door.h"
+#include "world/kv_elev.h"
+#include "world/kv_light.h"
+#include "world/kv_mapfile.h"
+#include "world/kv_mwall.h"
+#include "world/kv_pushwall.h"
+#include "world/kv_setup.h"
+#include "world/kv_static.h"
+#include "world/kv_touch.h"
+
+uint8_t screensaverarmed = 1;
+
+void ResetLevelClock()
+{
+    gamestate.leveltime = 0;
+    gamestate.framecount = 0;
+}
+
+
+namespace
+{
+constexpr uint32_t FL_DISTORTED = 0x20;
+constexpr int32_t MAXREVERB = 90;
+
+// The start of a level's frames; again after a saved game was restored from the panel.
+void StartLevelFrames()
+{
+    gamepaused = 0;
+    if (!restoringgame)
+    {
+        DrawStatusBars(1);
+        missilecam = nullptr;
+    }
+    else
+    {
+        restoringgame = 0;
+        ZoomInView();
+    }
+    elapsedtics = 0;
+    if (levelfirstframe)
+    {
+        StopControlClock();
+    }
+    else
+    {
+        StartControlClock();
+    }
+    viewdetailshift = 2 - detaillevel;
+    ResetMessageClock();
+    DeleteMessagesOfType(MSG_SYSTEM);
+    if (gamestate.battlemode == 1 && numplayers == 1)
+    {
+        AddMessage("Fraylink is for Modem and Network games.", MSG_GAME);
+        AddMessage("You will not be facing any", MSG_GAME);
+        AddMessage("opponents.  Have fun and explore.", MSG_GAME);
+    }
+}
+
+enum panelresult_t
+{
+    PANEL_GOON,
+    PANEL_RETURN,
+    PANEL_RESTART,
+};
+
+panelresult_t RunControlPanel()
+{
+    bool menumusic = false;
+    if (lastkeycode == sc_Escape)
+    {
+        MU_RememberPosition();
+        MU_StartSongOfType(SONG_MENU);
+        menumusic = true;
+    }
+    EndScreenEffects();
+    StopActorSounds();
+    SetScreenBorderColour(0);
+    StopControlClock();
+    if (demoplayback)
+    {
+        FreeDemo();
+        RunState = RUN_DEMO_DONE;
+        if (demoexitoption)
+        {
+            ExitProgram();
+        }
+        return PANEL_RETURN;
+    }
+    CP_ControlPanel(lastkeycode);
+    viewdetailshift = 2 - detaillevel;
+    inmenu = 0;
+    if (RunState == RUN_TITLES)
+    {
+        return PANEL_RETURN;
+    }
+    if (RunState == RUN_PLAYING)
+    {
+        DrawPlayScreen(0);
+    }
+    if (restoringgame)
+    {
+        return PANEL_RESTART;
+    }
+    if (RunState == RUN_PLAYING && (!levelfirstframe || gamepaused))
+    {
+        StartControlClock();
+    }
+    if (RunState == RUN_PLAYING && !gamepaused && menumusic)
+    {
+        MU_StartSongOfType(SONG_LEVEL);
+        MU_ReturnToPosition();
+    }
+    return PANEL_GOON;
+}
+
+void RunTriggerClocks()
+{
+    int32_t count = clockcount < MAXCLOCKS ? clockcount : MAXCLOCKS;
+    for (int32_t i = 0; i < count; i++)
+    {
+        const triggerclock_t &clock = clocks[i];
+        if (clock.starttime == 0)
+        {
+            continue;
+        }
+        if (gamestate.leveltime != clock.starttime && gamestate.leveltime != clock.endtime)
+        {
+            continue;
+        }
+        if (clock.touchplate >= 0 && clock.touchplate < MAXTOUCHPLATES)
+        {
+            touchtriggered[clock.touchplate] = 1;
+        }
+    }
+}
+
+void CheckTimeLimit()
+{
+    if (!timelimitmode)
+    {
+        return;
+    }
+    // Without MAXTIMELIMIT nothing caps the countdown.
+    int64_t left = static_cast<int64_t>(timelimit) - gamestate.leveltime;
+    if (maxtimelimit > 0 && left > maxtimelimit)
+    {
+        timelimit = gamestate.leveltime + maxtimelimit;
+    }
+    if (gamestate.leveltime == timelimit)
+    {
+        localplayerstate->lives = -1;
+        RunState = RUN_DIED;
+    }
+}
+
+void FollowAreaReverb()
+{
+    if (noechooption || localplayer == nullptr)
+    {
+        return;
+    }
+    if ((localplayer->flags & FL_DISTORTED) != 0)
+    {
+        FX_SetReverbLevel(230);
+        return;
+    }
+    if (skynum != 0)
+    {
+        return;
+    }
+    int32_t area = localplayer->areanumber;
+    if (area < 0 || area > MAXAREA)
+    {
+        return;
+    }
+    int32_t level = areatilecount[area] / 2;
+    FX_SetReverbLevel(level < MAXREVERB ? level : MAXREVERB);
+}
+
+} // namespace
+
+void FrameLoop()
+{
+    if (!restoringgame && !timelimitmode)
+    {
+        ResetLevelClock();
+    }
+    StartLevelFrames();
+    while (RunState == RUN_PLAYING)
+    {
+        // Voices whose samples ended are finished here, on the game thread.
+        SD_ServiceSounds();
+        UpdateClientControls();
+        if (gamepaused)
+        {
+            PausedTicLoop();
+            if (screensaverarmed)
+            {
+                RenderFrame();
+            }
+            else
+            {
+                StepScreenSaver();
+            }
+        }
+        else
+        {
+            if (controlsstarted)
+            {
+                WorldTicUpdate();
+            }
+            RenderFrame();
+        }
+        AdjustGameClock();
+        bool wastyping = typingmessage != 0;
+        PollGameKeys();
+
+        AnimateWalls();
+        UpdateClientControls();
+        if (autodetail)
+        {
+            TuneDetailLevel();
+        }
+        UpdateClientControls();
+        AnimateStatics();
+        StepAnimatedMaskedWalls();
+        ComputePlayerSpeeds();
+        UpdateHudClock(0);
+        UpdateClientControls();
+
+        if (battleactive)
+        {
+            PollBattleKeys(wastyping);
+        }
+        else if (CP_IsPanelKey(lastkeycode))
+        {
+            panelresult_t result = RunControlPanel();
+            if (result == PANEL_RETURN)
+            {
+                return;
+            }
+            if (result == PANEL_RESTART)
+            {
+                StartLevelFrames();
+            }
+        }
+    }
+}
+
+void WorldTicUpdate()
+{
+    if (!controlsstarted)
+    {
+        return;
+    }
+    UpdateClientControls();
+    if (!demoplayback)
+    {
+        PollControls();
+    }
+    WaitForTics();
+    UpdateClientControls();
+    while (oldpolltime < frametic)
+    {
+        UpdateClientControls();
+        RunDoors();
+        RunElevators();
+        RunPushWalls();
+        StepLightEffects();
+        RunTouchplates();
+        RunItemRespawns();
+        RunTriggerClocks();
+        TickActiveActors();
+        int32_t event = ReportBattleEvent(0, 0);
+        if (event == 1 || event == 3)
+        {
+            RunState = RUN_BATTLE_DONE;
+        }
+        else if (event == 2)
+        {
+            UpdateRoundWeapons();
+        }
+        if (RunState == RUN_BATTLE_DONE)
+        {
+            break;
+        }
+        CheckPlayerSync();
+        CheckTimeLimit();
+        gamestate.leveltime++;
+        // Reset with the tic, not the frame: every node and a demo run the same tics whatever
+        // their frame rate.
+        if (actorvars != nullptr)
+        {
+            actorvars->weaponnoise = 0;
+        }
+        ConsumeTicCommands();
+        oldpolltime++;
+        if (gamepaused)
+        {
+            break;
+        }
+    }
+    UpdateClientControls();
+    FollowAreaReverb();
+}
+
+void PausedTicLoop()
+{
+    StopActorSounds();
+    UpdateClientControls();
+    while (oldpolltime < frametic)
+    {
+        ProcessTicCommands();
+        CheckPlayerSync();
+        oldpolltime++;
+        if (!gamepaused)
+        {
+            break;
+        }
+    }
+    WaitForTics();
+    if (!demoplayback)
+    {
+        PollControls();
+    }
+    if (screensaverarmed == 1 && gamepaused && ReadGameClock() - pausetime >= blanktime)
+    {
+        screensaverarmed = 0;
+        StartScreenSaver();
+    }
+}

@@ -1,0 +1,11 @@
+#pragma once
+// The frame and tic loops of a level being played.
+#include <cstdint>
+
+// While set, paused frames show the 3-D view; else the screen saver runs.
+extern uint8_t screensaverarmed;
+
+void ResetLevelClock();
+void FrameLoop();
+void WorldTicUpdate();
+void PausedTicLoop();
