@@ -10,7 +10,7 @@
 #include "actors/kv_states.h"
 #include "core/kv_gamestate.h"
 #include "core/kv_rand.h"
-#include "core/kv_sound.h"
+#include "play/kv_sound.h"
 #include "core/kv_util.h"
 #include "core/kv_zone.h"
 #include "play/kv_battle.h"

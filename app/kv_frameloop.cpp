@@ -14,7 +14,7 @@
 #include "app/kv_main.h"
 #include "core/kv_pal.h"
 #include "core/kv_rand.h"
-#include "core/kv_sound.h"
+#include "play/kv_sound.h"
 #include "core/kv_util.h"
 #include "core/kv_vid.h"
 #include "core/kv_wad.h"

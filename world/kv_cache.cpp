@@ -10,7 +10,7 @@
 #include "core/kv_gamestate.h"
 #include "core/kv_pal.h"
 #include "core/kv_rand.h"
-#include "core/kv_sound.h"
+#include "play/kv_sound.h"
 #include "core/kv_sqrt.h"
 #include "core/kv_vid.h"
 #include "core/kv_wad.h"

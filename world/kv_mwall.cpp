@@ -5,7 +5,7 @@
 
 #include "actors/kv_actor.h"
 #include "core/kv_bytes.h"
-#include "core/kv_sound.h"
+#include "play/kv_sound.h"
 #include "core/kv_util.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"

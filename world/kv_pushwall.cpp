@@ -8,7 +8,7 @@
 #include "actors/kv_move.h"
 #include "core/kv_bytes.h"
 #include "core/kv_gamestate.h"
-#include "core/kv_sound.h"
+#include "play/kv_sound.h"
 #include "core/kv_util.h"
 #include "core/kv_zone.h"
 #include "frontend/kv_savegame.h"

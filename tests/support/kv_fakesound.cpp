@@ -1,6 +1,6 @@
 #include "kv_fakesound.h"
 
-#include "core/kv_sound.h"
+#include "play/kv_sound.h"
 
 fakesound_t fakesound;
 

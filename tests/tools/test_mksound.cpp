@@ -7,7 +7,7 @@
 
 #include "core/kv_bytes.h"
 #include "core/kv_gamestate.h"
-#include "core/kv_sound.h"
+#include "play/kv_sound.h"
 #include "core/kv_util.h"
 #include "core/kv_wad.h"
 #include "core/kv_config.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/kv_bytes.h"
-#include "core/kv_sound.h"
+#include "play/kv_sound.h"
 
 // Only + - * / and comparisons on doubles, and no library functions of floating point, so the
 // bytes come out the same on every machine.

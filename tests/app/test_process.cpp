@@ -105,7 +105,7 @@ TEST(Program, FatalErrorAfterTheSettingsKeepsThePlayersValues)
 {
     TempDir dir;
     const std::string config =
-        ReadTextFile(std::string(KORV_SOURCE_DIR) + "/tests/frontend/golden/config.kor");
+        ReadTextFile(std::string(KORV_SOURCE_DIR) + "/tests/core/golden/config.kor");
     ASSERT_FALSE(config.empty());
     WriteTextFile(dir.File("config.kor"), config);
     programrun_t run = RunProgram(dir.path, {"NOWAIT"});

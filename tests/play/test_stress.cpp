@@ -5,7 +5,7 @@
 #include "SDL.h"
 
 #include "core/kv_gamestate.h"
-#include "core/kv_sound.h"
+#include "play/kv_sound.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
 #include "core/kv_config.h"

@@ -1,4 +1,4 @@
-#include "core/kv_sound.h"
+#include "play/kv_sound.h"
 
 #include <cstring>
 

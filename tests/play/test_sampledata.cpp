@@ -10,7 +10,7 @@
 
 #include "core/kv_fx.h"
 #include "core/kv_music.h"
-#include "core/kv_sound.h"
+#include "play/kv_sound.h"
 #include "kv_testsupport.h"
 #include "lib/mk_sound.h"
 #include "soundtest.h"

@@ -78,7 +78,7 @@ gamestate_t FixtureState()
 }
 
 const std::string fixturepath =
-    std::string(KORV_SOURCE_DIR) + "/tests/program/golden/gamestate.hex";
+    std::string(KORV_SOURCE_DIR) + "/tests/core/golden/gamestate.hex";
 } // namespace
 
 TEST(GameStateRecord, WritesTheFixtureWithPaddingZeroed)

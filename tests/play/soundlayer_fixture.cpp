@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/kv_sound.h"
+#include "play/kv_sound.h"
 #include "core/kv_util.h"
 
 std::vector<testlump_t> MakeSoundLayerLumps(bool realsamples)

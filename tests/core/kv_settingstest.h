@@ -37,7 +37,7 @@ class SettingsTest : public ::testing::Test
   public:
     std::string Golden(const char *name) const
     {
-        return ReadTextFile(std::string(KORV_SOURCE_DIR) + "/tests/frontend/golden/" + name);
+        return ReadTextFile(std::string(KORV_SOURCE_DIR) + "/tests/core/golden/" + name);
     }
 
     std::string File(const char *name) const
