@@ -150,6 +150,17 @@ void MU_StartSongOfType(int32_t type);
 void MU_FadeAway(int32_t milliseconds);
 void MU_RememberPosition();
 void MU_ReturnToPosition();
+// The menu calls of the jukebox: its paged list of song titles and the line that names the
+// song. Set by the program at start-up; until then the jukebox shows nothing.
+struct jukeboxcalls_t
+{
+    int32_t (*pagedlistmenu)(const char *const *names, int32_t count, int32_t current,
+                             const char *title, void (*onselect)(int32_t index),
+                             void (*redraw)(int32_t index), int32_t leaveonselect);
+    void (*drawinfoline)(const char *text);
+};
+extern jukeboxcalls_t jukeboxcalls;
+
 void MU_RunJukebox();
 void MU_JukeboxSelect(int32_t index);
 

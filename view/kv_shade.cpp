@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "actors/kv_actor.h"
+#include "core/kv_draw.h"
 #include "core/kv_gamestate.h"
 #include "core/kv_rand.h"
 #include "play/kv_sound.h"
@@ -183,6 +184,7 @@ void LoadColorMap()
             shademaps[row * SHADEROWBYTES + c] = shademaps[source * SHADEROWBYTES + c];
         }
     }
+    VL_SetShadeMap(shademaps);
 
     int32_t rows = 0;
     specialmaps = LoadAlignedTable(LumpAfter("specmaps", 1), 2 * SPECIALMAPBYTES, &rows);
