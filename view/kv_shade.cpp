@@ -398,7 +398,7 @@ void StepLightEffects()
     {
         if (thunderdelay > 0)
         {
-            SD_PlayAtAngle(SD_THUNDERSND, 0, thunderdistance);
+            SD_PlayAtAngle(SND_THUNDER, 0, thunderdistance);
         }
         int32_t wait = GameRandomByte();
         lightningwait = 2 * wait;
@@ -418,7 +418,7 @@ void StepLightEffects()
         if (thunderdelay == 0)
         {
             int32_t volume = 255 - thunderdistance;
-            SD_PlayAtVolumePitch(SD_THUNDERSND, volume < 170 ? volume : 170, -4 * thunderdistance);
+            SD_PlayAtVolumePitch(SND_THUNDER, volume < 170 ? volume : 170, -4 * thunderdistance);
         }
     }
 }
