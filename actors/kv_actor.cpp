@@ -461,11 +461,11 @@ void FallActor(actor_t *actor)
     {
         if (actor->flags & FL_DYING)
         {
-            SD_PlayAtSpot(255, actor->x, actor->y);
+            SD_PlayAtSpot(SND_BODYLAND, actor->x, actor->y);
         }
         else
         {
-            SD_PlayAtSpot(43, actor->x, actor->y);
+            SD_PlayAtSpot(SND_PLAYERLAND, actor->x, actor->y);
             // A hard landing hurts without gore.
             int32_t violence = gamestate.violence;
             gamestate.violence = 0;

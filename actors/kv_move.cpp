@@ -231,7 +231,7 @@ bool ContactActor(actor_t *actor, actor_t *other, int32_t x, int32_t y, int32_t 
             other->hitpoints = 0;
             other->flags |= 0x1000000;
             Collision(other, actor, 0, 0);
-            SD_PlayAtSpot(244, other->x, other->y);
+            SD_PlayAtSpot(SND_SQUISH, other->x, other->y);
             return false;
         }
         if (IsRammer(actor->obclass) && other->obclass < 10 && other->obclass != actor->obclass &&
@@ -431,7 +431,7 @@ int32_t CheckOccupantCells(actor_t *actor, int32_t x, int32_t y, int32_t z)
                 if (actor->obclass == boulder)
                 {
                     SetActorState(actor, &states[S_BOULDER_CRUMBLE]);
-                    SD_PlayAtSpot(239, actor->x, actor->y);
+                    SD_PlayAtSpot(SND_BOULDERCRUMBLE, actor->x, actor->y);
                 }
                 // 0x40: the protection against hurting walls.
                 else if (actor->obclass == player && !IsDying(actor) && !(actor->flags & 0x40) &&
@@ -439,7 +439,7 @@ int32_t CheckOccupantCells(actor_t *actor, int32_t x, int32_t y, int32_t z)
                 {
                     ApplyDamage(actor, 5);
                     Collision(actor, cell, 0, 0);
-                    SD_PlayAtSpot(42, actor->x, actor->y);
+                    SD_PlayAtSpot(SND_WALLBURN, actor->x, actor->y);
                     ReportPlayerDeath(actor);
                 }
                 return BlockedAnswer(actor);

@@ -37,6 +37,7 @@
 #include "play/kv_cmd.h"
 #include "play/kv_control.h"
 #include "play/kv_demo.h"
+#include "play/kv_chat.h"
 #include "play/kv_msg.h"
 #include "play/kv_net.h"
 #include "play/kv_playr.h"

@@ -145,7 +145,7 @@ void BattleOver()
     SetScreenBorderColour(0);
     StopActorSounds();
     StopControlClock();
-    SD_PlayFlat(16);
+    SD_PlayFlat(SND_LEVELDONE);
     if ((localplayer != nullptr && (localplayer->flags & FL_TALLYSONG) != 0) ||
         gamestate.battlemode == 7)
     {
@@ -234,10 +234,10 @@ void AttractLoop()
         {
             return;
         }
-        SD_PlayFlat(252);
+        SD_PlayFlat(SND_THUNDER);
         VL_FadeToPalette(0, 255, basepalette, 10);
         WaitTenthsOrKey(30);
-        SD_PlayFlat(244);
+        SD_PlayFlat(SND_SQUISH);
         DrawNormalSprite(226, 159, W_GetNumForName("rsac"));
         // There is one page: what is drawn shows with the next present.
         VL_PresentScreen();

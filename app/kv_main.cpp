@@ -28,6 +28,9 @@
 #include "core/kv_zone.h"
 #include "core/kv_config.h"
 #include "core/kv_launch.h"
+#include "frontend/kv_battlemenu.h"
+#include "frontend/kv_menu.h"
+#include "frontend/kv_menubuf.h"
 #include "frontend/kv_options.h"
 #include "frontend/kv_sndsetup.h"
 #include "frontend/kv_titles.h"
@@ -312,12 +315,46 @@ void PrintFatalPlayer()
                static_cast<uint32_t>(static_cast<int32_t>(localplayer->angle)));
     }
 }
+
+// The level zone holds the command rings: 256 slots in each of numplayers + 1 rings, and
+// in 2 * numplayers + 1 on a server.
+int32_t CommandRingBytes()
+{
+    int32_t slot = CommandSlotSize() * 256;
+    if (IsNetworkServer())
+    {
+        return (2 * numplayers + 1) * slot;
+    }
+    return (numplayers + 1) * slot;
+}
+
+// The view's shade limits step down to nothing over a fade in play.
+int32_t fademaxshadestep, fademinshadestep;
+
+void BeginPlayFade(int32_t tics)
+{
+    fademaxshadestep = maxshade * 0x10000 / tics;
+    fademinshadestep = minshade * 0x10000 / tics;
+}
+
+int32_t DrawPlayFadeStep(int32_t tics, int32_t t)
+{
+    maxshade = (fademaxshadestep * (tics - t)) >> 16;
+    minshade = (fademinshadestep * (tics - t)) >> 16;
+    RenderFrame();
+    WaitForTics();
+    return elapsedtics;
+}
 } // namespace
 
 void InstallProgramHooks()
 {
     fatalhooks.printplayer = PrintFatalPlayer;
     fatalhooks.stopsubsystems = StopSubsystems;
+    playfadecalls.begin = BeginPlayFade;
+    playfadecalls.drawstep = DrawPlayFadeStep;
+    lineeditcalls = {CP_PlayMenuSound, EraseMenuBufRegion, DrawMenuBufPropString, RefreshMenuBuf};
+    jukeboxcalls = {CP_PagedListMenu, CP_DrawMenuInfoLine};
 }
 
 int SDL_main(int argc, char **argv)
@@ -334,6 +371,7 @@ int SDL_main(int argc, char **argv)
     gamestate.autorun = 0;
     ParseCommandLine();
 
+    commandringbytes = CommandRingBytes();
     Z_StartZones(50000, 1000000);
     IN_Startup();
     InitCommandRings();

@@ -4,7 +4,8 @@
 
 // The program entry; ends through ExitProgram, FatalError or an exit of its own.
 int SDL_main(int argc, char **argv);
-// What core calls back into the program (the fatal-error report and shutdown).
+// Fills the tables through which the floors below call up: the fatal-error report and
+// shutdown, the play frame of a fade, the menu calls of the line editors and the jukebox.
 void InstallProgramHooks();
 void StartupBanner();
 void ParseCommandLine();

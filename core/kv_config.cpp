@@ -15,7 +15,6 @@
 #include "core/kv_util.h"
 #include "core/kv_zone.h"
 #include "core/kv_launch.h"
-#include "frontend/kv_score.h"
 
 int32_t musicmode = 6, fxmode = 6, musicvolume = 196, fxvolume = 196;
 int32_t numvoices = 8, numchannels = 2, numbits = 16, midiaddress = 0x330;
@@ -833,6 +832,12 @@ bool ReadBattleSettings()
     }
     return true;
 }
+
+highscore_t highscores[NUMHIGHSCORES] = {
+    {"Halvorn", 70000, 7, 1}, {"Dunmoor", 60000, 6, 1}, {"Pellis", 50000, 5, 1},
+    {"Vey", 40000, 4, 1},     {"Ostrand", 30000, 3, 1}, {"Velmaro", 20000, 2, 1},
+    {"Kess", 10000, 1, 1},
+};
 
 void LoadHighScores()
 {

@@ -84,6 +84,21 @@ void WriteMainSettings();
 void WriteBattleSettings();
 void DeleteSoundSettings();
 
+struct highscore_t
+{
+    char name[60]; // zero-terminated
+    int32_t score;
+    uint16_t completed; // level within its episode
+    uint16_t episode;
+};
+static_assert(sizeof(highscore_t) == 68);
+
+constexpr int32_t NUMHIGHSCORES = 7;
+constexpr int32_t HIGHSCOREBYTES = 68;
+
+// Rows in descending order of score; "scores.kor" holds them raw.
+extern highscore_t highscores[NUMHIGHSCORES];
+
 void LoadHighScores();
 void SaveHighScores();
 

@@ -9,11 +9,12 @@
 #include "core/kv_vid.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
-#include "view/kv_light.h"
 
 namespace
 {
 constexpr int32_t SHADEDBARROW = 27;
+// The view's shade tables, once loaded.
+const uint8_t *barshademaps = nullptr;
 
 inline uint8_t *PixelAt(int32_t x, int32_t y)
 {
@@ -197,13 +198,18 @@ void DrawSolidBar(int32_t x, int32_t y, int32_t width, int32_t height, int32_t c
     }
 }
 
+void VL_SetShadeMap(const uint8_t *maps)
+{
+    barshademaps = maps;
+}
+
 void PutShadedBar(int32_t x, int32_t y, int32_t width, int32_t height)
 {
-    if (shademaps == nullptr || !ClipRect(x, y, width, height))
+    if (barshademaps == nullptr || !ClipRect(x, y, width, height))
     {
         return;
     }
-    const uint8_t *shade = shademaps + SHADEDBARROW * 256;
+    const uint8_t *shade = barshademaps + SHADEDBARROW * 256;
     for (int32_t r = 0; r < height; r++)
     {
         uint8_t *pixel = PixelAt(x, y + r);

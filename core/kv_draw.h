@@ -41,6 +41,9 @@ const planarpic_t *CachePlanarPic(const char *name, int32_t tag);
 
 void PutSolidBar(int32_t x, int32_t y, int32_t width, int32_t height, int32_t colour);
 void DrawSolidBar(int32_t x, int32_t y, int32_t width, int32_t height, int32_t colour);
+// The shaded bars darken through row 27 of these shade tables (256 bytes a row); the loader
+// of the colour maps sets them. Without them a shaded bar draws nothing.
+void VL_SetShadeMap(const uint8_t *maps);
 void PutShadedBar(int32_t x, int32_t y, int32_t width, int32_t height);
 void DrawShadedBar(int32_t x, int32_t y, int32_t width, int32_t height);
 

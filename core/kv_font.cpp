@@ -11,8 +11,6 @@
 #include "core/kv_vid.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
-#include "frontend/kv_menu.h"
-#include "frontend/kv_menubuf.h"
 
 const font_t *activefont = nullptr;
 const font_t *smallfontdata = nullptr;
@@ -609,6 +607,27 @@ void US_DrawCentredTextWindow(int32_t w, int32_t h)
 
 namespace
 {
+void NoMenuSound(int32_t)
+{
+}
+
+void NoMenuRegion(int32_t, int32_t, int32_t, int32_t)
+{
+}
+
+void NoMenuString(int32_t, int32_t, const char *)
+{
+}
+
+void NoMenuRefresh(int32_t)
+{
+}
+} // namespace
+
+lineeditcalls_t lineeditcalls = {NoMenuSound, NoMenuRegion, NoMenuString, NoMenuRefresh};
+
+namespace
+{
 constexpr int32_t SC_ESCAPE = 1;
 constexpr int32_t SC_BACKSPACE = 14;
 constexpr int32_t SC_ENTER = 28;
@@ -702,7 +721,7 @@ void DrawEditCursor(lineedit_t *edit)
     }
     else
     {
-        DrawMenuBufPropString(x, edit->y, cursor);
+        lineeditcalls.drawmenustring(x, edit->y, cursor);
     }
 }
 
@@ -714,7 +733,7 @@ void PresentEdit(const lineedit_t *edit)
     }
     else
     {
-        RefreshMenuBuf(0);
+        lineeditcalls.refreshmenu(0);
     }
 }
 
@@ -725,7 +744,7 @@ void DeleteAt(lineedit_t *edit, int32_t at)
     edit->length--;
     edit->changed = 1;
     edit->cursormoved = 1;
-    CP_PlayMenuSound(2);
+    lineeditcalls.playmenusound(2);
 }
 
 void MoveEditCursor(lineedit_t *edit, int32_t to, int32_t scancode)
@@ -735,7 +754,7 @@ void MoveEditCursor(lineedit_t *edit, int32_t to, int32_t scancode)
     {
         edit->cursor = to;
         edit->cursormoved = 1;
-        CP_PlayMenuSound(2);
+        lineeditcalls.playmenusound(2);
     }
 }
 
@@ -773,7 +792,7 @@ void InsertEditCharacter(lineedit_t *edit, int32_t c)
             keystate[k] = 0;
         }
     }
-    CP_PlayMenuSound(2);
+    lineeditcalls.playmenusound(2);
 }
 
 int32_t RunLineEdit(int32_t x, int32_t y, char *out, size_t outsize, const char *initial,
@@ -878,7 +897,7 @@ void US_LineEditKey(lineedit_t *edit, int32_t scancode)
         {
             edit->finished = 1;
             edit->result = 0;
-            CP_PlayMenuSound(1);
+            lineeditcalls.playmenusound(1);
         }
         return;
     case SC_UP:
@@ -900,7 +919,7 @@ void US_LineEditKey(lineedit_t *edit, int32_t scancode)
     case SC_ENTER:
         edit->finished = 1;
         edit->result = 1;
-        CP_PlayMenuSound(3);
+        lineeditcalls.playmenusound(3);
         return;
     case SC_HOME:
         MoveEditCursor(edit, 0, scancode);
@@ -944,8 +963,8 @@ void US_DrawLineEditField(lineedit_t *edit, const char *text)
     }
     else
     {
-        EraseMenuBufRegion(edit->x, edit->y, edit->maxwidth, edit->fieldheight);
-        DrawMenuBufPropString(edit->x, edit->y, text);
+        lineeditcalls.erasemenuregion(edit->x, edit->y, edit->maxwidth, edit->fieldheight);
+        lineeditcalls.drawmenustring(edit->x, edit->y, text);
     }
     if (text != edit->lastdrawn)
     {

@@ -102,6 +102,17 @@ int32_t US_EditHiddenLine(int32_t x, int32_t y, char *out, size_t outsize, const
                           int32_t escapeallowed, int32_t maxchars, int32_t maxwidth,
                           int32_t colour);
 
+// The menu calls of the line editors: the menu sounds and, for a field on the menu page, its
+// drawing. Set by the program at start-up; until then they play and draw nothing.
+struct lineeditcalls_t
+{
+    void (*playmenusound)(int32_t n); // 1 escape, 2 a change or cursor move, 3 enter
+    void (*erasemenuregion)(int32_t x, int32_t y, int32_t width, int32_t height);
+    void (*drawmenustring)(int32_t x, int32_t y, const char *text);
+    void (*refreshmenu)(int32_t tics);
+};
+extern lineeditcalls_t lineeditcalls;
+
 // One edit in progress; the editors run it key by key.
 struct lineedit_t
 {

@@ -13,7 +13,6 @@
 #include "core/kv_vid.h"
 #include "core/kv_config.h"
 #include "core/kv_launch.h"
-#include "play/kv_msg.h"
 
 static_assert(SDLK_LAST == SDLKEYMAPSIZE);
 
@@ -45,13 +44,6 @@ uint8_t spaceballpresent, spaceballenabled;
 uint8_t cybermanpresent, cybermanenabled;
 uint8_t assassinpresent, assassinenabled;
 
-uint8_t typingmessage, typingdirected, choosingrecipient;
-int32_t typedridicule = -1, typedrecipient = 255, typedline, typedlength;
-char letterqueue[32];
-int32_t letterqueuepos;
-
-typingcalls_t typingcalls = {AddTypedMessageChar, DeleteTypedMessageChar, FinishTypedMessage,
-                             AddMessage};
 int32_t (*inputclock)() = ReadGameClock;
 
 static bool inputstarted;
@@ -473,155 +465,6 @@ uint32_t NewButtonWord(bool withspaceball)
     return word;
 }
 
-void ClearReturnAndEscape()
-{
-    keystate[sc_Return] = 0;
-    keystate[sc_Escape] = 0;
-    lastkeycode = 0;
-}
-
-void FinishTyping(int32_t send)
-{
-    typingcalls.finish(typedline, send);
-}
-
-void CancelTyping(int32_t position)
-{
-    typingmessage = 0;
-    typingdirected = 0;
-    keyqueue[position] = 0;
-    ClearReturnAndEscape();
-    FinishTyping(0);
-}
-
-// A recipient key while the recipient menu is shown; false when the key picks nobody.
-bool PickRecipient(char c)
-{
-    int32_t recipient;
-    if (c == 'A' || c == 'a')
-    {
-        recipient = 255;
-    }
-    else if ((c == 'T' || c == 't') && gamestate.teamplay)
-    {
-        recipient = 254;
-    }
-    else if (c >= '0' && c <= '9')
-    {
-        // The menu numbers the other players from 1 and goes on at 0 for the tenth.
-        recipient = c == '0' ? 9 : c - '1';
-        if (recipient >= consoleplayer)
-        {
-            recipient++;
-        }
-        if (recipient >= numplayers)
-        {
-            return false;
-        }
-    }
-    else
-    {
-        return false;
-    }
-    typedrecipient = recipient;
-    return true;
-}
-
-void UseMacro(int32_t number)
-{
-    const ridiculemacro_t &macro = ridiculemacros[number];
-    typingmessage = 0;
-    if (macro.used)
-    {
-        if (typedline >= 0 && typedline < MAXMESSAGES && messageslots[typedline].text != nullptr)
-        {
-            UL_CopyString(messageslots[typedline].text, PERMANENTMESSAGEBYTES, macro.text);
-        }
-        typedlength = static_cast<int32_t>(strlen(macro.text)) + 1;
-        FinishTyping(1);
-    }
-    else
-    {
-        typingdirected = 0;
-        FinishTyping(0);
-        typingcalls.addmessage("No macro.", MSG_MACRO);
-    }
-    ClearReturnAndEscape();
-}
-
-void TypeCharacter(int32_t position, int32_t code, char c)
-{
-    letterqueue[letterqueuepos] = c;
-    letterqueuepos = (letterqueuepos + 1) & 31;
-    if (!typingmessage)
-    {
-        return;
-    }
-    eventkeystate[code] = 0;
-    keyqueue[position] = 0;
-    if (choosingrecipient)
-    {
-        if (PickRecipient(c))
-        {
-            typingmessage = 0;
-            keystate[code] = 0;
-            lastkeycode = 0;
-            FinishTyping(1);
-        }
-        return;
-    }
-    if (keystate[sc_Alt] && code >= sc_1 && code <= sc_0)
-    {
-        UseMacro(code - sc_1);
-        return;
-    }
-    if (typedlength < MAXTYPEDLENGTH)
-    {
-        typingcalls.addchar(typedline, c);
-    }
-}
-
-void TypeOtherKey(int32_t position, int32_t code)
-{
-    if (choosingrecipient)
-    {
-        if (code == sc_Escape)
-        {
-            CancelTyping(position);
-        }
-        return;
-    }
-    if (code >= sc_F1 && code <= sc_F10)
-    {
-        typedridicule = code - sc_F1;
-        typingmessage = 0;
-        keyqueue[position] = 0;
-        ClearReturnAndEscape();
-        FinishTyping(1);
-    }
-    else if (code == sc_BackSpace)
-    {
-        keyqueue[position] = 0;
-        if (typedlength > 1)
-        {
-            typingcalls.deletechar(typedline);
-        }
-        eventkeystate[sc_BackSpace] = 0;
-    }
-    else if (code == sc_Return)
-    {
-        typingmessage = 0;
-        keyqueue[position] = 0;
-        ClearReturnAndEscape();
-        eventkeystate[sc_Return] = 0;
-        FinishTyping(1);
-    }
-    else if (code == sc_Escape)
-    {
-        CancelTyping(position);
-    }
-}
-
 } // namespace
 
 void IN_Startup()
@@ -1030,29 +873,19 @@ bool IN_WaitForAnyPressTimed(int32_t tics)
     return true;
 }
 
-void IN_HandleMessageTyping()
+void IN_PumpEventsBeforeDrain()
 {
     IN_PumpEvents();
     keysjustpumped = true;
-    for (int32_t position = keyqueuetail; position != keyqueuehead;
-         position = (position + 1) & (KEYQUEUESIZE - 1))
+}
+
+char IN_ScanCodeToAscii(int32_t code, bool shifted)
+{
+    if (code < 0 || code >= NUMKEYS)
     {
-        int32_t code = keyqueue[position];
-        if ((code & KEYRELEASE) != 0)
-        {
-            continue;
-        }
-        bool shifted = keystate[sc_RShift] || keystate[sc_LShift];
-        char c = shifted ? shiftscantoascii.c[code] : scantoascii.c[code];
-        if (c != 0)
-        {
-            TypeCharacter(position, code, c);
-        }
-        else if (typingmessage)
-        {
-            TypeOtherKey(position, code);
-        }
+        return 0;
     }
+    return shifted ? shiftscantoascii.c[code] : scantoascii.c[code];
 }
 
 int attempt_fullscreen_toggle(SDL_Surface **surface, uint32_t *flags)

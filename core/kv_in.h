@@ -153,23 +153,6 @@ extern uint8_t spaceballpresent, spaceballenabled;
 extern uint8_t cybermanpresent, cybermanenabled;
 extern uint8_t assassinpresent, assassinenabled;
 
-// The chat line being typed, shared with the message lines.
-constexpr int32_t MAXTYPEDLENGTH = 32; // 31 characters and the cursor
-extern uint8_t typingmessage, typingdirected, choosingrecipient;
-extern int32_t typedridicule, typedrecipient, typedline, typedlength;
-extern char letterqueue[32];
-extern int32_t letterqueuepos;
-
-// The message-line calls typing makes; tests replace them to watch what typing does.
-struct typingcalls_t
-{
-    void (*addchar)(int32_t slot, char c);
-    void (*deletechar)(int32_t slot);
-    void (*finish)(int32_t slot, int32_t send);
-    int32_t (*addmessage)(const char *text, int32_t type);
-};
-extern typingcalls_t typingcalls;
-
 // The tic clock the timed wait reads; tests step it.
 extern int32_t (*inputclock)();
 
@@ -198,6 +181,10 @@ bool IN_AnyNewPress();
 void IN_WaitForAnyPress();
 bool IN_WaitForAnyPressTimed(int32_t tics);
 
-void IN_HandleMessageTyping();
+// Pumps the events now, for a pass over the queue before it is drained; the next
+// IN_DrainKeyQueue does not pump again.
+void IN_PumpEventsBeforeDrain();
+// The character a key types (0 none) on the keyboard the chat line reads.
+char IN_ScanCodeToAscii(int32_t code, bool shifted);
 
 int attempt_fullscreen_toggle(SDL_Surface **surface, uint32_t *flags);

@@ -5,13 +5,12 @@
 #include "core/kv_draw.h"
 #include "core/kv_sqrt.h"
 #include "core/kv_vid.h"
-#include "view/kv_frame.h"
-#include "view/kv_light.h"
 
 uint8_t *basepalette = nullptr;
 uint8_t palettefaded = 0;
 int32_t basiccolourmap[16];
 int32_t intensitycolour = 0;
+playfadecalls_t playfadecalls = {nullptr, nullptr};
 
 const uint8_t basiccolours[16][3] = {
     {0, 0, 0},     {0, 0, 171},     {0, 171, 0},    {0, 171, 171},   {171, 0, 0},   {171, 0, 171},
@@ -181,8 +180,10 @@ void VL_FadeToColourInPlay(int32_t tics, int32_t r, int32_t g, int32_t b)
     if (tics > 0)
     {
         int32_t target[3] = {r / 4, g / 4, b / 4};
-        int32_t dmax = maxshade * 0x10000 / tics;
-        int32_t dmin = minshade * 0x10000 / tics;
+        if (playfadecalls.begin != nullptr)
+        {
+            playfadecalls.begin(tics);
+        }
         for (int32_t t = 0; t < tics;)
         {
             for (int32_t k = 0; k < 768; k++)
@@ -191,14 +192,15 @@ void VL_FadeToColourInPlay(int32_t tics, int32_t r, int32_t g, int32_t b)
                 int32_t step = (target[k % 3] - old) * 0x10000 / tics;
                 workpalette[k] = static_cast<uint8_t>(old + FixedMulRound(step, t));
             }
-            maxshade = (dmax * (tics - t)) >> 16;
-            minshade = (dmin * (tics - t)) >> 16;
             VL_DelayFrame();
             VL_SetGammaPalette(workpalette);
-            RenderFrame();
-            WaitForTics();
+            int32_t passed = 1;
+            if (playfadecalls.drawstep != nullptr)
+            {
+                passed = playfadecalls.drawstep(tics, t);
+            }
             // The frame wait reports at least one tic; never loop on a clock that stands still.
-            t += elapsedtics > 0 ? elapsedtics : 1;
+            t += passed > 0 ? passed : 1;
         }
     }
     VL_SolidPalette(r / 4, g / 4, b / 4);

@@ -24,6 +24,18 @@ void VL_PaletteTo6Bit(uint8_t *palette);
 void VL_FadeToColour(int32_t start, int32_t end, int32_t r, int32_t g, int32_t b, int32_t steps);
 void VL_FadeToPalette(int32_t start, int32_t end, const uint8_t *palette, int32_t steps);
 void VL_FadeThroughBlack(const uint8_t *palette, int32_t steps);
+// A fade in play goes on drawing the 3-D view, its light dimming with the palette. Set by the
+// program at start-up; without them the fade steps only the palette, a tic a step.
+struct playfadecalls_t
+{
+    // Before the first step, with the fade's length in tics.
+    void (*begin)(int32_t tics);
+    // Dims the light to what is left at tic t, draws the play frame and waits for the next
+    // tic; returns the tics that passed.
+    int32_t (*drawstep)(int32_t tics, int32_t t);
+};
+extern playfadecalls_t playfadecalls;
+
 void VL_FadeToColourInPlay(int32_t tics, int32_t r, int32_t g, int32_t b);
 void VL_BlankScreen();
 void MatchTextColours();

@@ -7,7 +7,6 @@
 
 #include "core/kv_gamestate.h"
 #include "core/kv_util.h"
-#include "play/kv_cmd.h"
 
 // The zones carry no lock: the sound layer defers everything its audio-thread callback would
 // do to the game thread, so only the game thread ever allocates, frees or re-tags.
@@ -16,6 +15,7 @@ zoneheader_t *mainzone = nullptr;
 zoneheader_t *levelzone = nullptr;
 int32_t zonesstarted = 0;
 int32_t levelzonesize = 250000;
+int32_t commandringbytes = 0;
 int32_t lowmemorymode = 0;
 
 namespace
@@ -218,15 +218,7 @@ void Z_StartZones(int32_t reserve, int32_t minimum)
     }
     zonesstarted = 1;
 
-    int32_t slot = CommandSlotSize() * 256;
-    if (IsNetworkServer())
-    {
-        levelzonesize += (2 * numplayers + 1) * slot;
-    }
-    else
-    {
-        levelzonesize += (numplayers + 1) * slot;
-    }
+    levelzonesize += commandringbytes;
 
     int32_t mainsize = Z_AvailableMemory() - reserve - levelzonesize;
     if (mainsize < minimum)

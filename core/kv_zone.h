@@ -37,6 +37,8 @@ extern zoneheader_t *mainzone;
 extern zoneheader_t *levelzone;
 extern int32_t zonesstarted;
 extern int32_t levelzonesize;
+// What the command rings add to the level zone; the program sets it before the zones start.
+extern int32_t commandringbytes;
 extern int32_t lowmemorymode;
 
 void Z_StartZones(int32_t reserve, int32_t minimum);

@@ -8,12 +8,6 @@
 #include "frontend/kv_score.h"
 #include "frontend/kv_tally.h"
 
-highscore_t highscores[NUMHIGHSCORES] = {
-    {"Halvorn", 70000, 7, 1}, {"Dunmoor", 60000, 6, 1}, {"Pellis", 50000, 5, 1},
-    {"Vey", 40000, 4, 1},     {"Ostrand", 30000, 3, 1}, {"Velmaro", 20000, 2, 1},
-    {"Kess", 10000, 1, 1},
-};
-
 void RestoreLicenceDocument()
 {
 }

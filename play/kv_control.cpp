@@ -14,6 +14,7 @@
 #include "core/kv_util.h"
 #include "core/kv_config.h"
 #include "play/kv_battle.h"
+#include "play/kv_chat.h"
 #include "play/kv_cmd.h"
 #include "play/kv_playr.h"
 #include "play/kv_weapon.h"

@@ -34,8 +34,6 @@ constexpr uint32_t FL_LOWERWEAPON = 0x40000000;
 constexpr uint32_t FL_GASMASK = 0x100000;
 constexpr uint32_t FL_PROTECTIONS = 0x10 | 0x40 | 0x100000;
 constexpr uint32_t FL_TIMEDMODES = 0x20 | 0x200 | 0x400 | 0x8000 | 0x10000;
-constexpr int32_t BUMPSOUND = 21;
-constexpr int32_t LANDSOUND = 43;
 constexpr int32_t HORIZONLOW = 342;
 constexpr int32_t HORIZONHIGH = 682;
 constexpr int32_t BATTLE_DEATH = 2;
@@ -203,7 +201,7 @@ void PlayerSlideMove(actor_t *actor)
     }
     if (bump)
     {
-        SD_PlayAtSpot(BUMPSOUND, actor->x, actor->y);
+        SD_PlayAtSpot(SND_PLAYERBUMP, actor->x, actor->y);
     }
 }
 
@@ -373,7 +371,7 @@ void UpdatePlayerHeight(actor_t *actor, playerstate_t *ps)
         actor->momz = 0;
         if (oldz < groundz && !(actor->flags & FL_RIDING))
         {
-            SD_PlayAtSpot(LANDSOUND, actor->x, actor->y);
+            SD_PlayAtSpot(SND_PLAYERLAND, actor->x, actor->y);
         }
         if (!(actor->flags & FL_ELASTO))
         {
@@ -399,7 +397,7 @@ void PlayerIdleSounds(actor_t *actor, playerstate_t *ps)
             if (ps->heartbeatcount > 70)
             {
                 ps->heartbeatcount = 0;
-                SD_PlayAtVolumePitch(26, heartbeatvolume, 0);
+                SD_PlayAtVolumePitch(SND_HEARTBEAT, heartbeatvolume, 0);
                 if (heartbeatvolume > 80)
                 {
                     heartbeatvolume -= 40;
@@ -459,7 +457,7 @@ void PlayerIdleSounds(actor_t *actor, playerstate_t *ps)
         {
             ps->idlesoundcount = 0;
             const bool high = ps->character == 1 || ps->character == 3;
-            SD_PlayAtSpot(high ? 45 : 44, actor->x, actor->y);
+            SD_PlayAtSpot(high ? SND_PLAYERCOUGHHIGH : SND_PLAYERCOUGH, actor->x, actor->y);
         }
     }
 }

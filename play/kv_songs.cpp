@@ -1,14 +1,13 @@
 #include "play/kv_sound.h"
 
 #include "core/kv_bytes.h"
+#include "core/kv_config.h"
 #include "core/kv_gamestate.h"
 #include "core/kv_util.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
-#include "frontend/kv_battlemenu.h"
-#include "core/kv_config.h"
-#include "world/kv_mapfile.h"
 #include "world/kv_cache.h"
+#include "world/kv_mapfile.h"
 
 const song_t songs[NUMSONGS] = {
     {1, SONG_PUBLISHER, "FANFARE2", "Velora Fanfare"},
@@ -226,11 +225,26 @@ void MU_ReturnToPosition()
     }
 }
 
+namespace
+{
+int32_t NoListMenu(const char *const *, int32_t, int32_t, const char *, void (*)(int32_t),
+                   void (*)(int32_t), int32_t)
+{
+    return -1;
+}
+
+void NoInfoLine(const char *)
+{
+}
+} // namespace
+
+jukeboxcalls_t jukeboxcalls = {NoListMenu, NoInfoLine};
+
 void MU_JukeboxSelect(int32_t index)
 {
     if (musicmode > 0 && musicstarted && index >= 0 && index < NUMSONGS)
     {
-        CP_DrawMenuInfoLine(songs[index].title);
+        jukeboxcalls.drawinfoline(songs[index].title);
         MU_PlaySongNumber(index);
     }
 }
@@ -239,7 +253,7 @@ static void JukeboxRedraw(int32_t)
 {
     if (currentsong >= 0)
     {
-        CP_DrawMenuInfoLine(songs[currentsong].title);
+        jukeboxcalls.drawinfoline(songs[currentsong].title);
     }
 }
 
@@ -250,8 +264,8 @@ void MU_RunJukebox()
     {
         titles[n] = songs[n].title;
     }
-    CP_PagedListMenu(titles, NUMSONGS, currentsong >= 0 ? currentsong : 0, "Jukebox",
-                     MU_JukeboxSelect, JukeboxRedraw, 0);
+    jukeboxcalls.pagedlistmenu(titles, NUMSONGS, currentsong >= 0 ? currentsong : 0, "Jukebox",
+                               MU_JukeboxSelect, JukeboxRedraw, 0);
     if (currentsong >= 0 && songs[currentsong].playonce)
     {
         MU_StartSongOfType(SONG_LEVEL);

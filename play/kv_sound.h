@@ -23,6 +23,47 @@ constexpr int32_t SD_SONGBLOCKSIZE = 12;
 // Lumps of the digital bank after its marker "digistrt".
 constexpr int32_t SD_NUMDIGITAL = 272;
 
+// Sound numbers by what they are; numbers without a name are reached only through the tables
+// (the class sounds, the pick-ups, the pre-cache ranges) and through the ranges of the sound
+// table below.
+enum soundname_t : soundid_t
+{
+    SND_LEVELDONE = 16,
+    SND_PLAYERBUMP = 21,
+    SND_NOWAY = 25,
+    SND_HEARTBEAT = 26,
+    SND_FIRSTPLAYERVOICE = 37, // one a character
+    SND_WALLBURN = 42,
+    SND_PLAYERLAND = 43,
+    SND_PLAYERCOUGH = 44,
+    SND_PLAYERCOUGHHIGH = 45, // characters 1 and 3
+    SND_MASKEDWALLBREAK = 90,
+    SND_SHOOTSTATIC = 91,
+    SND_TRIGGERDOWN = 93, // switches, touchplates and the push of a push wall
+    SND_TRIGGERUP = 94,   // and a push wall that is already moving
+    SND_OTHERPICKUP = 117,
+    SND_EXTRALIFE = 118,
+    SND_RESPAWN = 120,
+    SND_DOOROPEN = 228,
+    SND_DOORCLOSE = 229,
+    SND_DOORSHUT = 230,
+    SND_BLADE = 234,
+    SND_PUSHWALLSLIDE = 235,
+    SND_PUSHWALLREVERSE = 236,
+    SND_PUSHWALLSTEP = 237,
+    SND_PUSHWALLTURBOSTEP = 238,
+    SND_BOULDERCRUMBLE = 239,
+    SND_FIREJET = 243,
+    SND_SQUISH = 244,
+    SND_SPEAR = 247,
+    SND_CRUSHCOLUMN = 248,
+    SND_ELEVATORDEPART = 249,
+    SND_ELEVATORARRIVE = 250,
+    SND_THUNDER = 252,
+    SND_BODYLAND = 255,
+    SND_LOADINGLIGHT = 258,
+};
+
 enum : uint8_t
 {
     SD_SEVERAL = 0x02,    // may play on several voices at once
@@ -150,6 +191,17 @@ void MU_StartSongOfType(int32_t type);
 void MU_FadeAway(int32_t milliseconds);
 void MU_RememberPosition();
 void MU_ReturnToPosition();
+// The menu calls of the jukebox: its paged list of song titles and the line that names the
+// song. Set by the program at start-up; until then the jukebox shows nothing.
+struct jukeboxcalls_t
+{
+    int32_t (*pagedlistmenu)(const char *const *names, int32_t count, int32_t current,
+                             const char *title, void (*onselect)(int32_t index),
+                             void (*redraw)(int32_t index), int32_t leaveonselect);
+    void (*drawinfoline)(const char *text);
+};
+extern jukeboxcalls_t jukeboxcalls;
+
 void MU_RunJukebox();
 void MU_JukeboxSelect(int32_t index);
 

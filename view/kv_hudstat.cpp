@@ -21,7 +21,6 @@ char lifepointstext[12] = "0";
 
 namespace
 {
-constexpr int32_t EXTRALIFESOUND = 118;
 constexpr int32_t MAXLIVES = 99;
 constexpr int32_t LASTFIRSTBARITEM = 75;
 constexpr int32_t POWERBARROWS = 16;
@@ -132,7 +131,7 @@ void AddLifePoints(actor_t *player, int32_t points)
         {
             GiveLives(1);
             AddMessage("100 Life Item Points!  Extra Life!\n", MSG_BONUS);
-            SD_PlayAtSpot(EXTRALIFESOUND, player->x, player->y);
+            SD_PlayAtSpot(SND_EXTRALIFE, player->x, player->y);
         }
         ps->lifepoints -= 100;
     }

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "actors/kv_actor.h"
+#include "core/kv_draw.h"
 #include "core/kv_gamestate.h"
 #include "core/kv_rand.h"
 #include "play/kv_sound.h"
@@ -183,6 +184,7 @@ void LoadColorMap()
             shademaps[row * SHADEROWBYTES + c] = shademaps[source * SHADEROWBYTES + c];
         }
     }
+    VL_SetShadeMap(shademaps);
 
     int32_t rows = 0;
     specialmaps = LoadAlignedTable(LumpAfter("specmaps", 1), 2 * SPECIALMAPBYTES, &rows);
@@ -396,7 +398,7 @@ void StepLightEffects()
     {
         if (thunderdelay > 0)
         {
-            SD_PlayAtAngle(SD_THUNDERSND, 0, thunderdistance);
+            SD_PlayAtAngle(SND_THUNDER, 0, thunderdistance);
         }
         int32_t wait = GameRandomByte();
         lightningwait = 2 * wait;
@@ -416,7 +418,7 @@ void StepLightEffects()
         if (thunderdelay == 0)
         {
             int32_t volume = 255 - thunderdistance;
-            SD_PlayAtVolumePitch(SD_THUNDERSND, volume < 170 ? volume : 170, -4 * thunderdistance);
+            SD_PlayAtVolumePitch(SND_THUNDER, volume < 170 ? volume : 170, -4 * thunderdistance);
         }
     }
 }

@@ -50,9 +50,6 @@ extern int32_t periodiclight, periodicphase;
 extern int32_t lightning, lightningflash, lightningfade, lightningwait;
 extern int32_t thunderdistance, thunderdelay;
 
-// The thunder sound.
-constexpr int32_t SD_THUNDERSND = 252;
-
 void LoadColorMap();
 void SetupLightLevels();
 void SetShadeRange(int32_t darkness);

@@ -74,9 +74,6 @@ namespace
 {
 constexpr int32_t PLAYERSHAPES = 86; // one character's set of sprites
 constexpr int32_t NUMLIGHTS = 57;
-constexpr int32_t SOUND_LOADINGLIGHT = 258;
-constexpr int32_t SOUND_LIGHTNING = 252;
-constexpr int32_t FIRSTVOICESOUND = 37;
 
 // One row of the class table: sound ranges (first, last; 0 ends), frame range, extra ranges.
 struct soundrange_t
@@ -167,7 +164,7 @@ void CacheVariantClass(int32_t obclass, int32_t variant)
     switch (obclass)
     {
     case firejet:
-        SD_CacheSound(243);
+        SD_CacheSound(SND_FIREJET);
         if (variant != 0)
         {
             AddPreCacheRangeByName("FJUP0", "FJUP22");
@@ -178,7 +175,7 @@ void CacheVariantClass(int32_t obclass, int32_t variant)
         }
         break;
     case blade:
-        SD_CacheSound(234);
+        SD_CacheSound(SND_BLADE);
         if ((variant & 0x2) != 0)
         {
             if ((variant & 0x1) != 0)
@@ -200,7 +197,7 @@ void CacheVariantClass(int32_t obclass, int32_t variant)
         }
         break;
     case crushcol:
-        SD_CacheSound(248);
+        SD_CacheSound(SND_CRUSHCOLUMN);
         if (variant != 0)
         {
             AddPreCacheRangeByName("CRDOWN1", "CRDOWN8");
@@ -211,7 +208,7 @@ void CacheVariantClass(int32_t obclass, int32_t variant)
         }
         break;
     case spear:
-        SD_CacheSound(247);
+        SD_CacheSound(SND_SPEAR);
         if (variant != 0)
         {
             AddPreCacheRangeByName("SPEARUP1", "SPERUP16");
@@ -223,7 +220,7 @@ void CacheVariantClass(int32_t obclass, int32_t variant)
         break;
     case gasgrate:
         SD_CacheSoundRange(97, 100);
-        SD_CacheSound(LocalCharacter() == 1 || LocalCharacter() == 3 ? 45 : 44);
+        SD_CacheSound(LocalCharacter() == 1 || LocalCharacter() == 3 ? SND_PLAYERCOUGHHIGH : SND_PLAYERCOUGH);
         break;
     default:
         break;
@@ -471,7 +468,7 @@ void CacheOtherPlayers()
 
 void CachePlayerVoice()
 {
-    SD_CacheSound(FIRSTVOICESOUND + LocalCharacter());
+    SD_CacheSound(SND_FIRSTPLAYERVOICE + LocalCharacter());
 }
 
 void CacheLocalPistolFrames()
@@ -496,14 +493,14 @@ void CacheCommonShapes()
     SD_CacheSoundRange(21, 34);
     SD_CacheSoundRange(51, 53);
     SD_CacheSound(48);
-    SD_CacheSoundRange(42, 43);
+    SD_CacheSoundRange(SND_WALLBURN, SND_PLAYERLAND);
     SD_CacheSoundRange(95, 96);
     if (lightning)
     {
-        SD_CacheSound(SOUND_LIGHTNING);
+        SD_CacheSound(SND_THUNDER);
     }
     SD_CacheSoundRange(255, 257);
-    SD_CacheSound(244);
+    SD_CacheSound(SND_SQUISH);
     bool lowmemory = InLowMemoryMode();
     AddPreCacheRangeByName("BULLETHO", "ALTBHO");
     AddPreCacheRangeByName("EXPLOS1", lowmemory ? "EXPLOS20" : "GREXP25");
@@ -593,7 +590,7 @@ void RunPreCache()
                     changed = true;
                     if (glumfinnmode && listlit % 6 == 0)
                     {
-                        SD_PlayAtVolumePitch(SOUND_LOADINGLIGHT, 255, 0);
+                        SD_PlayAtVolumePitch(SND_LOADINGLIGHT, 255, 0);
                     }
                 }
                 if (changed)

@@ -26,10 +26,6 @@ int32_t doornum = 0;
 namespace
 {
 
-constexpr int32_t SND_DOOROPEN = 228;
-constexpr int32_t SND_DOORCLOSE = 229;
-constexpr int32_t SND_DOORSHUT = 230;
-constexpr int32_t SND_NOWAY = 25;
 constexpr int32_t DOORSTEP = 4096;
 constexpr int32_t DOORFULLOPEN = 0xFFFF;
 constexpr int32_t ACTORRADIUS = 0x5800;

@@ -26,9 +26,6 @@ int32_t elevatorcount = 0;
 namespace
 {
 
-constexpr int32_t SND_DEPART = 249;
-constexpr int32_t SND_ARRIVE = 250;
-constexpr int32_t SND_SWITCH = 93;
 constexpr int32_t SAMEAREATRIP = 70;
 constexpr int32_t TRIPTICS = 170;
 constexpr int32_t SONGTRIPTICS = 560;
@@ -171,7 +168,7 @@ void Arrive(elevator_t *e, bool atb)
     }
     const int32_t tox = atb ? e->dx : e->sx;
     const int32_t toy = atb ? e->dy : e->sy;
-    SD_PlayAtSpot(SND_ARRIVE, Centre(tox), Centre(toy));
+    SD_PlayAtSpot(SND_ELEVATORARRIVE, Centre(tox), Centre(toy));
     if (atb)
     {
         MoveCarContents(e->sx, e->sy, e->dx, e->dy);
@@ -202,14 +199,14 @@ void RunWaiting(elevator_t *e)
     {
         e->state = EL_TOA;
         e->doortoopen = e->door1;
-        SD_PlayAtSpot(SND_DEPART, Centre(e->dx), Centre(e->dy));
+        SD_PlayAtSpot(SND_ELEVATORDEPART, Centre(e->dx), Centre(e->dy));
         StartTrip(e, false);
     }
     else if (e->nextaction == EL_TOB)
     {
         e->state = EL_TOB;
         e->doortoopen = e->door2;
-        SD_PlayAtSpot(SND_DEPART, Centre(e->sx), Centre(e->sy));
+        SD_PlayAtSpot(SND_ELEVATORDEPART, Centre(e->sx), Centre(e->sy));
         StartTrip(e, true);
     }
     else
@@ -361,7 +358,7 @@ void UseElevatorSwitch(actor_t *user, int32_t index, int32_t sx, int32_t sy)
     {
         e->ticcount = 0;
         SetSwitchPicture(sx, sy, 6);
-        SD_PlayAtSpot(SND_SWITCH, user->x, user->y);
+        SD_PlayAtSpot(SND_TRIGGERDOWN, user->x, user->y);
     }
 }
 

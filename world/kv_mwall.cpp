@@ -183,7 +183,7 @@ void ShowBreak(int32_t index)
     SpawnAnimatedMaskedWall(index);
     if (restoringgame == 0)
     {
-        SD_PlayAtSpot(MW_BREAKSOUND, (wall->tilex << 16) + 0x8000, (wall->tiley << 16) + 0x8000);
+        SD_PlayAtSpot(SND_MASKEDWALLBREAK, (wall->tilex << 16) + 0x8000, (wall->tiley << 16) + 0x8000);
     }
 }
 
@@ -294,7 +294,7 @@ void CreateMaskedWall(int32_t x, int32_t y, int32_t type, uint16_t flags)
         {
             PreCacheLump(wall->bottom + frame);
         }
-        SD_CacheSound(MW_BREAKSOUND);
+        SD_CacheSound(SND_MASKEDWALLBREAK);
     }
     PreCacheLump(wall->side);
     PreCacheLump(wall->bottom);

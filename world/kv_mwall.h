@@ -54,7 +54,6 @@ constexpr uint16_t MW_SWITCHON = 0x400;
 // Frames of a break, and the tics each is shown.
 constexpr int32_t MW_BREAKFRAMES = 9;
 constexpr int32_t MW_BREAKTICS = 3;
-constexpr int32_t MW_BREAKSOUND = 90;
 
 struct maskedwallanim_t
 {

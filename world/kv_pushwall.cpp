@@ -25,12 +25,6 @@ int32_t pwallnum = 0;
 namespace
 {
 
-constexpr int32_t SND_PUSH = 93;
-constexpr int32_t SND_ALREADYMOVING = 94;
-constexpr int32_t SND_SLIDE = 235;
-constexpr int32_t SND_REVERSE = 236;
-constexpr int32_t SND_MOVESTEP = 237;
-constexpr int32_t SND_TURBOSTEP = 238;
 constexpr int32_t HALFSIZE = 0x6FFF;
 // Level statistics in the game state: secret walls on the level, and found.
 constexpr int32_t STAT_SECRETTOTAL = 0;
@@ -178,7 +172,7 @@ void SetMomentum(pushwall_t *pw)
     {
         if (restoringgame == 0)
         {
-            pw->soundhandle = SD_PlayAtSpot(SND_SLIDE, pw->x, pw->y);
+            pw->soundhandle = SD_PlayAtSpot(SND_PUSHWALLSLIDE, pw->x, pw->y);
         }
         pw->ticsleft = 0x20000 / unit;
     }
@@ -315,7 +309,7 @@ void MoveStep(pushwall_t *pw)
     {
         if (AreaActive(pw->areanumber))
         {
-            SD_PlayAtSpot(pw->speed == 2 ? SND_MOVESTEP : SND_TURBOSTEP, pw->x, pw->y);
+            SD_PlayAtSpot(pw->speed == 2 ? SND_PUSHWALLSTEP : SND_PUSHWALLTURBOSTEP, pw->x, pw->y);
         }
         if (actorat[pw->tilex][pw->tiley] != nullptr)
         {
@@ -337,7 +331,7 @@ void MoveStep(pushwall_t *pw)
         {
             if (arrow == (pw->dir + 4) % 8 && AreaActive(pw->areanumber))
             {
-                SD_PlayAtSpot(SND_REVERSE, pw->x, pw->y);
+                SD_PlayAtSpot(SND_PUSHWALLREVERSE, pw->x, pw->y);
             }
             pw->dir = static_cast<uint8_t>(arrow);
         }
@@ -416,7 +410,7 @@ void SpawnPushWall(int32_t x, int32_t y, int32_t locked, int32_t texture, int32_
         tilegrid[x][y] = 0;
         ActivateMoveWall(index);
     }
-    SD_CacheSoundRange(SND_SLIDE, SND_TURBOSTEP);
+    SD_CacheSoundRange(SND_PUSHWALLSLIDE, SND_PUSHWALLTURBOSTEP);
 }
 
 void PlacePushWalls()
@@ -562,7 +556,7 @@ int32_t UsePushWall(int32_t index, int32_t direction, int32_t report)
     }
     pw->state = PW_PUSHED;
     pw->dir = static_cast<uint8_t>(direction);
-    SD_PlayAtSpot(SND_PUSH, pw->x, pw->y);
+    SD_PlayAtSpot(SND_TRIGGERDOWN, pw->x, pw->y);
     OpenPassage(pw);
     SetMomentum(pw);
     return ++gamestate.levelstats[STAT_SECRETSFOUND];
@@ -574,7 +568,7 @@ void ActivatePushWall(int32_t index)
     pushwall_t *pw = pushwalls[index];
     if (pw->state != PW_IDLE)
     {
-        SD_PlayFlat(SND_ALREADYMOVING);
+        SD_PlayFlat(SND_TRIGGERUP);
         return;
     }
     StartSlide(pw);
@@ -587,7 +581,7 @@ void ActivateMoveWall(int32_t index)
     pushwall_t *pw = pushwalls[index];
     if (pw->state != PW_IDLE)
     {
-        SD_PlayFlat(SND_ALREADYMOVING);
+        SD_PlayFlat(SND_TRIGGERUP);
         return;
     }
     pw->state = PW_MOVING;

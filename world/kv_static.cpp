@@ -148,7 +148,7 @@ int32_t staticcount;
 
 namespace
 {
-// Sounds a pick-up plays, by kind (0 none); other pick-ups play 117.
+// Sounds a pick-up plays, by kind (0 none); other pick-ups play SND_OTHERPICKUP.
 struct kindsound_t
 {
     int32_t kind;
@@ -161,11 +161,6 @@ constexpr kindsound_t pickupsounds[] = {
     {36, 102}, {37, 102}, {42, 102}, {43, 102}, {44, 102}, {50, 117}, {71, 108}, {72, 109},
     {73, 110}, {74, 111}, {75, 112}, {76, 115}, {77, 113}, {78, 114}, {86, 102}, {87, 96},
 };
-constexpr int32_t SOUND_SHOTSTATIC = 91;
-constexpr int32_t SOUND_TRIGGERDOWN = 93;
-constexpr int32_t SOUND_TRIGGERUP = 94;
-constexpr int32_t SOUND_OTHERPICKUP = 117;
-constexpr int32_t SOUND_RESPAWN = 120;
 
 constexpr int32_t FADEFIRSTCOLOUR = 246;
 constexpr int32_t FADEENDCOLOUR = 249;
@@ -489,7 +484,7 @@ void RunOneRespawn(itemrespawn_t *record)
     {
         SetActorState(flash, &states[S_RESPAWNFLASH]);
     }
-    SD_PlayAtSpot(SOUND_RESPAWN, stat->x, stat->y);
+    SD_PlayAtSpot(SND_RESPAWN, stat->x, stat->y);
 }
 
 void LinkAfter(static_t **head, static_t **tail, static_t *stat, bool active)
@@ -741,8 +736,8 @@ static_t *SpawnStatic(int32_t tilex, int32_t tiley, int32_t kind, int32_t info)
     else if (kind >= STAT_FIRSTTRIGGER && kind <= STAT_LASTTRIGGER)
     {
         GiveTouchplate(stat);
-        SD_CacheSound(SOUND_TRIGGERDOWN);
-        SD_CacheSound(SOUND_TRIGGERUP);
+        SD_CacheSound(SND_TRIGGERDOWN);
+        SD_CacheSound(SND_TRIGGERUP);
     }
 
     CacheStaticShapes(stat);
@@ -977,7 +972,7 @@ void CacheStaticSounds(int32_t kind)
     const statictype_t &row = statictypes[kind];
     if ((row.flags & SF_SHOOTABLE) != 0)
     {
-        SD_CacheSound(SOUND_SHOTSTATIC);
+        SD_CacheSound(SND_SHOOTSTATIC);
     }
     int32_t sound = 0;
     for (const kindsound_t &entry : pickupsounds)
@@ -989,7 +984,7 @@ void CacheStaticSounds(int32_t kind)
     }
     if (sound == 0 && (row.flags & SF_PICKUP) != 0)
     {
-        sound = SOUND_OTHERPICKUP;
+        sound = SND_OTHERPICKUP;
     }
     if (sound != 0)
     {

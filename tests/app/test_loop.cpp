@@ -14,6 +14,7 @@
 #include "core/kv_zone.h"
 #include "core/kv_config.h"
 #include "kv_testsupport.h"
+#include "play/kv_chat.h"
 #include "play/kv_battle.h"
 #include "play/kv_cmd.h"
 #include "play/kv_control.h"

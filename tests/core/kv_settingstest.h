@@ -8,7 +8,6 @@
 #include "core/kv_in.h"
 #include "core/kv_gamestate.h"
 #include "core/kv_config.h"
-#include "frontend/kv_score.h"
 #include "kv_testsupport.h"
 
 // The tests chdir into a temporary directory, which the data directory "./" then names.

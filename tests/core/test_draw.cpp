@@ -5,7 +5,6 @@
 #include "core/kv_pal.h"
 #include "core/kv_vid.h"
 #include "kv_testsupport.h"
-#include "view/kv_light.h"
 
 namespace
 {
@@ -218,8 +217,7 @@ TEST_F(DrawTest, BarsFillAndShadeInsideThePage)
     {
         shades[27 * 256 + i] = static_cast<uint8_t>(i / 2);
     }
-    uint8_t *savedshades = shademaps;
-    shademaps = shades.data();
+    VL_SetShadeMap(shades.data());
 
     Page expected;
     PutSolidBar(-5, -5, 10, 8, 3);
@@ -247,7 +245,9 @@ TEST_F(DrawTest, BarsFillAndShadeInsideThePage)
     DrawSolidBar(320, 10, 4, 4, 8);
     DrawShadedBar(10, 224, 4, 4);
     ExpectPage(expected, "bars outside the update area");
-    shademaps = savedshades;
+    VL_SetShadeMap(nullptr);
+    PutShadedBar(0, 0, 8, 8);
+    ExpectPage(expected, "no shade tables, no shaded bar");
 }
 
 TEST_F(DrawTest, DrawingFollowsAMovedDrawBufferButStaysOnThePage)

@@ -506,3 +506,91 @@ TEST_F(FontTest, LineEditCopiesAreBounded)
     US_BeginLineEdit(&edit, 0, 0, initial.c_str(), 0, 1, 0, 0, 15);
     EXPECT_EQ(edit.length, EDITBUFFERSIZE - 1);
 }
+
+namespace
+{
+// Stands in for the menu: what the editor asked of it, in order.
+std::vector<std::string> menucalls;
+
+void RecordMenuSound(int32_t n)
+{
+    menucalls.push_back("sound " + std::to_string(n));
+}
+
+void RecordMenuErase(int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    menucalls.push_back("erase " + std::to_string(x) + " " + std::to_string(y) + " " +
+                        std::to_string(width) + " " + std::to_string(height));
+}
+
+void RecordMenuString(int32_t x, int32_t y, const char *text)
+{
+    menucalls.push_back("draw " + std::to_string(x) + " " + std::to_string(y) + " " + text);
+}
+
+void RecordMenuRefresh(int32_t)
+{
+    menucalls.push_back("refresh");
+}
+
+struct MenuLineEdit : FontTest
+{
+    void SetUp() override
+    {
+        FontTest::SetUp();
+        saved = lineeditcalls;
+        lineeditcalls = {RecordMenuSound, RecordMenuErase, RecordMenuString, RecordMenuRefresh};
+        menucalls.clear();
+    }
+    void TearDown() override
+    {
+        lineeditcalls = saved;
+        FontTest::TearDown();
+    }
+    lineeditcalls_t saved;
+};
+} // namespace
+
+TEST_F(MenuLineEdit, EveryKeyThatActsPlaysItsMenuSound)
+{
+    const struct
+    {
+        std::vector<int32_t> keys;
+        std::vector<std::string> sounds;
+    } cases[] = {
+        {{K_A}, {"sound 2"}},
+        {{K_LEFT, K_HOME}, {"sound 2", "sound 2"}},
+        {{K_END}, {}}, // the cursor is at the end already
+        {{K_BACK, K_HOME, K_DEL}, {"sound 2", "sound 2", "sound 2"}},
+        {{K_HOME, K_BACK}, {"sound 2"}}, // nothing before the cursor to delete
+        {{K_TAB, K_F1}, {}},
+        {{K_ENTER}, {"sound 3"}},
+        {{K_ESC}, {"sound 1"}},
+    };
+    for (const auto &c : cases)
+    {
+        lineedit_t edit;
+        US_BeginLineEdit(&edit, 0, 0, "ab", 0, 1, 0, 0, 15);
+        menucalls.clear();
+        for (int32_t key : c.keys)
+        {
+            US_LineEditKey(&edit, key);
+        }
+        EXPECT_EQ(menucalls, c.sounds) << c.keys[0];
+    }
+}
+
+TEST_F(MenuLineEdit, AFieldWithoutBackgroundIsDrawnOnTheMenuPage)
+{
+    lineedit_t edit;
+    US_BeginLineEdit(&edit, 4, 6, "AB", 0, 1, 0, 50, 0);
+    US_DrawLineEditField(&edit, edit.shown);
+    EXPECT_EQ(menucalls, (std::vector<std::string>{"erase 4 6 50 3", "draw 4 6 AB"}));
+    EXPECT_EQ(At(4, 6), BACKGROUND) << "nothing is drawn on the screen page";
+    EXPECT_STREQ(edit.lastdrawn, "AB");
+
+    menucalls.clear();
+    US_BeginLineEdit(&edit, 4, 6, "AB", 0, 1, 0, 50, 15);
+    US_DrawLineEditField(&edit, edit.shown);
+    EXPECT_TRUE(menucalls.empty()) << "a field with a background stays off the menu page";
+}

@@ -5,11 +5,7 @@
 #include "core/kv_pal.h"
 #include "core/kv_sqrt.h"
 #include "core/kv_vid.h"
-#include "actors/kv_actor.h"
 #include "kv_testsupport.h"
-#include "play/kv_cmd.h"
-#include "play/kv_playr.h"
-#include "view/kv_light.h"
 
 namespace
 {
@@ -279,35 +275,84 @@ TEST(BestPaletteColour, MatchTextColoursFindsTheBasicColours)
     }
 }
 
-TEST_F(PaletteTest, FadeInPlayStepsColoursAndShadeLimitsByTics)
+namespace
+{
+// Stands in for the play frame: records each step and reports the tics it is told to.
+struct fadesteps_t
+{
+    int32_t begun = 0;
+    std::vector<int32_t> steps;
+    std::vector<int32_t> passed; // tics each step reports, the last repeated
+};
+fadesteps_t fadesteps;
+
+void RecordFadeBegin(int32_t tics)
+{
+    fadesteps.begun = tics;
+}
+
+int32_t RecordFadeStep(int32_t tics, int32_t t)
+{
+    EXPECT_EQ(tics, fadesteps.begun);
+    size_t n = fadesteps.steps.size();
+    fadesteps.steps.push_back(t);
+    return fadesteps.passed[n < fadesteps.passed.size() ? n : fadesteps.passed.size() - 1];
+}
+} // namespace
+
+TEST_F(PaletteTest, FadeInPlayStepsColoursByTheTicsEachFrameTook)
+{
+    const struct
+    {
+        std::vector<int32_t> passed;
+        std::vector<int32_t> steps;
+    } cases[] = {
+        {{1}, {0, 1, 2, 3}},
+        {{2, 1}, {0, 2, 3}},
+        {{0}, {0, 1, 2, 3}}, // a clock that stands still still moves the fade on
+        {{9}, {0}},
+    };
+    for (const auto &c : cases)
+    {
+        std::vector<uint8_t> palette(768, 40);
+        palettefaded = 0;
+        VL_SetGammaPalette(palette.data());
+        coloursseen.clear();
+        fadesteps = {};
+        fadesteps.passed = c.passed;
+        playfadecalls = {RecordFadeBegin, RecordFadeStep};
+        VL_FadeToColourInPlay(4, 252, 0, 128);
+        playfadecalls = {nullptr, nullptr};
+        EXPECT_EQ(fadesteps.begun, 4);
+        EXPECT_EQ(fadesteps.steps, c.steps);
+        ASSERT_EQ(coloursseen.size(), c.steps.size() + 1);
+        for (size_t k = 0; k < c.steps.size(); k++)
+        {
+            int32_t t = c.steps[k];
+            int32_t red = 40 + FixedMulRound((63 - 40) * 0x10000 / 4, t);
+            int32_t green = 40 + FixedMulRound((0 - 40) * 0x10000 / 4, t);
+            EXPECT_EQ(coloursseen[k][0], red * 4) << t;
+            EXPECT_EQ(coloursseen[k][1], green * 4) << t;
+        }
+        EXPECT_EQ(coloursseen.back()[0], 252);
+        EXPECT_EQ(coloursseen.back()[2], 128);
+        EXPECT_EQ(palettefaded, 1);
+    }
+    coloursseen.clear();
+    fadesteps = {};
+    playfadecalls = {RecordFadeBegin, RecordFadeStep};
+    VL_FadeToColourInPlay(4, 0, 0, 0);
+    playfadecalls = {nullptr, nullptr};
+    EXPECT_TRUE(coloursseen.empty()) << "a faded palette does not fade again";
+    EXPECT_TRUE(fadesteps.steps.empty());
+}
+
+TEST_F(PaletteTest, FadeInPlayWithoutTheViewStepsOnlyThePalette)
 {
     std::vector<uint8_t> palette(768, 40);
     VL_SetGammaPalette(palette.data());
     coloursseen.clear();
-    maxshade = 31;
-    minshade = 16;
-    // Each frame waits one tic of the fake clock; the view has a player to look from.
-    // Controls running: a frame without them draws the "wait" picture this archive lacks.
-    actor_t viewer = {};
-    localplayer = &viewer;
-    controlsstarted = 1;
-    VL_FadeToColourInPlay(4, 252, 0, 128);
-    controlsstarted = 0;
-    localplayer = nullptr;
-    ASSERT_EQ(coloursseen.size(), 5u);
-    for (int32_t t = 0; t < 4; t++)
-    {
-        int32_t red = 40 + FixedMulRound((63 - 40) * 0x10000 / 4, t);
-        int32_t green = 40 + FixedMulRound((0 - 40) * 0x10000 / 4, t);
-        EXPECT_EQ(coloursseen[t][0], red * 4) << t;
-        EXPECT_EQ(coloursseen[t][1], green * 4) << t;
-    }
-    EXPECT_EQ(coloursseen[4][0], 252);
-    EXPECT_EQ(coloursseen[4][2], 128);
-    EXPECT_EQ(maxshade, (31 * 0x10000 / 4 * 1) >> 16);
-    EXPECT_EQ(minshade, (16 * 0x10000 / 4 * 1) >> 16);
+    VL_FadeToColourInPlay(3, 0, 0, 0);
+    EXPECT_EQ(coloursseen.size(), 4u);
     EXPECT_EQ(palettefaded, 1);
-    coloursseen.clear();
-    VL_FadeToColourInPlay(4, 0, 0, 0);
-    EXPECT_TRUE(coloursseen.empty());
 }

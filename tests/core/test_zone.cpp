@@ -527,6 +527,19 @@ struct stress_t
 };
 } // namespace
 
+TEST_F(Zone, CommandRingsGrowTheLevelZoneAtTheMainZonesCost)
+{
+    Z_ReleaseZones();
+    levelzonesize = 250000;
+    commandringbytes = 3 * 256 * 40;
+    Z_StartZones(50000, 1000000);
+    commandringbytes = 0;
+    EXPECT_EQ(levelzonesize, 250000 + 3 * 256 * 40);
+    EXPECT_EQ(levelzone->size, levelzonesize);
+    EXPECT_EQ(mainzone->size, 9000000 - 50000 - levelzonesize);
+    ExpectSound();
+}
+
 TEST_F(Zone, StressRunKeepsBothZonesSound)
 {
     // Small zones, so that purgeable blocks are often in the way.

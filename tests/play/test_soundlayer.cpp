@@ -511,6 +511,54 @@ TEST_F(MusicLayer, MusicModesAndTheJukebox)
     EXPECT_FALSE(MU_IsStarted());
 }
 
+namespace
+{
+// Stands in for the menu: picks the songs of picks in turn, then leaves; records the lines.
+std::vector<int32_t> jukeboxpicks;
+std::vector<std::string> jukeboxlines;
+std::string jukeboxlist;
+
+int32_t PickFromJukebox(const char *const *names, int32_t count, int32_t current, const char *title,
+                        void (*onselect)(int32_t), void (*redraw)(int32_t), int32_t leaveonselect)
+{
+    jukeboxlist = std::string(title) + " " + std::to_string(count) + " " + std::to_string(current) +
+                  " " + names[0] + " " + std::to_string(leaveonselect);
+    redraw(current);
+    for (int32_t pick : jukeboxpicks)
+    {
+        onselect(pick);
+    }
+    return -1;
+}
+
+void RecordJukeboxLine(const char *text)
+{
+    jukeboxlines.push_back(text);
+}
+} // namespace
+
+TEST_F(MusicLayer, TheJukeboxListsTheSongsAndPlaysEachPick)
+{
+    const jukeboxcalls_t saved = jukeboxcalls;
+    jukeboxcalls = {PickFromJukebox, RecordJukeboxLine};
+    jukeboxlines.clear();
+    MU_PlaySongNumber(3);
+    jukeboxpicks = {4, 12};
+    MU_RunJukebox();
+    EXPECT_EQ(jukeboxlist, std::string("Jukebox 34 3 ") + songs[0].title + " 0");
+    EXPECT_EQ(jukeboxlines,
+              (std::vector<std::string>{songs[3].title, songs[4].title, songs[12].title}));
+    EXPECT_EQ(currentsong, 12) << "a looping pick plays on";
+
+    // A song that plays once gives way to the level song when the jukebox closes.
+    jukeboxpicks = {9};
+    MU_RunJukebox();
+    EXPECT_EQ(songs[9].playonce, 1);
+    ASSERT_GE(currentsong, 0);
+    EXPECT_EQ(songs[currentsong].type, SONG_LEVEL);
+    jukeboxcalls = saved;
+}
+
 TEST_F(MusicLayer, MusicDeviceNineGetsItsPatchFile)
 {
     TempDir dir;

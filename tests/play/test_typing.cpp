@@ -6,6 +6,7 @@
 #include "core/kv_util.h"
 #include "core/kv_launch.h"
 #include "input_fixture.h"
+#include "play/kv_chat.h"
 #include "play/kv_msg.h"
 
 using ::testing::ElementsAre;
@@ -45,12 +46,26 @@ int32_t RecordMessage(const char *text, int32_t type)
     return 1;
 }
 
+// The input state and the chat line as a fresh start leaves them.
+void ResetTyping()
+{
+    ResetInputState();
+    typingmessage = typingdirected = choosingrecipient = 0;
+    typedridicule = -1;
+    typedrecipient = 255;
+    typedline = 0;
+    typedlength = 1;
+    memset(letterqueue, 0, sizeof(letterqueue));
+    letterqueuepos = 0;
+}
+
 class TypingTest : public InputTest
 {
   protected:
     void SetUp() override
     {
         InputTest::SetUp();
+        ResetTyping();
         saved = typingcalls;
         typingcalls = {RecordChar, RecordDelete, RecordFinish, RecordMessage};
         record = {};
@@ -144,7 +159,7 @@ TEST_F(TypingTest, LineStopsAtThirtyOneCharactersAndBackspaceStopsAtEmpty)
     EXPECT_EQ(typedlength, 32);
     EXPECT_EQ(std::string(letterqueue, 3), "abc") << "the dropped character is still recorded";
 
-    ResetInputState();
+    ResetTyping();
     StartTyping();
     record.text = "x";
     typedlength = 2;
@@ -172,7 +187,7 @@ TEST_F(TypingTest, ReturnSendsEscapeCancelsFKeyPicksARidicule)
     for (const auto &c : cases)
     {
         SCOPED_TRACE(SDL_GetKeyName(c.key));
-        ResetInputState();
+        ResetTyping();
         record = {};
         StartTyping();
         typingdirected = 1;
@@ -217,7 +232,7 @@ TEST_F(TypingTest, RecipientKeys)
     for (const auto &c : cases)
     {
         SCOPED_TRACE(std::string(SDL_GetKeyName(c.key)) + " of " + std::to_string(c.players));
-        ResetInputState();
+        ResetTyping();
         record = {};
         StartTyping();
         choosingrecipient = 1;
@@ -243,7 +258,7 @@ TEST_F(TypingTest, RecipientKeys)
         EXPECT_EQ(record.text, "");
     }
 
-    ResetInputState();
+    ResetTyping();
     record = {};
     StartTyping();
     choosingrecipient = 1;
@@ -275,7 +290,7 @@ TEST_F(TypingTest, AltDigitSendsAMacroOrSaysThereIsNone)
     for (const auto &c : cases)
     {
         SCOPED_TRACE(SDL_GetKeyName(c.key));
-        ResetInputState();
+        ResetTyping();
         record = {};
         StartTyping();
         Type({SDLK_a, SDLK_b});

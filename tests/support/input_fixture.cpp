@@ -30,7 +30,7 @@ void InputTest::TearDown()
 
 void ResetInputState()
 {
-    IN_DrainKeyQueue(); // also ends a typing pass left open by a test
+    IN_DrainKeyQueue(); // also ends a pass over the queue left open by a test
     keyqueuehead = 0;
     keyqueuetail = 0;
     memset(keyqueue, 0, sizeof(keyqueue));
@@ -44,13 +44,6 @@ void ResetInputState()
     mousebuttons = 0;
     mousebuttonmask = 0;
     joybuttons = 0;
-    typingmessage = typingdirected = choosingrecipient = 0;
-    typedridicule = -1;
-    typedrecipient = 255;
-    typedline = 0;
-    typedlength = 1;
-    memset(letterqueue, 0, sizeof(letterqueue));
-    letterqueuepos = 0;
 }
 
 static void Push(SDL_Event &event)
