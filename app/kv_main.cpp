@@ -28,6 +28,7 @@
 #include "core/kv_zone.h"
 #include "core/kv_config.h"
 #include "core/kv_launch.h"
+#include "frontend/kv_loadscreen.h"
 #include "frontend/kv_options.h"
 #include "frontend/kv_sndsetup.h"
 #include "frontend/kv_titles.h"
@@ -318,6 +319,9 @@ void InstallProgramHooks()
 {
     fatalhooks.printplayer = PrintFatalPlayer;
     fatalhooks.stopsubsystems = StopSubsystems;
+    InstallViewCalls();
+    InstallLoadScreen();
+    framecalls.levelstartzoom = RotateZoomEffect;
 }
 
 int SDL_main(int argc, char **argv)
