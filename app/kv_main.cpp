@@ -29,6 +29,7 @@
 #include "core/kv_config.h"
 #include "core/kv_launch.h"
 #include "frontend/kv_battlemenu.h"
+#include "frontend/kv_loadscreen.h"
 #include "frontend/kv_menu.h"
 #include "frontend/kv_menubuf.h"
 #include "frontend/kv_options.h"
@@ -355,6 +356,9 @@ void InstallProgramHooks()
     playfadecalls.drawstep = DrawPlayFadeStep;
     lineeditcalls = {CP_PlayMenuSound, EraseMenuBufRegion, DrawMenuBufPropString, RefreshMenuBuf};
     jukeboxcalls = {CP_PagedListMenu, CP_DrawMenuInfoLine};
+    InstallViewCalls();
+    InstallLoadScreen();
+    framecalls.levelstartzoom = RotateZoomEffect;
 }
 
 int SDL_main(int argc, char **argv)

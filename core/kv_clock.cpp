@@ -6,6 +6,7 @@
 
 uint32_t clockbasems = 0;
 int32_t clockbasetic = 0;
+int32_t elapsedtics = 0;
 
 namespace
 {

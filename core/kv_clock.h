@@ -7,6 +7,9 @@ constexpr int32_t TICRATE = 35;
 extern uint32_t clockbasems;
 extern int32_t clockbasetic;
 
+// Tics since the previous frame (1 or more), set by the frame wait.
+extern int32_t elapsedtics;
+
 int32_t ReadGameClock();
 void SetGameClock(int32_t tic);
 int32_t ReadProfileClock();

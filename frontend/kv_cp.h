@@ -2,8 +2,6 @@
 // The control panel.
 #include <cstdint>
 
-// The panel is active.
-extern uint8_t inmenu;
 // A game runs: the main menu shows END GAME and BACK TO GAME.
 extern uint8_t gameinprogress;
 extern uint8_t canquickload;
@@ -21,4 +19,3 @@ void CP_FreeSaveThumbnail();
 int32_t CP_LoadGame(int32_t quick, int32_t noconfirm);
 void CP_QuickSave();
 void CP_UndoQuickSave();
-void SetEpisodeFromLevel(int32_t level);

@@ -2,8 +2,7 @@
 // Saved games.
 #include <cstdint>
 
-// Set while a saved game is being restored.
-extern uint8_t restoringgame;
+#include "world/kv_setup.h"
 
 // Blinks the disk light while a saved game loads.
 void BlinkLoadIndicator();

@@ -1,6 +1,7 @@
 // Functions and data of this subsystem that other modules already use, until their modules
 // are built.
 #include "frontend/kv_battlemenu.h"
+#include "frontend/kv_loadscreen.h"
 #include "core/kv_launch.h"
 #include "frontend/kv_menu.h"
 #include "frontend/kv_menubuf.h"
@@ -85,7 +86,6 @@ void ShowBattleStats(int32_t)
 #include "frontend/kv_sndsetup.h"
 #include "frontend/kv_titles.h"
 
-uint8_t inmenu = 0;
 
 uint8_t gameinprogress = 0;
 
@@ -135,7 +135,6 @@ void CP_UndoQuickSave()
 {
 }
 
-uint8_t restoringgame = 0;
 
 void InitViolencePassword()
 {
@@ -197,15 +196,15 @@ void PlayEndGameSequence()
 {
 }
 
-void SetEpisodeFromLevel(int32_t)
-{
-}
-
 void RotateZoomEffect(int32_t, int32_t, int32_t, int32_t, int32_t)
 {
 }
 
 void BlinkLoadIndicator()
+{
+}
+
+void DrawBattlePlayerList()
 {
 }
 

@@ -18,8 +18,7 @@
 #include "play/kv_cmd.h"
 #include "play/kv_playr.h"
 #include "play/kv_weapon.h"
-#include "view/kv_frame.h"
-#include "view/kv_viewtab.h"
+#include "core/kv_angle.h"
 
 uint8_t buttonpoll[NUMBUTTONTYPES];
 int32_t controlx = 0, controly = 0, controlangle = 0;

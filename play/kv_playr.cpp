@@ -10,7 +10,7 @@
 #include "play/kv_battle.h"
 #include "play/kv_control.h"
 #include "play/kv_weapon.h"
-#include "view/kv_viewtab.h"
+#include "core/kv_angle.h"
 #include "world/kv_area.h"
 #include "world/kv_mwall.h"
 #include "world/kv_setup.h"

@@ -21,10 +21,19 @@
 #include "play/kv_playr.h"
 #include "play/kv_ridicule.h"
 #include "play/kv_weapon.h"
-#include "view/kv_shade.h"
-#include "view/kv_viewtab.h"
+#include "world/kv_light.h"
+#include "core/kv_angle.h"
 #include "world/kv_mwall.h"
 #include "world/kv_setup.h"
+
+namespace
+{
+void NoFocalWidthReset()
+{
+}
+} // namespace
+
+playerviewcalls_t playerviewcalls = {NoFocalWidthReset};
 
 namespace
 {
@@ -506,7 +515,7 @@ void UpdatePowerups(actor_t *actor, playerstate_t *ps)
             }
             else if (actor->flags & FL_SHROOMS)
             {
-                ResetFocalWidth();
+                playerviewcalls.resetfocalwidth();
                 SD_PlayAtSpot(78, actor->x, actor->y);
             }
             else if (actor->flags & FL_MERCURY)

@@ -5,6 +5,14 @@
 struct actor_t;
 struct playerstate_t;
 
+// What the power-up timers call in the view above, filled at start-up by InstallViewCalls.
+struct playerviewcalls_t
+{
+    // The shrooms' wobble has ended.
+    void (*resetfocalwidth)();
+};
+extern playerviewcalls_t playerviewcalls;
+
 void T_Player(actor_t *actor);
 void T_DeadWait(actor_t *actor);
 void T_Tag(actor_t *actor);

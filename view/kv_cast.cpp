@@ -14,8 +14,6 @@ int32_t raydirx, raydiry;
 int32_t xtilestep, ytilestep;
 int32_t rayhitx, rayhity;
 
-uint8_t tilevisible[MAPSIZE][MAPSIZE];
-uint8_t mapseen[MAPSIZE][MAPSIZE];
 
 namespace
 {

@@ -4,6 +4,7 @@
 
 #include "view/kv_viewtab.h"
 #include "world/kv_mapfile.h"
+#include "world/kv_setup.h"
 
 struct wallpost_t
 {
@@ -25,10 +26,6 @@ extern int32_t raydirx, raydiry;
 // In per-tile-array index units: +-128 and +-1.
 extern int32_t xtilestep, ytilestep;
 extern int32_t rayhitx, rayhity;
-
-// [x][y]; tilevisible lives for a frame, mapseen for the level.
-extern uint8_t tilevisible[MAPSIZE][MAPSIZE];
-extern uint8_t mapseen[MAPSIZE][MAPSIZE];
 
 void CastWallRays();
 void CastCoarseRays();

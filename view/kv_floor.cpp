@@ -19,7 +19,6 @@
 #include "view/kv_viewtab.h"
 #include "world/kv_setup.h"
 
-int32_t skynum = 0;
 const uint8_t *floortexture = nullptr;
 const uint8_t *ceilingtexture = nullptr;
 uint8_t *skyjoined = nullptr;
@@ -128,11 +127,6 @@ int32_t ClampRow(int32_t v, int32_t low, int32_t high)
     return v < low ? low : (v > high ? high : v);
 }
 } // namespace
-
-bool LevelHasSky()
-{
-    return levelplanes[PLANE_WALLS] != nullptr && HeaderWord(PLANE_WALLS, CEILINGWORD) >= 234;
-}
 
 int32_t FloorCeilingLump(int32_t n)
 {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/kv_screen.h"
+#include "world/kv_setup.h"
 
 constexpr int32_t NUMFLOORCEILINGS = 16;
 constexpr int32_t NUMSKIES = 6;
@@ -23,7 +24,6 @@ constexpr int32_t SKYTHUMBSIZE = 64;
 constexpr int32_t FLATCEILINGCOLOUR = 24;
 constexpr int32_t FLATFLOORCOLOUR = 32;
 
-extern int32_t skynum;
 extern const uint8_t *floortexture;
 extern const uint8_t *ceilingtexture;
 extern uint8_t *skyjoined;
@@ -39,7 +39,6 @@ extern int32_t spanxfrac, spanyfrac, spanxstep, spanystep;
 extern int32_t skyrowshift;
 
 void SetupLevelPlanes();
-bool LevelHasSky();
 int32_t FloorCeilingLump(int32_t n);
 void JoinSkyHalves();
 // Clears tilevisible and, with the FloorCeiling setting off, the view to two flat colours.

@@ -16,18 +16,18 @@
 #include "core/kv_util.h"
 #include "core/kv_vid.h"
 #include "core/kv_config.h"
-#include "frontend/kv_cp.h"
-#include "frontend/kv_titles.h"
 #include "play/kv_cmd.h"
 #include "play/kv_demo.h"
 #include "play/kv_msg.h"
 #include "play/kv_playr.h"
+#include "play/kv_pmove.h"
 #include "play/kv_weapon.h"
 #include "view/kv_cast.h"
 #include "view/kv_floor.h"
 #include "view/kv_hud.h"
 #include "view/kv_light.h"
 #include "view/kv_scale.h"
+#include "view/kv_sprite.h"
 #include "view/kv_viewtab.h"
 #include "view/kv_vis.h"
 #include "view/kv_wall.h"
@@ -36,18 +36,15 @@
 int32_t viewx, viewy;
 int32_t viewz, steadyviewz;
 int32_t viewangle;
-int32_t viewsin, viewcos;
 int32_t weaponbobx, weaponboby;
 int32_t flickerlevel;
 
-int32_t elapsedtics = 0;
 int32_t frametic = 0;
 
 int32_t detailring[DETAILRINGSIZE] = {0x10000, 0x10000, 0x10000};
 int32_t detailringindex = 0;
 int32_t viewdetailshift = 0;
 
-int32_t shaketime = SHAKE_NONE;
 int32_t shakeoffset = 0;
 int32_t damagecount = 0;
 uint8_t damageflashon = 0;
@@ -61,6 +58,8 @@ int32_t stretchstart = 0, stretchstep = 0x10000;
 uint32_t rotx = 0, roty = 0, rotxstep = 0, rotystep = 0;
 
 int32_t renderstage = 0;
+uint8_t inmenu = 0;
+framecalls_t framecalls = {nullptr};
 
 namespace
 {
@@ -261,7 +260,10 @@ void RenderFrame()
         }
         drawbuffer -= viewoffset;
         DrawStatusBars(1);
-        RotateZoomEffect(0, 2048, 0x4000, 2048, 26);
+        if (framecalls.levelstartzoom != nullptr)
+        {
+            framecalls.levelstartzoom(0, 2048, 0x4000, 2048, 26);
+        }
         drawbuffer += viewoffset;
         levelfirstframe = 0;
         StartControlClock();
@@ -277,6 +279,16 @@ void RenderFrame()
     PresentFrame();
     gamestate.framecount++;
     localplayer = savedplayer;
+}
+
+void InstallViewCalls()
+{
+    levelviewcalls.setuplightlevels = SetupLightLevels;
+    levelviewcalls.setuplevelplanes = SetupLevelPlanes;
+    levelviewcalls.cachehudpics = CacheHudPics;
+    levelviewcalls.drawplayscreen = DrawPlayScreen;
+    levelviewcalls.setlightingmode = SetLightingMode;
+    playerviewcalls.resetfocalwidth = ResetFocalWidth;
 }
 
 void RenderWalls()

@@ -3,17 +3,18 @@
 // tuner, the shake and damage-flash timers and the pixel primitives of the 2-D effects.
 #include <cstdint>
 
+// The shake timer lives with the elevators that start it; the frame counts it down.
+#include "world/kv_elev.h"
+#include "core/kv_clock.h"
+
 // The view of this frame.
 extern int32_t viewx, viewy;
 // Eye height in world units (z grows downward); steadyviewz is before bobbing and pitch.
 extern int32_t viewz, steadyviewz;
 extern int32_t viewangle;
-extern int32_t viewsin, viewcos;
 extern int32_t weaponbobx, weaponboby;
 extern int32_t flickerlevel;
 
-// Tics since the previous frame (1 or more).
-extern int32_t elapsedtics;
 // The clock tic reached by the last WaitForTics.
 extern int32_t frametic;
 
@@ -23,9 +24,6 @@ extern int32_t detailringindex;
 // 2 draws every wall post and sprite column twice.
 extern int32_t viewdetailshift;
 
-// Tics of screen shake left; SHAKE_NONE for none.
-extern int32_t shaketime;
-constexpr int32_t SHAKE_NONE = 0xFFFF;
 // The page offset in bytes the shake picked last; the presentation does not move the page.
 extern int32_t shakeoffset;
 // Damage flash strength 0..100.
@@ -46,6 +44,20 @@ extern uint32_t rotx, roty, rotxstep, rotystep;
 
 // The renderer function running, for crash reports only.
 extern int32_t renderstage;
+
+// The control panel is up: the shake waits.
+extern uint8_t inmenu;
+
+// What the frame driver calls in the floors above, filled at start-up; null is skipped.
+struct framecalls_t
+{
+    // The zoom of a level's first frame (RotateZoomEffect).
+    void (*levelstartzoom)(int32_t a1, int32_t a2, int32_t s1, int32_t s2, int32_t n);
+};
+extern framecalls_t framecalls;
+
+// Puts the view's level set-up steps into the set-up's calls.
+void InstallViewCalls();
 
 void RenderFrame();
 void RenderWalls();

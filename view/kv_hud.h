@@ -19,9 +19,6 @@ void DrawPauseOverlay();
 // Proportional text in the active font at (x, y).
 void DrawHudText(int32_t x, int32_t y, const char *text, int32_t drawpageonly);
 
-// The players of a battle on its loading screen.
-void DrawBattlePlayerList();
-
 #include "core/kv_screen.h"
 
 struct planarpic_t;

@@ -3,7 +3,6 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
-#include <iterator>
 
 #include "actors/kv_actor.h"
 #include "core/kv_draw.h"
@@ -33,14 +32,9 @@ int32_t shademaprows = 0;
 int32_t specialmaprows = 0, specialmap2rows = 0;
 int32_t playercolormaprows[NUMPLAYERCOLORMAPS];
 
-int32_t fogmode = 0;
-int32_t lightsourcing = 0;
-uint32_t *lightmap = nullptr;
-int32_t baseminshade = 16, basemaxshade = 31;
-int32_t minshade = 16, maxshade = 31;
 int32_t fadeshift = 10;
 int32_t periodiclight = 0, periodicphase = 0;
-int32_t lightning = 0, lightningflash = 0, lightningfade = 0, lightningwait = 0;
+int32_t lightningflash = 0, lightningfade = 0, lightningwait = 0;
 int32_t thunderdistance = 0, thunderdelay = 0;
 
 namespace
@@ -329,31 +323,6 @@ void SetLightingMode(int32_t mode)
     {
         lightning = 1;
     }
-}
-
-void AdjustLightForArea(int32_t area)
-{
-    constexpr int32_t areas = std::size(arealightcount) < std::size(areatilecount)
-                                  ? static_cast<int32_t>(std::size(arealightcount))
-                                  : static_cast<int32_t>(std::size(areatilecount));
-    if (fogmode || area < 0 || area >= areas)
-    {
-        return;
-    }
-    int32_t steps = (arealightcount[area] - ((areatilecount[area] >> 5) - 2)) >> 1;
-    steps = Clamp(steps, 0, 5);
-    int32_t targetmax = basemaxshade - steps;
-    if (targetmax < baseminshade)
-    {
-        targetmax = baseminshade;
-    }
-    int32_t targetmin = baseminshade + 5 - steps;
-    if (targetmin > targetmax)
-    {
-        targetmin = targetmax;
-    }
-    maxshade += (targetmax > maxshade) - (targetmax < maxshade);
-    minshade += (targetmin > minshade) - (targetmin < minshade);
 }
 
 void FlashLighting(int32_t amount)

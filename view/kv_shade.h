@@ -4,6 +4,8 @@
 // the choice of shade row for every wall column, plane row, sprite and the weapon.
 #include <cstdint>
 
+#include "world/kv_light.h"
+
 struct visobj_t;
 struct wallpost_t;
 
@@ -15,7 +17,6 @@ constexpr int32_t DARKESTROW = 31;
 // The lump after "specmaps": boss tints, then at this offset the whole-view tints.
 constexpr int32_t SPECIALMAPBYTES = 4096;
 constexpr int32_t NUMPLAYERCOLORMAPS = 11;
-constexpr int32_t LIGHTMAPCELLS = 128 * 128;
 
 // Battle option "light level".
 enum lightingmode_t : int32_t
@@ -38,16 +39,9 @@ extern int32_t shademaprows;
 extern int32_t specialmaprows, specialmap2rows;
 extern int32_t playercolormaprows[NUMPLAYERCOLORMAPS];
 
-extern int32_t fogmode;
-extern int32_t lightsourcing;
-// 128 x 128 cells, index x * 128 + y, eight 4-bit light values across each tile. A level-zone
-// block that the zone clears this pointer for when the level ends.
-extern uint32_t *lightmap;
-extern int32_t baseminshade, basemaxshade;
-extern int32_t minshade, maxshade;
 extern int32_t fadeshift;
 extern int32_t periodiclight, periodicphase;
-extern int32_t lightning, lightningflash, lightningfade, lightningwait;
+extern int32_t lightningflash, lightningfade, lightningwait;
 extern int32_t thunderdistance, thunderdelay;
 
 void LoadColorMap();
@@ -55,7 +49,6 @@ void SetupLightLevels();
 void SetShadeRange(int32_t darkness);
 void SetFadeRate(int32_t rate);
 void SetLightingMode(int32_t mode);
-void AdjustLightForArea(int32_t area);
 void FlashLighting(int32_t amount);
 void StepLightEffects();
 

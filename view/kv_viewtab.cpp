@@ -16,9 +16,6 @@
 
 static_assert(GAMMATABLESIZE == NUMGAMMARAMPS * 64);
 
-int32_t sintable[SINTABLESIZE];
-int32_t *costable = sintable + FINEANGLES / 4;
-int32_t angletodir8[FINEANGLES];
 int16_t columnangle[MAXVIEWWIDTH];
 int16_t pitchtable[PITCHTABLESIZE];
 int32_t pitchcount = 0;
@@ -152,10 +149,7 @@ void InitViewTables()
         FatalError("InitViewTables: \"tables\" holds %" PRId32 " sines, not %" PRId32 "\n", sines,
                    SINTABLESIZE);
     }
-    for (int32_t i = 0; i < sines; i++)
-    {
-        sintable[i] = ReadLES32(reader.data + reader.position + 4 * i);
-    }
+    ReadSineTable(reader.data + reader.position);
     reader.position += sines * 4;
 
     pitchcount = ReadBlockCount(reader, "pitch values", PITCHTABLESIZE, 2);
@@ -172,7 +166,6 @@ void InitViewTables()
     }
     ReleaseTablesLump();
 
-    costable = sintable + FINEANGLES / 4;
     W_GetNumForName("WALLSTRT");
     netoverlaylump = W_GetNumForName("net1");
     gasmasklump = W_GetNumForName("p_gmask");
@@ -183,11 +176,7 @@ void InitViewTables()
         slot = 0x10000;
     }
 
-    for (int32_t a = 0; a < FINEANGLES; a++)
-    {
-        int32_t dir = (a + 128) / 256;
-        angletodir8[a] = dir == 8 ? 0 : dir;
-    }
+    BuildAngleToDir8();
 }
 
 int32_t ClampViewSize(int32_t size)

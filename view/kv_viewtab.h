@@ -2,21 +2,15 @@
 // The fixed tables of the 3-D view, the view window and the play screen around it.
 #include <cstdint>
 
+#include "core/kv_angle.h"
 #include "core/kv_screen.h"
 
-constexpr int32_t FINEANGLES = 2048;
-constexpr int32_t FINEANGLEMASK = FINEANGLES - 1;
-// A cosine is read a quarter turn further on.
-constexpr int32_t SINTABLESIZE = FINEANGLES + FINEANGLES / 4;
 constexpr int32_t MAXVIEWWIDTH = 1024;
 // Capacities of the "tables" lump's blocks (the sample lump holds 512 pitch values).
 constexpr int32_t MAXCOLUMNANGLESOURCE = 32767;
 constexpr int32_t PITCHTABLESIZE = 1024;
 constexpr int32_t GAMMATABLESIZE = 512;
 
-extern int32_t sintable[SINTABLESIZE];
-extern int32_t *costable;
-extern int32_t angletodir8[FINEANGLES];
 extern int16_t columnangle[MAXVIEWWIDTH];
 extern int16_t pitchtable[PITCHTABLESIZE];
 extern int32_t pitchcount;

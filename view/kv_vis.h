@@ -38,4 +38,3 @@ inline visobj_t *VisOverflowSlot()
 
 // Fills vissortlist with count consecutive records from first, far (small scale) first.
 void OrderVisList(int32_t count, visobj_t *first);
-void CollectAndDrawSprites();

@@ -14,10 +14,6 @@ void DrawWeaponOverlay()
 {
 }
 
-void DrawBattlePlayerList()
-{
-}
-
 // Needs the battle rules' ranking and points.
 void DrawBattleHud(int32_t)
 {

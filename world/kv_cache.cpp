@@ -1,30 +1,19 @@
-// The level pre-cache: the list of lumps a level needs, the loading screen that shows its
-// progress, and the holiday pictures.
+// The level pre-cache: the list of lumps a level needs, loaded in one pass while the loading
+// screen above shows its progress.
 #include "world/kv_cache.h"
 
 #include "actors/kv_actor.h"
 #include "actors/kv_states.h"
-#include "core/kv_draw.h"
-#include "core/kv_font.h"
-#include "core/kv_in.h"
 #include "core/kv_gamestate.h"
 #include "core/kv_pal.h"
-#include "core/kv_rand.h"
 #include "play/kv_sound.h"
 #include "core/kv_sqrt.h"
 #include "core/kv_vid.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
-#include "frontend/kv_battlemenu.h"
-#include "frontend/kv_savegame.h"
-#include "frontend/kv_tally.h"
 #include "play/kv_battle.h"
 #include "play/kv_playr.h"
-#include "view/kv_floor.h"
-#include "view/kv_shade.h"
-#include "view/kv_hud.h"
-#include "view/kv_scale.h"
-#include "view/kv_shade.h"
+#include "world/kv_light.h"
 #include "world/kv_mapfile.h"
 #include "world/kv_setup.h"
 
@@ -34,41 +23,6 @@
 uint8_t precaching;
 precacheentry_t *precachelist;
 uint16_t precachecount;
-
-const char loadingquips[NUMLOADINGQUIPS][80] = {
-    "Ready yourself\nfor destruction!",
-    "Here comes the enemy!",
-    "Hope you wrote\nyour will!",
-    "Did you bring your\nextra bullets?",
-    "Try not to bleed\non the rug.",
-    "Let's see...bandages,\ntape, splints,...",
-    "Couldn't we just\ntalk this over?",
-    "Cache as cache can...",
-    "You are smart.\nMake us strong.",
-    "Bleh!",
-    "I am as far\nabove you...",
-    "Just keep thinkin':\nBut it's loadin' COOL\nstuff...",
-    "Guess which line\nwill win!",
-    "Oh, no. Not again.",
-    "Wait! I'm not ready!\nToo late.",
-    "Hope this doesn't\ncrash.",
-    "Have a sandwich.",
-    "Smoke 'em if\nya got 'em...and\nif ya like cancer.",
-    "Ummmmm...",
-    "Bang! Bang! Bang!\nFreeze!",
-    "You have the right\nto...DIE.",
-    "Insert funny phrase\nhere.",
-    "Blood, bullets,\nnicely decorated\nhallways.",
-    "You are to be killed,\nnot hurt.",
-    "It's time for you to\ngo down the stairs!",
-    "This game, like,\nrules and stuff.",
-    "We get money for this!\nHa ha ha ha!",
-    "Let's not start any\nreligious wars...",
-    "I don't wanna start\nno ting...",
-    "Ah, another sacrifice!",
-    "If you were dead,\nyou'd be the\nsame thing.",
-    "This Game isn't\nhuman; it can't\nbe reasoned with!",
-};
 
 namespace
 {
@@ -237,87 +191,17 @@ endianconverter_t ConverterForLump(int32_t lump)
     return nullptr;
 }
 
-void DrawTextWithBar(int32_t x, int32_t y, const char *text)
+
+void NoLoadScreen()
 {
-    int32_t w, h;
-    MeasureFormattedText(&w, &h, "%s", text);
-    DrawShadedBar(x - 2, y - 2, w + 4, h + 4);
-    DrawClippedPropText(x, y, text);
 }
 
-void DrawCentredLinesWithBar(int32_t y, const char *text)
+void NoLoadingLight(int32_t, int32_t, int32_t)
 {
-    int32_t w, h;
-    MeasureFormattedText(&w, &h, "%s", text);
-    DrawShadedBar((320 - w) / 2 - 2, y - 2, w + 4, h + 4);
-    char lines[TEXTWORKBUFFERSIZE];
-    UL_CopyString(lines, text);
-    char *line = lines;
-    while (line != nullptr)
-    {
-        char *end = strchr(line, '\n');
-        if (end != nullptr)
-        {
-            *end = 0;
-        }
-        int32_t lw, lh;
-        MeasurePropString(line, &lw, &lh);
-        DrawClippedPropString((320 - lw) / 2, y, line);
-        y += activefont->height;
-        line = end != nullptr ? end + 1 : nullptr;
-    }
-}
-
-void DrawLoadingTexts()
-{
-    char text[64];
-    if (battleactive)
-    {
-        DrawTextWithBar(16, 8, "FRAYLINK");
-        UL_FormatString(text, sizeof(text), "AREA %" PRId32, gamestate.level + 1);
-    }
-    else
-    {
-        UL_FormatString(text, sizeof(text), "EPISODE %" PRId32, gamestate.episode);
-        DrawTextWithBar(16, 8, text);
-        UL_FormatString(text, sizeof(text), "AREA %" PRId32,
-                        GetLevelInEpisode(gamestate.episode, gamestate.level));
-    }
-    int32_t w, h;
-    MeasurePropString(text, &w, &h);
-    DrawTextWithBar(300 - w, 8, text);
-    if (glumfinnmode)
-    {
-        int32_t quip = LocalRandomByte() & (NUMLOADINGQUIPS - 1);
-        DrawCentredLinesWithBar(144, loadingquips[quip]);
-    }
-    else
-    {
-        DrawCentredLinesWithBar(144, levelname);
-    }
-}
-
-void WaitForBattleStart()
-{
-    IN_ArmButtonWait();
-    while (!IN_AnyNewPress())
-    {
-    }
-}
-
-void PromptBattleStart()
-{
-    const char *prompt = "Press Any Key";
-    int32_t w, h;
-    MeasurePropString(prompt, &w, &h);
-    DrawShadedBar((320 - w) / 2 - 2, 160, w + 4, h + 4);
-    DrawClippedPropString((320 - w) / 2, 162, prompt);
-    RefreshScreen();
-    battlestartwait();
 }
 } // namespace
 
-void (*battlestartwait)() = WaitForBattleStart;
+loadscreencalls_t loadscreencalls = {NoLoadScreen, NoLoadingLight, NoLoadScreen, NoLoadScreen};
 
 int32_t LoadingLightIndex(int64_t done, int64_t total)
 {
@@ -339,7 +223,7 @@ void BeginPreCache()
     precaching = 1;
     precachecount = 0;
     precachelist = static_cast<precacheentry_t *>(SafeMalloc(MAXPRECACHE * 8));
-    DrawLoadingScreen();
+    loadscreencalls.draw();
 }
 
 void EndPreCache()
@@ -559,7 +443,7 @@ void RunPreCache()
             {
                 int32_t lump = precachelist[i].lump;
                 W_CacheLumpNum(lump, precachelist[i].tag, ConverterForLump(lump), 1);
-                BlinkLoadIndicator();
+                loadscreencalls.blinkloadindicator();
             }
             EndPreCache();
         }
@@ -580,13 +464,13 @@ void RunPreCache()
                 int32_t memory = LoadingLightIndex(Z_UsedMainBytes(), total);
                 for (; memorylit <= memory; memorylit++)
                 {
-                    DrawNormalSprite(4 * memorylit + 37, 186, led1);
+                    loadscreencalls.drawlight(4 * memorylit + 37, 186, led1);
                     changed = true;
                 }
                 int32_t listed = LoadingLightIndex(i, count + 1);
                 for (; listlit <= listed; listlit++)
                 {
-                    DrawNormalSprite(4 * listlit + 37, 190, led2);
+                    loadscreencalls.drawlight(4 * listlit + 37, 190, led2);
                     changed = true;
                     if (glumfinnmode && listlit % 6 == 0)
                     {
@@ -601,7 +485,7 @@ void RunPreCache()
             EndPreCache();
             if (battleactive)
             {
-                PromptBattleStart();
+                loadscreencalls.promptbattlestart();
             }
         }
     }
@@ -619,81 +503,6 @@ void RunPreCache()
         {
             VL_FadeToPalette(0, 255, basepalette, 10);
         }
-    }
-}
-
-void DrawLoadingScreen()
-{
-    if (restoringgame)
-    {
-        return;
-    }
-    if (smallfontdata == nullptr)
-    {
-        smallfontdata = US_CacheFont("smallfont", PU_STATIC);
-    }
-    activefont = smallfontdata;
-    if (battleactive)
-    {
-        DrawScreenLump(W_GetNumForName("vxllogo"));
-        DrawShadedBar(30, 23, 260, 82);
-        CP_DrawBattleOptionsSummary(false, 56, 26);
-        DrawBattlePlayerList();
-    }
-    else
-    {
-        const uint8_t *background =
-            static_cast<const uint8_t *>(W_CacheLumpByName("mmbk", PU_CACHE, nullptr, 1));
-        const planarpic_t *picture = reinterpret_cast<const planarpic_t *>(background);
-        if (!PlanarPicFits(picture, W_LumpLength(W_GetNumForName("mmbk"))))
-        {
-            FatalError("DrawLoadingScreen: the picture mmbk is damaged");
-        }
-        PutPlanarPic(PlanarPicPixels(picture), picture->width, picture->height, 0, 0);
-        DrawHolidayHat();
-    }
-    DrawNormalSprite(28, 178, W_GetNumForName("cachebar"));
-    DrawLoadingTexts();
-    RefreshScreen();
-    if (basepalette != nullptr)
-    {
-        VL_FadeToPalette(0, 255, basepalette, 10);
-    }
-}
-
-const char *HolidayPictureForDate(const calendardate_t *date)
-{
-    if (date->month == 12 && (date->day == 24 || date->day == 25))
-    {
-        return "santahat";
-    }
-    if (date->month == 5 && date->day == 5)
-    {
-        return "sombrero";
-    }
-    if (date->month == 7 && date->day == 4)
-    {
-        return "amflag";
-    }
-    if (date->month == 10 && date->day == 31)
-    {
-        return "witchhat";
-    }
-    if (date->month == 4 && date->day >= 15 && date->day <= 21 && date->weekday == 1)
-    {
-        return "esterhat";
-    }
-    return nullptr;
-}
-
-void DrawHolidayHat()
-{
-    calendardate_t date;
-    GetCalendarDate(&date);
-    const char *name = HolidayPictureForDate(&date);
-    if (name != nullptr)
-    {
-        DrawNormalSprite(0, 0, W_GetNumForName(name));
     }
 }
 

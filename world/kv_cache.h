@@ -35,8 +35,6 @@ void CacheCommonShapes();
 // The pistol frames of the local player's character (statics and weapons pre-cache them).
 void CacheLocalPistolFrames();
 void RunPreCache();
-// A battle's loading screen waits here for a key or button; tests put their own in its place.
-extern void (*battlestartwait)();
 // The last lit light (0..56) of a loading bar at done of total.
 int32_t LoadingLightIndex(int64_t done, int64_t total);
 
@@ -44,12 +42,19 @@ int ComparePreCacheEntries(const void *a, const void *b);
 void SwapPreCacheEntries(void *a, void *b);
 void SortPreCacheList();
 
-void DrawLoadingScreen();
-// The holiday picture of a date, or null on other days.
-const char *HolidayPictureForDate(const calendardate_t *date);
-void DrawHolidayHat();
 bool IsChristmasDate();
 
-// The GLUMFINN loading-screen quips.
-constexpr int32_t NUMLOADINGQUIPS = 32;
-extern const char loadingquips[NUMLOADINGQUIPS][80];
+// The loading screen over the pre-cache, drawn by the floors above and filled in at start-up;
+// until then nothing is drawn.
+struct loadscreencalls_t
+{
+    // When the list opens.
+    void (*draw)();
+    // One light of a loading bar at (x, y).
+    void (*drawlight)(int32_t x, int32_t y, int32_t lump);
+    // After each lump while a saved game's level loads.
+    void (*blinkloadindicator)();
+    // After a battle level has loaded.
+    void (*promptbattlestart)();
+};
+extern loadscreencalls_t loadscreencalls;

@@ -78,7 +78,6 @@ void FixDoors();
 
 void RunDoors();
 
-void CloseDoorGroup(int32_t door);
 // A new block of 9-byte records (size 0 and an empty allocation without doors); the caller
 // frees it with SafeFree.
 void SaveDoorBlock(uint8_t **block, int32_t *size);

@@ -13,8 +13,6 @@
 #include "play/kv_battle.h"
 #include "play/kv_demo.h"
 #include "play/kv_playr.h"
-#include "view/kv_cast.h"
-#include "view/kv_frame.h"
 #include "world/kv_area.h"
 #include "world/kv_door.h"
 #include "world/kv_setup.h"
@@ -22,6 +20,7 @@
 
 elevator_t elevators[MAXELEVATORS];
 int32_t elevatorcount = 0;
+int32_t shaketime = SHAKE_NONE;
 
 namespace
 {

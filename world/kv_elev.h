@@ -7,6 +7,11 @@ struct actor_t;
 
 constexpr int32_t MAXELEVATORS = 16;
 
+// Tics of screen shake left; SHAKE_NONE for none. A moving car starts it, the frame driver
+// counts it down.
+extern int32_t shaketime;
+constexpr int32_t SHAKE_NONE = 0xFFFF;
+
 enum elevatorstate_t : int8_t
 {
     EL_ATA = 0,

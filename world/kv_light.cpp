@@ -2,20 +2,20 @@
 
 #include <cinttypes>
 #include <cstring>
+#include <iterator>
 
 #include "actors/kv_actor.h"
 #include "core/kv_bytes.h"
 #include "core/kv_util.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
-#include "view/kv_frame.h"
-#include "view/kv_shade.h"
 #include "world/kv_area.h"
 #include "world/kv_cache.h"
 #include "world/kv_mwall.h"
 #include "world/kv_setup.h"
 #include "world/kv_static.h"
 #include "world/kv_touch.h"
+#include "core/kv_clock.h"
 
 int32_t arealightcount[48];
 switch_t switches[MAXSWITCHES];
@@ -29,6 +29,13 @@ const animwalldef_t animwalldefs[NUMANIMWALLS] = {
     {3, 6, "ANIMCHN1"}, {3, 6, "ANIMFW1"},  {3, 6, "ANIMLAT1"}, {3, 6, "ANIMST1"},
     {3, 6, "ANIMRP1"},
 };
+
+int32_t fogmode = 0;
+int32_t lightsourcing = 0;
+uint32_t *lightmap = nullptr;
+int32_t baseminshade = 16, basemaxshade = 31;
+int32_t minshade = 16, maxshade = 31;
+int32_t lightning = 0;
 
 namespace
 {
@@ -519,4 +526,29 @@ void AnimateWalls()
         }
         a.ticcount = static_cast<int8_t>(count);
     }
+}
+
+void AdjustLightForArea(int32_t area)
+{
+    constexpr int32_t areas = std::size(arealightcount) < std::size(areatilecount)
+                                  ? static_cast<int32_t>(std::size(arealightcount))
+                                  : static_cast<int32_t>(std::size(areatilecount));
+    if (fogmode || area < 0 || area >= areas)
+    {
+        return;
+    }
+    int32_t steps = (arealightcount[area] - ((areatilecount[area] >> 5) - 2)) >> 1;
+    steps = steps < 0 ? 0 : (steps > 5 ? 5 : steps);
+    int32_t targetmax = basemaxshade - steps;
+    if (targetmax < baseminshade)
+    {
+        targetmax = baseminshade;
+    }
+    int32_t targetmin = baseminshade + 5 - steps;
+    if (targetmin > targetmax)
+    {
+        targetmin = targetmax;
+    }
+    maxshade += (targetmax > maxshade) - (targetmax < maxshade);
+    minshade += (targetmin > minshade) - (targetmin < minshade);
 }

@@ -5,6 +5,22 @@
 // Lights on per area, indexed by area number.
 extern int32_t arealightcount[48];
 
+// The level's light: fog or light sourcing from its header icons (set up by the view's colour
+// maps), and the shade range the view draws with.
+constexpr int32_t LIGHTMAPCELLS = 128 * 128;
+extern int32_t fogmode;
+extern int32_t lightsourcing;
+// 128 x 128 cells, index x * 128 + y, eight 4-bit light values across each tile. A level-zone
+// block that the zone clears this pointer for when the level ends.
+extern uint32_t *lightmap;
+extern int32_t baseminshade, basemaxshade;
+extern int32_t minshade, maxshade;
+// The level has lightning (its sky's icon or the battle's light level).
+extern int32_t lightning;
+
+// One step of the shade range toward the light of the area.
+void AdjustLightForArea(int32_t area);
+
 void PlaceSwitches();
 void PlaceAnimatedWalls();
 void LinkLights();

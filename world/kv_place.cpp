@@ -11,7 +11,6 @@
 #include "core/kv_rand.h"
 #include "core/kv_sqrt.h"
 #include "core/kv_util.h"
-#include "frontend/kv_savegame.h"
 #include "play/kv_battle.h"
 #include "play/kv_playr.h"
 #include "world/kv_area.h"

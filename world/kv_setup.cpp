@@ -12,16 +12,9 @@
 #include "core/kv_util.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
-#include "frontend/kv_cp.h"
-#include "frontend/kv_savegame.h"
 #include "play/kv_battle.h"
 #include "play/kv_demo.h"
 #include "play/kv_playr.h"
-#include "view/kv_floor.h"
-#include "view/kv_hud.h"
-#include "view/kv_light.h"
-#include "view/kv_cast.h"
-#include "view/kv_viewtab.h"
 #include "world/kv_area.h"
 #include "world/kv_door.h"
 #include "world/kv_elev.h"
@@ -41,6 +34,28 @@ int32_t groundz = 0;
 int32_t firstshapelump, lastshapelump, firstgunlump, firstelevatorlump;
 uint16_t tilegrid[MAPSIZE][MAPSIZE];
 wallcell_t wallcells[NUMWALLCELLS];
+uint8_t tilevisible[MAPSIZE][MAPSIZE];
+uint8_t mapseen[MAPSIZE][MAPSIZE];
+uint8_t restoringgame = 0;
+int32_t skynum = 0;
+
+namespace
+{
+void NoViewCall()
+{
+}
+
+void NoPlayScreen(uint8_t)
+{
+}
+
+void NoLightingMode(int32_t)
+{
+}
+} // namespace
+
+levelviewcalls_t levelviewcalls = {NoViewCall, NoViewCall, NoViewCall, NoPlayScreen,
+                                   NoLightingMode};
 
 namespace
 {
@@ -651,6 +666,12 @@ uint16_t AreaCodeNear(int32_t x, int32_t y)
     return LASTAREACODE;
 }
 
+bool LevelHasSky()
+{
+    // The ceiling icon is header word 1 of the wall plane.
+    return levelplanes[PLANE_WALLS] != nullptr && MapWord(PLANE_WALLS, 1, 0) >= 234;
+}
+
 void ResolveInfoCode13()
 {
     bool sky = LevelHasSky();
@@ -841,7 +862,7 @@ void BuildLevel()
     ClearLevelGrids();
 
     LogTileStats();
-    SetupLightLevels();
+    levelviewcalls.setuplightlevels();
     ReadHeightIcon();
 
     CountAreaTiles();
@@ -900,18 +921,18 @@ void BuildLevel()
     {
         LoftStatics();
     }
-    SetupLevelPlanes();
+    levelviewcalls.setuplevelplanes();
 
     if (restoringgame == 0)
     {
         RecomputeActiveAreas();
         RunPreCache();
-        CacheHudPics();
-        DrawPlayScreen(0);
+        levelviewcalls.cachehudpics();
+        levelviewcalls.drawplayscreen(0);
     }
     if (IsBattleGame())
     {
-        SetLightingMode(gamestate.battleoptions[BATTLEOPTION_LIGHTLEVEL]);
+        levelviewcalls.setlightingmode(gamestate.battleoptions[BATTLEOPTION_LIGHTLEVEL]);
     }
     if (localplayer != nullptr)
     {

@@ -42,6 +42,13 @@ extern int32_t firstshapelump, lastshapelump, firstgunlump, firstelevatorlump;
 // Run-time grid, [x][y]: its flat index is x * 128 + y, unlike the planes.
 extern uint16_t tilegrid[MAPSIZE][MAPSIZE];
 extern wallcell_t wallcells[NUMWALLCELLS];
+// [x][y]; the ray caster marks what it sees: tilevisible for a frame, mapseen for the level.
+extern uint8_t tilevisible[MAPSIZE][MAPSIZE];
+extern uint8_t mapseen[MAPSIZE][MAPSIZE];
+// Set while a saved game is being restored.
+extern uint8_t restoringgame;
+// The level's sky, 0 for none (set with the planes by the view).
+extern int32_t skynum;
 
 // The one accessor of the map planes, which are stored row by row (y * 128 + x).
 inline uint16_t &MapWord(int32_t plane, int32_t x, int32_t y)
@@ -59,7 +66,24 @@ inline bool IsHeaderWord(int32_t x, int32_t y, int32_t words)
     return y == 0 && x < words;
 }
 
+// What the level set-up asks of the view above it, filled at start-up by InstallViewCalls;
+// until then the set-up builds the level alone.
+struct levelviewcalls_t
+{
+    // The shade range, fog and light map from the header icons.
+    void (*setuplightlevels)();
+    // Floor, ceiling and sky.
+    void (*setuplevelplanes)();
+    void (*cachehudpics)();
+    void (*drawplayscreen)(uint8_t render);
+    // A battle's light level.
+    void (*setlightingmode)(int32_t mode);
+};
+extern levelviewcalls_t levelviewcalls;
+
 void BuildLevel();
+// The game state's episode of a level number.
+void SetEpisodeFromLevel(int32_t level);
 void ResetPlayersForLevel();
 bool InLowMemoryMode();
 void ConvertForLowMemory();
@@ -79,6 +103,8 @@ bool IsWallValue(uint16_t value);
 // of the same sort): a wall pair wins, then any pair, then anything north or south.
 uint8_t OrientationFromNeighbours(int32_t n, int32_t s, int32_t w, int32_t e);
 bool IsDoorTile(int32_t tilex, int32_t tiley);
+// The ceiling icon of the level's header names a sky.
+bool LevelHasSky();
 bool IsMaskedWallTile(int32_t tilex, int32_t tiley);
 
 void LogTileStats();

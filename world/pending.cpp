@@ -7,3 +7,6 @@
 #include "world/kv_static.h"
 #include "world/kv_touch.h"
 
+void SetEpisodeFromLevel(int32_t)
+{
+}

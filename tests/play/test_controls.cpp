@@ -9,8 +9,8 @@
 #include "play/kv_control.h"
 #include "play/kv_playr.h"
 #include "play_fixture.h"
-#include "view/kv_frame.h"
-#include "view/kv_viewtab.h"
+#include "core/kv_clock.h"
+#include "core/kv_angle.h"
 
 namespace
 {

@@ -9,7 +9,7 @@
 #include "play/kv_control.h"
 #include "play/kv_playr.h"
 #include "play_fixture.h"
-#include "view/kv_viewtab.h"
+#include "core/kv_angle.h"
 #include "world/kv_area.h"
 #include "world/kv_setup.h"
 

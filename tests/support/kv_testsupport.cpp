@@ -9,6 +9,8 @@
 #include <filesystem>
 
 #include "core/kv_zone.h"
+#include "frontend/kv_loadscreen.h"
+#include "view/kv_frame.h"
 
 void StartTestZones()
 {
@@ -16,6 +18,17 @@ void StartTestZones()
     {
         Z_StartZones(50000, 1000000);
     }
+}
+
+static void NoBattleStartWait()
+{
+}
+
+void InstallProgramCalls()
+{
+    InstallViewCalls();
+    InstallLoadScreen();
+    battlestartwait = NoBattleStartWait;
 }
 
 TempDir::TempDir()

@@ -29,6 +29,10 @@ struct TempDir
 
 void RedirectStdoutToStderr();
 
+// The calls up the program installs at start-up (the view's steps of the level set-up and the
+// loading screen), with a battle start that waits for nobody: nobody presses a key in a test.
+void InstallProgramCalls();
+
 std::string ReadTextFile(const std::string &path);
 // Writes an 8-bit picture with its 256 colours (8-bit components) as a binary PPM image.
 bool WritePaletteImage(const std::string &path, const uint8_t *pixels, int width, int height,

@@ -9,7 +9,6 @@
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
 #include "core/kv_launch.h"
-#include "frontend/kv_savegame.h"
 #include "lib/mk_mapsrc.h"
 #include "lib/mk_viewart.h"
 #include "lib/mk_wad.h"
@@ -144,15 +143,10 @@ std::string MapText(const std::string &legend, const std::string &grid, const st
     return text;
 }
 
-static void NoBattleStartWait()
-{
-}
-
 void ResetGameForTest()
 {
     StartTestZones();
-    // Nobody presses a key in a test.
-    battlestartwait = NoBattleStartWait;
+    InstallProgramCalls();
     memset(&gamestate, 0, sizeof(gamestate));
     gamestate.randomindex = -1;
     battleactive = 0;

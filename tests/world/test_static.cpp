@@ -10,7 +10,7 @@
 #include "core/kv_zone.h"
 #include "level_fixture.h"
 #include "play/kv_battle.h"
-#include "view/kv_frame.h"
+#include "core/kv_clock.h"
 #include "world/kv_area.h"
 #include "world/kv_setup.h"
 #include "world/kv_static.h"

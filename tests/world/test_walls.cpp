@@ -6,7 +6,6 @@
 #include "actors/kv_actor.h"
 #include "core/kv_gamestate.h"
 #include "core/kv_wad.h"
-#include "frontend/kv_savegame.h"
 #include "level_fixture.h"
 #include "world/kv_area.h"
 #include "world/kv_setup.h"
