@@ -1,6 +1,5 @@
 #pragma once
-// 16.16 fixed point (1.0 = 0x10000), fast approximate distances and angles, a square root,
-// a heap sort with callbacks and a byte comparison.
+// 16.16 fixed point (1.0 = 0x10000), fast approximate distances and angles, a square root.
 #include <cstdint>
 
 int32_t FixedMulRound(int32_t a, int32_t b);
@@ -15,11 +14,3 @@ int32_t ApproxDistance3D(int32_t dx, int32_t dy, int32_t dz);
 // A fine angle 0..2047, 0 along +x and 512 along +y, linear in the tangent within each eighth.
 int32_t ApproxAngle(int32_t dx, int32_t dy);
 int32_t PointSideOfLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t px, int32_t py);
-
-// compare(a, b) returns below 0, 0 or above 0 for two records; swap(a, b) exchanges them.
-using heapcompare_t = int (*)(const void *a, const void *b);
-using heapswap_t = void (*)(void *a, void *b);
-// Ascending by compare, not stable: equal records end in the order the heap leaves them.
-void HeapSortArray(void *base, int32_t count, int32_t size, heapcompare_t compare, heapswap_t swap);
-
-bool BytesDiffer(const void *a, const void *b, int32_t n);

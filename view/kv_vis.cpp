@@ -1,6 +1,6 @@
 #include "view/kv_vis.h"
 
-#include "core/kv_sqrt.h"
+#include "core/kv_sort.h"
 
 visobj_t vislist[MAXVISIBLE];
 visobj_t *visnext = vislist;

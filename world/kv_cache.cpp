@@ -7,7 +7,7 @@
 #include "core/kv_gamestate.h"
 #include "core/kv_pal.h"
 #include "play/kv_sound.h"
-#include "core/kv_sqrt.h"
+#include "core/kv_sort.h"
 #include "core/kv_vid.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
