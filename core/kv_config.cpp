@@ -54,7 +54,6 @@ namespace
 {
 int32_t settingswriting = 0;
 
-constexpr int32_t LARGESTVIEWSIZE = SCREENWIDTH == 320 ? 10 : 11;
 constexpr int32_t LARGESTSCANCODE = 127;
 constexpr int32_t TICSPERSECOND = 35;
 // Largest counts whose conversion to tics still fits in 32 bits.

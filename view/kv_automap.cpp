@@ -37,9 +37,6 @@ int32_t automapdown = 12;
 namespace
 {
 constexpr int32_t FULLMAPZOOM = 5;
-constexpr uint32_t SEENFLAG = 0x8000000;
-constexpr uint32_t TRANSLUCENTFLAG = 0x2000000;
-constexpr uint32_t DISTORTEDFLAG = 0x20;
 constexpr uint8_t ARROWCOLOUR = 244;
 constexpr int32_t WALLTILEBYTES = 64 * 64;
 constexpr int32_t FULLMAPX = 96;
@@ -218,18 +215,18 @@ void DrawMapPushWall(int32_t col, int32_t row, const pushwall_t *wall)
 void DrawMapActor(int32_t col, int32_t row, const actor_t *actor)
 {
     int32_t lump = ShapeLump(actor->shapenum);
-    if ((actor->flags & SEENFLAG) && lump >= 0)
+    if ((actor->flags & FL_SEEN) && lump >= 0)
     {
-        DrawMapShape(col, row, lump, (actor->flags & TRANSLUCENTFLAG) != 0);
+        DrawMapShape(col, row, lump, (actor->flags & FL_TRANSLUCENT) != 0);
     }
 }
 
 void DrawMapStatic(int32_t col, int32_t row, const static_t *stat)
 {
     int32_t lump = ShapeLump(stat->shapenum);
-    if ((stat->flags & SEENFLAG) && lump >= 0)
+    if ((stat->flags & SF_SEEN) && lump >= 0)
     {
-        DrawMapShape(col, row, lump, (stat->flags & TRANSLUCENTFLAG) != 0);
+        DrawMapShape(col, row, lump, (stat->flags & SF_TRANSLUCENT) != 0);
     }
 }
 
@@ -258,7 +255,7 @@ void DrawMapPlayer(int32_t col, int32_t row)
         return;
     }
     int32_t direction;
-    if (localplayer->flags & DISTORTEDFLAG)
+    if (localplayer->flags & FL_SHROOMS)
     {
         direction = LocalRandomByte() >> 5;
     }
@@ -469,21 +466,21 @@ void DrawFullMap()
                 else if (which == WHICH_ACTOR)
                 {
                     const actor_t *actor = static_cast<const actor_t *>(occupant);
-                    if (actor->flags & SEENFLAG)
+                    if (actor->flags & FL_SEEN)
                     {
                         colour = actor->obclass == 0 ? 2 : 15;
                     }
                 }
                 else if (which == WHICH_STATIC)
                 {
-                    colour = (static_cast<const static_t *>(occupant)->flags & SEENFLAG) ? 2 : -1;
+                    colour = (static_cast<const static_t *>(occupant)->flags & SF_SEEN) ? 2 : -1;
                 }
                 else
                 {
                     DropUnresolved(tx, ty, which);
                 }
             }
-            else if (staticat[tx][ty] != nullptr && (staticat[tx][ty]->flags & SEENFLAG))
+            else if (staticat[tx][ty] != nullptr && (staticat[tx][ty]->flags & SF_SEEN))
             {
                 colour = 2;
             }
@@ -544,11 +541,11 @@ void RevealWholeMap()
 {
     for (static_t *s = staticlisthead; s != nullptr; s = s->statnext)
     {
-        s->flags |= SEENFLAG;
+        s->flags |= SF_SEEN;
     }
     for (actor_t *a = actorlisthead; a != nullptr; a = a->next)
     {
-        a->flags |= SEENFLAG;
+        a->flags |= FL_SEEN;
     }
     memset(mapseen, 1, sizeof(mapseen));
 }
