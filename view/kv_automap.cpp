@@ -585,11 +585,8 @@ void LeaveAutomap()
 
 void RunAutomap(int32_t tilex, int32_t tiley)
 {
-    constexpr int32_t TABSCAN = 15, HOMESCAN = 71, PGUPSCAN = 73, PGDNSCAN = 81;
-    constexpr int32_t EQUALSSCAN = 13, MINUSSCAN = 12, COMMASCAN = 51, PERIODSCAN = 52;
-
     StopControlClock();
-    while (keystate[TABSCAN])
+    while (keystate[sc_Tab])
     {
         IN_PumpEvents();
         VL_DelayFrame();
@@ -609,28 +606,28 @@ void RunAutomap(int32_t tilex, int32_t tiley)
         IN_PumpEvents();
         for (int32_t key = IN_NextPressedKey(); key != 0; key = IN_NextPressedKey())
         {
-            if (key == TABSCAN || key == sc_Escape)
+            if (key == sc_Tab || key == sc_Escape)
             {
                 quitkey = key;
             }
-            else if (key == HOMESCAN)
+            else if (key == sc_Home)
             {
                 x = (tilex - automapacross / 2) << 16;
                 y = (tiley - automapdown / 2) << 16;
             }
-            else if (key == PGUPSCAN || key == EQUALSSCAN)
+            else if (key == sc_PgUp || key == sc_Equals)
             {
                 ChangeAutomapZoom(&x, &y, automapzoom + 1);
             }
-            else if (key == PGDNSCAN || key == MINUSSCAN)
+            else if (key == sc_PgDn || key == sc_Minus)
             {
                 ChangeAutomapZoom(&x, &y, automapzoom - 1);
             }
-            else if (key == COMMASCAN && automapcolour > 0)
+            else if (key == sc_Comma && automapcolour > 0)
             {
                 automapcolour--;
             }
-            else if (key == PERIODSCAN && automapcolour < 15)
+            else if (key == sc_Period && automapcolour < 15)
             {
                 automapcolour++;
             }
@@ -666,7 +663,7 @@ void RunAutomap(int32_t tilex, int32_t tiley)
     }
     lastkeycode = 0;
     keystate[sc_Escape] = 0;
-    keystate[TABSCAN] = 0;
+    keystate[sc_Tab] = 0;
     drawbuffer = saved;
     LeaveAutomap();
     StartControlClock();

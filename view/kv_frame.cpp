@@ -64,7 +64,6 @@ int32_t renderstage = 0;
 
 namespace
 {
-constexpr int32_t LEFTSHIFTSCAN = 42;
 // Clock stalls beyond this many tics are not replayed in demos.
 constexpr int32_t MAXDEMOTICS = 10;
 // Offset of the splat frames from the "SHAPSTRT" lump.
@@ -244,7 +243,7 @@ void RenderFrame()
     DrawMessages();
     drawbuffer += viewoffset;
 
-    if ((gamepaused && !keystate[LEFTSHIFTSCAN]) || !controlsstarted)
+    if ((gamepaused && !keystate[sc_LShift]) || !controlsstarted)
     {
         DrawPauseOverlay();
     }
