@@ -72,6 +72,7 @@ const char *ClassName(int32_t obclass);
 constexpr uint32_t FL_SHOOTABLE = 0x1;
 constexpr uint32_t FL_ARMED = 0x2;
 constexpr uint32_t FL_NOTINMAP = 0x4;
+constexpr uint32_t FL_VISIBLE = 0x8; // in this frame's view
 constexpr uint32_t FL_ATTACKMODE = 0x10;
 constexpr uint32_t FL_AMBUSH = 0x40;
 constexpr uint32_t FL_MAPIFEMPTY = 0x80;
@@ -80,7 +81,10 @@ constexpr uint32_t FL_REMOVEONLAND = 0x4000;
 constexpr uint32_t FL_GUIDEDTARGET = 0x200000;
 constexpr uint32_t FL_ACTIVE = 0x400000;
 constexpr uint32_t FL_SOLID = 0x800000;
+constexpr uint32_t FL_SEEN = 0x8000000; // drawn once, so the automap shows it
+constexpr uint32_t FL_BRIGHT = 0x80000000;
 // Player flag bits.
+constexpr uint32_t FL_SHROOMS = 0x20;
 constexpr uint32_t FL_ELASTOAIR = 0x100;
 constexpr uint32_t FL_ELASTO = 0x200;
 constexpr uint32_t FL_MERCURY = 0x400;
@@ -88,8 +92,22 @@ constexpr uint32_t FL_BLOCKED = 0x800;
 constexpr uint32_t FL_PUSHED = 0x2000;
 constexpr uint32_t FL_GODMODE = 0x8000;
 constexpr uint32_t FL_DOGMODE = 0x10000;
+constexpr uint32_t FL_GASMASK = 0x100000;
 constexpr uint32_t FL_RIDING = 0x2000000;
-constexpr uint32_t FL_MATERIALISED = 0x10000000;
+constexpr uint32_t FL_MATERIALISED = 0x10000000; // also: drawn in the uniform colour
+constexpr uint32_t FL_TAGGED = 0x20000000;
+constexpr uint32_t FL_LOWERWEAPON = 0x40000000;
+// Bits reused under a second name: the vests and FL_ATTACKING on players (FL_ATTACKMODE,
+// FL_AMBUSH, FL_REMOVEONLAND elsewhere), FL_MASTERDISK on disks (FL_BLOCKED elsewhere),
+// FL_TRANSLUCENT as the automap reads FL_RIDING.
+constexpr uint32_t FL_BPV = 0x10;
+constexpr uint32_t FL_AV = 0x40;
+constexpr uint32_t FL_MASTERDISK = 0x800;
+constexpr uint32_t FL_ATTACKING = 0x4000;
+constexpr uint32_t FL_TRANSLUCENT = 0x2000000;
+// The power-ups that end together: the vests and mask, and the timed modes.
+constexpr uint32_t FL_PROTECTIONS = FL_BPV | FL_AV | FL_GASMASK;
+constexpr uint32_t FL_TIMEDMODES = FL_SHROOMS | FL_ELASTO | FL_MERCURY | FL_GODMODE | FL_DOGMODE;
 
 // In memory only: the saved form is written field by field by the actor save block.
 struct actor_t

@@ -29,9 +29,6 @@ constexpr int32_t ACTORREACH = 0x9000;
 constexpr int32_t PUSHWALLREACH = 0xF001;
 constexpr int32_t MAPLIMIT = 0x7FFFFF;
 constexpr int32_t ENEMYSPEEDCAP = 0x2000;
-constexpr uint32_t STATIC_SOLID = 0x800000;
-constexpr int32_t BATTLE_KILL = 7;
-constexpr int32_t BATTLE_DEATH = 2;
 
 using movecheckfn_t = int32_t (*)(actor_t *, int32_t, int32_t, int32_t);
 
@@ -480,7 +477,7 @@ int32_t CheckStaticContacts(actor_t *actor, int32_t x, int32_t y, int32_t z)
             }
             const int32_t kind = stat->itemnumber;
             const bool pole = kind == 68 || kind == 70;
-            if (!(stat->flags & STATIC_SOLID) && !pole)
+            if (!(stat->flags & SF_SOLID) && !pole)
             {
                 continue;
             }
@@ -1015,7 +1012,7 @@ bool IsPositionClear(actor_t *actor, int32_t x, int32_t y)
             {
                 return false;
             }
-            if (staticat[tx][ty] != nullptr && (staticat[tx][ty]->flags & STATIC_SOLID))
+            if (staticat[tx][ty] != nullptr && (staticat[tx][ty]->flags & SF_SOLID))
             {
                 return false;
             }

@@ -73,7 +73,6 @@ void ResetLevelClock()
 
 namespace
 {
-constexpr uint32_t FL_DISTORTED = 0x20;
 constexpr int32_t MAXREVERB = 90;
 
 // The start of a level's frames; again after a saved game was restored from the panel.
@@ -213,7 +212,7 @@ void FollowAreaReverb()
     {
         return;
     }
-    if ((localplayer->flags & FL_DISTORTED) != 0)
+    if ((localplayer->flags & FL_SHROOMS) != 0)
     {
         FX_SetReverbLevel(230);
         return;

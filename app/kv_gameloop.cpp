@@ -65,10 +65,7 @@ int32_t attractdemo = -1;
 
 namespace
 {
-constexpr int32_t PALETTEBYTES = 768;
-constexpr int32_t NUMDEMOS = 4;
 constexpr int32_t FINALBOSSLEVEL = 30;
-constexpr uint32_t FL_TALLYSONG = 0x10000;
 
 struct bossscreen_t
 {
@@ -146,7 +143,7 @@ void BattleOver()
     StopActorSounds();
     StopControlClock();
     SD_PlayFlat(SND_LEVELDONE);
-    if ((localplayer != nullptr && (localplayer->flags & FL_TALLYSONG) != 0) ||
+    if ((localplayer != nullptr && (localplayer->flags & FL_DOGMODE) != 0) ||
         gamestate.battlemode == 7)
     {
         MU_StartSongOfType(SONG_TALLYLOOP);
@@ -468,7 +465,6 @@ void BossScreen()
             continue;
         }
         int32_t portrait = W_GetNumForName(boss.portrait);
-        constexpr int32_t SHAPEHEADERBYTES = 10;
         if (W_LumpLength(portrait) < SHAPEHEADERBYTES)
         {
             FatalError("BossScreen: %s is too short for a shape\n", boss.portrait);

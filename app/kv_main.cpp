@@ -77,7 +77,6 @@ enum : int32_t
 };
 
 constexpr const char *TITLELINE = "Korvane";
-constexpr int32_t PALETTEBYTES = 768;
 
 // Longest lump file list: three extra files, the main archive and the remote-sound archive.
 constexpr int32_t MAXLUMPFILES = 5;

@@ -32,8 +32,11 @@ int32_t doubleclickspeed = 20, menuflipspeed = 15, detaillevel = 2, floorceiling
 uint8_t messages = 1;
 int32_t gammaindex = 0;
 int32_t blanktime = 2 * TICSPERMINUTE;
-int32_t buttonscan[NUMBUTTONS] = {29, 56, 54, 57, 73, 81, 28, 83, 71, 79, 2,  3,  4, 5,
-                                  58, 88, 51, 52, 14, 30, 72, 77, 80, 75, 15, 20, 44};
+int32_t buttonscan[NUMBUTTONS] = {
+    sc_Control,    sc_Alt,       sc_RShift,    sc_Space,  sc_PgUp,      sc_PgDn, sc_Return,
+    sc_Delete,     sc_Home,      sc_End,       sc_1,      sc_2,         sc_3,    sc_4,
+    sc_CapsLock,   sc_F12,       sc_Comma,     sc_Period, sc_BackSpace, sc_A,    sc_UpArrow,
+    sc_RightArrow, sc_DownArrow, sc_LeftArrow, sc_Tab,    sc_T,         sc_Z};
 int32_t buttonmouse[NUMMOUSEBUTTONS] = {0, 1, 20};
 int32_t buttondblmouse[NUMMOUSEBUTTONS] = {-1, 3, -1};
 int32_t buttonjoy[NUMJOYBUTTONS] = {0, 1, 2, 3};
@@ -53,7 +56,6 @@ namespace
 {
 int32_t settingswriting = 0;
 
-constexpr int32_t LARGESTVIEWSIZE = SCREENWIDTH == 320 ? 10 : 11;
 constexpr int32_t LARGESTSCANCODE = 127;
 constexpr int32_t TICSPERSECOND = 35;
 // Largest counts whose conversion to tics still fits in 32 bits.

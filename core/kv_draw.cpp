@@ -274,7 +274,7 @@ void ShowPackedPicture(const uint8_t *picture, int32_t length, int32_t present)
     }
     VL_ClearBuffer(showbuffer, 0);
     // A copy: the cached lump keeps its 8-bit palette for the next showing.
-    uint8_t palette[768];
+    uint8_t palette[PALETTEBYTES];
     memcpy(palette, picture + 4, sizeof(palette));
     VL_PaletteTo6Bit(palette);
 

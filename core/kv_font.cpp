@@ -628,22 +628,6 @@ lineeditcalls_t lineeditcalls = {NoMenuSound, NoMenuRegion, NoMenuString, NoMenu
 
 namespace
 {
-constexpr int32_t SC_ESCAPE = 1;
-constexpr int32_t SC_BACKSPACE = 14;
-constexpr int32_t SC_ENTER = 28;
-constexpr int32_t SC_LEFTSHIFT = 42;
-constexpr int32_t SC_RIGHTSHIFT = 54;
-constexpr int32_t SC_HOME = 71;
-constexpr int32_t SC_UP = 72;
-constexpr int32_t SC_PAGEUP = 73;
-constexpr int32_t SC_LEFT = 75;
-constexpr int32_t SC_KEYPAD5 = 76;
-constexpr int32_t SC_RIGHT = 77;
-constexpr int32_t SC_END = 79;
-constexpr int32_t SC_DOWN = 80;
-constexpr int32_t SC_PAGEDOWN = 81;
-constexpr int32_t SC_INSERT = 82;
-constexpr int32_t SC_DELETE = 83;
 constexpr int32_t CURSORBLINKTICS = 17;
 
 struct edittables_t
@@ -694,7 +678,7 @@ int32_t EditKeyCharacter(int32_t scancode)
     {
         return 0;
     }
-    bool shift = keystate[SC_LEFTSHIFT] || keystate[SC_RIGHTSHIFT];
+    bool shift = keystate[sc_LShift] || keystate[sc_RShift];
     return static_cast<unsigned char>(shift ? edittables.shifted[scancode]
                                             : edittables.plain[scancode]);
 }
@@ -787,7 +771,7 @@ void InsertEditCharacter(lineedit_t *edit, int32_t c)
     edit->cursormoved = 1;
     for (int32_t k = 0; k < 127; k++)
     {
-        if (k != SC_LEFTSHIFT && k != SC_RIGHTSHIFT)
+        if (k != sc_LShift && k != sc_RShift)
         {
             keystate[k] = 0;
         }
@@ -892,7 +876,7 @@ void US_LineEditKey(lineedit_t *edit, int32_t scancode)
     {
     case 0:
         return;
-    case SC_ESCAPE:
+    case sc_Escape:
         if (edit->escapeallowed)
         {
             edit->finished = 1;
@@ -900,46 +884,46 @@ void US_LineEditKey(lineedit_t *edit, int32_t scancode)
             lineeditcalls.playmenusound(1);
         }
         return;
-    case SC_UP:
-    case SC_PAGEUP:
-    case SC_KEYPAD5:
-    case SC_DOWN:
-    case SC_PAGEDOWN:
-    case SC_INSERT:
+    case sc_UpArrow:
+    case sc_PgUp:
+    case sc_Keypad5:
+    case sc_DownArrow:
+    case sc_PgDn:
+    case sc_Insert:
         return;
-    case SC_BACKSPACE:
+    case sc_BackSpace:
         if (edit->cursor > 0)
         {
             edit->cursor--;
             DeleteAt(edit, edit->cursor);
         }
-        keystate[SC_BACKSPACE] = 0;
+        keystate[sc_BackSpace] = 0;
         IN_FlushKeyQueue();
         return;
-    case SC_ENTER:
+    case sc_Return:
         edit->finished = 1;
         edit->result = 1;
         lineeditcalls.playmenusound(3);
         return;
-    case SC_HOME:
+    case sc_Home:
         MoveEditCursor(edit, 0, scancode);
         return;
-    case SC_LEFT:
+    case sc_LeftArrow:
         MoveEditCursor(edit, edit->cursor > 0 ? edit->cursor - 1 : 0, scancode);
         return;
-    case SC_RIGHT:
+    case sc_RightArrow:
         MoveEditCursor(edit, edit->cursor < edit->length ? edit->cursor + 1 : edit->length,
                        scancode);
         return;
-    case SC_END:
+    case sc_End:
         MoveEditCursor(edit, edit->length, scancode);
         return;
-    case SC_DELETE:
+    case sc_Delete:
         if (edit->cursor < edit->length)
         {
             DeleteAt(edit, edit->cursor);
         }
-        keystate[SC_DELETE] = 0;
+        keystate[sc_Delete] = 0;
         IN_FlushKeyQueue();
         return;
     default:

@@ -36,7 +36,8 @@ uint16_t joybuttons;
 uint16_t *joybuttonwords;
 joycalib_t joycalib[MAXJOYSTICKS];
 
-const uint8_t menukeybuttons[10] = {29, 56, 71, 72, 73, 75, 77, 79, 80, 81};
+const uint8_t menukeybuttons[10] = {sc_Control,   sc_Alt,        sc_Home, sc_UpArrow,   sc_PgUp,
+                                    sc_LeftArrow, sc_RightArrow, sc_End,  sc_DownArrow, sc_PgDn};
 const int32_t menudirections[9] = {7, 0, 1, 6, 8, 2, 5, 4, 3};
 uint8_t armedbuttons[8];
 

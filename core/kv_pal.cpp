@@ -20,8 +20,8 @@ const uint8_t basiccolours[16][3] = {
 
 namespace
 {
-uint8_t oldpalette[768];
-uint8_t workpalette[768];
+uint8_t oldpalette[PALETTEBYTES];
+uint8_t workpalette[PALETTEBYTES];
 
 // The setting comes from files and saved games; only the ramps that exist can be used.
 const uint8_t *CurrentGammaRamp()
@@ -74,8 +74,8 @@ bool FillIdentityRamps()
 void VL_SetGammaPalette(const uint8_t *palette)
 {
     const uint8_t *ramp = CurrentGammaRamp();
-    uint8_t colours[768];
-    for (int32_t k = 0; k < 768; k++)
+    uint8_t colours[PALETTEBYTES];
+    for (int32_t k = 0; k < PALETTEBYTES; k++)
     {
         uint8_t component = palette[k] > 63 ? 63 : palette[k];
         colours[k] = static_cast<uint8_t>(ramp[component] * 4);
@@ -90,7 +90,7 @@ void VL_UsePalette(const uint8_t *palette)
 
 void VL_SolidPalette(int32_t r, int32_t g, int32_t b)
 {
-    uint8_t colours[768];
+    uint8_t colours[PALETTEBYTES];
     for (int32_t i = 0; i < 256; i++)
     {
         colours[i * 3] = static_cast<uint8_t>(r * 4);
@@ -103,7 +103,7 @@ void VL_SolidPalette(int32_t r, int32_t g, int32_t b)
 void VL_ReadPalette6Bit(uint8_t *palette)
 {
     VL_GetHardwareColours(palette);
-    for (int32_t k = 0; k < 768; k++)
+    for (int32_t k = 0; k < PALETTEBYTES; k++)
     {
         palette[k] = static_cast<uint8_t>(palette[k] / 4);
     }
@@ -111,7 +111,7 @@ void VL_ReadPalette6Bit(uint8_t *palette)
 
 void VL_PaletteTo6Bit(uint8_t *palette)
 {
-    for (int32_t k = 0; k < 768; k++)
+    for (int32_t k = 0; k < PALETTEBYTES; k++)
     {
         palette[k] = static_cast<uint8_t>(palette[k] >> 2);
     }
@@ -126,7 +126,7 @@ void VL_FadeToColour(int32_t start, int32_t end, int32_t r, int32_t g, int32_t b
     VL_DelayFrame();
     VL_ReadPalette6Bit(oldpalette);
     memcpy(workpalette, oldpalette, sizeof(workpalette));
-    uint8_t target[768];
+    uint8_t target[PALETTEBYTES];
     for (int32_t i = 0; i < 256; i++)
     {
         target[i * 3] = static_cast<uint8_t>(r);
@@ -186,7 +186,7 @@ void VL_FadeToColourInPlay(int32_t tics, int32_t r, int32_t g, int32_t b)
         }
         for (int32_t t = 0; t < tics;)
         {
-            for (int32_t k = 0; k < 768; k++)
+            for (int32_t k = 0; k < PALETTEBYTES; k++)
             {
                 int32_t old = oldpalette[k];
                 int32_t step = (target[k % 3] - old) * 0x10000 / tics;

@@ -4,6 +4,8 @@
 
 constexpr int32_t NUMGAMMARAMPS = 8;
 
+constexpr int32_t PALETTEBYTES = 768;
+
 // The game's palette, 768 bytes of 6-bit components.
 extern uint8_t *basepalette;
 // Ramp n maps a 6-bit component to the 6-bit value shown; filled from the "tables" lump.

@@ -23,3 +23,11 @@ constexpr int32_t SCREENHEIGHT = 768;
 constexpr int32_t HUDOFFSETX = (SCREENWIDTH - 320) / 2;
 constexpr int32_t HUDOFFSETY = SCREENHEIGHT - 200;
 constexpr int32_t SCREENBYTES = SCREENWIDTH * SCREENHEIGHT;
+
+// View sizes 0..LARGESTVIEWSIZE of this build.
+#if KORV_SCREEN_ID == 1
+constexpr int32_t NUMVIEWSIZES = 11;
+#else
+constexpr int32_t NUMVIEWSIZES = 12;
+#endif
+constexpr int32_t LARGESTVIEWSIZE = NUMVIEWSIZES - 1;

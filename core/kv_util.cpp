@@ -506,7 +506,7 @@ bool UL_ChangeDirectory(const char *path)
 void AbortOnEscape(const char *text)
 {
     IN_DrainKeyQueue();
-    if (keystate[1])
+    if (keystate[sc_Escape])
     {
         FatalError("%s\n", text);
     }

@@ -21,6 +21,10 @@ enum battlemode_t : int32_t
     BATTLE_CAPTURE_THE_VEXIL,
 };
 
+// Events of ReportBattleEvent.
+constexpr int32_t BATTLE_DEATH = 2;
+constexpr int32_t BATTLE_KILL = 7;
+
 // Indexes of the game state's battle options in play.
 enum battleoption_t : int32_t
 {

@@ -30,8 +30,6 @@ namespace
 {
 constexpr int32_t VOLTEFACETURN = 0x444444;
 constexpr int32_t NETESCAPEDELAY = 140;
-constexpr int32_t SC_INSERT = 82;
-constexpr int32_t SC_X = 45;
 
 enum turn_t
 {
@@ -651,7 +649,7 @@ void PollControls()
         pausekeyhit = 0;
         AddPauseCommand(gamepaused ? 11 : 5);
     }
-    if (keystate[SC_INSERT] && keystate[SC_X])
+    if (keystate[sc_Insert] && keystate[sc_X])
     {
         AddExitCommand();
     }

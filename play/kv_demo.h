@@ -6,7 +6,8 @@ extern uint8_t demorecording;
 extern uint8_t demoplayback;
 
 void FreeDemo();
-// Demo files are numbered 1..4.
+// Demo files are numbered 1..NUMDEMOS.
+constexpr int32_t NUMDEMOS = 4;
 bool DemoExists(int32_t number);
 void LoadDemo(int32_t number);
 void RecordDemo();

@@ -37,15 +37,8 @@ playerviewcalls_t playerviewcalls = {NoFocalWidthReset};
 
 namespace
 {
-constexpr uint32_t FL_SHROOMS = 0x20;
-constexpr uint32_t FL_ATTACKING = 0x4000;
-constexpr uint32_t FL_LOWERWEAPON = 0x40000000;
-constexpr uint32_t FL_GASMASK = 0x100000;
-constexpr uint32_t FL_PROTECTIONS = 0x10 | 0x40 | 0x100000;
-constexpr uint32_t FL_TIMEDMODES = 0x20 | 0x200 | 0x400 | 0x8000 | 0x10000;
 constexpr int32_t HORIZONLOW = 342;
 constexpr int32_t HORIZONHIGH = 682;
-constexpr int32_t BATTLE_DEATH = 2;
 constexpr uint8_t COND_WALKING = 0x08;
 constexpr uint8_t COND_DOG = 0x40;
 

@@ -37,9 +37,6 @@ int32_t automapdown = 12;
 namespace
 {
 constexpr int32_t FULLMAPZOOM = 5;
-constexpr uint32_t SEENFLAG = 0x8000000;
-constexpr uint32_t TRANSLUCENTFLAG = 0x2000000;
-constexpr uint32_t DISTORTEDFLAG = 0x20;
 constexpr uint8_t ARROWCOLOUR = 244;
 constexpr int32_t WALLTILEBYTES = 64 * 64;
 constexpr int32_t FULLMAPX = 96;
@@ -218,18 +215,18 @@ void DrawMapPushWall(int32_t col, int32_t row, const pushwall_t *wall)
 void DrawMapActor(int32_t col, int32_t row, const actor_t *actor)
 {
     int32_t lump = ShapeLump(actor->shapenum);
-    if ((actor->flags & SEENFLAG) && lump >= 0)
+    if ((actor->flags & FL_SEEN) && lump >= 0)
     {
-        DrawMapShape(col, row, lump, (actor->flags & TRANSLUCENTFLAG) != 0);
+        DrawMapShape(col, row, lump, (actor->flags & FL_TRANSLUCENT) != 0);
     }
 }
 
 void DrawMapStatic(int32_t col, int32_t row, const static_t *stat)
 {
     int32_t lump = ShapeLump(stat->shapenum);
-    if ((stat->flags & SEENFLAG) && lump >= 0)
+    if ((stat->flags & SF_SEEN) && lump >= 0)
     {
-        DrawMapShape(col, row, lump, (stat->flags & TRANSLUCENTFLAG) != 0);
+        DrawMapShape(col, row, lump, (stat->flags & SF_TRANSLUCENT) != 0);
     }
 }
 
@@ -258,7 +255,7 @@ void DrawMapPlayer(int32_t col, int32_t row)
         return;
     }
     int32_t direction;
-    if (localplayer->flags & DISTORTEDFLAG)
+    if (localplayer->flags & FL_SHROOMS)
     {
         direction = LocalRandomByte() >> 5;
     }
@@ -469,21 +466,21 @@ void DrawFullMap()
                 else if (which == WHICH_ACTOR)
                 {
                     const actor_t *actor = static_cast<const actor_t *>(occupant);
-                    if (actor->flags & SEENFLAG)
+                    if (actor->flags & FL_SEEN)
                     {
                         colour = actor->obclass == 0 ? 2 : 15;
                     }
                 }
                 else if (which == WHICH_STATIC)
                 {
-                    colour = (static_cast<const static_t *>(occupant)->flags & SEENFLAG) ? 2 : -1;
+                    colour = (static_cast<const static_t *>(occupant)->flags & SF_SEEN) ? 2 : -1;
                 }
                 else
                 {
                     DropUnresolved(tx, ty, which);
                 }
             }
-            else if (staticat[tx][ty] != nullptr && (staticat[tx][ty]->flags & SEENFLAG))
+            else if (staticat[tx][ty] != nullptr && (staticat[tx][ty]->flags & SF_SEEN))
             {
                 colour = 2;
             }
@@ -544,11 +541,11 @@ void RevealWholeMap()
 {
     for (static_t *s = staticlisthead; s != nullptr; s = s->statnext)
     {
-        s->flags |= SEENFLAG;
+        s->flags |= SF_SEEN;
     }
     for (actor_t *a = actorlisthead; a != nullptr; a = a->next)
     {
-        a->flags |= SEENFLAG;
+        a->flags |= FL_SEEN;
     }
     memset(mapseen, 1, sizeof(mapseen));
 }
@@ -588,11 +585,8 @@ void LeaveAutomap()
 
 void RunAutomap(int32_t tilex, int32_t tiley)
 {
-    constexpr int32_t TABSCAN = 15, HOMESCAN = 71, PGUPSCAN = 73, PGDNSCAN = 81;
-    constexpr int32_t EQUALSSCAN = 13, MINUSSCAN = 12, COMMASCAN = 51, PERIODSCAN = 52;
-
     StopControlClock();
-    while (keystate[TABSCAN])
+    while (keystate[sc_Tab])
     {
         IN_PumpEvents();
         VL_DelayFrame();
@@ -612,28 +606,28 @@ void RunAutomap(int32_t tilex, int32_t tiley)
         IN_PumpEvents();
         for (int32_t key = IN_NextPressedKey(); key != 0; key = IN_NextPressedKey())
         {
-            if (key == TABSCAN || key == sc_Escape)
+            if (key == sc_Tab || key == sc_Escape)
             {
                 quitkey = key;
             }
-            else if (key == HOMESCAN)
+            else if (key == sc_Home)
             {
                 x = (tilex - automapacross / 2) << 16;
                 y = (tiley - automapdown / 2) << 16;
             }
-            else if (key == PGUPSCAN || key == EQUALSSCAN)
+            else if (key == sc_PgUp || key == sc_Equals)
             {
                 ChangeAutomapZoom(&x, &y, automapzoom + 1);
             }
-            else if (key == PGDNSCAN || key == MINUSSCAN)
+            else if (key == sc_PgDn || key == sc_Minus)
             {
                 ChangeAutomapZoom(&x, &y, automapzoom - 1);
             }
-            else if (key == COMMASCAN && automapcolour > 0)
+            else if (key == sc_Comma && automapcolour > 0)
             {
                 automapcolour--;
             }
-            else if (key == PERIODSCAN && automapcolour < 15)
+            else if (key == sc_Period && automapcolour < 15)
             {
                 automapcolour++;
             }
@@ -669,7 +663,7 @@ void RunAutomap(int32_t tilex, int32_t tiley)
     }
     lastkeycode = 0;
     keystate[sc_Escape] = 0;
-    keystate[TABSCAN] = 0;
+    keystate[sc_Tab] = 0;
     drawbuffer = saved;
     LeaveAutomap();
     StartControlClock();

@@ -63,11 +63,6 @@ framecalls_t framecalls = {nullptr};
 
 namespace
 {
-// Actor and player flags the view reads.
-constexpr uint32_t FL_VIEWDISTORTED = 0x20;
-constexpr uint32_t FL_NOBOB = 0x10000;
-constexpr uint32_t FL_GASMASK = 0x100000;
-constexpr int32_t LEFTSHIFTSCAN = 42;
 // Clock stalls beyond this many tics are not replayed in demos.
 constexpr int32_t MAXDEMOTICS = 10;
 // Offset of the splat frames from the "SHAPSTRT" lump.
@@ -106,7 +101,7 @@ int32_t ClampInt(int32_t v, int32_t low, int32_t high)
 int32_t SetPlayerView(int32_t clock)
 {
     const actor_t *ob = localplayer;
-    if (ob->flags & FL_VIEWDISTORTED)
+    if (ob->flags & FL_SHROOMS)
     {
         int64_t wobble = sintable[(clock * 32) & FINEANGLEMASK];
         viewangle = (ob->angle + static_cast<int32_t>((2048 * wobble) >> 20)) & FINEANGLEMASK;
@@ -127,7 +122,7 @@ int32_t SetPlayerView(int32_t clock)
 
     bool footing = ob->z == groundz || IsPlatformCode(InfoWord(ob->tilex, ob->tiley)) ||
                    FindDiskOnTile(ob->tilex, ob->tiley) != nullptr;
-    if (footing && !(ob->flags & FL_NOBOB) && bobbingon == 1 && !gamepaused)
+    if (footing && !(ob->flags & FL_DOGMODE) && bobbingon == 1 && !gamepaused)
     {
         int64_t s = ob->speed < 0x9000 ? ob->speed : 0x9000;
         viewz += static_cast<int32_t>((s * sintable[(clock * 128) & FINEANGLEMASK]) >> 28);
@@ -247,7 +242,7 @@ void RenderFrame()
     DrawMessages();
     drawbuffer += viewoffset;
 
-    if ((gamepaused && !keystate[LEFTSHIFTSCAN]) || !controlsstarted)
+    if ((gamepaused && !keystate[sc_LShift]) || !controlsstarted)
     {
         DrawPauseOverlay();
     }

@@ -193,8 +193,8 @@ int32_t PowerupIcon(uint32_t flags, int32_t firstbar)
         int32_t icon;
     };
     static const flagicon_t first[5] = {
-        {0x8000, 0}, {0x10000, 1}, {0x400, 2}, {0x200, 3}, {0x20, 4}};
-    static const flagicon_t second[3] = {{0x10, 6}, {0x100000, 5}, {0x40, 7}};
+        {FL_GODMODE, 0}, {FL_DOGMODE, 1}, {FL_MERCURY, 2}, {FL_ELASTO, 3}, {FL_SHROOMS, 4}};
+    static const flagicon_t second[3] = {{FL_BPV, 6}, {FL_GASMASK, 5}, {FL_AV, 7}};
     const flagicon_t *table = firstbar ? first : second;
     int32_t count = firstbar ? 5 : 3;
     for (int32_t i = 0; i < count; i++)

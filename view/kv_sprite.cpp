@@ -191,7 +191,7 @@ void CollectStatics()
         int32_t lump = stat->shapenum + firstshapelump;
         if (!AnyTileVisibleAround(stat->tilex, stat->tiley))
         {
-            stat->flags &= ~OBJ_VISIBLE;
+            stat->flags &= ~SF_VISIBLE;
             continue;
         }
         visobj_t *v = visnext;
@@ -199,24 +199,24 @@ void CollectStatics()
         {
             continue;
         }
-        stat->flags |= OBJ_SEEN | OBJ_VISIBLE;
+        stat->flags |= SF_SEEN | SF_VISIBLE;
         if ((stat->flags & SF_ROTATING) != 0)
         {
             lump += StaticViewFrame(stat);
         }
-        int32_t bright = (stat->flags & OBJ_BRIGHT) != 0 ? 1 : 0;
+        int32_t bright = (stat->flags & SF_BRIGHT) != 0 ? 1 : 0;
         if ((stat->flags & SF_TRANSLUCENT) != 0)
         {
             v->kind = VIS_TRANSLUCENT;
-            v->h2 = (stat->flags & OBJ_FLICKERING) != 0 ? flickerlevel : STATICTRANSLEVEL;
+            v->h2 = (stat->flags & SF_FLICKERING) != 0 ? flickerlevel : STATICTRANSLEVEL;
             PickSpriteShade(stat->x, stat->y, v, 0, bright);
         }
-        else if ((stat->flags & OBJ_SOLIDCOLOUR) != 0)
+        else if ((stat->flags & SF_FADING) != 0)
         {
             v->kind = VIS_SOLID;
             v->h2 = stat->hitpoints;
         }
-        else if ((stat->flags & OBJ_REMAPPED) != 0 && ValidColourMap(stat->hitpoints))
+        else if ((stat->flags & SF_VEXIL) != 0 && ValidColourMap(stat->hitpoints))
         {
             v->kind = VIS_SPRITE;
             PickRemappedSpriteShade(stat->x, stat->y, v, 0, stat->hitpoints, bright);
@@ -227,7 +227,7 @@ void CollectStatics()
             PickSpriteShade(stat->x, stat->y, v, 0, bright);
         }
         v->h1 = Sub32(viewz, stat->z);
-        if (stat->itemnumber != -1 && (stat->flags & OBJ_HEIGHTFRAMES) != 0)
+        if (stat->itemnumber != -1 && (stat->flags & SF_HEIGHTFRAMES) != 0)
         {
             if (stat->itemnumber == HEIGHTFRAMEDITEM)
             {
@@ -258,16 +258,16 @@ int32_t PlayerColourMap(const actor_t *actor)
 
 void PickActorShade(actor_t *actor, visobj_t *v, int32_t clock)
 {
-    int32_t bright = (actor->flags & OBJ_BRIGHT) != 0 ? 1 : 0;
+    int32_t bright = (actor->flags & FL_BRIGHT) != 0 ? 1 : 0;
     if (actor->obclass == player)
     {
-        if ((actor->flags & OBJ_PLAYERFLASH) != 0)
+        if ((actor->flags & FL_GODMODE) != 0)
         {
             v->kind = VIS_SOLID;
             v->h2 = 0xF0 + (clock & 7);
             return;
         }
-        int32_t colour = (actor->flags & OBJ_REMAPPED) != 0 ? PlayerColourMap(actor) : -1;
+        int32_t colour = (actor->flags & FL_MATERIALISED) != 0 ? PlayerColourMap(actor) : -1;
         if (colour >= 0)
         {
             PickRemappedSpriteShade(actor->x, actor->y, v, 0, colour, bright);
@@ -293,7 +293,7 @@ void PickActorShade(actor_t *actor, visobj_t *v, int32_t clock)
 
 void CollectActors()
 {
-    bool distorted = localplayer != nullptr && (localplayer->flags & OBJ_VIEWDISTORTED) != 0;
+    bool distorted = localplayer != nullptr && (localplayer->flags & FL_SHROOMS) != 0;
     for (actor_t *actor = activehead; actor != nullptr; actor = actor->activenext)
     {
         // The screen splat is drawn over the view by the frame driver, never as a sprite.
@@ -304,7 +304,7 @@ void CollectActors()
         int32_t lump = actor->shapenum + firstshapelump;
         if (!AnyTileVisibleAround(actor->tilex, actor->tiley))
         {
-            actor->flags &= ~OBJ_VISIBLE;
+            actor->flags &= ~FL_VISIBLE;
             continue;
         }
         visobj_t *v = visnext;
@@ -336,7 +336,7 @@ void CollectActors()
         CheckShapeRange(lump);
         v->lump = lump;
         AdvanceVisible();
-        actor->flags |= OBJ_SEEN | OBJ_VISIBLE;
+        actor->flags |= FL_SEEN | FL_VISIBLE;
     }
 }
 

@@ -12,18 +12,6 @@ constexpr int32_t MINSPRITEDEPTH = 9984;
 // A sprite projected smaller than this is not drawn.
 constexpr int32_t MINSPRITESCALE = 256;
 
-// Object flags (the `flags` word of static_t and actor_t) read and written by the collection.
-constexpr uint32_t OBJ_VISIBLE = 0x8;
-constexpr uint32_t OBJ_SEEN = 0x8000000;
-constexpr uint32_t OBJ_FLICKERING = 0x80000;
-constexpr uint32_t OBJ_SOLIDCOLOUR = 0x4000000;
-constexpr uint32_t OBJ_REMAPPED = 0x10000000;
-constexpr uint32_t OBJ_HEIGHTFRAMES = 0x40000000;
-constexpr uint32_t OBJ_BRIGHT = 0x80000000;
-// On players: drawn in flashing solid colours; on the local player: the view is distorted.
-constexpr uint32_t OBJ_PLAYERFLASH = 0x8000;
-constexpr uint32_t OBJ_VIEWDISTORTED = 0x20;
-
 // The translucency level of a translucent static that does not flicker.
 constexpr int32_t STATICTRANSLEVEL = 30;
 // The static kind with five height frames.

@@ -15,13 +15,6 @@ extern int16_t columnangle[MAXVIEWWIDTH];
 extern int16_t pitchtable[PITCHTABLESIZE];
 extern int32_t pitchcount;
 
-// View sizes 0..LARGESTVIEWSIZE of this build.
-#if KORV_SCREEN_ID == 1
-constexpr int32_t NUMVIEWSIZES = 11;
-#else
-constexpr int32_t NUMVIEWSIZES = 12;
-#endif
-constexpr int32_t LARGESTVIEWSIZE = NUMVIEWSIZES - 1;
 extern const int32_t viewsizetable[NUMVIEWSIZES][2];
 
 extern int32_t viewwidth, viewheight;

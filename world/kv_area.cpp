@@ -16,9 +16,6 @@ int32_t areatilecount[MAXAREA + 2];
 
 namespace
 {
-// On a disk: the master of an elevator-disk group.
-constexpr uint32_t FL_MASTERDISK = 0x800;
-
 bool IsArea(int32_t area)
 {
     return area >= 1 && area < AREASLOTS;

@@ -31,7 +31,6 @@ constexpr int32_t SONGTRIPTICS = 560;
 constexpr int32_t ARRIVALWAIT = 165;
 // Of 256 random bytes: about one trip in ten plays the elevator song.
 constexpr int32_t SONGCHANCE = 25;
-constexpr uint32_t FL_NOELEVATORSONG = 0x8000;
 constexpr int32_t SHAKETICS = 10;
 constexpr int32_t FIRSTCARVALUE = 90;
 constexpr int32_t LASTCARVALUE = 97;
@@ -136,7 +135,7 @@ void StartTrip(elevator_t *e, bool tob)
     const int32_t fromx = tob ? e->sx : e->dx;
     const int32_t fromy = tob ? e->sy : e->dy;
     bool song = demorecording == 0 && demoplayback == 0 && MU_IsStarted() && battleactive == 0 &&
-                localplayer != nullptr && (localplayer->flags & FL_NOELEVATORSONG) == 0;
+                localplayer != nullptr && (localplayer->flags & FL_GODMODE) == 0;
     if (song)
     {
         int32_t chance = GameRandomByte();

@@ -42,10 +42,6 @@ placespawners_t placespawners = defaultplacespawners;
 
 namespace
 {
-// The first five words of row 0 are header icons for the static and actor steps.
-constexpr int32_t HEADERSPRITEWORDS = 5;
-
-constexpr uint32_t FL_TAGGED = 0x20000000;
 constexpr int32_t WEAPON_NONE = -1;
 constexpr int32_t WEAPON_TAGHAND = 8;
 

@@ -27,7 +27,6 @@ constexpr int32_t HALFSIZE = 0x6FFF;
 // Level statistics in the game state: secret walls on the level, and found.
 constexpr int32_t STAT_SECRETTOTAL = 0;
 constexpr int32_t STAT_SECRETSFOUND = 3;
-constexpr int32_t HEADERSPRITEWORDS = 5;
 
 // Unit momentum of each direction, north being decreasing y.
 constexpr int32_t dirsteps[8][2] = {{1, 0}, {1, -1}, {0, -1}, {-1, -1},

@@ -61,6 +61,8 @@ inline bool IsInsideMap(int32_t x, int32_t y)
 }
 // The first words of row 0 are level settings, not tiles.
 constexpr int32_t HEADERWALLWORDS = 4;
+// Of the sprite plane, five: header icons for the static and actor steps.
+constexpr int32_t HEADERSPRITEWORDS = 5;
 inline bool IsHeaderWord(int32_t x, int32_t y, int32_t words)
 {
     return y == 0 && x < words;

@@ -12,6 +12,7 @@ constexpr int32_t NUMSTATICKINDS = 90;
 constexpr uint32_t SF_SHOOTABLE = 0x1;
 constexpr uint32_t SF_ANIMATED = 0x2;
 constexpr uint32_t SF_PICKUP = 0x4;
+constexpr uint32_t SF_VISIBLE = 0x8;
 constexpr uint32_t SF_LIGHTSOURCE = 0x20;
 constexpr uint32_t SF_NOTINGRID = 0x80;
 constexpr uint32_t SF_BACKWARDS = 0x100;
@@ -21,14 +22,19 @@ constexpr uint32_t SF_RESPAWNS = 0x4000;
 constexpr uint32_t SF_WOODBREAK = 0x8000;
 constexpr uint32_t SF_METALBREAK = 0x10000;
 constexpr uint32_t SF_LIGHTON = 0x40000;
+constexpr uint32_t SF_FLICKERING = 0x80000;
 constexpr uint32_t SF_BLOCKING = 0x100000;
 constexpr uint32_t SF_COUNTED = 0x200000;
 constexpr uint32_t SF_ACTIVE = 0x400000;
+constexpr uint32_t SF_SOLID = 0x800000;
 constexpr uint32_t SF_TRANSLUCENT = 0x2000000;
-constexpr uint32_t SF_FADING = 0x4000000;
-constexpr uint32_t SF_VEXIL = 0x10000000;
+constexpr uint32_t SF_FADING = 0x4000000; // drawn in one solid colour
+constexpr uint32_t SF_SEEN = 0x8000000;
+constexpr uint32_t SF_VEXIL = 0x10000000; // drawn in the colour map its hitpoints name
+constexpr uint32_t SF_HEIGHTFRAMES = 0x40000000;
+constexpr uint32_t SF_BRIGHT = 0x80000000;
 // The three flags a fade leaves (with SF_ACTIVE): drawn in one solid colour.
-constexpr uint32_t SF_FADEFLAGS = 0xC400000;
+constexpr uint32_t SF_FADEFLAGS = SF_SEEN | SF_FADING | SF_ACTIVE;
 
 // Kinds the code treats specially.
 enum statickind_t : int32_t

@@ -240,7 +240,7 @@ TEST_F(CollectTest, TooNearAndTooSmallAreNotCollected)
         std::vector<static_t> statics = {Static(viewx + c.depth, viewy, 1)};
         LinkStatics(statics);
         EXPECT_EQ(Collect().size(), c.collected ? 1u : 0u);
-        EXPECT_EQ((statics[0].flags & (OBJ_SEEN | OBJ_VISIBLE)) != 0, c.collected);
+        EXPECT_EQ((statics[0].flags & (SF_SEEN | SF_VISIBLE)) != 0, c.collected);
     }
 }
 
@@ -266,12 +266,12 @@ TEST_F(CollectTest, ObjectsAreSeenThroughTheThreeByThreeBlockAroundThem)
         memset(tilevisible, 0, sizeof(tilevisible));
         tilevisible[c.seenx][c.seeny] = 1;
         std::vector<static_t> statics = {Static(Centre(c.tilex), Centre(c.tiley), 1)};
-        statics[0].flags = OBJ_VISIBLE;
+        statics[0].flags = SF_VISIBLE;
         std::vector<actor_t> actors = {Actor(Centre(c.tilex), Centre(c.tiley), 2, lowguard)};
         LinkStatics(statics);
         LinkActors(actors);
         EXPECT_EQ(Collect().size(), c.collected ? 2u : 0u);
-        EXPECT_EQ((statics[0].flags & OBJ_VISIBLE) != 0, c.collected);
+        EXPECT_EQ((statics[0].flags & SF_VISIBLE) != 0, c.collected);
     }
 }
 
@@ -290,7 +290,7 @@ TEST_F(CollectTest, TheShapeRangeIsCheckedOnTheFinalLump)
                           "\\)";
     EXPECT_FATAL(Collect(), message.c_str());
     // Height frames count too.
-    statics[0].flags = OBJ_HEIGHTFRAMES;
+    statics[0].flags = SF_HEIGHTFRAMES;
     statics[0].itemnumber = HEIGHTFRAMEDITEM;
     statics[0].z = steadyviewz + 100;
     EXPECT_FATAL(Collect(), "actor shapenum .* out of range");
@@ -386,18 +386,18 @@ TEST_F(CollectTest, HeightFramesFollowTheEyeAboveTheObject)
         int32_t added;
     };
     const Case cases[] = {
-        {HEIGHTFRAMEDITEM, OBJ_HEIGHTFRAMES, 105, 0},
-        {HEIGHTFRAMEDITEM, OBJ_HEIGHTFRAMES, 104, 1},
-        {HEIGHTFRAMEDITEM, OBJ_HEIGHTFRAMES, 57, 1},
-        {HEIGHTFRAMEDITEM, OBJ_HEIGHTFRAMES, 56, 2},
-        {HEIGHTFRAMEDITEM, OBJ_HEIGHTFRAMES, 8, 2},
-        {HEIGHTFRAMEDITEM, OBJ_HEIGHTFRAMES, 7, 3},
-        {HEIGHTFRAMEDITEM, OBJ_HEIGHTFRAMES, -40, 3},
-        {HEIGHTFRAMEDITEM, OBJ_HEIGHTFRAMES, -41, 4},
+        {HEIGHTFRAMEDITEM, SF_HEIGHTFRAMES, 105, 0},
+        {HEIGHTFRAMEDITEM, SF_HEIGHTFRAMES, 104, 1},
+        {HEIGHTFRAMEDITEM, SF_HEIGHTFRAMES, 57, 1},
+        {HEIGHTFRAMEDITEM, SF_HEIGHTFRAMES, 56, 2},
+        {HEIGHTFRAMEDITEM, SF_HEIGHTFRAMES, 8, 2},
+        {HEIGHTFRAMEDITEM, SF_HEIGHTFRAMES, 7, 3},
+        {HEIGHTFRAMEDITEM, SF_HEIGHTFRAMES, -40, 3},
+        {HEIGHTFRAMEDITEM, SF_HEIGHTFRAMES, -41, 4},
         {HEIGHTFRAMEDITEM, 0, -41, 0},
-        {60, OBJ_HEIGHTFRAMES, -17, 1},
-        {60, OBJ_HEIGHTFRAMES, -16, 0},
-        {-1, OBJ_HEIGHTFRAMES, -17, 0},
+        {60, SF_HEIGHTFRAMES, -17, 1},
+        {60, SF_HEIGHTFRAMES, -16, 0},
+        {-1, SF_HEIGHTFRAMES, -17, 0},
         {-2, 0, 104, 1},
         {-2, 0, -41, 4},
         {-3, 0, -17, 1},
@@ -442,11 +442,11 @@ TEST_F(CollectTest, KindsAndShadesOfStaticsAndActors)
     };
     const StaticCase staticcases[] = {
         {SF_TRANSLUCENT, 0, VIS_TRANSLUCENT, STATICTRANSLEVEL},
-        {SF_TRANSLUCENT | OBJ_FLICKERING, 0, VIS_TRANSLUCENT, 17},
-        {OBJ_SOLIDCOLOUR, 247, VIS_SOLID, 247},
+        {SF_TRANSLUCENT | SF_FLICKERING, 0, VIS_TRANSLUCENT, 17},
+        {SF_FADING, 247, VIS_SOLID, 247},
         // A colour map index from a saved game that no map has is drawn unmapped.
-        {OBJ_REMAPPED, 300, VIS_SPRITE, -1},
-        {OBJ_REMAPPED, -5, VIS_SPRITE, -1},
+        {SF_VEXIL, 300, VIS_SPRITE, -1},
+        {SF_VEXIL, -5, VIS_SPRITE, -1},
     };
     for (const StaticCase &c : staticcases)
     {
@@ -460,7 +460,7 @@ TEST_F(CollectTest, KindsAndShadesOfStaticsAndActors)
         {
             EXPECT_EQ(got[0].h2, c.h2);
         }
-        EXPECT_EQ(statics[0].flags & (OBJ_SEEN | OBJ_VISIBLE), OBJ_SEEN | OBJ_VISIBLE);
+        EXPECT_EQ(statics[0].flags & (SF_SEEN | SF_VISIBLE), SF_SEEN | SF_VISIBLE);
     }
     statics.clear();
     LinkStatics(statics);
@@ -469,14 +469,14 @@ TEST_F(CollectTest, KindsAndShadesOfStaticsAndActors)
     specialmaps = tints;
     std::vector<actor_t> actors = {Actor(viewx + 3 * TILE, viewy, 1, player)};
     LinkActors(actors);
-    actors[0].flags = OBJ_PLAYERFLASH;
+    actors[0].flags = FL_GODMODE;
     std::vector<visobj_t> got = Collect();
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].kind, VIS_SOLID);
     EXPECT_EQ(got[0].h2, 0xF0 + (clock & 7));
-    EXPECT_EQ(actors[0].flags & (OBJ_SEEN | OBJ_VISIBLE), OBJ_SEEN | OBJ_VISIBLE);
+    EXPECT_EQ(actors[0].flags & (FL_SEEN | FL_VISIBLE), FL_SEEN | FL_VISIBLE);
     // Player numbers and colours from a saved game or a peer are checked before use.
-    actors[0].flags = OBJ_REMAPPED;
+    actors[0].flags = FL_MATERIALISED;
     for (int16_t number : {0, 10, 11, 99, -1})
     {
         actors[0].counter = number;
@@ -515,7 +515,7 @@ TEST_F(CollectTest, KindsAndShadesOfStaticsAndActors)
     specialmaps = nullptr;
 
     // A distorted view draws every actor in one changing colour.
-    viewer.flags = OBJ_VIEWDISTORTED;
+    viewer.flags = FL_SHROOMS;
     actors[0].obclass = lowguard;
     got = Collect();
     viewer.flags = 0;
@@ -982,7 +982,7 @@ TEST_F(SampleRoomTest, StaticsAndActorsStandInTheRoom)
     EXPECT_GT(changed, viewwidth * viewheight / 100);
     for (const actor_t &a : actors)
     {
-        EXPECT_NE(a.flags & OBJ_SEEN, 0u);
+        EXPECT_NE(a.flags & FL_SEEN, 0u);
     }
     DumpPageImage("sample-room-sprites");
 }
