@@ -1,6 +1,8 @@
 // Actor records, their lists, the occupancy map and the per-tic step.
 #include "actors/kv_actor.h"
 
+#include <cinttypes>
+
 #include "actors/kv_boss.h"
 #include "actors/kv_damage.h"
 #include "actors/kv_effect.h"
@@ -297,8 +299,8 @@ void AddToAreaList(actor_t *actor)
     int32_t area = actor->areanumber;
     if (!IsValidArea(area))
     {
-        FatalError("\n ob type %s at %d,%d has illegal areanumber of %d", ClassName(actor->obclass),
-                   actor->tilex, actor->tiley, area);
+        FatalError("\n ob type %s at %d,%d has illegal areanumber of %" PRId32,
+                   ClassName(actor->obclass), actor->tilex, actor->tiley, area);
     }
     if (areahead[area] == actor || actor->areaprev != nullptr || actor->areanext != nullptr)
     {

@@ -313,8 +313,8 @@ void NewGameState()
         uint32_t version = static_cast<uint32_t>(gamestate.version);
         if (version < static_cast<uint32_t>(GAMESTATEVERSION))
         {
-            FatalError("This version of Korvane (%d.%d) is incompatible with\nversion %" PRIu32
-                       ".%" PRIu32 ".",
+            FatalError("This version of Korvane (%" PRId32 ".%" PRId32
+                       ") is incompatible with\nversion %" PRIu32 ".%" PRIu32 ".",
                        MAJORVERSION, MINORVERSION, version / 10, version % 10);
         }
         if (gamestate.teamplay)

@@ -157,7 +157,7 @@ int32_t SecondsToTics(int32_t seconds)
     VL_CloseVideo();
     printf("%s\n", TITLELINE);
     printf("CD ");
-    printf("Version %d.%d\n", MAJORVERSION, MINORVERSION);
+    printf("Version %" PRId32 ".%" PRId32 "\n", MAJORVERSION, MINORVERSION);
     exit(0);
 }
 
@@ -448,13 +448,13 @@ void StartupBanner()
     if (FindCommandParam("SOUNDSETUP") != 0)
     {
         printf("\n\n");
-        UL_FormatString(line, sizeof(line), "Korvane Sound Setup  Version %d.%d", MAJORVERSION,
-                        MINORVERSION);
+        UL_FormatString(line, sizeof(line), "Korvane Sound Setup  Version %" PRId32 ".%" PRId32,
+                        MAJORVERSION, MINORVERSION);
     }
     else
     {
-        UL_FormatString(line, sizeof(line), "Korvane Startup  Version %d.%d\n", MAJORVERSION,
-                        MINORVERSION);
+        UL_FormatString(line, sizeof(line), "Korvane Startup  Version %" PRId32 ".%" PRId32 "\n",
+                        MAJORVERSION, MINORVERSION);
     }
     PrintWordSpaced(line);
     PrintWordSpaced("CD Version");

@@ -28,6 +28,11 @@ const characterinfo_t characters[NUMCHARACTERS] = {
     {8960, 21760, 70, 2, 33},  {8192, 17408, 120, 3, 25},
 };
 
+// The names the menus and the statistics pages show for the eleven uniform colours.
+const char *const colornames[NUMUNIFORMCOLOURS] = {
+    "Grey", "Brown", "Black", "Tan", "Red", "Olive", "Blue", "White", "Green", "Purple", "Orange",
+};
+
 namespace
 {
 constexpr int32_t WEAPONDOG = 12;

@@ -1,5 +1,6 @@
 #include "play/kv_sound.h"
 
+#include <cinttypes>
 #include <cstring>
 
 #include "actors/kv_actor.h"
@@ -322,7 +323,7 @@ bool SD_SoundCanStart(soundid_t sound)
     }
     if (sound >= NUMSOUNDS)
     {
-        FatalError("Illegal sound number, sound number = %d\n", sound);
+        FatalError("Illegal sound number, sound number = %" PRId32 "\n", sound);
     }
     if (sound < 0 || SD_SoundLump(sound) < 0)
     {

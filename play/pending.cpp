@@ -1,5 +1,4 @@
 // Functions of this subsystem that other modules already call, until their modules are built.
-// The names the menus and the statistics pages show for the eleven uniform colours.
 #include "play/kv_battle.h"
 #include "play/kv_cheat.h"
 #include "play/kv_cmd.h"
@@ -57,8 +56,6 @@ void ClearPlayerTargets(actor_t *)
 void ApplyPlayerCommand(actor_t *)
 {
 }
-
-int32_t gravity = 30000;
 
 actor_t *lastplayermissile = nullptr;
 
@@ -247,11 +244,6 @@ void DrawMessages()
 }
 
 int32_t specialteam = 0;
-
-// The names the menus and the statistics pages show for the eleven uniform colours.
-const char *const colornames[NUMUNIFORMCOLOURS] = {
-    "Grey", "Brown", "Black", "Tan", "Red", "Olive", "Blue", "White", "Green", "Purple", "Orange",
-};
 
 actor_t *RevivePlayer(int32_t, int32_t, int32_t, actor_t *)
 {

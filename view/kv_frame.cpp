@@ -427,7 +427,7 @@ void DrawPositionReadout()
     for (int32_t i = 0; i < 3; i++)
     {
         char text[12];
-        UL_FormatString(text, sizeof(text), "%X", values[i]);
+        UL_FormatString(text, sizeof(text), "%" PRIX32, values[i]);
         penx = 296;
         peny = 16 + 6 * i;
         DrawPropString(text);

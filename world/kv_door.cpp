@@ -1,5 +1,6 @@
 #include "world/kv_door.h"
 
+#include <cinttypes>
 #include <cstring>
 #include <initializer_list>
 
@@ -238,7 +239,7 @@ void CheckDoorIndex(int32_t index)
 {
     if (index < 0 || index >= doornum || doors[index] == nullptr)
     {
-        FatalError("No door %d on this level\n", index);
+        FatalError("No door %" PRId32 " on this level\n", index);
     }
 }
 
@@ -267,7 +268,7 @@ void SpawnDoor(int32_t x, int32_t y, int32_t lock, int32_t type)
     auto *door = static_cast<door_t *>(Z_LevelMalloc(sizeof(door_t), PU_LEVEL, nullptr));
     if (door == nullptr)
     {
-        FatalError("SpawnDoor: Failed on allocation of door %d ", doornum);
+        FatalError("SpawnDoor: Failed on allocation of door %" PRId32 " ", doornum);
     }
     memset(door, 0, sizeof(*door));
     int32_t index = doornum;
@@ -372,7 +373,7 @@ void FixDoors()
         }
         if (!fixed)
         {
-            FatalError("FixDoors: Couldn't fix up area at x=%d y=%d\n", x, y);
+            FatalError("FixDoors: Couldn't fix up area at x=%" PRId32 " y=%" PRId32 "\n", x, y);
         }
         if (door->lock == LOCK_TRIGGER)
         {
@@ -390,7 +391,7 @@ int32_t FindDoor(int32_t x, int32_t y)
             return i;
         }
     }
-    FatalError("Could not find a door at x=%d y=%d\n", x, y);
+    FatalError("Could not find a door at x=%" PRId32 " y=%" PRId32 "\n", x, y);
 }
 
 void ForEachLinkedDoor(int32_t index, void (*function)(int32_t door))
@@ -630,7 +631,8 @@ void LoadDoorBlock(const uint8_t *block, int32_t size)
     int32_t num = size / DOORRECORDBYTES;
     if (size < 0 || num != doornum)
     {
-        FatalError("Different number of Doors when trying to load a game\ndoornum=%d num=%d",
+        FatalError("Different number of Doors when trying to load a game\ndoornum=%" PRId32
+                   " num=%" PRId32,
                    doornum, num);
     }
     for (int32_t i = 0; i < doornum; i++)

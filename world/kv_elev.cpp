@@ -1,5 +1,6 @@
 #include "world/kv_elev.h"
 
+#include <cinttypes>
 #include <cstdlib>
 #include <cstring>
 
@@ -77,7 +78,8 @@ void FindCarDoor(int32_t index, int32_t carx, int32_t cary, int16_t *door, int16
         }
     }
     // Without a door the car could never be called or left.
-    FatalError("Elevator %d has no door beside its car at x=%d y=%d\n", index + 1, carx, cary);
+    FatalError("Elevator %" PRId32 " has no door beside its car at x=%" PRId32 " y=%" PRId32 "\n",
+               index + 1, carx, cary);
 }
 
 void MoveCarContents(int32_t fromx, int32_t fromy, int32_t tox, int32_t toy)
@@ -415,7 +417,7 @@ void LoadElevatorBlock(const uint8_t *block, int32_t size)
     int32_t count = size / ELEVATORRECORDBYTES;
     if (size < 0 || count > MAXELEVATORS)
     {
-        FatalError("Too many elevators in the saved game: %d\n", count);
+        FatalError("Too many elevators in the saved game: %" PRId32 "\n", count);
     }
     ResetElevators();
     elevatorcount = count;
@@ -437,7 +439,7 @@ void LoadElevatorBlock(const uint8_t *block, int32_t size)
         // Car tiles index the map; a damaged record must not reach outside it.
         if (!IsInsideMap(e->sx, e->sy) || !IsInsideMap(e->dx, e->dy))
         {
-            FatalError("Elevator %d of the saved game is damaged\n", i + 1);
+            FatalError("Elevator %" PRId32 " of the saved game is damaged\n", i + 1);
         }
     }
 }

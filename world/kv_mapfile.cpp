@@ -35,7 +35,8 @@ void CheckMapNumber(int mapnumber, const char *function)
 {
     if (mapnumber < 0 || mapnumber >= NUMMAPS)
     {
-        FatalError("%s: map number %d is outside 0..%d.", function, mapnumber, NUMMAPS - 1);
+        FatalError("%s: map number %d is outside 0..%" PRId32 ".", function, mapnumber,
+                   NUMMAPS - 1);
     }
 }
 
@@ -488,8 +489,9 @@ int GetNextMap(int tilex, int tiley)
     int next = info & 0xFF;
     if (next >= NUMMAPS)
     {
-        FatalError("GetNextMap : The exit at %d,%d on map %d leads to map %d, outside 0..%d.", x, y,
-                   static_cast<int>(gamestate.level), next, NUMMAPS - 1);
+        FatalError("GetNextMap : The exit at %d,%d on map %d leads to map %d, outside 0..%" PRId32
+                   ".",
+                   x, y, static_cast<int>(gamestate.level), next, NUMMAPS - 1);
     }
     return next;
 }

@@ -1,5 +1,6 @@
 #include "world/kv_pushwall.h"
 
+#include <cinttypes>
 #include <cstring>
 #include <initializer_list>
 
@@ -51,7 +52,7 @@ void CheckPushWallIndex(int32_t index)
 {
     if (index < 0 || index >= pwallnum || pushwalls[index] == nullptr)
     {
-        FatalError("No push wall %d on this level\n", index);
+        FatalError("No push wall %" PRId32 " on this level\n", index);
     }
 }
 
@@ -100,7 +101,7 @@ int32_t FindPushWallArea(int32_t x, int32_t y, int32_t dir)
             return area;
         }
     }
-    FatalError("Cannot find an area number for tile at x=%d y=%d\n", x, y);
+    FatalError("Cannot find an area number for tile at x=%" PRId32 " y=%" PRId32 "\n", x, y);
 }
 
 // Calls visit(tilex, tiley) for every tile the wall's square overlaps.
@@ -427,8 +428,10 @@ void PlacePushWalls()
             bool movewall = MoveWallValue(v, &dir, &turbo);
             if (movewall && tilegrid[x][y] == 0)
             {
-                FatalError(turbo ? "You have to place a turbomovewall icon on a wall at x=%d y=%d"
-                                 : "You have to place a movewall icon on a wall at x=%d y=%d",
+                FatalError(turbo ? "You have to place a turbomovewall icon on a wall at x=%" PRId32
+                                   " y=%" PRId32
+                                 : "You have to place a movewall icon on a wall at x=%" PRId32
+                                   " y=%" PRId32,
                            x, y);
             }
             if (tilegrid[x][y] == 0)
@@ -446,7 +449,7 @@ void PlacePushWalls()
                 if (info != 0)
                 {
                     FatalError("You cannot link a pushwall which has no direction associated\n "
-                               "with it at x=%d y=%d\n",
+                               "with it at x=%" PRId32 " y=%" PRId32 "\n",
                                x, y);
                 }
                 tilegrid[x][y] = static_cast<uint16_t>(pwallnum);
@@ -471,7 +474,7 @@ int32_t FindPushWall(int32_t x, int32_t y)
             return i;
         }
     }
-    FatalError("Could not find a push wall at x=%d y=%d\n", x, y);
+    FatalError("Could not find a push wall at x=%" PRId32 " y=%" PRId32 "\n", x, y);
 }
 
 void LinkPushWalls()
@@ -510,12 +513,15 @@ void LinkPushWalls()
             bool found = IsInsideMap(tx, ty) && touchplateat[tx][ty] != 0;
             if (!found)
             {
-                FatalError(!movewall ? "tried to link a pushwall at x=%d y=%d to a non-existent "
+                FatalError(!movewall ? "tried to link a pushwall at x=%" PRId32 " y=%" PRId32
+                                       " to a non-existent "
                                        "touchplate\n"
-                           : turbo   ? "tried to link a turbomovewall at x=%d y=%d to a "
-                                       "non-existent touchplate\n"
-                                     : "tried to link a movewall at x=%d y=%d to a non-existent "
-                                       "touchplate\n",
+                           : turbo ? "tried to link a turbomovewall at x=%" PRId32 " y=%" PRId32
+                                     " to a "
+                                     "non-existent touchplate\n"
+                                   : "tried to link a movewall at x=%" PRId32 " y=%" PRId32
+                                     " to a non-existent "
+                                     "touchplate\n",
                            x, y);
             }
             Link_To_Touchplate(
@@ -641,7 +647,8 @@ void LoadPushWallBlock(const uint8_t *block, int32_t size)
     int32_t num = size / PWALLRECORDBYTES;
     if (size < 0 || num != pwallnum)
     {
-        FatalError("Different number of Push Walls when trying to load a game\npwallnum=%d num=%d",
+        FatalError("Different number of Push Walls when trying to load a game\npwallnum=%" PRId32
+                   " num=%" PRId32,
                    pwallnum, num);
     }
     for (int32_t i = 0; i < pwallnum; i++)
@@ -660,7 +667,7 @@ void LoadPushWallBlock(const uint8_t *block, int32_t size)
         if (!InRange(tx, 1, MAPSIZE - 2) || !InRange(ty, 1, MAPSIZE - 2) || dir > PW_ANYDIR ||
             (speed != 2 && speed != 4) || !InRange(state, PW_IDLE, PW_MOVING))
         {
-            FatalError("Push wall %d of the saved game is damaged\n", i);
+            FatalError("Push wall %" PRId32 " of the saved game is damaged\n", i);
         }
         actorat[pw->tilex][pw->tiley] = nullptr;
         mapseen[pw->tilex][pw->tiley] = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -282,9 +283,9 @@ void ListLevelFile(const std::string &path, const uint8_t *header, std::string *
     maplist_t list;
     ReadMapDirectory(&list, path.c_str());
     uint32_t version = ReadLE32(header + 4);
-    AppendLine(listing, "%s: level file %.3s version %u.%u, %d map%s\n", BaseName(path).c_str(),
-               reinterpret_cast<const char *>(header), version >> 8, version & 0xFF, list.count,
-               Plural(list.count));
+    AppendLine(listing, "%s: level file %.3s version %" PRIu32 ".%" PRIu32 ", %d map%s\n",
+               BaseName(path).c_str(), reinterpret_cast<const char *>(header), version >> 8,
+               version & 0xFF, list.count, Plural(list.count));
     AppendLine(listing, "slot  name                     song  checksum\n");
     for (int i = 0; i < list.count; i++)
     {

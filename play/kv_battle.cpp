@@ -1,0 +1,3 @@
+#include "play/kv_battle.h"
+
+int32_t gravity = 30000;
