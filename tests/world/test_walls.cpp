@@ -188,7 +188,7 @@ TEST_F(Walls, HidingSpotsFillTheirTableAndOneMoreIsFatal)
 
 TEST(WallLumps, AWallLumpThatDoesNotFitTheWallWordIsFatal)
 {
-    ResetGameForTest();
+    ResetGameGlobals();
     TempDir dir;
     // 1020 lumps before the walls: WALLSTRT is lump 1020, so wall 3 is lump 1023.
     OpenTestArchive(dir, TestArchiveLumps(1020));
@@ -203,7 +203,7 @@ TEST(WallLumps, AWallLumpThatDoesNotFitTheWallWordIsFatal)
 
 TEST(WallLumps, AWallRangeCutShortIsFatal)
 {
-    ResetGameForTest();
+    ResetGameGlobals();
     TempDir dir;
     std::vector<MkLump> lumps = {{"EXITSTRT", {}}, {"ELEVSTRT", {}}, {"WALLSTRT", {}}};
     for (int i = 1; i <= 5; i++)
