@@ -62,10 +62,16 @@ std::vector<MkLump> SampleArchiveLumps()
     uint32_t directory = ReadLE32(&bytes[8]);
     for (uint32_t i = 0; i < count; i++)
     {
-        const uint8_t *entry = &bytes.at(directory + 16 * static_cast<size_t>(i) + 15) - 15;
-        uint32_t position = ReadLE32(entry);
-        uint32_t size = ReadLE32(entry + 4);
-        std::string name(reinterpret_cast<const char *>(entry + 8), 8);
+        size_t entry = directory + 16 * static_cast<size_t>(i);
+        EXPECT_LE(entry + 16, bytes.size()) << "directory entry " << i;
+        if (entry + 16 > bytes.size())
+        {
+            break;
+        }
+        uint32_t position = ReadLE32(&bytes[entry]);
+        uint32_t size = ReadLE32(&bytes[entry + 4]);
+        EXPECT_LE(static_cast<size_t>(position) + size, bytes.size()) << "lump " << i;
+        std::string name(reinterpret_cast<const char *>(&bytes[entry + 8]), 8);
         name = name.substr(0, name.find('\0'));
         lumps.push_back({name, std::vector<uint8_t>(bytes.begin() + position,
                                                     bytes.begin() + position + size)});

@@ -15,6 +15,7 @@
 #include "world/kv_area.h"
 #include "world/kv_cache.h"
 #include "world/kv_door.h"
+#include "world/kv_pushwall.h"
 #include "world/kv_setup.h"
 #include "world/kv_static.h"
 #include "world/kv_touch.h"
@@ -61,6 +62,8 @@ void ResetGameGlobals()
     memset(activeareas, 0, sizeof(activeareas));
     memset(doors, 0, sizeof(doors));
     doornum = 0;
+    memset(pushwalls, 0, sizeof(pushwalls));
+    pwallnum = 0;
     wallcells[0].which = WHICH_WALL;
     wallcells[0].flags = 0;
     levelfloors = 1;

@@ -47,7 +47,9 @@ void ViewTest::SetUp()
     currentshade = identityshade;
     drawbuffer = drawpagestart;
     hudflags = 0;
-    SetViewSize(LARGESTVIEWSIZE);
+    // The level set-up draws the play screen at viewsize.
+    viewsize = LARGESTVIEWSIZE;
+    SetViewSize(viewsize);
     static uint8_t identity[MINSHADEROWS * SHADEROWBYTES];
     for (int32_t r = 0; r < MINSHADEROWS; r++)
     {

@@ -762,7 +762,11 @@ struct SpriteSceneTest : ViewTest
     void Load(const std::string &text)
     {
         std::string error;
+        int32_t first = firstshapelump, last = lastshapelump;
         ASSERT_TRUE(LoadViewScene(text, &error)) << error;
+        // The level set-up takes the sample's sprite range; these tests draw their own.
+        firstshapelump = first;
+        lastshapelump = last;
     }
 
     void Place(std::vector<std::pair<int32_t, int32_t>> positions)
