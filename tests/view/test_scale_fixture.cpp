@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "core/kv_bytes.h"
+#include "core/kv_config.h"
 #include "core/kv_gamestate.h"
 #include "core/kv_util.h"
 #include "core/kv_vid.h"
 #include "core/kv_wad.h"
-#include "core/kv_config.h"
 #include "kv_testarchive.h"
 #include "view/kv_cast.h"
 #include "view/kv_shade.h"
