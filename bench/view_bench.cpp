@@ -20,10 +20,10 @@
 
 #include "actors/kv_actor.h"
 #include "actors/kv_states.h"
-#include "core/kv_clock.h"
 #include "core/kv_vid.h"
 #include "core/kv_wad.h"
 #include "core/kv_config.h"
+#include "kv_fakeclock.h"
 #include "kv_viewscene.h"
 #include "view/kv_cast.h"
 #include "view/kv_floor.h"
@@ -39,15 +39,6 @@ namespace
 {
 constexpr int32_t ANGLES = 64;
 constexpr int32_t ROUNDS = 15;
-
-uint32_t StandingClock()
-{
-    return 0;
-}
-
-void NoSleep(uint32_t)
-{
-}
 
 struct scene_t
 {
@@ -206,10 +197,13 @@ int64_t DrawnPixels()
 int main()
 {
     StartViewSceneData();
-    SetClockSource(StandingClock, NoSleep);
+    StartFakeClock();
+    fakeclock.frozen = true;
     bobbingon = 0;
     viewdetailshift = 0;
-    SetViewSize(LARGESTVIEWSIZE);
+    // The level set-up draws the play screen at viewsize.
+    viewsize = LARGESTVIEWSIZE;
+    SetViewSize(viewsize);
     printf("view %" PRId32 " x %" PRId32 ", %d angles, median of %d rounds\n", viewwidth,
            viewheight, ANGLES, ROUNDS);
     printf("%-28s %8s %8s %9s %8s %8s %11s %12s %7s\n", "scene", "cast ms", "walls ms", "planes ms",

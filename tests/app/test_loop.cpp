@@ -25,6 +25,7 @@
 #include "view/kv_viewtab.h"
 #include "world/kv_setup.h"
 #include "world/kv_touch.h"
+#include "kv_fakeclock.h"
 
 namespace
 {
@@ -60,16 +61,6 @@ void RecordTic(actor_t *)
 
 const state_t recordstates[] = {{0, 5, 0, TH_Stand, 0, 0, 0}};
 
-// The frame's wait reads this clock, which only the test moves.
-uint32_t FrozenClock()
-{
-    return 0;
-}
-
-void NoSleep(uint32_t)
-{
-}
-
 class WorldTicTest : public ::testing::Test
 {
   protected:
@@ -93,7 +84,9 @@ class WorldTicTest : public ::testing::Test
         SetActorState(actor, &recordstates[0]);
         AddToActiveList(actor);
 
-        SetClockSource(FrozenClock, NoSleep);
+        // The frame's wait reads this clock, which only the test moves.
+        StartFakeClock();
+        fakeclock.frozen = true;
         RunState = RUN_PLAYING;
         controlsstarted = 1;
         gamepaused = 0;
@@ -120,7 +113,7 @@ class WorldTicTest : public ::testing::Test
         maxtimelimit = 0;
         timelimit = -1;
         RunState = RUN_TITLES;
-        SetClockSource(nullptr, nullptr);
+        StopFakeClock();
     }
 
     // The frame's wait will find the clock this many tics past the last command tic executed.
@@ -255,17 +248,6 @@ TEST_F(WorldTicTest, MaximumCapsTheCountdownAndTheLimitKillsThePlayer)
 namespace
 {
 // A clock that stands still between the test's own steps.
-uint32_t fakemilliseconds = 0;
-
-uint32_t FakeClock()
-{
-    return fakemilliseconds;
-}
-
-void FakeSleep(uint32_t ms)
-{
-    fakemilliseconds += ms;
-}
 
 class GameKeyTest : public ::testing::Test
 {
@@ -278,7 +260,7 @@ class GameKeyTest : public ::testing::Test
         const char *files[] = {KORV_DATA_DIR "/ashfall.wad", nullptr};
         W_InitFiles(files);
         VL_SetupPage();
-        SetClockSource(FakeClock, FakeSleep);
+        StartFakeClock();
         memset(keystate, 0, sizeof(keystate));
         memset(buttonpoll, 0, sizeof(buttonpoll));
         localplayerstate = &playerstates[0];
@@ -297,7 +279,7 @@ class GameKeyTest : public ::testing::Test
 
     void TearDown() override
     {
-        SetClockSource(nullptr, nullptr);
+        StopFakeClock();
         battleactive = 0;
         endgameprompt = 0;
         memset(keystate, 0, sizeof(keystate));

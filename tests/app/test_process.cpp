@@ -11,6 +11,7 @@
 #include "play/kv_playr.h"
 #include "kv_testsupport.h"
 #include "program_fixture.h"
+#include "kv_fakeclock.h"
 
 namespace
 {
@@ -131,10 +132,9 @@ namespace
 {
 // The clock of the quit run: it moves on with every read and sleep, and once the screen is
 // open it puts a quit event in the queue, as closing the window would.
-uint32_t quitclockms = 0;
 bool quitpushed = false;
 
-uint32_t QuitClock()
+void QuitClock()
 {
     if (!quitpushed && SDL_WasInit(SDL_INIT_VIDEO) != 0)
     {
@@ -143,12 +143,7 @@ uint32_t QuitClock()
         event.type = SDL_QUIT;
         quitpushed = SDL_PushEvent(&event) == 0;
     }
-    return quitclockms++;
-}
-
-void QuitSleep(uint32_t ms)
-{
-    quitclockms += ms;
+    fakeclock.now++;
 }
 } // namespace
 
@@ -166,7 +161,8 @@ TEST(Program, QuitEventExitsWith42WithoutWritingTheSettings)
         }
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        SetClockSource(QuitClock, QuitSleep);
+        StartFakeClock();
+        fakeclock.onread = QuitClock;
         SetCommandLine({"korv", "QUIET", "DEMOEXIT"});
         SDL_main(commandargcount, commandargs);
         _exit(126);

@@ -28,22 +28,16 @@
 #include "view/kv_frame.h"
 #include "world/kv_mapfile.h"
 #include "world/kv_setup.h"
+#include "kv_fakeclock.h"
 
 namespace
 {
-uint32_t fakemilliseconds = 0;
-// A key is pressed once the waits have slept this long (0: never).
+// A key is pressed once the clock reaches this (0: never).
 uint32_t keypressms = 0;
 
-uint32_t FakeClock()
+void PressKeyInTime()
 {
-    return fakemilliseconds;
-}
-
-void FakeSleep(uint32_t ms)
-{
-    fakemilliseconds += ms;
-    if (keypressms != 0 && fakemilliseconds >= keypressms)
+    if (keypressms != 0 && fakeclock.now >= keypressms)
     {
         lastkeycode = 57;
         keypressms = 0;
@@ -83,7 +77,8 @@ class GameStateTest : public ::testing::Test
         W_InitFiles(files);
         smallfontdata = US_CacheFont("smallfont", PU_STATIC);
         activefont = smallfontdata;
-        SetClockSource(FakeClock, FakeSleep);
+        StartFakeClock();
+        fakeclock.onsleep = PressKeyInTime;
         keypressms = 0;
         presents = 0;
         VL_SetPresentHook(CountPresent);
@@ -123,7 +118,7 @@ class GameStateTest : public ::testing::Test
         memcpy(thinkfunctions, savedthinks, sizeof(savedthinks));
         ResetActorLists();
         Z_PurgeTagRange(PU_LEVEL, PU_LEVELEND);
-        SetClockSource(nullptr, nullptr);
+        StopFakeClock();
         basepalette = nullptr;
         controlsstarted = 0;
         RunState = RUN_TITLES;
@@ -254,7 +249,7 @@ TEST_F(GameStateTest, DefeatedBossShowsItsScreenUntilAKeyExceptOnLevel30)
         gamestate.level = c.level;
         presents = 0;
         lastpresented.clear();
-        keypressms = fakemilliseconds + 5000;
+        keypressms = fakeclock.now + 5000;
         Turn(RUN_BOSS_DEFEATED);
         EXPECT_EQ(RunState, RUN_PLAYING) << c.level;
         EXPECT_EQ(gamestate.level, 1) << c.level;

@@ -3,35 +3,20 @@
 #include "core/kv_clock.h"
 #include "core/kv_in.h"
 #include "kv_testsupport.h"
+#include "kv_fakeclock.h"
 
 namespace
 {
-uint32_t fakenow = 0;
-uint32_t fakeslept = 0;
-
-uint32_t FakeClock()
-{
-    return fakenow;
-}
-
-void FakeSleep(uint32_t ms)
-{
-    fakenow += ms;
-    fakeslept += ms;
-}
-
 struct FakeClockTest : ::testing::Test
 {
     void SetUp() override
     {
-        fakenow = 5000;
-        fakeslept = 0;
-        SetClockSource(FakeClock, FakeSleep);
+        StartFakeClock(5000);
         SetGameClock(0);
     }
     void TearDown() override
     {
-        SetClockSource(nullptr, nullptr);
+        StopFakeClock();
     }
 };
 } // namespace
@@ -39,19 +24,19 @@ struct FakeClockTest : ::testing::Test
 TEST_F(FakeClockTest, CountsThirtyFiveTicsASecondFromTheBase)
 {
     SetGameClock(100);
-    fakenow += 1000;
+    fakeclock.now += 1000;
     EXPECT_EQ(ReadGameClock(), 135);
-    fakenow += 28; // 1028 ms is 35.98 tics: the count truncates
+    fakeclock.now += 28; // 1028 ms is 35.98 tics: the count truncates
     EXPECT_EQ(ReadGameClock(), 135);
-    fakenow += 1;
+    fakeclock.now += 1;
     EXPECT_EQ(ReadGameClock(), 136);
 }
 
 TEST_F(FakeClockTest, SurvivesTheMillisecondCounterWrapping)
 {
-    fakenow = 0xFFFFFF00u;
+    fakeclock.now = 0xFFFFFF00u;
     SetGameClock(7);
-    fakenow += 1000; // wraps past zero
+    fakeclock.now += 1000; // wraps past zero
     EXPECT_EQ(ReadGameClock(), 42);
 }
 
@@ -59,7 +44,7 @@ TEST_F(FakeClockTest, LongRunsDoNotWrapTheProduct)
 {
     // 40 hours: milliseconds times 35 passes 32 bits after about 34 hours.
     SetGameClock(0);
-    fakenow += 40u * 3600u * 1000u;
+    fakeclock.now += 40u * 3600u * 1000u;
     EXPECT_EQ(ReadGameClock(), 40 * 3600 * 35);
 }
 
@@ -87,16 +72,15 @@ TEST_F(FakeClockTest, ProfileClockIsAbsent)
 TEST_F(FakeClockTest, DelaysGoThroughTheSleepSeam)
 {
     DelayMilliseconds(16);
-    EXPECT_EQ(fakeslept, 16u);
+    EXPECT_EQ(fakeclock.slept, 16u);
     EXPECT_EQ(ReadMilliseconds(), 5016u);
 }
 
 namespace
 {
-void KeyAfterOneSecond(uint32_t ms)
+void KeyAfterOneSecond()
 {
-    FakeSleep(ms);
-    if (fakeslept >= 1000)
+    if (fakeclock.slept >= 1000)
     {
         lastkeycode = 30;
     }
@@ -105,7 +89,7 @@ void KeyAfterOneSecond(uint32_t ms)
 
 TEST_F(FakeClockTest, WaitTenthsEndsAtAKeyAndKeepsIt)
 {
-    SetClockSource(FakeClock, KeyAfterOneSecond);
+    fakeclock.onsleep = KeyAfterOneSecond;
     int32_t start = ReadGameClock();
     WaitTenthsOrKey(30);
     EXPECT_EQ(ReadGameClock() - start, 35);

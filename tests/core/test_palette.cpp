@@ -6,26 +6,17 @@
 #include "core/kv_sqrt.h"
 #include "core/kv_vid.h"
 #include "kv_testsupport.h"
+#include "kv_fakeclock.h"
 
 namespace
 {
 std::vector<std::vector<uint8_t>> coloursseen;
-uint32_t fakenow = 0;
 
 void RecordColours(const uint8_t *colours)
 {
     coloursseen.emplace_back(colours, colours + 768);
 }
 
-uint32_t FakeClock()
-{
-    return fakenow;
-}
-
-void FakeSleep(uint32_t ms)
-{
-    fakenow += ms;
-}
 
 std::vector<uint8_t> RampPalette()
 {
@@ -47,8 +38,7 @@ struct PaletteTest : ::testing::Test
         }
         gammaindex = 0;
         palettefaded = 0;
-        fakenow = 0;
-        SetClockSource(FakeClock, FakeSleep);
+        StartFakeClock();
         std::vector<uint8_t> black(768, 0);
         VL_SetGammaPalette(black.data());
         coloursseen.clear();
@@ -57,7 +47,7 @@ struct PaletteTest : ::testing::Test
     void TearDown() override
     {
         VL_SetColoursHook(nullptr);
-        SetClockSource(nullptr, nullptr);
+        StopFakeClock();
     }
 };
 } // namespace
@@ -122,7 +112,7 @@ TEST_F(PaletteTest, TenStepFadeSetsTenPalettesThenTheSolidColour)
     std::vector<uint8_t> palette = RampPalette();
     VL_SetGammaPalette(palette.data());
     coloursseen.clear();
-    uint32_t before = fakenow;
+    uint32_t before = fakeclock.now;
 
     VL_FadeToColour(0, 255, 0, 0, 0, 10);
 
@@ -141,12 +131,12 @@ TEST_F(PaletteTest, TenStepFadeSetsTenPalettesThenTheSolidColour)
     }
     EXPECT_EQ(coloursseen[10], std::vector<uint8_t>(768, 0));
     EXPECT_EQ(palettefaded, 1);
-    EXPECT_EQ(fakenow - before, 16u * 11u); // one sleep before the read-back and one per step
+    EXPECT_EQ(fakeclock.now - before, 16u * 11u); // one sleep before the read-back and one per step
 
     coloursseen.clear();
     VL_FadeToColour(0, 255, 0, 0, 0, 10);
     EXPECT_TRUE(coloursseen.empty()) << "a second fade-out must do nothing";
-    EXPECT_EQ(fakenow - before, 16u * 11u);
+    EXPECT_EQ(fakeclock.now - before, 16u * 11u);
 
     VL_FadeToPalette(0, 255, palette.data(), 4);
     EXPECT_EQ(coloursseen.size(), 5u);

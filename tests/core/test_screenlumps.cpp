@@ -13,7 +13,8 @@
 #include "kv_testsupport.h"
 #include "lib/mk_fonts.h"
 #include "lib/mk_pics.h"
-#include "lib/mk_wad.h"
+#include "kv_testarchive.h"
+#include "kv_fakeclock.h"
 
 namespace
 {
@@ -43,11 +44,7 @@ struct ScreenLumps : ::testing::Test
     }
     void Open(std::vector<MkLump> lumps)
     {
-        std::vector<uint8_t> archive = WriteArchive(lumps);
-        std::string path = dir.File("test.wad");
-        SaveWholeFile(path.c_str(), archive.data(), static_cast<int32_t>(archive.size()));
-        const char *files[] = {path.c_str(), nullptr};
-        W_InitFiles(files);
+        OpenTestArchive(dir, lumps);
     }
     uint8_t At(int32_t x, int32_t y) const
     {
@@ -184,15 +181,6 @@ TEST_F(ScreenLumps, TheSampleDataSetLoadsEveryScreenLump)
 
 namespace
 {
-uint32_t fakenow = 0;
-uint32_t FakeClock()
-{
-    return fakenow;
-}
-void FakeSleep(uint32_t ms)
-{
-    fakenow += ms;
-}
 
 void QueueKeys(std::initializer_list<int32_t> codes)
 {
@@ -222,11 +210,11 @@ struct EditLoop : ::testing::Test
         VL_ClearBuffer(drawbuffer, BACKGROUND);
         keyqueuehead = keyqueuetail = 0;
         memset(keystate, 0, sizeof(keystate));
-        SetClockSource(FakeClock, FakeSleep);
+        StartFakeClock();
     }
     void TearDown() override
     {
-        SetClockSource(nullptr, nullptr);
+        StopFakeClock();
     }
 };
 } // namespace

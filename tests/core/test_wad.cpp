@@ -8,7 +8,9 @@
 #include "core/kv_gamestate.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
+#include "kv_testarchive.h"
 #include "kv_testsupport.h"
+#include "lib/mk_wad.h"
 
 namespace
 {
@@ -23,24 +25,16 @@ void Put32(std::string &s, size_t at, int32_t v)
     WriteLE32(reinterpret_cast<uint8_t *>(&s[at]), static_cast<uint32_t>(v));
 }
 
-// Header, data, then the directory: the layout the generator writes.
+// Written by the generator's archive writer; kept as text for the damage done to it.
 std::string BuildArchive(const std::vector<RawLump> &lumps)
 {
-    std::string file(12, '\0');
-    memcpy(&file[0], "IWAD", 4);
-    std::string directory;
+    std::vector<MkLump> written;
     for (const RawLump &lump : lumps)
     {
-        std::string entry(16, '\0');
-        Put32(entry, 0, static_cast<int32_t>(file.size()));
-        Put32(entry, 4, static_cast<int32_t>(lump.data.size()));
-        memcpy(&entry[8], lump.name.data(), lump.name.size());
-        directory += entry;
-        file += lump.data;
+        written.push_back({lump.name, std::vector<uint8_t>(lump.data.begin(), lump.data.end())});
     }
-    Put32(file, 4, static_cast<int32_t>(lumps.size()));
-    Put32(file, 8, static_cast<int32_t>(file.size()));
-    return file + directory;
+    std::vector<uint8_t> bytes = WriteArchive(written);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 size_t EntryOffset(const std::string &archive, int entry)
@@ -48,15 +42,9 @@ size_t EntryOffset(const std::string &archive, int entry)
     return ReadLE32(reinterpret_cast<const uint8_t *>(archive.data() + 8)) + 16 * entry;
 }
 
-void InitFrom(std::vector<std::string> paths)
+void InitFrom(const std::vector<std::string> &paths)
 {
-    std::vector<const char *> list;
-    for (const std::string &p : paths)
-    {
-        list.push_back(p.c_str());
-    }
-    list.push_back(nullptr);
-    W_InitFiles(list.data());
+    OpenLumpFiles(paths);
 }
 
 std::string CachedText(const char *name)

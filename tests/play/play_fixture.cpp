@@ -4,9 +4,12 @@
 
 #include "actors/kv_actor.h"
 #include "core/kv_clock.h"
-#include "core/kv_in.h"
-#include "core/kv_gamestate.h"
 #include "core/kv_config.h"
+#include "core/kv_gamestate.h"
+#include "core/kv_in.h"
+#include "core/kv_zone.h"
+#include "kv_fakeclock.h"
+#include "kv_testreset.h"
 #include "kv_viewscene.h"
 #include "play/kv_battle.h"
 #include "play/kv_playr.h"
@@ -15,22 +18,9 @@
 #include "world/kv_setup.h"
 #include "world/kv_static.h"
 
-uint32_t testms = 0;
-
 namespace
 {
-uint16_t planes[3][PLANEWORDS];
 door_t testdoor;
-
-uint32_t TestClock()
-{
-    return testms;
-}
-
-void TestSleep(uint32_t ms)
-{
-    testms += ms;
-}
 } // namespace
 
 void SetTestTic(int32_t tic)
@@ -40,58 +30,29 @@ void SetTestTic(int32_t tic)
 
 void PlayTest::SetUp()
 {
-    StartTestZones();
     StartViewSceneData();
-    SetClockSource(TestClock, TestSleep);
-    testms = 1000;
+    StartFakeClock(1000);
     SetGameClock(0);
     DefaultMainSettings();
-    ResetActorLists();
+    ResetGameGlobals();
     for (int32_t p = 0; p < 3; p++)
     {
-        memset(planes[p], 0, sizeof(planes[p]));
-        levelplanes[p] = planes[p];
+        // Zone blocks, as a level load leaves them.
+        if (levelplanes[p] != nullptr)
+        {
+            Z_Free(levelplanes[p]);
+        }
+        Z_Malloc(PLANEBYTES, PU_STATIC, &levelplanes[p]);
+        memset(levelplanes[p], 0, PLANEBYTES);
     }
-    memset(tilegrid, 0, sizeof(tilegrid));
-    memset(actorat, 0, sizeof(actorat));
-    memset(staticat, 0, sizeof(staticat));
-    memset(activeareas, 0, sizeof(activeareas));
-    memset(doors, 0, sizeof(doors));
-    memset(eventkeystate, 0, sizeof(eventkeystate));
-    memset(keystate, 0, sizeof(keystate));
-    wallcells[0].which = WHICH_WALL;
-    wallcells[0].flags = 0;
-    levelfloors = 1;
-    levelmaxz = 32;
-    groundz = 0;
-    levelloading = 0;
-    gamestate = {};
-    battleactive = 0;
-    newgamestarted = 0;
-    consoleplayer = 0;
-    numplayers = 1;
-    localplayer = nullptr;
-    localplayerstate = &playerstates[0];
-    for (playerstate_t &ps : playerstates)
-    {
-        ps = {};
-    }
-    for (actor_t *&a : playerobjects)
-    {
-        a = nullptr;
-    }
-    mousepresent = 0;
-    mousedx = mousedy = 0;
-    mousebuttons = mousebuttonmask = 0;
-    joybuttons = 0;
-    pausekeyhit = 0;
 }
 
 void PlayTest::TearDown()
 {
-    SetClockSource(nullptr, nullptr);
+    StopFakeClock();
     for (int32_t p = 0; p < 3; p++)
     {
+        Z_Free(levelplanes[p]);
         levelplanes[p] = nullptr;
     }
     localplayer = nullptr;

@@ -18,6 +18,4 @@ struct PlayTest : ::testing::Test
     actor_t *Spawn(int32_t tilex, int32_t tiley, int32_t direction = 1, int32_t player = 0);
 };
 
-// A millisecond clock the tests set; ReadGameClock reads it.
-extern uint32_t testms;
 void SetTestTic(int32_t tic);

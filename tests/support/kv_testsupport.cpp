@@ -49,6 +49,23 @@ std::string TempDir::File(const char *name) const
     return path + "/" + name;
 }
 
+const TempDir &ProgramTempDir()
+{
+    static const pid_t owner = getpid();
+    static struct programdir_t
+    {
+        TempDir dir;
+        ~programdir_t()
+        {
+            if (getpid() != owner)
+            {
+                dir.path = "/nonexistent";
+            }
+        }
+    } programdir;
+    return programdir.dir;
+}
+
 void RedirectStdoutToStderr()
 {
     fflush(stdout);

@@ -16,6 +16,9 @@ struct TempDir
     std::string path;
     std::string File(const char *name) const;
 };
+// One temporary directory for the whole test program, removed at its end by this process
+// only (a death test's child leaves it).
+const TempDir &ProgramTempDir();
 
 // Runs statement in a death test with standard output sent to standard error, so the
 // expected text can be matched against what the fatal path prints.

@@ -5,10 +5,11 @@
 #include <cstring>
 
 #include "core/kv_clock.h"
+#include "core/kv_config.h"
 #include "core/kv_vid.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
-#include "core/kv_config.h"
+#include "kv_fakeclock.h"
 #include "play/kv_cmd.h"
 #include "play/kv_playr.h"
 #include "play/kv_weapon.h"
@@ -19,26 +20,10 @@
 #include "view/kv_shade.h"
 #include "view/kv_viewtab.h"
 
-namespace
-{
-uint32_t fakenow = 0;
-
-uint32_t FakeClock()
-{
-    return fakenow;
-}
-
-void FakeSleep(uint32_t ms)
-{
-    fakenow += ms;
-}
-} // namespace
-
 void ViewTest::SetUp()
 {
     StartViewSceneData();
-    fakenow = 0;
-    SetClockSource(FakeClock, FakeSleep);
+    StartFakeClock();
     SetGameClock(0);
     bobbingon = 0;
     gamepaused = 0;
@@ -47,7 +32,9 @@ void ViewTest::SetUp()
     currentshade = identityshade;
     drawbuffer = drawpagestart;
     hudflags = 0;
-    SetViewSize(LARGESTVIEWSIZE);
+    // The level set-up draws the play screen at viewsize.
+    viewsize = LARGESTVIEWSIZE;
+    SetViewSize(viewsize);
     static uint8_t identity[MINSHADEROWS * SHADEROWBYTES];
     for (int32_t r = 0; r < MINSHADEROWS; r++)
     {
@@ -79,7 +66,7 @@ void ViewTest::TearDown()
     UseSampleShading();
     ClearViewScene();
     drawbuffer = drawpagestart;
-    SetClockSource(nullptr, nullptr);
+    StopFakeClock();
 }
 
 void ViewTest::RenderWallsFrom(int32_t x, int32_t y, int32_t angle)

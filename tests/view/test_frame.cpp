@@ -21,6 +21,7 @@
 #include "view/kv_frame.h"
 #include "view/kv_viewtab.h"
 #include "world/kv_setup.h"
+#include "kv_fakeclock.h"
 
 namespace
 {
@@ -185,54 +186,39 @@ struct WaitTest : ViewTest
     }
 };
 
-uint32_t steppedms = 0;
-uint32_t sleeps = 0;
-uint32_t SteppedClock()
-{
-    return steppedms;
-}
-void SteppedSleep(uint32_t ms)
-{
-    steppedms += ms;
-    sleeps++;
-}
-
 TEST_F(WaitTest, WaitingSleepsUntilTheNextTic)
 {
-    steppedms = 0;
-    sleeps = 0;
-    SetClockSource(SteppedClock, SteppedSleep);
+    StartFakeClock();
     SetGameClock(0);
     frametic = 0;
     WaitForTics();
     EXPECT_EQ(elapsedtics, 1);
     EXPECT_EQ(frametic, 1);
     // One tic is 1000 / 35 ms; the wait slept through it rather than spinning on the clock.
-    EXPECT_GE(sleeps, 1u);
-    EXPECT_LE(sleeps, 29u);
-    steppedms += 5 * 1000 / 35 + 10;
+    EXPECT_GE(fakeclock.sleeps, 1u);
+    EXPECT_LE(fakeclock.sleeps, 29u);
+    fakeclock.now += 5 * 1000 / 35 + 10;
     WaitForTics();
     EXPECT_EQ(elapsedtics, 5);
 }
 
 TEST_F(WaitTest, ADemoStallAdvancesAtMostTenTicsAndSetsTheClockBack)
 {
-    steppedms = 0;
-    SetClockSource(SteppedClock, SteppedSleep);
+    StartFakeClock();
     SetGameClock(0);
     frametic = 0;
     for (uint8_t *flag : {&demoplayback, &demorecording})
     {
         *flag = 1;
         int32_t before = frametic;
-        steppedms += 1000;
+        fakeclock.now += 1000;
         WaitForTics();
         EXPECT_EQ(elapsedtics, 10);
         EXPECT_EQ(frametic, before + 10);
         EXPECT_EQ(ReadGameClock(), before + 10);
         *flag = 0;
     }
-    steppedms += 1000;
+    fakeclock.now += 1000;
     int32_t before = frametic;
     WaitForTics();
     EXPECT_EQ(elapsedtics, 35);

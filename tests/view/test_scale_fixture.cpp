@@ -3,11 +3,12 @@
 #include <cstring>
 
 #include "core/kv_bytes.h"
+#include "core/kv_config.h"
 #include "core/kv_gamestate.h"
 #include "core/kv_util.h"
 #include "core/kv_vid.h"
 #include "core/kv_wad.h"
-#include "core/kv_config.h"
+#include "kv_testarchive.h"
 #include "view/kv_cast.h"
 #include "view/kv_shade.h"
 #include "view/kv_viewtab.h"
@@ -74,29 +75,7 @@ testshape_t BlockShape(int32_t width, int32_t height, uint8_t colour, int16_t or
 
 int32_t OpenTestLumps(const TempDir &dir, const std::vector<testlump_t> &lumps)
 {
-    StartTestZones();
-    quietstartup = 1;
-    std::vector<uint8_t> file(12, 0);
-    memcpy(file.data(), "IWAD", 4);
-    std::vector<uint8_t> directory;
-    for (const testlump_t &lump : lumps)
-    {
-        uint8_t entry[16] = {};
-        WriteLE32(entry, static_cast<uint32_t>(file.size()));
-        WriteLE32(entry + 4, static_cast<uint32_t>(lump.data.size()));
-        memcpy(entry + 8, lump.name.data(), lump.name.size() < 8 ? lump.name.size() : 8);
-        directory.insert(directory.end(), entry, entry + 16);
-        file.insert(file.end(), lump.data.begin(), lump.data.end());
-    }
-    WriteLE32(&file[4], static_cast<uint32_t>(lumps.size()));
-    WriteLE32(&file[8], static_cast<uint32_t>(file.size()));
-    file.insert(file.end(), directory.begin(), directory.end());
-    std::string path = dir.File("test.wad");
-    SaveWholeFile(path.c_str(), file.data(), static_cast<int32_t>(file.size()));
-    static const char sample[] = KORV_DATA_DIR "/ashfall.wad";
-    const char *names[] = {sample, path.c_str(), nullptr};
-    W_InitFiles(names);
-    return numlumps - static_cast<int32_t>(lumps.size());
+    return OpenTestArchive(dir, lumps, SAMPLE_FIRST);
 }
 
 void SetScaleTestView(int32_t width, int32_t height)

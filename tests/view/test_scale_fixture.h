@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kv_testsupport.h"
+#include "lib/mk_art.h"
 
 struct testrun_t
 {
@@ -31,11 +32,7 @@ std::vector<uint8_t> ShapeBytes(const testshape_t &shape);
 // A width x height block of one colour: every column one run.
 testshape_t BlockShape(int32_t width, int32_t height, uint8_t colour, int16_t origsize = 64);
 
-struct testlump_t
-{
-    std::string name;
-    std::vector<uint8_t> data;
-};
+using testlump_t = MkLump;
 
 // Opens the sample archive followed by an archive of these lumps, so that tests of the view
 // that run later in the same program still find the sample; returns the first test lump.

@@ -29,6 +29,7 @@
 #include "world/kv_mwall.h"
 #include "world/kv_setup.h"
 #include "world/kv_static.h"
+#include "kv_fakeclock.h"
 
 namespace
 {
@@ -61,12 +62,6 @@ std::vector<testlump_t> SpriteLumps()
     return lumps;
 }
 
-uint32_t fixednow = 0;
-uint32_t FixedClock()
-{
-    return fixednow;
-}
-
 // The collection without walls: the view globals set by hand, every tile seen, no wall posts
 // in front. The viewer stands at the centre of tile (64, 64) facing east.
 struct CollectTest : ::testing::Test
@@ -97,8 +92,7 @@ struct CollectTest : ::testing::Test
         activehead = nullptr;
         activemaskedhead = nullptr;
         screensplat = nullptr;
-        fixednow = 0;
-        SetClockSource(FixedClock, nullptr);
+        StartFakeClock();
         SetGameClock(0);
     }
 
@@ -108,7 +102,7 @@ struct CollectTest : ::testing::Test
         activehead = nullptr;
         activemaskedhead = nullptr;
         localplayer = nullptr;
-        SetClockSource(nullptr, nullptr);
+        StopFakeClock();
         RestoreScaleTestShades();
     }
 
@@ -429,7 +423,7 @@ TEST_F(CollectTest, HeightFramesFollowTheEyeAboveTheObject)
 
 TEST_F(CollectTest, KindsAndShadesOfStaticsAndActors)
 {
-    fixednow = 0x1D5 * 1000 / TICRATE + 1;
+    fakeclock.now = 0x1D5 * 1000 / TICRATE + 1;
     int32_t clock = ReadGameClock();
     flickerlevel = 17;
     std::vector<static_t> statics = {Static(viewx + 3 * TILE, viewy, 1)};
@@ -762,7 +756,11 @@ struct SpriteSceneTest : ViewTest
     void Load(const std::string &text)
     {
         std::string error;
+        int32_t first = firstshapelump, last = lastshapelump;
         ASSERT_TRUE(LoadViewScene(text, &error)) << error;
+        // The level set-up takes the sample's sprite range; these tests draw their own.
+        firstshapelump = first;
+        lastshapelump = last;
     }
 
     void Place(std::vector<std::pair<int32_t, int32_t>> positions)

@@ -14,7 +14,7 @@
 #include "kv_viewtest.h"
 #include "lib/mk_art.h"
 #include "lib/mk_viewart.h"
-#include "lib/mk_wad.h"
+#include "kv_testarchive.h"
 #include "view/kv_frame.h"
 #include "view/kv_hud.h"
 #include "view/kv_viewtab.h"
@@ -83,11 +83,7 @@ void OpenArchiveWithTables(const TempDir &dir, const std::vector<uint8_t> &table
     std::vector<MkLump> lumps = {{"WALLSTRT", {}}, {"TABLES", tables}, {"NET1", {}}};
     std::string error;
     ASSERT_TRUE(MakeViewLumps(MakePalette(), &lumps, &error)) << error;
-    std::vector<uint8_t> bytes = WriteArchive(lumps);
-    std::string path = dir.File("tables.wad");
-    SaveWholeFile(path.c_str(), bytes.data(), static_cast<int32_t>(bytes.size()));
-    const char *files[] = {path.c_str(), nullptr};
-    W_InitFiles(files);
+    OpenTestArchive(dir, lumps);
 }
 
 TEST_F(ViewTables, BadCountsAndShortBlocksAreFatal)

@@ -8,61 +8,27 @@
 #include "core/kv_vid.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
+#include "kv_testarchive.h"
 #include "kv_testsupport.h"
 #include "kv_viewscene.h"
-#include "lib/mk_wad.h"
 #include "view/kv_frame.h"
 #include "view/kv_shade.h"
 #include "view/kv_viewtab.h"
 #include "world/kv_mapfile.h"
 #include "world/kv_setup.h"
 
-namespace
-{
-uint16_t planes[3][PLANEWORDS];
-
-void WriteBytes(const std::string &path, const std::vector<uint8_t> &bytes)
-{
-    FILE *f = fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << path;
-    fwrite(bytes.data(), 1, bytes.size(), f);
-    fclose(f);
-}
-
-} // namespace
-
 void OpenSampleArchive(const std::vector<MkLump> &front)
 {
-    StartTestZones();
-    quietstartup = 1;
-    // A fatal child exits through the static destructors; only this process removes the
-    // directory.
-    static const pid_t owner = getpid();
-    static struct frontdir_t
-    {
-        TempDir dir;
-        ~frontdir_t()
-        {
-            if (getpid() != owner)
-            {
-                dir.path = "/nonexistent";
-            }
-        }
-    } front_dir;
-    TempDir &dir = front_dir.dir;
+    // Each front archive under a name of its own: an opened file stays open.
     static int32_t serial = 0;
-    std::string wad = std::string(KORV_DATA_DIR) + "/ashfall.wad";
-    std::string extra;
-    std::vector<const char *> files;
+    std::vector<std::string> files;
     if (!front.empty())
     {
-        extra = dir.File(("front" + std::to_string(serial++) + ".wad").c_str());
-        WriteBytes(extra, WriteArchive(front));
-        files.push_back(extra.c_str());
+        std::string name = "front" + std::to_string(serial++) + ".wad";
+        files.push_back(WriteTestArchive(ProgramTempDir(), name.c_str(), front));
     }
-    files.push_back(wad.c_str());
-    files.push_back(nullptr);
-    W_InitFiles(files.data());
+    files.push_back(SampleArchivePath());
+    OpenLumpFiles(files);
     InitViewTables();
 }
 
@@ -73,10 +39,15 @@ void LoadSampleColourMaps()
 
 void MakeTestLevel()
 {
-    memset(planes, 0, sizeof(planes));
     for (int32_t p = 0; p < 3; p++)
     {
-        levelplanes[p] = planes[p];
+        // Zone blocks that a level load may free, but no purge of the level's tags.
+        if (levelplanes[p] != nullptr)
+        {
+            Z_Free(levelplanes[p]);
+        }
+        Z_Malloc(PLANEBYTES, PU_STATIC, &levelplanes[p]);
+        memset(levelplanes[p], 0, PLANEBYTES);
     }
     gamestate.level = 4;
     SetLevelIcons(levelicons_t());
@@ -84,15 +55,15 @@ void MakeTestLevel()
 
 void SetLevelIcons(const levelicons_t &icons)
 {
-    planes[PLANE_WALLS][0] = icons.floor;
-    planes[PLANE_WALLS][1] = icons.ceiling;
-    planes[PLANE_WALLS][2] = icons.darkness;
-    planes[PLANE_WALLS][3] = icons.fade;
-    planes[PLANE_SPRITES][0] = 90; // one floor
-    planes[PLANE_SPRITES][1] = icons.horizon;
-    planes[PLANE_SPRITES][2] = icons.fog;
-    planes[PLANE_SPRITES][3] = icons.lightsource;
-    planes[PLANE_SPRITES][4] = icons.lightning;
+    levelplanes[PLANE_WALLS][0] = icons.floor;
+    levelplanes[PLANE_WALLS][1] = icons.ceiling;
+    levelplanes[PLANE_WALLS][2] = icons.darkness;
+    levelplanes[PLANE_WALLS][3] = icons.fade;
+    levelplanes[PLANE_SPRITES][0] = 90; // one floor
+    levelplanes[PLANE_SPRITES][1] = icons.horizon;
+    levelplanes[PLANE_SPRITES][2] = icons.fog;
+    levelplanes[PLANE_SPRITES][3] = icons.lightsource;
+    levelplanes[PLANE_SPRITES][4] = icons.lightning;
 }
 
 std::vector<viewwindow_t> BuildViewWindows()

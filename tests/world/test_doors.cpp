@@ -118,7 +118,7 @@ TEST_F(DoorTest, OrientationFollowsTheNeighbours)
     for (const auto &c : cases)
     {
         SCOPED_TRACE(c.grid);
-        ResetGameForTest();
+        ResetGameGlobals();
         BuildRooms("", c.grid);
         int32_t door = FindDoor(2, 3);
         EXPECT_EQ(doors[door]->vertical, c.vertical);
@@ -416,7 +416,7 @@ TEST_F(DoorTest, MapErrorsAreFatal)
     // Open tiles north and south without an area code leave the door no area.
     EXPECT_FATAL(Build(MapText("D  wall 90\n_  wall 0\n", "P#_#\n.#D#\n.#_#\n")),
                  "FixDoors: Couldn't fix up area at x=3 y=3");
-    ResetGameForTest();
+    ResetGameGlobals();
     Build(MapText("", "P.\n"));
     EXPECT_FATAL(SpawnDoor(2, 2, 0, 5), "Illegal door value encountered");
 }
@@ -446,7 +446,7 @@ TEST_F(DoorTest, ALevelHoldsAtMost149Doors)
     };
     Build(MapText("D  wall 90\n", grid(9, 14)));
     EXPECT_EQ(doornum, 149);
-    ResetGameForTest();
+    ResetGameGlobals();
     EXPECT_FATAL(Build(MapText("D  wall 90\n", grid(10, 0))), "Too many doors on level!");
 }
 

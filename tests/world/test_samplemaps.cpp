@@ -35,7 +35,7 @@ struct SampleMaps : ::testing::Test
     std::string startcwd;
     void SetUp() override
     {
-        ResetGameForTest();
+        ResetGameGlobals();
         char here[4096];
         ASSERT_NE(getcwd(here, sizeof(here)), nullptr);
         startcwd = here;

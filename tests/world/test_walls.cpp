@@ -187,7 +187,7 @@ TEST_F(Walls, HidingSpotsFillTheirTableAndOneMoreIsFatal)
 
 TEST(WallLumps, AWallLumpThatDoesNotFitTheWallWordIsFatal)
 {
-    ResetGameForTest();
+    ResetGameGlobals();
     TempDir dir;
     // 1020 lumps before the walls: WALLSTRT is lump 1020, so wall 3 is lump 1023.
     OpenTestArchive(dir, TestArchiveLumps(1020));
@@ -202,7 +202,7 @@ TEST(WallLumps, AWallLumpThatDoesNotFitTheWallWordIsFatal)
 
 TEST(WallLumps, AWallRangeCutShortIsFatal)
 {
-    ResetGameForTest();
+    ResetGameGlobals();
     TempDir dir;
     std::vector<MkLump> lumps = {{"EXITSTRT", {}}, {"ELEVSTRT", {}}, {"WALLSTRT", {}}};
     for (int i = 1; i <= 5; i++)

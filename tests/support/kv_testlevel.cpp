@@ -1,0 +1,79 @@
+#include "kv_testlevel.h"
+
+#include <cstring>
+#include <vector>
+
+#include "core/kv_gamestate.h"
+#include "core/kv_launch.h"
+#include "core/kv_zone.h"
+#include "kv_testsupport.h"
+#include "lib/mk_mapsrc.h"
+#include "world/kv_mapfile.h"
+#include "world/kv_setup.h"
+
+std::string MapText(const std::string &legend, const std::string &grid, const std::string &settings)
+{
+    std::string text = "name Test\nslot 0\nfloor 1\nheight 1\ndarkness 0\n";
+    text += settings.find("sky") == std::string::npos ? "ceiling 1\n" : "";
+    text += settings;
+    text += "\nlegend\n#  wall 1\n.  wall 108\nP  wall 108 sprite 19\n" + legend + "\nend\n";
+    text += "grid\n" + grid + "end\n";
+    return text;
+}
+
+bool CompileTestMap(const std::string &text, MkMap *map, std::string *error)
+{
+    return CompileMapText(text, "test", map, error);
+}
+
+MkMap CompileTestMap(const std::string &text)
+{
+    MkMap map;
+    std::string error;
+    EXPECT_TRUE(CompileTestMap(text, &map, &error)) << error;
+    return map;
+}
+
+void LoadTestPlanes(const MkMap &map)
+{
+    for (int plane = 0; plane < 3; plane++)
+    {
+        if (levelplanes[plane] == nullptr)
+        {
+            Z_Malloc(PLANEBYTES, PU_LEVELSTRUCT, &levelplanes[plane]);
+        }
+        memcpy(levelplanes[plane], map.planes[plane].data(), PLANEBYTES);
+    }
+    planewidth = MAPSIZE;
+    planeheight = MAPSIZE;
+}
+
+void WriteTestLevelFile(const std::string &directory, const MkMap &map)
+{
+    std::vector<uint8_t> bytes;
+    std::string error;
+    MkMap placed = map;
+    placed.slot = gamestate.level;
+    ASSERT_TRUE(WriteLevelFile("KVL", {placed}, &bytes, &error)) << error;
+    std::string path = (directory.empty() ? std::string(".") : directory) + "/ASHFALL.KVL";
+    WriteTextFile(path, std::string(bytes.begin(), bytes.end()));
+}
+
+void BuildTestLevel(const MkMap &map, const std::string &directory)
+{
+    WriteTestLevelFile(directory, map);
+    if (directory.empty())
+    {
+        BuildLevel();
+        return;
+    }
+    // The level file of a launcher choice: the game reads it from that directory.
+    filechoice_t saved = gamelevelfile;
+    ASSERT_LT(directory.size(), sizeof(gamelevelfile.directory));
+    memset(&gamelevelfile, 0, sizeof(gamelevelfile));
+    memcpy(gamelevelfile.directory, directory.data(), directory.size());
+    memcpy(gamelevelfile.filename, "ASHFALL.KVL", 11);
+    gamelevelfile.usefile = 1;
+    BuildLevel();
+    gamelevelfile = saved;
+}

@@ -1,0 +1,77 @@
+#include "kv_testreset.h"
+
+#include <cstring>
+
+#include "actors/kv_actor.h"
+#include "core/kv_gamestate.h"
+#include "core/kv_in.h"
+#include "core/kv_launch.h"
+#include "core/kv_zone.h"
+#include "frontend/kv_savegame.h"
+#include "kv_testsupport.h"
+#include "play/kv_battle.h"
+#include "play/kv_demo.h"
+#include "play/kv_playr.h"
+#include "world/kv_area.h"
+#include "world/kv_cache.h"
+#include "world/kv_door.h"
+#include "world/kv_pushwall.h"
+#include "world/kv_setup.h"
+#include "world/kv_static.h"
+#include "world/kv_touch.h"
+
+void ResetGameGlobals()
+{
+    StartTestZones();
+    // The real view and loading-screen calls; nobody presses a key in a test.
+    InstallProgramCalls();
+
+    gamestate = {};
+    gamestate.randomindex = -1;
+    battleactive = 0;
+    restoringgame = 0;
+    newgamestarted = 0;
+    demorecording = 0;
+    demoplayback = 0;
+    lowmemorymode = 0;
+    networkgame = 0;
+    numplayers = 1;
+    consoleplayer = 0;
+    tilestatsoption = 0;
+    mapstatsoption = 0;
+    gamelevelfile.usefile = 0;
+
+    localplayer = nullptr;
+    localplayerstate = &playerstates[0];
+    memset(playerobjects, 0, sizeof(playerobjects));
+    memset(playerstates, 0, sizeof(playerstates));
+    memset(actorvars, 0, sizeof(*actorvars));
+    ResetActorLists();
+    staticlisthead = staticlisttail = nullptr;
+
+    memset(tilegrid, 0, sizeof(tilegrid));
+    memset(actorat, 0, sizeof(actorat));
+    memset(staticat, 0, sizeof(staticat));
+    memset(activeareas, 0, sizeof(activeareas));
+    memset(doors, 0, sizeof(doors));
+    doornum = 0;
+    memset(pushwalls, 0, sizeof(pushwalls));
+    pwallnum = 0;
+    wallcells[0].which = WHICH_WALL;
+    wallcells[0].flags = 0;
+    levelfloors = 1;
+    levelmaxz = 32;
+    groundz = 0;
+    levelloading = 0;
+    // Touchplates are counted until the touchplate module resets them with the level.
+    touchplatecount = 0;
+    memset(touchplateat, 0, sizeof(touchplateat));
+
+    memset(eventkeystate, 0, sizeof(eventkeystate));
+    memset(keystate, 0, sizeof(keystate));
+    mousepresent = 0;
+    mousedx = mousedy = 0;
+    mousebuttons = mousebuttonmask = 0;
+    joybuttons = 0;
+    pausekeyhit = 0;
+}
