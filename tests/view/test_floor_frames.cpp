@@ -112,6 +112,8 @@ TEST_F(FloorFrames, NothingOfTheViewIsLeftInEverySizeWithSkyOnAndOff)
                             "episode/05-ash-fog.map"})
     {
         Load(map);
+        // The in-view health and ammo icons go to screen places, not into the window.
+        playerstates[0].health = 0;
         for (int32_t size = 0; size < NUMVIEWSIZES; size++)
         {
             for (int32_t view = 0; view < 3; view++)

@@ -148,6 +148,8 @@ TEST_F(GoldenFrames, ARandomCameraSweepNeverDrawsOutsideTheWindow)
             movingwall |= pushwalls[i]->state == PW_PUSHED;
         }
         ASSERT_TRUE(movingdoor && movingwall) << map;
+        // The in-view health and ammo icons go to screen places, not into the window.
+        playerstates[0].health = 0;
         for (int32_t frame = 0; frame < 150; frame++)
         {
             // Anywhere on the floor (or in a doorway), any angle, pitch, size and detail.
