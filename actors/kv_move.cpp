@@ -10,13 +10,13 @@
 #include "actors/kv_spawn.h"
 #include "actors/kv_states.h"
 #include "actors/kv_thinks.h"
+#include "core/kv_angle.h"
 #include "core/kv_gamestate.h"
-#include "play/kv_sound.h"
 #include "core/kv_sqrt.h"
 #include "play/kv_battle.h"
 #include "play/kv_playr.h"
 #include "play/kv_pmove.h"
-#include "core/kv_angle.h"
+#include "play/kv_sound.h"
 #include "world/kv_area.h"
 #include "world/kv_door.h"
 #include "world/kv_mwall.h"
@@ -33,8 +33,8 @@ constexpr int32_t ENEMYSPEEDCAP = 0x2000;
 using movecheckfn_t = int32_t (*)(actor_t *, int32_t, int32_t, int32_t);
 
 constexpr movecheckfn_t complete_movement_check[] = {
-    CheckActorContacts, CheckOccupantCells, CheckStaticContacts, CheckMaskedWallContacts,
-    CheckDoorContacts,
+    CheckActorContacts,      CheckOccupantCells, CheckStaticContacts,
+    CheckMaskedWallContacts, CheckDoorContacts,
 };
 constexpr movecheckfn_t reduced_movement_check[] = {
     CheckOccupantCells,
@@ -146,8 +146,7 @@ int32_t ScanHalfSize(const actor_t *actor)
 }
 
 // Applies one other actor's contact; returns true when it blocks.
-bool ContactActor(actor_t *actor, actor_t *other, int32_t x, int32_t y, int32_t z,
-                  int32_t *answer)
+bool ContactActor(actor_t *actor, actor_t *other, int32_t x, int32_t y, int32_t z, int32_t *answer)
 {
     int32_t reach = ACTORREACH;
     const bool bladereach =
@@ -198,8 +197,8 @@ bool ContactActor(actor_t *actor, actor_t *other, int32_t x, int32_t y, int32_t 
                 other->link = actor;
                 other->temp2 = 4;
                 playerstate_t *ps = PlayerStateOf(other);
-                ps->heightoffset = static_cast<int16_t>(
-                    ps->heightoffset + 4 > 30 ? 30 : ps->heightoffset + 4);
+                ps->heightoffset =
+                    static_cast<int16_t>(ps->heightoffset + 4 > 30 ? 30 : ps->heightoffset + 4);
                 if (other->hitpoints <= 0)
                 {
                     other->flags |= 0x1000000;
@@ -233,8 +232,7 @@ bool ContactActor(actor_t *actor, actor_t *other, int32_t x, int32_t y, int32_t 
         if (IsRammer(actor->obclass) && other->obclass < 10 && other->obclass != actor->obclass &&
             !IsDying(other))
         {
-            if (actor->ticcount == 0 && actor->obclass != collectorobj &&
-                actor->obclass != diskobj)
+            if (actor->ticcount == 0 && actor->obclass != collectorobj && actor->obclass != diskobj)
             {
                 ApplyDamage(other, 5);
             }
@@ -332,7 +330,8 @@ int32_t CheckActorContacts(actor_t *actor, int32_t x, int32_t y, int32_t z)
     int32_t answer = MOVE_CLEAR;
     uint8_t areatried[AREASLOTS] = {};
     const int32_t half = ScanHalfSize(actor);
-    auto scanarea = [&](int32_t area) -> bool {
+    auto scanarea = [&](int32_t area) -> bool
+    {
         if (area <= 0 || area >= AREASLOTS || areatried[area])
         {
             return true;
@@ -652,7 +651,8 @@ int32_t CheckMaskedWallContacts(actor_t *actor, int32_t x, int32_t y, int32_t z)
         }
         return MOVE_CLEAR;
     }
-    auto lowrule = [&]() -> int32_t {
+    auto lowrule = [&]() -> int32_t
+    {
         if (cz < 64)
         {
             return z <= 64 ? MOVE_BLOCKED : MOVE_CLEAR;
@@ -730,8 +730,7 @@ int32_t CheckDoorContacts(actor_t *actor, int32_t x, int32_t y, int32_t z)
     {
         return MOVE_STOP;
     }
-    if (actorvars != nullptr && actorvars->gasactive &&
-        MapWord(PLANE_SPRITES, tx, ty) == 192)
+    if (actorvars != nullptr && actorvars->gasactive && MapWord(PLANE_SPRITES, tx, ty) == 192)
     {
         return MOVE_STOP;
     }
@@ -910,8 +909,7 @@ void MoveActor(actor_t *actor)
                 {
                     actor->momy = -actor->momy;
                 }
-                else if (TryMoveActor(actor, actor->x - actor->momx, actor->y + actor->momy,
-                                      newz))
+                else if (TryMoveActor(actor, actor->x - actor->momx, actor->y + actor->momy, newz))
                 {
                     actor->momx = -actor->momx;
                 }
@@ -963,8 +961,8 @@ void MoveActor(actor_t *actor)
     }
     else if (IsDying(actor))
     {
-        friction = (actor->state != nullptr && NextState(actor->state) == actor->state) ? 0x6000
-                                                                                         : 0xF000;
+        friction =
+            (actor->state != nullptr && NextState(actor->state) == actor->state) ? 0x6000 : 0xF000;
     }
     else
     {

@@ -1,6 +1,6 @@
 // Functions of this subsystem that other modules already call, until their modules are built.
-#include "actors/kv_boss.h"
 #include "actors/kv_actsave.h"
+#include "actors/kv_boss.h"
 #include "actors/kv_collector.h"
 #include "actors/kv_damage.h"
 #include "actors/kv_darkmonk.h"

@@ -6,26 +6,25 @@
 
 #include "actors/kv_actor.h"
 #include "actors/kv_effect.h"
+#include "app/kv_main.h"
 #include "core/kv_bytes.h"
 #include "core/kv_clock.h"
+#include "core/kv_config.h"
 #include "core/kv_draw.h"
 #include "core/kv_font.h"
 #include "core/kv_in.h"
-#include "app/kv_main.h"
+#include "core/kv_launch.h"
 #include "core/kv_pal.h"
 #include "core/kv_rand.h"
-#include "play/kv_sound.h"
 #include "core/kv_util.h"
 #include "core/kv_vid.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
 #include "frontend/kv_battlemenu.h"
 #include "frontend/kv_cine.h"
-#include "core/kv_config.h"
 #include "frontend/kv_cp.h"
 #include "frontend/kv_death.h"
 #include "frontend/kv_endgame.h"
-#include "core/kv_launch.h"
 #include "frontend/kv_menu.h"
 #include "frontend/kv_menubuf.h"
 #include "frontend/kv_savegame.h"
@@ -33,15 +32,16 @@
 #include "frontend/kv_shot.h"
 #include "frontend/kv_titles.h"
 #include "play/kv_battle.h"
+#include "play/kv_chat.h"
 #include "play/kv_cheat.h"
 #include "play/kv_cmd.h"
 #include "play/kv_control.h"
 #include "play/kv_demo.h"
-#include "play/kv_chat.h"
 #include "play/kv_msg.h"
 #include "play/kv_net.h"
 #include "play/kv_playr.h"
 #include "play/kv_server.h"
+#include "play/kv_sound.h"
 #include "play/kv_weapon.h"
 #include "view/kv_automap.h"
 #include "view/kv_floor.h"
@@ -69,7 +69,6 @@ void ResetLevelClock()
     gamestate.leveltime = 0;
     gamestate.framecount = 0;
 }
-
 
 namespace
 {

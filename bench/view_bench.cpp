@@ -20,9 +20,9 @@
 
 #include "actors/kv_actor.h"
 #include "actors/kv_states.h"
+#include "core/kv_config.h"
 #include "core/kv_vid.h"
 #include "core/kv_wad.h"
-#include "core/kv_config.h"
 #include "kv_fakeclock.h"
 #include "kv_viewscene.h"
 #include "view/kv_cast.h"

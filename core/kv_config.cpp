@@ -8,13 +8,13 @@
 #include <string>
 
 #include "core/kv_bytes.h"
-#include "core/kv_in.h"
 #include "core/kv_gamestate.h"
+#include "core/kv_in.h"
+#include "core/kv_launch.h"
 #include "core/kv_screen.h"
 #include "core/kv_script.h"
 #include "core/kv_util.h"
 #include "core/kv_zone.h"
-#include "core/kv_launch.h"
 
 int32_t musicmode = 6, fxmode = 6, musicvolume = 196, fxvolume = 196;
 int32_t numvoices = 8, numchannels = 2, numbits = 16, midiaddress = 0x330;

@@ -6,13 +6,13 @@
 
 #include <SDL/SDL.h>
 
+#include "core/kv_config.h"
 #include "core/kv_gamestate.h"
+#include "core/kv_launch.h"
 #include "core/kv_spbal.h"
 #include "core/kv_swift.h"
 #include "core/kv_util.h"
 #include "core/kv_vid.h"
-#include "core/kv_config.h"
-#include "core/kv_launch.h"
 
 static_assert(SDLK_LAST == SDLKEYMAPSIZE);
 

@@ -14,8 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/kv_in.h"
 #include "core/kv_gamestate.h"
+#include "core/kv_in.h"
 #include "core/kv_script.h"
 #include "core/kv_vid.h"
 #include "core/kv_zone.h"

@@ -1,4 +1,3 @@
 #pragma once
 // Level tally, high scores and battle statistics.
 #include <cstdint>
-

@@ -1,8 +1,8 @@
 // Functions and data of this subsystem that other modules already use, until their modules
 // are built.
+#include "core/kv_launch.h"
 #include "frontend/kv_battlemenu.h"
 #include "frontend/kv_loadscreen.h"
-#include "core/kv_launch.h"
 #include "frontend/kv_menu.h"
 #include "frontend/kv_menubuf.h"
 #include "frontend/kv_savegame.h"
@@ -86,7 +86,6 @@ void ShowBattleStats(int32_t)
 #include "frontend/kv_sndsetup.h"
 #include "frontend/kv_titles.h"
 
-
 uint8_t gameinprogress = 0;
 
 uint8_t canquickload = 0;
@@ -134,7 +133,6 @@ void CP_QuickSave()
 void CP_UndoQuickSave()
 {
 }
-
 
 void InitViolencePassword()
 {
@@ -211,4 +209,3 @@ void DrawBattlePlayerList()
 void CP_DrawBattleOptionsSummary(bool, int32_t, int32_t)
 {
 }
-

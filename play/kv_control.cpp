@@ -5,20 +5,20 @@
 
 #include "actors/kv_actor.h"
 #include "actors/kv_states.h"
+#include "core/kv_angle.h"
 #include "core/kv_clock.h"
-#include "core/kv_in.h"
+#include "core/kv_config.h"
 #include "core/kv_gamestate.h"
+#include "core/kv_in.h"
 #include "core/kv_spbal.h"
 #include "core/kv_sqrt.h"
 #include "core/kv_swift.h"
 #include "core/kv_util.h"
-#include "core/kv_config.h"
 #include "play/kv_battle.h"
 #include "play/kv_chat.h"
 #include "play/kv_cmd.h"
 #include "play/kv_playr.h"
 #include "play/kv_weapon.h"
-#include "core/kv_angle.h"
 
 uint8_t buttonpoll[NUMBUTTONTYPES];
 int32_t controlx = 0, controly = 0, controlangle = 0;
@@ -630,8 +630,8 @@ void PollControls()
     controlbuttons = 0;
     if (localplayer != nullptr && (localplayer->flags & FL_DYING))
     {
-        const bool asks = respawnready && (buttonpoll[bt_fire] || buttonpoll[bt_strafe] ||
-                                           buttonpoll[bt_use]);
+        const bool asks =
+            respawnready && (buttonpoll[bt_fire] || buttonpoll[bt_strafe] || buttonpoll[bt_use]);
         const bool hunted = battleactive && gamestate.battlemode == BATTLE_HUNTER &&
                             localplayerstate->team == specialteam;
         if (asks || hunted)

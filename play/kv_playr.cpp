@@ -5,12 +5,12 @@
 #include "actors/kv_effect.h"
 #include "actors/kv_spawn.h"
 #include "actors/kv_states.h"
+#include "core/kv_angle.h"
 #include "core/kv_gamestate.h"
 #include "core/kv_sqrt.h"
 #include "play/kv_battle.h"
 #include "play/kv_control.h"
 #include "play/kv_weapon.h"
-#include "core/kv_angle.h"
 #include "world/kv_area.h"
 #include "world/kv_mwall.h"
 #include "world/kv_setup.h"
@@ -107,8 +107,8 @@ void ResetPlayerState(playerstate_t *ps)
 void ResetPlayerWeapons(playerstate_t *ps)
 {
     const int32_t player = static_cast<int32_t>(ps - playerstates);
-    const bool armed = !battleactive || player < 0 || player >= MAXPLAYERS ||
-                       gamestate.armed[player] != 0;
+    const bool armed =
+        !battleactive || player < 0 || player >= MAXPLAYERS || gamestate.armed[player] != 0;
     if (InEluderMode())
     {
         ps->newweapon = ps->weapon = ps->missileweapon = WEAPONDOG;

@@ -8,9 +8,9 @@
 #include "actors/kv_move.h"
 #include "actors/kv_spawn.h"
 #include "actors/kv_states.h"
+#include "core/kv_angle.h"
 #include "core/kv_gamestate.h"
 #include "core/kv_rand.h"
-#include "play/kv_sound.h"
 #include "core/kv_sqrt.h"
 #include "play/kv_battle.h"
 #include "play/kv_cheat.h"
@@ -20,9 +20,9 @@
 #include "play/kv_items.h"
 #include "play/kv_playr.h"
 #include "play/kv_ridicule.h"
+#include "play/kv_sound.h"
 #include "play/kv_weapon.h"
 #include "world/kv_light.h"
-#include "core/kv_angle.h"
 #include "world/kv_mwall.h"
 #include "world/kv_setup.h"
 
@@ -607,8 +607,8 @@ void T_Player(actor_t *actor)
     }
     UpdateWeaponHeight(actor);
     const int32_t playernum = actor->counter;
-    const bool armed = !battleactive ||
-                       (playernum >= 0 && playernum < MAXPLAYERS && gamestate.armed[playernum]);
+    const bool armed =
+        !battleactive || (playernum >= 0 && playernum < MAXPLAYERS && gamestate.armed[playernum]);
     if (armed)
     {
         if (ps->weapondowntics == 1)
@@ -659,8 +659,8 @@ void T_Player(actor_t *actor)
         return;
     }
     const bool charged = ps->weapon == 11 || ps->weapon == 12;
-    const bool eluderdog = battleactive && gamestate.battlemode == BATTLE_ELUDER &&
-                           ps->weapon == 12;
+    const bool eluderdog =
+        battleactive && gamestate.battlemode == BATTLE_ELUDER && ps->weapon == 12;
     if (ps->buttonstate[bt_fire])
     {
         if (!eluderdog && charged)

@@ -4,15 +4,15 @@
 #include <cstring>
 
 #include "actors/kv_actor.h"
-#include "core/kv_in.h"
+#include "core/kv_config.h"
 #include "core/kv_gamestate.h"
+#include "core/kv_in.h"
 #include "core/kv_rand.h"
 #include "core/kv_sqrt.h"
 #include "core/kv_util.h"
 #include "core/kv_vid.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
-#include "core/kv_config.h"
 #include "play/kv_playr.h"
 #include "world/kv_cache.h"
 

@@ -15,6 +15,11 @@
 #include "core/kv_zone.h"
 #include "play/kv_cmd.h"
 #include "play/kv_playr.h"
+#include "view/kv_cast.h"
+#include "view/kv_floor.h"
+#include "view/kv_frame.h"
+#include "view/kv_scale.h"
+#include "view/kv_viewtab.h"
 #include "world/kv_door.h"
 #include "world/kv_light.h"
 #include "world/kv_mapfile.h"
@@ -22,11 +27,6 @@
 #include "world/kv_pushwall.h"
 #include "world/kv_setup.h"
 #include "world/kv_static.h"
-#include "view/kv_cast.h"
-#include "view/kv_floor.h"
-#include "view/kv_frame.h"
-#include "view/kv_scale.h"
-#include "view/kv_viewtab.h"
 
 int32_t automapzoom = 2;
 int32_t automapcolour = 8;
@@ -104,8 +104,8 @@ int32_t ShapeLump(int32_t shapenum)
 
 void DropUnresolved(int32_t tx, int32_t ty, int32_t which)
 {
-    LogSoftError("Unable to resolve actorat at x=%" PRId32 " y=%" PRId32 " which=%" PRId32 "\n",
-                 tx, ty, which);
+    LogSoftError("Unable to resolve actorat at x=%" PRId32 " y=%" PRId32 " which=%" PRId32 "\n", tx,
+                 ty, which);
 }
 } // namespace
 
@@ -142,8 +142,8 @@ void DrawMapWallTile(int32_t col, int32_t row, int32_t lump)
     {
         return;
     }
-    DrawScaledBlock(col, row, static_cast<const uint8_t *>(W_CacheLumpNum(lump, PU_CACHE,
-                                                                           nullptr, 1)));
+    DrawScaledBlock(col, row,
+                    static_cast<const uint8_t *>(W_CacheLumpNum(lump, PU_CACHE, nullptr, 1)));
 }
 
 void DrawMapAnimatedWall(int32_t col, int32_t row, int32_t slot)
@@ -496,9 +496,7 @@ void DrawFullMap()
 void FixMapSeenEdges()
 {
     const int32_t last = MAPSIZE - 1;
-    auto seen = [](int32_t x, int32_t y) {
-        return IsInsideMap(x, y) && mapseen[x][y] != 0;
-    };
+    auto seen = [](int32_t x, int32_t y) { return IsInsideMap(x, y) && mapseen[x][y] != 0; };
     for (int32_t x = 0; x < MAPSIZE; x++)
     {
         for (int32_t y = 0; y < MAPSIZE; y++)
@@ -524,8 +522,7 @@ void FixMapSeenEdges()
                 {
                     for (int32_t dy = -1; dy <= 1 && !fill; dy += 2)
                     {
-                        fill = seen(x + dx, y) && seen(x, y + dy) &&
-                               tilegrid[x + dx][y + dy] == 0;
+                        fill = seen(x + dx, y) && seen(x, y + dy) && tilegrid[x + dx][y + dy] == 0;
                     }
                 }
             }

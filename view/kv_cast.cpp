@@ -14,7 +14,6 @@ int32_t raydirx, raydiry;
 int32_t xtilestep, ytilestep;
 int32_t rayhitx, rayhity;
 
-
 namespace
 {
 // The info word of a multi-floor wall that means sky above it.

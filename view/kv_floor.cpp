@@ -4,13 +4,13 @@
 #include <cstring>
 
 #include "actors/kv_actor.h"
+#include "core/kv_config.h"
 #include "core/kv_draw.h"
 #include "core/kv_gamestate.h"
 #include "core/kv_util.h"
 #include "core/kv_vid.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
-#include "core/kv_config.h"
 #include "play/kv_playr.h"
 #include "view/kv_cast.h"
 #include "view/kv_frame.h"

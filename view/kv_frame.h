@@ -4,8 +4,8 @@
 #include <cstdint>
 
 // The shake timer lives with the elevators that start it; the frame counts it down.
-#include "world/kv_elev.h"
 #include "core/kv_clock.h"
+#include "world/kv_elev.h"
 
 // The view of this frame.
 extern int32_t viewx, viewy;

@@ -104,8 +104,7 @@ void PlotPlanes(uint8_t *page, int32_t x, int32_t y, int32_t width, int32_t rows
 }
 
 void PlotOnPages(int32_t drawpageonly, int32_t x, int32_t y, int32_t width, int32_t rows,
-                 int32_t skip, const uint8_t *planes, plotmode_t mode,
-                 const uint8_t *colourmap)
+                 int32_t skip, const uint8_t *planes, plotmode_t mode, const uint8_t *colourmap)
 {
     uint8_t *pages[3];
     int32_t n = HudPages(drawpageonly, pages);
@@ -118,8 +117,8 @@ void PlotOnPages(int32_t drawpageonly, int32_t x, int32_t y, int32_t width, int3
 void PlotPicture(const planarpic_t *picture, int32_t x, int32_t y, int32_t drawpageonly,
                  plotmode_t mode, const uint8_t *colourmap)
 {
-    PlotOnPages(drawpageonly, x, y, picture->width, picture->height, 0,
-                PlanarPicPixels(picture), mode, colourmap);
+    PlotOnPages(drawpageonly, x, y, picture->width, picture->height, 0, PlanarPicPixels(picture),
+                mode, colourmap);
 }
 
 const planarpic_t *HudPicture(const char *name)
@@ -179,7 +178,8 @@ int32_t WideAmmoIcon(const playerstate_t *ps, int32_t *shoticon)
 {
     int32_t w = ps->newweapon;
     *shoticon = -1;
-    bool missile = w >= MISSILEWEAPONS && w != NOAMMOWEAPON && gamestate.battleoptions[BO_AMMO] != 2;
+    bool missile =
+        w >= MISSILEWEAPONS && w != NOAMMOWEAPON && gamestate.battleoptions[BO_AMMO] != 2;
     if (!missile)
     {
         return 0;
@@ -269,8 +269,8 @@ void DrawHudPicRemapped(const planarpic_t *picture, int32_t x, int32_t y, int32_
     PlotPicture(picture, x, y, drawpageonly, PLOT_REMAPPED, colourmap);
 }
 
-void DrawHudPicRepeated(int32_t x, int32_t y, int32_t width, int32_t height,
-                        const uint8_t *planes, int32_t n, int32_t rightward, int32_t drawpageonly)
+void DrawHudPicRepeated(int32_t x, int32_t y, int32_t width, int32_t height, const uint8_t *planes,
+                        int32_t n, int32_t rightward, int32_t drawpageonly)
 {
     for (int32_t i = 0; i < n; i++)
     {
@@ -476,8 +476,8 @@ void DrawAmmoBar(int32_t drawpageonly)
     y += BOTTOMBARY;
     int32_t x = BOTTOMBARX;
     const planarpic_t *erase = hudpics.erase;
-    DrawHudPicRepeated(x + 300, y + 1, erase->width, erase->height, PlanarPicPixels(erase), 10,
-                       0, drawpageonly);
+    DrawHudPicRepeated(x + 300, y + 1, erase->width, erase->height, PlanarPicPixels(erase), 10, 0,
+                       drawpageonly);
     if (LocalDisarmed())
     {
         return;
@@ -487,8 +487,8 @@ void DrawAmmoBar(int32_t drawpageonly)
     if (wide >= 0)
     {
         DrawHudPicMasked(hudpics.weaponicons[wide], x + 284, y, drawpageonly);
-        DrawHudPicRepeated(x + 268, y + 1, erase->width, erase->height, PlanarPicPixels(erase),
-                           2, 0, drawpageonly);
+        DrawHudPicRepeated(x + 268, y + 1, erase->width, erase->height, PlanarPicPixels(erase), 2,
+                           0, drawpageonly);
         return;
     }
     const planarpic_t *icon = hudpics.weaponicons[shot];
@@ -516,8 +516,8 @@ void DrawInViewHealthAmmo()
     uint8_t *saved = drawbuffer;
     drawbuffer = drawpagestart;
     const planarpic_t *segment = hudpics.healthpics[SegmentPicture(hudlastsegments)];
-    DrawInViewPicRepeated(x + 4, r + 1, segment->width, segment->height,
-                          PlanarPicPixels(segment), hudlastsegments, 1);
+    DrawInViewPicRepeated(x + 4, r + 1, segment->width, segment->height, PlanarPicPixels(segment),
+                          hudlastsegments, 1);
     if (!LocalDisarmed())
     {
         int32_t shot;
@@ -530,8 +530,8 @@ void DrawInViewHealthAmmo()
         else
         {
             const planarpic_t *icon = hudpics.weaponicons[shot];
-            DrawInViewPicRepeated(x + 300, r + 1, icon->width, icon->height,
-                                  PlanarPicPixels(icon), localplayerstate->ammo, 0);
+            DrawInViewPicRepeated(x + 300, r + 1, icon->width, icon->height, PlanarPicPixels(icon),
+                                  localplayerstate->ammo, 0);
         }
     }
     drawbuffer = saved;
@@ -559,8 +559,7 @@ void DrawStatusBars(int32_t drawpageonly)
         DrawHealthBar(drawpageonly);
         if (demoplayback)
         {
-            DrawHudPicMasked(HudPicture("demo"), BOTTOMBARX + 148, BOTTOMBARY + 185,
-                             drawpageonly);
+            DrawHudPicMasked(HudPicture("demo"), BOTTOMBARX + 148, BOTTOMBARY + 185, drawpageonly);
         }
     }
     if (!(hudflags & HUD_TOPBAR) || localplayerstate == nullptr)
@@ -577,12 +576,10 @@ void DrawStatusBars(int32_t drawpageonly)
         {
             const font_t *savedfont = activefont;
             activefont = tinyfontdata;
-            DrawHudText(TOPBARX + 219, TOPBARY + 2, characterfirstnames[character],
-                        drawpageonly);
+            DrawHudText(TOPBARX + 219, TOPBARY + 2, characterfirstnames[character], drawpageonly);
             int32_t w, h;
             MeasurePropString(charactersurnames[character], &w, &h);
-            DrawHudText(TOPBARX + 260 - w, TOPBARY + 8, charactersurnames[character],
-                        drawpageonly);
+            DrawHudText(TOPBARX + 260 - w, TOPBARY + 8, charactersurnames[character], drawpageonly);
             activefont = savedfont;
         }
         FormatLives(localplayerstate->lives);

@@ -64,9 +64,8 @@ void DrawHudPicRows(int32_t x, int32_t y, int32_t width, int32_t rows, int32_t s
 void DrawHudPicRemapped(const planarpic_t *picture, int32_t x, int32_t y, int32_t drawpageonly,
                         const uint8_t *colourmap);
 // n copies 8 pixels apart, towards the right or the left.
-void DrawHudPicRepeated(int32_t x, int32_t y, int32_t width, int32_t height,
-                        const uint8_t *planes, int32_t n, int32_t rightward,
-                        int32_t drawpageonly);
+void DrawHudPicRepeated(int32_t x, int32_t y, int32_t width, int32_t height, const uint8_t *planes,
+                        int32_t n, int32_t rightward, int32_t drawpageonly);
 void DrawInViewPicRepeated(int32_t x, int32_t y, int32_t width, int32_t height,
                            const uint8_t *planes, int32_t n, int32_t rightward);
 void DrawPicIntoView(int32_t x, int32_t y, int32_t width, int32_t height, const uint8_t *planes);

@@ -5,7 +5,6 @@
 #include "actors/kv_actor.h"
 #include "core/kv_draw.h"
 #include "core/kv_gamestate.h"
-#include "play/kv_sound.h"
 #include "core/kv_util.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
@@ -13,6 +12,7 @@
 #include "play/kv_items.h"
 #include "play/kv_msg.h"
 #include "play/kv_playr.h"
+#include "play/kv_sound.h"
 #include "view/kv_hud.h"
 
 char scoretext[12] = "0";

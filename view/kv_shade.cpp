@@ -5,16 +5,16 @@
 #include <cstring>
 
 #include "actors/kv_actor.h"
+#include "core/kv_config.h"
 #include "core/kv_draw.h"
 #include "core/kv_gamestate.h"
 #include "core/kv_rand.h"
-#include "play/kv_sound.h"
 #include "core/kv_sqrt.h"
 #include "core/kv_util.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
-#include "core/kv_config.h"
 #include "play/kv_playr.h"
+#include "play/kv_sound.h"
 #include "view/kv_cast.h"
 #include "view/kv_floor.h"
 #include "view/kv_scale.h"

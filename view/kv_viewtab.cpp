@@ -3,6 +3,7 @@
 #include <cinttypes>
 
 #include "core/kv_bytes.h"
+#include "core/kv_config.h"
 #include "core/kv_draw.h"
 #include "core/kv_font.h"
 #include "core/kv_pal.h"
@@ -10,7 +11,6 @@
 #include "core/kv_vid.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
-#include "core/kv_config.h"
 #include "view/kv_frame.h"
 #include "view/kv_hud.h"
 

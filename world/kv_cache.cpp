@@ -6,13 +6,13 @@
 #include "actors/kv_states.h"
 #include "core/kv_gamestate.h"
 #include "core/kv_pal.h"
-#include "play/kv_sound.h"
 #include "core/kv_sort.h"
 #include "core/kv_vid.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
 #include "play/kv_battle.h"
 #include "play/kv_playr.h"
+#include "play/kv_sound.h"
 #include "world/kv_light.h"
 #include "world/kv_mapfile.h"
 #include "world/kv_setup.h"
@@ -174,7 +174,8 @@ void CacheVariantClass(int32_t obclass, int32_t variant)
         break;
     case gasgrate:
         SD_CacheSoundRange(97, 100);
-        SD_CacheSound(LocalCharacter() == 1 || LocalCharacter() == 3 ? SND_PLAYERCOUGHHIGH : SND_PLAYERCOUGH);
+        SD_CacheSound(LocalCharacter() == 1 || LocalCharacter() == 3 ? SND_PLAYERCOUGHHIGH
+                                                                     : SND_PLAYERCOUGH);
         break;
     default:
         break;
@@ -190,7 +191,6 @@ endianconverter_t ConverterForLump(int32_t lump)
     }
     return nullptr;
 }
-
 
 void NoLoadScreen()
 {

@@ -7,11 +7,11 @@
 #include "actors/kv_actor.h"
 #include "actors/kv_effect.h"
 #include "core/kv_bytes.h"
-#include "play/kv_sound.h"
 #include "core/kv_util.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
 #include "play/kv_msg.h"
+#include "play/kv_sound.h"
 #include "world/kv_area.h"
 #include "world/kv_cache.h"
 #include "world/kv_mwall.h"
@@ -41,16 +41,16 @@ struct doorpics_t
 
 // By door type; types 4..7 do not exist.
 constexpr doorpics_t doorpics[21] = {
-    {"RAMDOOR1", "SIDE8", "ABOVEW3"}, {"DOOR2", "SIDE8", "ABOVEW3"},
-    {"VXLDOOR1", "SIDE8", "ABOVEW3"}, {"VXLDOOR1", "SIDE8", "ABOVEW3"},
-    {nullptr, nullptr, nullptr},      {nullptr, nullptr, nullptr},
-    {nullptr, nullptr, nullptr},      {nullptr, nullptr, nullptr},
-    {"RAMDOOR1", "SIDE8", "ABOVEW3"}, {"DOOR2", "SIDE8", "ABOVEW3"},
-    {"SDOOR4", "SIDE8", "ABOVEW3"},   {"SDOOR4", "SIDE8", "ABOVEW3"},
-    {"EDOOR", "SIDE8", "ABOVEW3"},    {"VXLDOOR1", "SIDE8", "ABOVEW3"},
-    {"SDOOR4", "SIDE8", "ABOVEW3"},   {"SNDOOR", "SIDE16", "ABOVEW16"},
+    {"RAMDOOR1", "SIDE8", "ABOVEW3"},  {"DOOR2", "SIDE8", "ABOVEW3"},
+    {"VXLDOOR1", "SIDE8", "ABOVEW3"},  {"VXLDOOR1", "SIDE8", "ABOVEW3"},
+    {nullptr, nullptr, nullptr},       {nullptr, nullptr, nullptr},
+    {nullptr, nullptr, nullptr},       {nullptr, nullptr, nullptr},
+    {"RAMDOOR1", "SIDE8", "ABOVEW3"},  {"DOOR2", "SIDE8", "ABOVEW3"},
+    {"SDOOR4", "SIDE8", "ABOVEW3"},    {"SDOOR4", "SIDE8", "ABOVEW3"},
+    {"EDOOR", "SIDE8", "ABOVEW3"},     {"VXLDOOR1", "SIDE8", "ABOVEW3"},
+    {"SDOOR4", "SIDE8", "ABOVEW3"},    {"SNDOOR", "SIDE16", "ABOVEW16"},
     {"SNADOOR", "SIDE16", "ABOVEW16"}, {"SNKDOOR", "SIDE16", "ABOVEW16"},
-    {"TNDOOR", "SIDE17", "ABOVEW17"}, {"TNADOOR", "SIDE17", "ABOVEW17"},
+    {"TNDOOR", "SIDE17", "ABOVEW17"},  {"TNADOOR", "SIDE17", "ABOVEW17"},
     {"TNKDOOR", "SIDE17", "ABOVEW17"},
 };
 
@@ -196,8 +196,8 @@ void OpeningStep(door_t *door)
         }
         if (AreaActive(area1))
         {
-            door->soundhandle = SD_PlayAtSpot(SND_DOOROPEN, DoorCentre(door->tilex),
-                                              DoorCentre(door->tiley));
+            door->soundhandle =
+                SD_PlayAtSpot(SND_DOOROPEN, DoorCentre(door->tilex), DoorCentre(door->tiley));
         }
     }
     door->position += DOORSTEP;
@@ -398,10 +398,12 @@ void ForEachLinkedDoor(int32_t index, void (*function)(int32_t door))
 {
     CheckDoorIndex(index);
     function(index);
-    WalkGroup(index, [&](int32_t next) {
-        function(next);
-        return true;
-    });
+    WalkGroup(index,
+              [&](int32_t next)
+              {
+                  function(next);
+                  return true;
+              });
 }
 
 void LockDoorForTrigger(int32_t index)
@@ -426,10 +428,12 @@ void SetDoorGroupVisible(int32_t index)
         return;
     }
     tilevisible[doors[index]->tilex][doors[index]->tiley] = 1;
-    WalkGroup(index, [](int32_t next) {
-        tilevisible[doors[next]->tilex][doors[next]->tiley] = 1;
-        return true;
-    });
+    WalkGroup(index,
+              [](int32_t next)
+              {
+                  tilevisible[doors[next]->tilex][doors[next]->tiley] = 1;
+                  return true;
+              });
 }
 
 bool CheckDoorClear(int32_t index)
@@ -449,7 +453,8 @@ bool CheckDoorClear(int32_t index)
     if (IsInsideMap(before[0], before[1]))
     {
         actor_t *actor = OccupantActor(actorat[before[0]][before[1]]);
-        if (actor != nullptr && ((door->vertical ? actor->x : actor->y) + ACTORRADIUS) >> 16 >= tile)
+        if (actor != nullptr &&
+            ((door->vertical ? actor->x : actor->y) + ACTORRADIUS) >> 16 >= tile)
         {
             return false;
         }
@@ -457,7 +462,8 @@ bool CheckDoorClear(int32_t index)
     if (IsInsideMap(after[0], after[1]))
     {
         actor_t *actor = OccupantActor(actorat[after[0]][after[1]]);
-        if (actor != nullptr && ((door->vertical ? actor->x : actor->y) - ACTORRADIUS) >> 16 <= tile)
+        if (actor != nullptr &&
+            ((door->vertical ? actor->x : actor->y) - ACTORRADIUS) >> 16 <= tile)
         {
             return false;
         }

@@ -7,13 +7,13 @@
 #include "actors/kv_actor.h"
 #include "core/kv_bytes.h"
 #include "core/kv_rand.h"
-#include "play/kv_sound.h"
 #include "core/kv_util.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
 #include "play/kv_battle.h"
 #include "play/kv_demo.h"
 #include "play/kv_playr.h"
+#include "play/kv_sound.h"
 #include "world/kv_area.h"
 #include "world/kv_door.h"
 #include "world/kv_setup.h"
@@ -353,7 +353,8 @@ void UseElevatorSwitch(actor_t *user, int32_t index, int32_t sx, int32_t sy)
         return;
     }
     const door_t *adoor = doors[e->door1];
-    bool neara = std::abs(user->tilex - adoor->tilex) <= 1 && std::abs(user->tiley - adoor->tiley) <= 1;
+    bool neara =
+        std::abs(user->tilex - adoor->tilex) <= 1 && std::abs(user->tiley - adoor->tiley) <= 1;
     if (CallElevator(index, neara ? 1 : 0))
     {
         e->ticcount = 0;
@@ -397,7 +398,7 @@ void SaveElevatorBlock(uint8_t **block, int32_t *size)
     {
         const elevator_t *e = &elevators[i];
         uint8_t *out = *block + i * ELEVATORRECORDBYTES;
-        const int16_t words[10] = {e->sx, e->sy, e->dx, e->dy, e->esx,
+        const int16_t words[10] = {e->sx,  e->sy,  e->dx,  e->dy,    e->esx,
                                    e->esy, e->edx, e->edy, e->door1, e->door2};
         for (int32_t k = 0; k < 10; k++)
         {

@@ -6,6 +6,7 @@
 
 #include "actors/kv_actor.h"
 #include "core/kv_bytes.h"
+#include "core/kv_clock.h"
 #include "core/kv_util.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
@@ -15,7 +16,6 @@
 #include "world/kv_setup.h"
 #include "world/kv_static.h"
 #include "world/kv_touch.h"
-#include "core/kv_clock.h"
 
 int32_t arealightcount[48];
 switch_t switches[MAXSWITCHES];
@@ -111,7 +111,7 @@ struct animwallvalue_t
 };
 
 constexpr animwallvalue_t animwallvalues[] = {
-    {44, 44, 0, 41, 44},  {45, 45, 3, 42, 0},      {106, 107, 1, 90, 0},
+    {44, 44, 0, 41, 44},    {45, 45, 3, 42, 0},     {106, 107, 1, 90, 0},
     {224, 233, 4, 92, 233}, {242, 244, 14, 102, 0},
 };
 

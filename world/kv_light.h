@@ -45,7 +45,6 @@ struct animwallslot_t
 
 extern animwallslot_t animwallslots[NUMANIMWALLS];
 
-
 struct static_t;
 
 void LightSourceOn(int32_t tilex, int32_t tiley);

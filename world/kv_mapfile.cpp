@@ -8,10 +8,10 @@
 
 #include "core/kv_bytes.h"
 #include "core/kv_gamestate.h"
+#include "core/kv_launch.h"
 #include "core/kv_util.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
-#include "core/kv_launch.h"
 #include "play/kv_battle.h"
 
 uint16_t *levelplanes[3] = {nullptr, nullptr, nullptr};

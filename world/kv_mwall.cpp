@@ -5,11 +5,11 @@
 
 #include "actors/kv_actor.h"
 #include "core/kv_bytes.h"
-#include "play/kv_sound.h"
+#include "core/kv_clock.h"
 #include "core/kv_util.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
-#include "core/kv_clock.h"
+#include "play/kv_sound.h"
 #include "world/kv_area.h"
 #include "world/kv_cache.h"
 #include "world/kv_setup.h"
@@ -31,10 +31,10 @@ struct maskedvalue_t
 };
 
 constexpr maskedvalue_t maskedvalues[] = {
-    {157, 13, 0x2},  {158, 2, 0xF},   {159, 3, 0xF},    {160, 4, 0xF},   {162, 6, 0x3},
-    {163, 6, 0x2},   {164, 7, 0x3},   {165, 7, 0x2},    {166, 8, 0x3},   {167, 8, 0x2},
-    {168, 5, 0xB},   {169, 5, 0x80},  {170, 1, 0x60},   {171, 0, 0x42},  {172, 9, 0x80},
-    {173, 10, 0x80}, {174, 21, 0x2},  {175, 12, 0x402}, {176, 2, 0x80},  {177, 3, 0x80},
+    {157, 13, 0x2},  {158, 2, 0xF},    {159, 3, 0xF},    {160, 4, 0xF},  {162, 6, 0x3},
+    {163, 6, 0x2},   {164, 7, 0x3},    {165, 7, 0x2},    {166, 8, 0x3},  {167, 8, 0x2},
+    {168, 5, 0xB},   {169, 5, 0x80},   {170, 1, 0x60},   {171, 0, 0x42}, {172, 9, 0x80},
+    {173, 10, 0x80}, {174, 21, 0x2},   {175, 12, 0x402}, {176, 2, 0x80}, {177, 3, 0x80},
     {178, 4, 0x80},  {179, 11, 0x110},
 };
 
@@ -54,11 +54,11 @@ struct namedpictures_t
 };
 
 constexpr namedpictures_t namedpictures[] = {
-    {0, "PEEPMASK", "ABOVEM4A", "ABOVEM4"}, {1, "DOGMASK", "ABOVEM9", "ABOVEM4"},
-    {2, "MULTI1", "ABOVEM5A", "ABOVEM5"},   {3, "MULTI2", "ABOVEM5B", "ABOVEM5"},
-    {4, "MULTI3", "ABOVEM5C", "ABOVEM5"},   {5, "MASKED4", "ABOVEM4A", "ABOVEM4"},
-    {6, "MASKED1", "ABOVEM4A", "ABOVEM4"},  {7, "MASKED2", "ABOVEM4A", "ABOVEM4"},
-    {8, "MASKED3", "ABOVEM4A", "ABOVEM4"},  {9, "EXITARCH", "ABOVEM4A", "ABOVEM4"},
+    {0, "PEEPMASK", "ABOVEM4A", "ABOVEM4"},  {1, "DOGMASK", "ABOVEM9", "ABOVEM4"},
+    {2, "MULTI1", "ABOVEM5A", "ABOVEM5"},    {3, "MULTI2", "ABOVEM5B", "ABOVEM5"},
+    {4, "MULTI3", "ABOVEM5C", "ABOVEM5"},    {5, "MASKED4", "ABOVEM4A", "ABOVEM4"},
+    {6, "MASKED1", "ABOVEM4A", "ABOVEM4"},   {7, "MASKED2", "ABOVEM4A", "ABOVEM4"},
+    {8, "MASKED3", "ABOVEM4A", "ABOVEM4"},   {9, "EXITARCH", "ABOVEM4A", "ABOVEM4"},
     {10, "EXITARCA", "ABOVEM4A", "ABOVEM4"}, {11, "RAILING", nullptr, nullptr},
     {21, "ENTRARCH", "ABOVEM4A", "ABOVEM4"},
 };
@@ -72,15 +72,15 @@ struct platformpictures_t
 };
 
 constexpr platformpictures_t platformpictures[] = {
-    {0, 1, 3, 0, 0, 1, 3},                 // 12
-    {0, 1, 2, 0, 0, 1, 2},                 // 13
-    {-1, -1, 10, 0, -1, -1, 15},           // 14
-    {8, -1, -1, MW_ABOVEPLATFORM, 14, -1, -1},  // 15
-    {8, -1, 10, MW_ABOVEPLATFORM, 14, -1, 15},  // 16
-    {12, 7, 7, 0, -1, 15, 15},             // 17
-    {12, 7, 5, MW_UPPERPLATFORM, -1, 15, -1},   // 18
-    {4, 7, 5, MW_UPPERPLATFORM, 14, 15, -1},    // 19
-    {4, 7, 5, MW_UPPERPLATFORM, 14, 15, -1},    // 20
+    {0, 1, 3, 0, 0, 1, 3},                     // 12
+    {0, 1, 2, 0, 0, 1, 2},                     // 13
+    {-1, -1, 10, 0, -1, -1, 15},               // 14
+    {8, -1, -1, MW_ABOVEPLATFORM, 14, -1, -1}, // 15
+    {8, -1, 10, MW_ABOVEPLATFORM, 14, -1, 15}, // 16
+    {12, 7, 7, 0, -1, 15, 15},                 // 17
+    {12, 7, 5, MW_UPPERPLATFORM, -1, 15, -1},  // 18
+    {4, 7, 5, MW_UPPERPLATFORM, 14, 15, -1},   // 19
+    {4, 7, 5, MW_UPPERPLATFORM, 14, 15, -1},   // 20
 };
 
 bool WallAt(int32_t x, int32_t y)
@@ -182,7 +182,8 @@ void ShowBreak(int32_t index)
     SpawnAnimatedMaskedWall(index);
     if (restoringgame == 0)
     {
-        SD_PlayAtSpot(SND_MASKEDWALLBREAK, (wall->tilex << 16) + 0x8000, (wall->tiley << 16) + 0x8000);
+        SD_PlayAtSpot(SND_MASKEDWALLBREAK, (wall->tilex << 16) + 0x8000,
+                      (wall->tiley << 16) + 0x8000);
     }
 }
 
@@ -221,7 +222,8 @@ void CreateMaskedWall(int32_t x, int32_t y, int32_t type, uint16_t flags)
     {
         FatalError("Too many masked walls\n");
     }
-    auto *wall = static_cast<maskedwall_t *>(Z_LevelMalloc(sizeof(maskedwall_t), PU_LEVEL, nullptr));
+    auto *wall =
+        static_cast<maskedwall_t *>(Z_LevelMalloc(sizeof(maskedwall_t), PU_LEVEL, nullptr));
     if (wall == nullptr)
     {
         FatalError("CreateMaskedWall: Failed on allocation of masked wall %" PRId32, maskednum);

@@ -9,10 +9,10 @@
 #include "actors/kv_move.h"
 #include "core/kv_bytes.h"
 #include "core/kv_gamestate.h"
-#include "play/kv_sound.h"
 #include "core/kv_util.h"
 #include "core/kv_zone.h"
 #include "play/kv_msg.h"
+#include "play/kv_sound.h"
 #include "play/kv_weapon.h"
 #include "world/kv_area.h"
 #include "world/kv_setup.h"
@@ -30,7 +30,7 @@ constexpr int32_t STAT_SECRETTOTAL = 0;
 constexpr int32_t STAT_SECRETSFOUND = 3;
 
 // Unit momentum of each direction, north being decreasing y.
-constexpr int32_t dirsteps[8][2] = {{1, 0}, {1, -1}, {0, -1}, {-1, -1},
+constexpr int32_t dirsteps[8][2] = {{1, 0},  {1, -1}, {0, -1}, {-1, -1},
                                     {-1, 0}, {-1, 1}, {0, 1},  {1, 1}};
 
 bool InRange(int32_t v, int32_t low, int32_t high)
@@ -126,12 +126,14 @@ void EnterCells(pushwall_t *pw)
 
 void LeaveCells(pushwall_t *pw)
 {
-    ForEachCell(pw, [pw](int32_t tx, int32_t ty) {
-        if (actorat[tx][ty] == pw)
-        {
-            actorat[tx][ty] = nullptr;
-        }
-    });
+    ForEachCell(pw,
+                [pw](int32_t tx, int32_t ty)
+                {
+                    if (actorat[tx][ty] == pw)
+                    {
+                        actorat[tx][ty] = nullptr;
+                    }
+                });
 }
 
 void ConnectIfAreas(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
@@ -363,8 +365,7 @@ bool IsWallCellOccupant(int32_t x, int32_t y)
 
 } // namespace
 
-void SpawnPushWall(int32_t x, int32_t y, int32_t locked, int32_t texture, int32_t dir,
-                   int32_t kind)
+void SpawnPushWall(int32_t x, int32_t y, int32_t locked, int32_t texture, int32_t dir, int32_t kind)
 {
     if (pwallnum >= MAXPUSHWALLS)
     {

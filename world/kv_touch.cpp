@@ -418,8 +418,8 @@ void PlaceClocks()
             int32_t ty = link & 0xFF;
             if (!IsInsideMap(tx, ty))
             {
-                FatalError("The clock at x=%" PRId32 " y=%" PRId32
-                           " controls x=%" PRId32 " y=%" PRId32 ", outside the map",
+                FatalError("The clock at x=%" PRId32 " y=%" PRId32 " controls x=%" PRId32
+                           " y=%" PRId32 ", outside the map",
                            x, y, tx, ty);
             }
             triggerclock_t &clock = clocks[clockcount];
@@ -432,7 +432,8 @@ void PlaceClocks()
             {
                 int32_t nx = tx + step[0];
                 int32_t ny = ty + step[1];
-                if (IsInsideMap(nx, ny) && tilegrid[nx][ny] == 0 && MapWord(PLANE_INFO, nx, ny) != 0)
+                if (IsInsideMap(nx, ny) && tilegrid[nx][ny] == 0 &&
+                    MapWord(PLANE_INFO, nx, ny) != 0)
                 {
                     clock.endtime = ClockTime(MapWord(PLANE_INFO, nx, ny), false);
                     found = true;
@@ -653,8 +654,8 @@ void LoadTouchplates(const uint8_t *block, int32_t size)
                        i, records);
         }
         const uint8_t *p = block + TOUCHBLOCKHEADER + i * TOUCHACTIONBYTES;
-        auto *a = static_cast<touchaction_t *>(
-            Z_LevelMalloc(sizeof(touchaction_t), PU_LEVEL, nullptr));
+        auto *a =
+            static_cast<touchaction_t *>(Z_LevelMalloc(sizeof(touchaction_t), PU_LEVEL, nullptr));
         if (a == nullptr)
         {
             FatalError("LoadTouchplates: Failed on allocation of touchplates %" PRId32

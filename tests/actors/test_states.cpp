@@ -8,8 +8,8 @@
 #include "actors/kv_impact.h"
 #include "actors/kv_move.h"
 #include "actors/kv_states.h"
-#include "play/kv_weapon.h"
 #include "kv_testsupport.h"
+#include "play/kv_weapon.h"
 
 namespace
 {

@@ -3,19 +3,20 @@
 
 #include "actors/kv_actor.h"
 #include "actors/kv_states.h"
-#include "core/kv_clock.h"
-#include "core/kv_in.h"
 #include "app/kv_frameloop.h"
 #include "app/kv_gamekeys.h"
 #include "app/kv_gameloop.h"
 #include "app/kv_main.h"
+#include "core/kv_clock.h"
+#include "core/kv_config.h"
+#include "core/kv_in.h"
 #include "core/kv_vid.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
-#include "core/kv_config.h"
+#include "kv_fakeclock.h"
 #include "kv_testsupport.h"
-#include "play/kv_chat.h"
 #include "play/kv_battle.h"
+#include "play/kv_chat.h"
 #include "play/kv_cmd.h"
 #include "play/kv_control.h"
 #include "play/kv_demo.h"
@@ -25,7 +26,6 @@
 #include "view/kv_viewtab.h"
 #include "world/kv_setup.h"
 #include "world/kv_touch.h"
-#include "kv_fakeclock.h"
 
 namespace
 {

@@ -4,14 +4,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "core/kv_clock.h"
 #include "actors/kv_actor.h"
 #include "app/kv_main.h"
+#include "core/kv_clock.h"
 #include "core/kv_util.h"
-#include "play/kv_playr.h"
-#include "kv_testsupport.h"
-#include "program_fixture.h"
 #include "kv_fakeclock.h"
+#include "kv_testsupport.h"
+#include "play/kv_playr.h"
+#include "program_fixture.h"
 
 namespace
 {

@@ -5,20 +5,21 @@
 
 #include "actors/kv_actor.h"
 #include "actors/kv_states.h"
-#include "core/kv_clock.h"
-#include "core/kv_font.h"
-#include "core/kv_in.h"
 #include "app/kv_frameloop.h"
 #include "app/kv_gamekeys.h"
 #include "app/kv_gameloop.h"
 #include "app/kv_main.h"
+#include "core/kv_clock.h"
+#include "core/kv_config.h"
+#include "core/kv_font.h"
+#include "core/kv_in.h"
 #include "core/kv_pal.h"
 #include "core/kv_vid.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
-#include "core/kv_config.h"
 #include "frontend/kv_cp.h"
 #include "frontend/kv_savegame.h"
+#include "kv_fakeclock.h"
 #include "kv_testsupport.h"
 #include "play/kv_battle.h"
 #include "play/kv_cmd.h"
@@ -28,7 +29,6 @@
 #include "view/kv_frame.h"
 #include "world/kv_mapfile.h"
 #include "world/kv_setup.h"
-#include "kv_fakeclock.h"
 
 namespace
 {

@@ -5,9 +5,9 @@
 #include <string>
 #include <unistd.h>
 
-#include "core/kv_in.h"
-#include "core/kv_gamestate.h"
 #include "core/kv_config.h"
+#include "core/kv_gamestate.h"
+#include "core/kv_in.h"
 #include "kv_testsupport.h"
 
 // The tests chdir into a temporary directory, which the data directory "./" then names.

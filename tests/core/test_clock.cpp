@@ -2,8 +2,8 @@
 
 #include "core/kv_clock.h"
 #include "core/kv_in.h"
-#include "kv_testsupport.h"
 #include "kv_fakeclock.h"
+#include "kv_testsupport.h"
 
 namespace
 {

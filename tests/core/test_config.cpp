@@ -4,10 +4,10 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "core/kv_launch.h"
 #include "core/kv_screen.h"
 #include "core/kv_script.h"
 #include "core/kv_util.h"
-#include "core/kv_launch.h"
 #include "kv_settingstest.h"
 
 namespace

@@ -2,11 +2,11 @@
 #include <cstdio>
 #include <string>
 
+#include "core/kv_config.h"
 #include "core/kv_gamestate.h"
 #include "core/kv_spbal.h"
 #include "core/kv_swift.h"
 #include "core/kv_vid.h"
-#include "core/kv_config.h"
 #include "input_fixture.h"
 
 using ::testing::HasSubstr;

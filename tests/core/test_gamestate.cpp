@@ -77,8 +77,7 @@ gamestate_t FixtureState()
     return g;
 }
 
-const std::string fixturepath =
-    std::string(KORV_SOURCE_DIR) + "/tests/core/golden/gamestate.hex";
+const std::string fixturepath = std::string(KORV_SOURCE_DIR) + "/tests/core/golden/gamestate.hex";
 } // namespace
 
 TEST(GameStateRecord, WritesTheFixtureWithPaddingZeroed)

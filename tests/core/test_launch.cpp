@@ -1,8 +1,8 @@
 #include <cstring>
 #include <string>
 
-#include "core/kv_util.h"
 #include "core/kv_launch.h"
+#include "core/kv_util.h"
 #include "kv_settingstest.h"
 
 namespace

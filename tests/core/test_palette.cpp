@@ -5,8 +5,8 @@
 #include "core/kv_pal.h"
 #include "core/kv_sqrt.h"
 #include "core/kv_vid.h"
-#include "kv_testsupport.h"
 #include "kv_fakeclock.h"
+#include "kv_testsupport.h"
 
 namespace
 {
@@ -16,7 +16,6 @@ void RecordColours(const uint8_t *colours)
 {
     coloursseen.emplace_back(colours, colours + 768);
 }
-
 
 std::vector<uint8_t> RampPalette()
 {

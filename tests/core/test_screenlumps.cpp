@@ -5,16 +5,16 @@
 #include "core/kv_clock.h"
 #include "core/kv_draw.h"
 #include "core/kv_font.h"
-#include "core/kv_in.h"
 #include "core/kv_gamestate.h"
+#include "core/kv_in.h"
 #include "core/kv_vid.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
+#include "kv_fakeclock.h"
+#include "kv_testarchive.h"
 #include "kv_testsupport.h"
 #include "lib/mk_fonts.h"
 #include "lib/mk_pics.h"
-#include "kv_testarchive.h"
-#include "kv_fakeclock.h"
 
 namespace
 {

@@ -8,8 +8,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "core/kv_in.h"
 #include "core/kv_gamestate.h"
+#include "core/kv_in.h"
 #include "core/kv_util.h"
 #include "core/kv_zone.h"
 #include "kv_testsupport.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "play/kv_sound.h"
 #include "core/kv_util.h"
+#include "play/kv_sound.h"
 
 std::vector<testlump_t> MakeSoundLayerLumps(bool realsamples)
 {

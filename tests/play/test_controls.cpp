@@ -2,15 +2,15 @@
 #include <cstring>
 
 #include "actors/kv_actor.h"
-#include "core/kv_in.h"
-#include "core/kv_gamestate.h"
-#include "core/kv_sqrt.h"
+#include "core/kv_angle.h"
+#include "core/kv_clock.h"
 #include "core/kv_config.h"
+#include "core/kv_gamestate.h"
+#include "core/kv_in.h"
+#include "core/kv_sqrt.h"
 #include "play/kv_control.h"
 #include "play/kv_playr.h"
 #include "play_fixture.h"
-#include "core/kv_clock.h"
-#include "core/kv_angle.h"
 
 namespace
 {
@@ -50,8 +50,8 @@ TEST_F(ControlTest, ForwardAndBackKeysMoveAlongTheViewAndRunDoublesThem)
         bool run;
         int32_t x, y;
     } cases[] = {
-        {0, bt_forward, false, 0x600, 0},    {0, bt_backward, false, -0x600, 0},
-        {512, bt_forward, false, 0, -0x600}, {1024, bt_forward, true, -0xC00, 0},
+        {0, bt_forward, false, 0x600, 0},     {0, bt_backward, false, -0x600, 0},
+        {512, bt_forward, false, 0, -0x600},  {1024, bt_forward, true, -0xC00, 0},
         {1536, bt_backward, true, 0, -0xC00},
     };
     for (const auto &c : cases)

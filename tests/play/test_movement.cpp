@@ -17,12 +17,7 @@ namespace
 {
 // x grows east, y south; the player starts at (2, 2).
 const std::vector<std::string> room = {
-    "########",
-    "#......#",
-    "#......#",
-    "#....,,#",
-    "#.D#####",
-    "########",
+    "########", "#......#", "#......#", "#....,,#", "#.D#####", "########",
 };
 
 // Each Push is one tic of the player's momentum through MoveActor.

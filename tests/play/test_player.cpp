@@ -3,24 +3,20 @@
 
 #include "actors/kv_actor.h"
 #include "actors/kv_states.h"
+#include "core/kv_angle.h"
 #include "core/kv_gamestate.h"
 #include "core/kv_sqrt.h"
 #include "play/kv_battle.h"
 #include "play/kv_control.h"
 #include "play/kv_playr.h"
 #include "play_fixture.h"
-#include "core/kv_angle.h"
 #include "world/kv_area.h"
 #include "world/kv_setup.h"
 
 namespace
 {
 const std::vector<std::string> room = {
-    "#######",
-    "#.....#",
-    "#.....#",
-    "#.... #",
-    "#######",
+    "#######", "#.....#", "#.....#", "#.... #", "#######",
 };
 
 struct PlacementTest : PlayTest

@@ -10,9 +10,9 @@
 
 #include "core/kv_fx.h"
 #include "core/kv_music.h"
-#include "play/kv_sound.h"
 #include "kv_testsupport.h"
 #include "lib/mk_sound.h"
+#include "play/kv_sound.h"
 #include "soundtest.h"
 
 namespace

@@ -8,15 +8,15 @@
 
 #include "actors/kv_actor.h"
 #include "core/kv_bytes.h"
+#include "core/kv_config.h"
 #include "core/kv_gamestate.h"
-#include "play/kv_sound.h"
 #include "core/kv_util.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
-#include "core/kv_config.h"
 #include "kv_fakesound.h"
 #include "kv_testsupport.h"
 #include "play/kv_playr.h"
+#include "play/kv_sound.h"
 #include "soundlayer_fixture.h"
 #include "world/kv_mapfile.h"
 

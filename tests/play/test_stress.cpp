@@ -4,11 +4,11 @@
 
 #include "SDL.h"
 
+#include "core/kv_config.h"
 #include "core/kv_gamestate.h"
-#include "play/kv_sound.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
-#include "core/kv_config.h"
+#include "play/kv_sound.h"
 #include "soundlayer_fixture.h"
 #include "soundtest.h"
 

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "core/kv_gamestate.h"
-#include "core/kv_util.h"
 #include "core/kv_launch.h"
+#include "core/kv_util.h"
 #include "input_fixture.h"
 #include "play/kv_chat.h"
 #include "play/kv_msg.h"

@@ -6,15 +6,15 @@
 #include <gtest/gtest.h>
 
 #include "core/kv_bytes.h"
+#include "core/kv_config.h"
 #include "core/kv_gamestate.h"
-#include "play/kv_sound.h"
 #include "core/kv_util.h"
 #include "core/kv_wad.h"
-#include "core/kv_config.h"
 #include "kv_fakesound.h"
 #include "kv_testsupport.h"
 #include "lib/mk_sound.h"
 #include "lib/mk_wad.h"
+#include "play/kv_sound.h"
 #include "world/kv_mapfile.h"
 
 namespace

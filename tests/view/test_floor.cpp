@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include "core/kv_config.h"
 #include "core/kv_gamestate.h"
 #include "core/kv_vid.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
-#include "core/kv_config.h"
 #include "kv_testsupport.h"
 #include "view/kv_cast.h"
 #include "view/kv_floor.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "actors/kv_actor.h"
-#include "core/kv_vid.h"
 #include "core/kv_config.h"
+#include "core/kv_vid.h"
 #include "kv_viewtest.h"
 #include "play/kv_cmd.h"
 #include "play/kv_playr.h"

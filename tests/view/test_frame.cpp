@@ -4,14 +4,15 @@
 #include <vector>
 
 #include "actors/kv_actor.h"
-#include "core/kv_clock.h"
 #include "app/kv_frameloop.h"
 #include "app/kv_gamekeys.h"
 #include "app/kv_gameloop.h"
+#include "core/kv_clock.h"
+#include "core/kv_config.h"
 #include "core/kv_gamestate.h"
 #include "core/kv_sqrt.h"
 #include "core/kv_vid.h"
-#include "core/kv_config.h"
+#include "kv_fakeclock.h"
 #include "kv_viewtest.h"
 #include "play/kv_cmd.h"
 #include "play/kv_demo.h"
@@ -21,7 +22,6 @@
 #include "view/kv_frame.h"
 #include "view/kv_viewtab.h"
 #include "world/kv_setup.h"
-#include "kv_fakeclock.h"
 
 namespace
 {

@@ -141,8 +141,7 @@ TEST_F(HudTest, NumberFieldsDrawTheirDigitsRightAligned)
         for (int32_t i = 0; f.shown[i] != 0; i++)
         {
             const planarpic_t *digit = PicAfter(f.set, f.shown[i] - '0');
-            EXPECT_EQ(PictureMismatches(digit, TOPBARX + f.x + i * f.spacing, TOPBARY + f.y,
-                                        true),
+            EXPECT_EQ(PictureMismatches(digit, TOPBARX + f.x + i * f.spacing, TOPBARY + f.y, true),
                       0)
                 << f.set << " position " << i;
         }
@@ -202,10 +201,9 @@ TEST_F(HudTest, ClockShowsHoursMinutesAndSeconds)
         int32_t h, m1, m2, s1, s2;
     };
     const clockcase_t cases[] = {
-        {0, 0, 0, 0, 0, 0},       {61, 0, 0, 1, 0, 1},   {3599, 0, 5, 9, 5, 9},
-        {35999, 9, 5, 9, 5, 9},   {36000, 0, 0, 0, 0, 1}, {71998, 9, 5, 9, 5, 9},
-        {71999, 0, 0, 0, 0, 1},
-        {-5, 0, 0, 0, 0, 0},
+        {0, 0, 0, 0, 0, 0},     {61, 0, 0, 1, 0, 1},    {3599, 0, 5, 9, 5, 9},
+        {35999, 9, 5, 9, 5, 9}, {36000, 0, 0, 0, 0, 1}, {71998, 9, 5, 9, 5, 9},
+        {71999, 0, 0, 0, 0, 1}, {-5, 0, 0, 0, 0, 0},
     };
     for (const clockcase_t &c : cases)
     {
@@ -215,9 +213,8 @@ TEST_F(HudTest, ClockShowsHoursMinutesAndSeconds)
         const int32_t digits[5] = {c.h, c.m1, c.m2, c.s1, c.s2};
         for (int32_t i = 0; i < 5; i++)
         {
-            EXPECT_EQ(PictureMismatches(PicAfter("tmnum0", digits[i]), TOPBARX + xs[i], TOPBARY,
-                                        true),
-                      0)
+            EXPECT_EQ(
+                PictureMismatches(PicAfter("tmnum0", digits[i]), TOPBARX + xs[i], TOPBARY, true), 0)
                 << c.seconds << " digit " << i;
         }
     }
@@ -276,8 +273,7 @@ TEST_F(HudTest, HealthBarShowsSegmentsOfTheCharactersMaximum)
             int32_t y = BOTTOMBARY + (killsbar ? 161 : 185);
             for (int32_t i = 0; i < 10; i++)
             {
-                const planarpic_t *expected =
-                    hudpics.healthpics[i < c.full ? c.picture : c.empty];
+                const planarpic_t *expected = hudpics.healthpics[i < c.full ? c.picture : c.empty];
                 EXPECT_EQ(PictureMismatches(expected, BOTTOMBARX + 20 + 8 * i, y, false), 0)
                     << c.health << " segment " << i;
             }
@@ -294,7 +290,7 @@ TEST_F(HudTest, AmmoBarShowsTheWeaponInHand)
         int32_t wideicon; // -1 for per-shot icons
     };
     const ammocase_t cases[] = {
-        {0, 0, 0, 1, 0}, {2, 5, 0, 1, 0},  {5, 3, 0, 1, -1}, {8, 3, 0, 1, 0},
+        {0, 0, 0, 1, 0},   {2, 5, 0, 1, 0}, {5, 3, 0, 1, -1}, {8, 3, 0, 1, 0},
         {12, 1, 0, 1, 12}, {5, 3, 2, 1, 0}, {5, 3, 0, 0, -2},
     };
     for (const ammocase_t &c : cases)
@@ -309,8 +305,7 @@ TEST_F(HudTest, AmmoBarShowsTheWeaponInHand)
         int32_t y = BOTTOMBARY + 184;
         if (c.wideicon >= 0)
         {
-            EXPECT_EQ(PictureMismatches(hudpics.weaponicons[c.wideicon], BOTTOMBARX + 284, y,
-                                        true),
+            EXPECT_EQ(PictureMismatches(hudpics.weaponicons[c.wideicon], BOTTOMBARX + 284, y, true),
                       0)
                 << c.weapon;
             EXPECT_EQ(PictureMismatches(hudpics.erase, BOTTOMBARX + 260, y + 1, false), 0);
@@ -321,8 +316,7 @@ TEST_F(HudTest, AmmoBarShowsTheWeaponInHand)
             {
                 const planarpic_t *expected =
                     i < c.ammo ? hudpics.weaponicons[c.weapon] : hudpics.erase;
-                EXPECT_EQ(PictureMismatches(expected, BOTTOMBARX + 300 - 8 * i, y + 1, false),
-                          0)
+                EXPECT_EQ(PictureMismatches(expected, BOTTOMBARX + 300 - 8 * i, y + 1, false), 0)
                     << c.weapon << " shot " << i;
             }
         }
@@ -330,8 +324,7 @@ TEST_F(HudTest, AmmoBarShowsTheWeaponInHand)
         {
             for (int32_t i = 0; i < 10; i++)
             {
-                EXPECT_EQ(PictureMismatches(hudpics.erase, BOTTOMBARX + 300 - 8 * i, y + 1,
-                                            false),
+                EXPECT_EQ(PictureMismatches(hudpics.erase, BOTTOMBARX + 300 - 8 * i, y + 1, false),
                           0);
             }
         }
@@ -385,11 +378,11 @@ TEST_F(HudTest, PausePictureShowsEpisodeAndLevel)
     struct pausecase_t
     {
         int32_t battle, episode, level;
-        int32_t boss; // the "tnumb" mark
+        int32_t boss;          // the "tnumb" mark
         int32_t first, second; // the level digits, -1 none
     };
     const pausecase_t cases[] = {
-        {0, 1, 2, 0, 3, -1}, {0, 2, 9, 0, 2, -1}, {0, 1, 6, 1, 1, -1},
+        {0, 1, 2, 0, 3, -1},  {0, 2, 9, 0, 2, -1}, {0, 1, 6, 1, 1, -1},
         {0, 4, 33, 1, 5, -1}, {1, 1, 11, 0, 1, 2},
     };
     gamepaused = 1;
@@ -442,8 +435,7 @@ TEST_F(HudTest, InViewIconsLandAtTheBottomOfTheScreen)
     int32_t r = BOTTOMBARY + 184;
     for (int32_t i = 0; i < 6; i++)
     {
-        EXPECT_EQ(PictureMismatches(hudpics.healthpics[2], BOTTOMBARX + 4 + 8 * i, r + 1, true),
-                  0);
+        EXPECT_EQ(PictureMismatches(hudpics.healthpics[2], BOTTOMBARX + 4 + 8 * i, r + 1, true), 0);
     }
     EXPECT_EQ(PagePixel(BOTTOMBARX + 4 + 8 * 6 + 3, r + 8), SENTINEL);
     for (int32_t i = 0; i < 2; i++)

@@ -9,8 +9,8 @@
 #include "test_scale_fixture.h"
 #include "view/kv_cast.h"
 #include "view/kv_frame.h"
-#include "view/kv_shade.h"
 #include "view/kv_scale.h"
+#include "view/kv_shade.h"
 #include "view/kv_viewtab.h"
 #include "view/kv_vis.h"
 

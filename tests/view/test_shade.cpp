@@ -7,12 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "actors/kv_actor.h"
+#include "core/kv_config.h"
 #include "core/kv_gamestate.h"
 #include "core/kv_rand.h"
 #include "core/kv_sqrt.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
-#include "core/kv_config.h"
 #include "kv_testsupport.h"
 #include "play/kv_playr.h"
 #include "view/kv_cast.h"

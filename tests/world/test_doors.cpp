@@ -205,11 +205,9 @@ TEST_F(DoorTest, AnActorReachingIntoTheDoorTileBlocksIt)
         double x;
         bool blocks;
     } const cases[] = {
-        {3.7, true},  // 0.3 tile from the door: its radius reaches in
-        {3.6, false}, // 0.4 tile away
-        {5.3, true},
-        {5.4, false},
-        {4.5, true}, // in the door tile itself
+        {3.7, true},                             // 0.3 tile from the door: its radius reaches in
+        {3.6, false},                            // 0.4 tile away
+        {5.3, true},  {5.4, false}, {4.5, true}, // in the door tile itself
     };
     for (const auto &c : cases)
     {
@@ -364,9 +362,12 @@ TEST_F(DoorTest, TheDoorBlockStoresEachDoorInNineBytes)
     SaveDoorBlock(&block, &size);
     ASSERT_EQ(size, 27);
     const uint8_t expected[27] = {
-        0x02, 0x50, 0, 0, DOORF_LINKED, 0, 0xFE, 0xFF, 0xFF,                     // opening
-        0xFC, 0xFF, 0, 0, DOORF_LINKED | DOORF_NOAUTOCLOSE, 0, 77, 0, 0xFF,      // open
-        0x01, 0, 0, 0, DOORF_LINKED, LOCK_IRON, 0, 0, 3,                         // closed
+        0x02,      0x50, 0,    0,    DOORF_LINKED,
+        0,         0xFE, 0xFF, 0xFF, // opening
+        0xFC,      0xFF, 0,    0,    DOORF_LINKED | DOORF_NOAUTOCLOSE,
+        0,         77,   0,    0xFF, // open
+        0x01,      0,    0,    0,    DOORF_LINKED,
+        LOCK_IRON, 0,    0,    3, // closed
     };
     EXPECT_EQ(std::vector<uint8_t>(block, block + size),
               std::vector<uint8_t>(expected, expected + 27));
@@ -424,7 +425,8 @@ TEST_F(DoorTest, MapErrorsAreFatal)
 TEST_F(DoorTest, ALevelHoldsAtMost149Doors)
 {
     // Rows of doors between floor rows: 15 doors to a row.
-    auto grid = [](int32_t doorrows, int32_t extra) {
+    auto grid = [](int32_t doorrows, int32_t extra)
+    {
         std::string floor(31, '.');
         std::string row;
         for (int32_t i = 0; i < 15; i++)

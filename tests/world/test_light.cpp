@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "actors/kv_actor.h"
+#include "core/kv_clock.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
 #include "level_fixture.h"
-#include "core/kv_clock.h"
 #include "world/kv_light.h"
 #include "world/kv_setup.h"
 #include "world/kv_static.h"

@@ -6,9 +6,9 @@
 
 #include "core/kv_bytes.h"
 #include "core/kv_gamestate.h"
+#include "core/kv_launch.h"
 #include "core/kv_util.h"
 #include "core/kv_zone.h"
-#include "core/kv_launch.h"
 #include "kv_testsupport.h"
 #include "lib/mk_map.h"
 #include "lib/mk_mapsrc.h"

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "actors/kv_actor.h"
+#include "core/kv_clock.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
 #include "level_fixture.h"
-#include "core/kv_clock.h"
 #include "world/kv_area.h"
 #include "world/kv_mwall.h"
 #include "world/kv_setup.h"
@@ -51,7 +51,8 @@ struct MaskedWallTest : LevelTest
     }
     static std::string Name(int32_t lump)
     {
-        return lump < 0 ? "-" : std::string(W_GetNameForNum(lump), strnlen(W_GetNameForNum(lump), 8));
+        return lump < 0 ? "-"
+                        : std::string(W_GetNameForNum(lump), strnlen(W_GetNameForNum(lump), 8));
     }
     static int32_t AnimationCount()
     {
@@ -169,8 +170,7 @@ TEST_F(MaskedWallTest, PlatformsSetHeightsAndMetalOnesLeaveNoWall)
                   "1  wall 108 info 1\n"
                   "4  wall 108 info 4\n"
                   "m  wall 21 info 6\n",
-                  "#######\n#.P...#\n#.5.1.#\n#.4.m.#\n#.....#\n#######\n",
-                  "height 2\n"));
+                  "#######\n#.P...#\n#.5.1.#\n#.4.m.#\n#.....#\n#######\n", "height 2\n"));
     ASSERT_EQ(maskednum, 4);
     EXPECT_EQ(PlatformHeight(2 + OX, 2 + OY), groundz - 64) << "one floor up";
     EXPECT_EQ(PlatformHeight(4 + OX, 2 + OY), -10);

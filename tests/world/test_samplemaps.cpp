@@ -7,20 +7,20 @@
 #include <vector>
 
 #include "actors/kv_actor.h"
+#include "core/kv_config.h"
 #include "core/kv_gamestate.h"
-#include "play/kv_sound.h"
 #include "core/kv_util.h"
 #include "core/kv_wad.h"
-#include "core/kv_config.h"
 #include "kv_fakesound.h"
 #include "level_fixture.h"
-#include "world/kv_static.h"
 #include "lib/mk_data.h"
 #include "play/kv_battle.h"
+#include "play/kv_sound.h"
 #include "world/kv_area.h"
-#include "world/kv_mwall.h"
 #include "world/kv_door.h"
+#include "world/kv_mwall.h"
 #include "world/kv_setup.h"
+#include "world/kv_static.h"
 
 namespace
 {

@@ -5,12 +5,12 @@
 
 #include "actors/kv_actor.h"
 #include "core/kv_bytes.h"
+#include "core/kv_clock.h"
 #include "core/kv_gamestate.h"
 #include "core/kv_rand.h"
 #include "core/kv_zone.h"
 #include "level_fixture.h"
 #include "play/kv_battle.h"
-#include "core/kv_clock.h"
 #include "world/kv_area.h"
 #include "world/kv_setup.h"
 #include "world/kv_static.h"

@@ -23,8 +23,8 @@ constexpr uint8_t digitcells[10][5] = {
     {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 2, 2}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7},
 };
 
-void DrawDigitCells(MkPicture &p, int32_t x, int32_t y, int32_t digit, int32_t scale,
-                    uint8_t ink, uint8_t shadow)
+void DrawDigitCells(MkPicture &p, int32_t x, int32_t y, int32_t digit, int32_t scale, uint8_t ink,
+                    uint8_t shadow)
 {
     for (int32_t r = 0; r < 5; r++)
     {
@@ -102,11 +102,11 @@ void AddDigits(std::vector<MkLump> &lumps, const std::string &stem, int32_t w, i
 MkPicture StatusBar()
 {
     MkPicture p = BarPlate(320, 16);
-    Slot(p, 2, 0, 84, 14);    // score, digits at 4..83
-    Slot(p, 93, 0, 58, 14);   // clock, digits from 95
-    Slot(p, 151, 0, 34, 16);  // keys at 152..183
-    Slot(p, 286, 0, 20, 14);  // lives at 288..303
-    Slot(p, 306, 4, 14, 12);  // life-item points at 308 and 314
+    Slot(p, 2, 0, 84, 14);   // score, digits at 4..83
+    Slot(p, 93, 0, 58, 14);  // clock, digits from 95
+    Slot(p, 151, 0, 34, 16); // keys at 152..183
+    Slot(p, 286, 0, 20, 14); // lives at 288..303
+    Slot(p, 306, 4, 14, 12); // life-item points at 308 and 314
     // The clock's separators.
     for (int32_t x : {109, 130})
     {
@@ -190,8 +190,8 @@ MkPicture BattlePicture(int32_t w, int32_t h, int32_t ramp, int32_t mood)
 
 MkPicture PowerupIcon(int32_t n)
 {
-    const int32_t ramps[8] = {RAMP_GOLD,   RAMP_ORANGE, RAMP_TEAL,   RAMP_GREEN,
-                              RAMP_PURPLE, RAMP_STEEL,  RAMP_BLUE,   RAMP_FIRE};
+    const int32_t ramps[8] = {RAMP_GOLD,   RAMP_ORANGE, RAMP_TEAL, RAMP_GREEN,
+                              RAMP_PURPLE, RAMP_STEEL,  RAMP_BLUE, RAMP_FIRE};
     int32_t ramp = ramps[n];
     MkPicture p = MkNewPicture(16, 16, Shade(RAMP_GREY, 2));
     // A round badge with a mark of its own: rings, bars or a cross.
@@ -325,8 +325,8 @@ std::vector<MkLump> MakeHudLumps()
     }
     for (int32_t i = 0; i < 26; i++)
     {
-        std::string name = i == 0 ? "INF_B" : "INF_B" + std::string(i < 10 ? "0" : "") +
-                                                  std::to_string(i);
+        std::string name =
+            i == 0 ? "INF_B" : "INF_B" + std::string(i < 10 ? "0" : "") + std::to_string(i);
         lumps.push_back(Lump(name, WeaponIcon(i)));
     }
 

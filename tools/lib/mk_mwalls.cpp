@@ -101,8 +101,8 @@ MkSprite Pane(uint32_t seed, int32_t ramp, int32_t bars, int32_t frame)
     return s;
 }
 
-std::vector<MkLump> PaneWithBreaks(const std::string &name, const std::string &stem,
-                                   uint32_t seed, int32_t ramp, int32_t bars)
+std::vector<MkLump> PaneWithBreaks(const std::string &name, const std::string &stem, uint32_t seed,
+                                   int32_t ramp, int32_t bars)
 {
     std::vector<MkLump> lumps;
     for (int32_t frame = 0; frame <= BREAKFRAMES; frame++)
@@ -235,8 +235,7 @@ MkSprite PlatformPiece(int32_t ramp, bool slab, bool column, bool seenfromabove)
 // Which pictures of the platform set are drawn by the translucent drawer (bottoms).
 bool IsPlatformBottom(int32_t offset)
 {
-    return offset == 0 || offset == 4 || offset == 8 || offset == 9 || offset == 12 ||
-           offset == 14;
+    return offset == 0 || offset == 4 || offset == 8 || offset == 9 || offset == 12 || offset == 14;
 }
 
 MkLump PlatformLump(int32_t offset)
@@ -386,8 +385,8 @@ std::vector<MkLump> MakeMaskedWallLumps()
         int32_t ramp;
         int32_t bars;
     } panes[] = {
-        {"MULTI1", "MULTA", 21, RAMP_STEEL, 0}, {"MULTI2", "MULTB", 22, RAMP_GOLD, 0},
-        {"MULTI3", "MULTC", 23, RAMP_TEAL, 0},  {"MASKED1", "MASKA", 31, RAMP_BROWN, 0},
+        {"MULTI1", "MULTA", 21, RAMP_STEEL, 0},  {"MULTI2", "MULTB", 22, RAMP_GOLD, 0},
+        {"MULTI3", "MULTC", 23, RAMP_TEAL, 0},   {"MASKED1", "MASKA", 31, RAMP_BROWN, 0},
         {"MASKED2", "MASKB", 32, RAMP_STEEL, 6}, {"MASKED3", "MASKC", 33, RAMP_OLIVE, 4},
         {"MASKED4", "MASKD", 34, RAMP_SLATE, 0},
     };

@@ -333,8 +333,7 @@ bool MakeViewLumps(const std::vector<uint8_t> &, std::vector<MkLump> *lumps, std
     lumps->push_back({"SIDE16", PictureColumns(DoorSidePicture(RAMP_OLIVE, RAMP_GREEN, 9311))});
     lumps->push_back({"SIDE17", PictureColumns(DoorSidePicture(RAMP_TAN, RAMP_RED, 9321))});
     lumps->push_back({"ABOVEW3", PictureColumns(AboveDoorPicture(RAMP_TAN, RAMP_STEEL, 9401))});
-    lumps->push_back(
-        {"ABOVEW16", PictureColumns(AboveDoorPicture(RAMP_SLATE, RAMP_OLIVE, 9411))});
+    lumps->push_back({"ABOVEW16", PictureColumns(AboveDoorPicture(RAMP_SLATE, RAMP_OLIVE, 9411))});
     lumps->push_back({"ABOVEW17", PictureColumns(AboveDoorPicture(RAMP_BROWN, RAMP_TAN, 9421))});
     const mkramp_t keys[4] = {RAMP_GOLD, RAMP_GREY, RAMP_STEEL, RAMP_PURPLE};
     for (int32_t lock = 1; lock <= 4; lock++)
