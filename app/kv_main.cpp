@@ -11,11 +11,7 @@
 #include <unistd.h>
 
 #include "actors/kv_actor.h"
-#include "app/kv_frameloop.h"
-#include "app/kv_gamekeys.h"
 #include "app/kv_gameloop.h"
-#include "core/kv_bytes.h"
-#include "core/kv_clock.h"
 #include "core/kv_config.h"
 #include "core/kv_font.h"
 #include "core/kv_in.h"
@@ -23,7 +19,6 @@
 #include "core/kv_pal.h"
 #include "core/kv_rand.h"
 #include "core/kv_script.h"
-#include "core/kv_util.h"
 #include "core/kv_vid.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
