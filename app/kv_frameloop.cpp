@@ -34,6 +34,7 @@
 #include "world/kv_touch.h"
 
 uint8_t screensaverarmed = 1;
+void (*afterworldtic)() = nullptr;
 
 void ResetLevelClock()
 {
@@ -318,6 +319,10 @@ void WorldTicUpdate()
         }
         ConsumeTicCommands();
         oldpolltime++;
+        if (afterworldtic != nullptr)
+        {
+            afterworldtic();
+        }
         if (gamepaused)
         {
             break;

@@ -5,6 +5,10 @@
 // While set, paused frames show the 3-D view; else the screen saver runs.
 extern uint8_t screensaverarmed;
 
+// Called after every world tic when set: the window of the determinism checks and the
+// benchmark on the running world.
+extern void (*afterworldtic)();
+
 void ResetLevelClock();
 void FrameLoop();
 void WorldTicUpdate();
