@@ -167,10 +167,10 @@ bool PlayAttractDemo()
     for (int32_t tries = 0; tries < NUMDEMOS; tries++)
     {
         attractdemo = (attractdemo + 1) % NUMDEMOS;
-        if (DemoExists(attractdemo + 1))
+        // A damaged demo is passed over like a missing one.
+        if (DemoExists(attractdemo + 1) && LoadDemo(attractdemo + 1))
         {
             gameinprogress = 1;
-            LoadDemo(attractdemo + 1);
             return true;
         }
     }
@@ -507,6 +507,10 @@ void DemoDoneState()
     ResetLevelClock();
     demoplayback = 0;
     PurgeLevel();
+    if (demoexitoption)
+    {
+        ExitProgram();
+    }
     RunState = RUN_TITLES;
 }
 

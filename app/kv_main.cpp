@@ -32,6 +32,7 @@
 #include "play/kv_battle.h"
 #include "play/kv_cheat.h"
 #include "play/kv_cmd.h"
+#include "play/kv_demo.h"
 #include "play/kv_msg.h"
 #include "play/kv_net.h"
 #include "play/kv_playr.h"
@@ -353,6 +354,7 @@ void InstallProgramHooks()
     InstallViewCalls();
     InstallLoadScreen();
     framecalls.levelstartzoom = RotateZoomEffect;
+    democalls.newgamereset = NewGameReset;
 }
 
 int SDL_main(int argc, char **argv)

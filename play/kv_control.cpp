@@ -17,6 +17,7 @@
 #include "play/kv_battle.h"
 #include "play/kv_chat.h"
 #include "play/kv_cmd.h"
+#include "play/kv_demo.h"
 #include "play/kv_playr.h"
 #include "play/kv_weapon.h"
 
@@ -647,7 +648,11 @@ void PollControls()
     if (pausekeyhit && !networkgame)
     {
         pausekeyhit = 0;
-        AddPauseCommand(gamepaused ? 11 : 5);
+        // A demo holds no pause: pausing a recording would make its playback run on.
+        if (!demorecording)
+        {
+            AddPauseCommand(gamepaused ? 11 : 5);
+        }
     }
     if (keystate[sc_Insert] && keystate[sc_X])
     {

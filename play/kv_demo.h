@@ -1,14 +1,66 @@
 #pragma once
-// Demo recording and playback.
+// Demo recording and playback: the local player's changed commands behind a game-state image.
+#include <cstddef>
 #include <cstdint>
 
+// One stored record: the control values from the command of tic on, packed.
+struct democommand_t
+{
+    int32_t tic;
+    int16_t x;      // controlx >> 1
+    int16_t y;      // controly >> 1
+    uint16_t angle; // controlangle >> 11
+    uint16_t buttons;
+};
+static_assert(sizeof(democommand_t) == 12);
+
+constexpr int32_t DEMOCOMMANDBYTES = 12;
+// The recording buffer: the game-state image and at most 4144 records.
+constexpr int32_t DEMOBUFFERSIZE = 50000;
+// Demo files are numbered 1..NUMDEMOS.
+constexpr int32_t NUMDEMOS = 4;
+// "demo1_0.dmo" and its terminator.
+constexpr size_t DEMONAMESIZE = 12;
+
+// The demo in memory, the next record to write or read, and the end of the buffer or data;
+// all null when no demo is loaded.
+extern uint8_t *demobuffer;
+extern uint8_t *demoptr;
+extern uint8_t *demoend;
 extern uint8_t demorecording;
 extern uint8_t demoplayback;
 
-void FreeDemo();
-// Demo files are numbered 1..NUMDEMOS.
-constexpr int32_t NUMDEMOS = 4;
+// The new-game reset of the program above, filled at start-up; until then a demo start resets
+// nothing of the game state.
+struct democalls_t
+{
+    void (*newgamereset)();
+};
+extern democalls_t democalls;
+
+// The file of demo number (1..4) at the game state's violence level.
+void DemoFileName(int32_t number, char *name, size_t size);
 bool DemoExists(int32_t number);
-void LoadDemo(int32_t number);
+// Null when the data is a demo this program can play, else why not.
+const char *CheckDemoData(const uint8_t *data, int32_t length);
+
 void RecordDemo();
+// Appends the current control values for controlupdatetime.
+void AddDemoCommand();
+void CheckDemoOverflow();
+void SaveDemo(int32_t number);
+// Reads a demo and asks for its playback (run state 14). A missing file is fatal; a file that
+// is no playable demo is refused with a message and gives false.
+bool LoadDemo(int32_t number);
 void SetupDemoPlayback();
+// Loads the values of every record due by this command tic.
+void PlayDemoTic(int32_t tic);
+// -1 when no demo plays.
+int32_t NextDemoCommandTime();
+void CheckDemoEnd();
+void GetDemoCommand();
+void FreeDemo();
+
+void DemoSavePrompt();
+void DemoRecordPrompt();
+void DemoPlaybackPrompt();

@@ -4,7 +4,6 @@
 #include "play/kv_cmd.h"
 #include "play/kv_contact.h"
 #include "play/kv_control.h"
-#include "play/kv_demo.h"
 #include "play/kv_items.h"
 #include "play/kv_msg.h"
 #include "play/kv_net.h"
@@ -44,10 +43,6 @@ void DeleteTypedMessageChar(int32_t)
 void FinishTypedMessage(int32_t, int32_t)
 {
 }
-
-uint8_t demorecording = 0;
-
-uint8_t demoplayback = 0;
 
 void ClearPlayerTargets(actor_t *)
 {
@@ -199,27 +194,6 @@ void AdjustGameClock()
 }
 
 void CheckPlayerSync()
-{
-}
-
-void FreeDemo()
-{
-}
-
-bool DemoExists(int32_t)
-{
-    return false;
-}
-
-void LoadDemo(int32_t)
-{
-}
-
-void RecordDemo()
-{
-}
-
-void SetupDemoPlayback()
 {
 }
 

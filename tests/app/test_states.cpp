@@ -275,6 +275,27 @@ TEST_F(GameStateTest, DemoEndReturnsToTheTitles)
     EXPECT_EQ(gamestate.leveltime, 0);
 }
 
+TEST_F(GameStateTest, DemoExitLeavesWhenADemoEnds)
+{
+    demoexitoption = 1;
+    EXPECT_EXIT(Turn(RUN_DEMO_DONE), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(GameStateTest, AttractLoopPassesOverADamagedDemo)
+{
+    uint8_t header[GAMESTATE_BYTES];
+    WriteGameStateRecord(&gamestate, header);
+    WriteTextFile("demo2_0.dmo", std::string(reinterpret_cast<char *>(header), sizeof(header)));
+    WriteTextFile("demo1_0.dmo", "not a demo");
+    attractdemo = 3; // demo 1 is tried first
+    Turn(RUN_TITLES);
+    EXPECT_EQ(RunState, RUN_PLAY_DEMO);
+    EXPECT_EQ(attractdemo, 1);
+    EXPECT_NE(demobuffer, nullptr);
+    FreeDemo();
+    attractdemo = -1;
+}
+
 TEST_F(GameStateTest, DemoStartsBuildTheirLevel)
 {
     for (int32_t state : {RUN_RECORD_DEMO, RUN_PLAY_DEMO})

@@ -31,8 +31,8 @@ void ResetGameGlobals()
     battleactive = 0;
     restoringgame = 0;
     newgamestarted = 0;
-    demorecording = 0;
-    demoplayback = 0;
+    // Frees a demo a test left behind, with both flags.
+    FreeDemo();
     lowmemorymode = 0;
     networkgame = 0;
     numplayers = 1;

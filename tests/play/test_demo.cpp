@@ -1,0 +1,535 @@
+// Demos: the file, recording, playback, the checks of a loaded file and the prompts.
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "core/kv_bytes.h"
+#include "core/kv_font.h"
+#include "core/kv_gamestate.h"
+#include "core/kv_in.h"
+#include "core/kv_zone.h"
+#include "play/kv_cheat.h"
+#include "play/kv_cmd.h"
+#include "play/kv_control.h"
+#include "play/kv_demo.h"
+#include "play/kv_playr.h"
+#include "play_fixture.h"
+
+namespace
+{
+int32_t newgameresets = 0;
+
+// What the program's new-game reset does to the game state.
+void FakeNewGameReset()
+{
+    newgameresets++;
+    gamestate.score = 0;
+    gamestate.level = 7;
+    gamestate.difficulty = 2;
+    gamestate.leveltime = 0;
+    gamestate.bonusitems = 0;
+}
+
+struct record_t
+{
+    int32_t tic;
+    int32_t x, y, angle;
+    uint16_t buttons;
+};
+
+std::vector<uint8_t> HeaderBytes(const gamestate_t &state)
+{
+    std::vector<uint8_t> bytes(GAMESTATE_BYTES);
+    WriteGameStateRecord(&state, bytes.data());
+    return bytes;
+}
+
+// A stored record, laid out by hand.
+void AppendRecord(std::vector<uint8_t> *bytes, int32_t tic, uint16_t x, uint16_t y, uint16_t angle,
+                  uint16_t buttons)
+{
+    const uint8_t record[12] = {
+        static_cast<uint8_t>(tic),       static_cast<uint8_t>(tic >> 8),
+        static_cast<uint8_t>(tic >> 16), static_cast<uint8_t>(tic >> 24),
+        static_cast<uint8_t>(x),         static_cast<uint8_t>(x >> 8),
+        static_cast<uint8_t>(y),         static_cast<uint8_t>(y >> 8),
+        static_cast<uint8_t>(angle),     static_cast<uint8_t>(angle >> 8),
+        static_cast<uint8_t>(buttons),   static_cast<uint8_t>(buttons >> 8),
+    };
+    bytes->insert(bytes->end(), record, record + 12);
+}
+
+void WriteBytes(const char *name, const std::vector<uint8_t> &bytes)
+{
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char *>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<uint8_t> ReadBytes(const char *name)
+{
+    std::ifstream in(name, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// Keys typed into a prompt: each scan code pressed and released.
+void QueueKeys(std::initializer_list<int32_t> codes)
+{
+    for (int32_t code : codes)
+    {
+        keyqueue[keyqueuehead] = code;
+        keyqueuehead = (keyqueuehead + 1) & (KEYQUEUESIZE - 1);
+        keyqueue[keyqueuehead] = code | KEYRELEASE;
+        keyqueuehead = (keyqueuehead + 1) & (KEYQUEUESIZE - 1);
+    }
+}
+
+constexpr int32_t KEY1 = 2; // scan codes of the digit keys 1..9 follow
+constexpr int32_t KEY0 = 11;
+
+struct DemoTest : PlayTest
+{
+    void SetUp() override
+    {
+        PlayTest::SetUp();
+        ASSERT_NE(getcwd(startcwd, sizeof(startcwd)), nullptr);
+        ASSERT_EQ(chdir(dir.path.c_str()), 0);
+        smallfontdata = US_CacheFont("smallfont", PU_STATIC);
+        saved = democalls;
+        democalls.newgamereset = FakeNewGameReset;
+        newgameresets = 0;
+        gamestate.version = GAMESTATEVERSION;
+        RunState = RUN_PLAYING;
+        controlx = controly = controlangle = 0;
+        controlbuttons = 0;
+        controlupdatetime = 20;
+        woundless = 0;
+        keyqueuehead = keyqueuetail = 0;
+        memset(keystate, 0, sizeof(keystate));
+    }
+    void TearDown() override
+    {
+        FreeDemo();
+        democalls = saved;
+        EXPECT_EQ(chdir(startcwd), 0);
+        PlayTest::TearDown();
+    }
+    static void Record(const record_t &r)
+    {
+        controlupdatetime = r.tic;
+        controlx = r.x;
+        controly = r.y;
+        controlangle = r.angle;
+        controlbuttons = r.buttons;
+        AddDemoCommand();
+    }
+    // A demo file of the current game state with these records, loaded and started.
+    static void StartPlayback(const std::vector<uint8_t> &file)
+    {
+        WriteBytes("demo1_0.dmo", file);
+        ASSERT_TRUE(LoadDemo(1));
+        SetupDemoPlayback();
+    }
+    TempDir dir;
+    char startcwd[4096];
+    democalls_t saved;
+};
+
+TEST_F(DemoTest, RecordingHeaderIsTheStateAfterTheNewGameResetWithTheChosenLevel)
+{
+    gamestate.level = 5; // chosen at the prompt
+    gamestate.score = 900;
+    gamestate.difficulty = 0;
+    woundless = 1;
+    localplayerstate->character = 3;
+    RecordDemo();
+    EXPECT_EQ(newgameresets, 1);
+    EXPECT_EQ(demorecording, 1);
+    EXPECT_EQ(woundless, 0);
+    EXPECT_EQ(localplayerstate->character, 0);
+    EXPECT_EQ(gamestate.level, 5);
+    ASSERT_NE(demobuffer, nullptr);
+    EXPECT_EQ(demoptr - demobuffer, GAMESTATE_BYTES);
+    EXPECT_EQ(demoend - demobuffer, DEMOBUFFERSIZE);
+    // The header is exactly what the recorded game starts from: playback replays it.
+    gamestate_t header;
+    ReadGameStateRecord(demobuffer, &header);
+    EXPECT_EQ(header.level, 5);
+    EXPECT_EQ(header.score, 0);
+    EXPECT_EQ(header.difficulty, 2);
+    EXPECT_EQ(std::vector<uint8_t>(demobuffer, demobuffer + GAMESTATE_BYTES),
+              HeaderBytes(gamestate));
+}
+
+TEST_F(DemoTest, SavedFileIsTheHeaderThenTwelveByteRecordsAndAClosingRecord)
+{
+    gamestate.violence = 1;
+    RecordDemo();
+    const std::vector<uint8_t> header = HeaderBytes(gamestate);
+    Record({20, 0x30003, -5, 0x1800, 0x8001});
+    Record({23, -0x20000, 0x7FFFF, -2048, 0});
+    controlupdatetime = 31;
+    SaveDemo(2);
+    EXPECT_EQ(demobuffer, nullptr);
+    EXPECT_EQ(demorecording, 0);
+
+    std::vector<uint8_t> expected = header;
+    AppendRecord(&expected, 20, 0x8001, 0xFFFD, 3, 0x8001);
+    AppendRecord(&expected, 23, 0x0000, 0xFFFF, 0xFFFF, 0);
+    AppendRecord(&expected, 31, 0x0000, 0xFFFF, 0xFFFF, 0); // the values still standing
+    EXPECT_EQ(ReadBytes("demo2_1.dmo"), expected);
+}
+
+TEST_F(DemoTest, PlaybackRestoresTheHeaderAndCoarsensTheValues)
+{
+    const record_t cases[] = {
+        {20, 3, -3, 0x1800, 0xFFFF}, // motion 3 plays as 2, -3 as -4
+        {21, 1, -1, 0x7FF, 0},       // finer than the stored steps: lost
+        {22, 0x7FFFF, -0x7FFFF, -2048, 5},
+        {23, 0x10000, 0, 0x10000, 1},
+    };
+    const record_t played[] = {
+        {20, 2, -4, 0x1800, 0xFFFF},
+        {21, 0, -2, 0, 0},
+        // Motion keeps its low 16 bits after the shift; the angle comes back zero-extended.
+        {22, -2, 0, 0x7FFF800, 5},
+        {23, -0x10000, 0, 0x10000, 1},
+    };
+    gamestate.level = 9;
+    RecordDemo();
+    for (const record_t &c : cases)
+    {
+        Record(c);
+    }
+    const std::vector<uint8_t> header = HeaderBytes(gamestate);
+    SaveDemo(1);
+
+    gamestate.level = 0;
+    gamestate.difficulty = 0;
+    localplayerstate->character = 2;
+    newgameresets = 0;
+    ASSERT_TRUE(LoadDemo(1));
+    EXPECT_EQ(RunState, RUN_PLAY_DEMO);
+    EXPECT_EQ(newgameresets, 1);
+    EXPECT_EQ(localplayerstate->character, 0);
+    EXPECT_EQ(demoplayback, 0) << "playback starts with the level";
+    SetupDemoPlayback();
+    EXPECT_EQ(demoplayback, 1);
+    EXPECT_EQ(HeaderBytes(gamestate), header);
+    for (const record_t &p : played)
+    {
+        EXPECT_EQ(NextDemoCommandTime(), p.tic);
+        PlayDemoTic(p.tic);
+        EXPECT_EQ(controlx, p.x) << p.tic;
+        EXPECT_EQ(controly, p.y) << p.tic;
+        EXPECT_EQ(controlangle, p.angle) << p.tic;
+        EXPECT_EQ(controlbuttons, p.buttons) << p.tic;
+    }
+}
+
+TEST_F(DemoTest, PlaybackTakesEveryRecordDueByTheTicAndEndsPastTheLast)
+{
+    std::vector<uint8_t> file = HeaderBytes(gamestate);
+    AppendRecord(&file, 20, 1, 0, 0, 0);
+    AppendRecord(&file, 21, 2, 0, 0, 0);
+    AppendRecord(&file, 22, 3, 0, 0, 0);
+    AppendRecord(&file, 30, 4, 0, 0, 0);
+    StartPlayback(file);
+    PlayDemoTic(19);
+    EXPECT_EQ(controlx, 0) << "nothing is due yet";
+    PlayDemoTic(24); // the command clock stepped over 20..23
+    EXPECT_EQ(controlx, 6);
+    EXPECT_EQ(NextDemoCommandTime(), 30);
+    controlx = 77;
+    PlayDemoTic(29);
+    EXPECT_EQ(controlx, 77) << "between records the values stand";
+    PlayDemoTic(30);
+    EXPECT_EQ(controlx, 8);
+    EXPECT_EQ(RunState, RUN_PLAY_DEMO);
+    EXPECT_EQ(demoplayback, 1);
+    PlayDemoTic(31);
+    EXPECT_EQ(RunState, RUN_DEMO_DONE);
+    EXPECT_EQ(demoplayback, 0);
+    EXPECT_EQ(demobuffer, nullptr);
+    EXPECT_EQ(NextDemoCommandTime(), -1);
+}
+
+TEST_F(DemoTest, HeaderOnlyDemoEndsAtOnce)
+{
+    StartPlayback(HeaderBytes(gamestate));
+    PlayDemoTic(20);
+    EXPECT_EQ(RunState, RUN_DEMO_DONE);
+    EXPECT_EQ(demoplayback, 0);
+    EXPECT_EQ(demobuffer, nullptr);
+}
+
+TEST_F(DemoTest, PlaybackStartWithoutALoadedDemoEndsAtOnce)
+{
+    SetupDemoPlayback();
+    EXPECT_EQ(NextDemoCommandTime(), -1);
+    EXPECT_EQ(RunState, RUN_DEMO_DONE);
+}
+
+TEST_F(DemoTest, FilesAreNamedByNumberAndViolenceLevel)
+{
+    char name[DEMONAMESIZE];
+    gamestate.violence = 2;
+    DemoFileName(1, name, sizeof(name));
+    EXPECT_STREQ(name, "demo1_2.dmo");
+    DemoFileName(4, name, sizeof(name));
+    EXPECT_STREQ(name, "demo4_2.dmo");
+    gamestate.violence = 2;
+    WriteBytes("demo1_2.dmo", HeaderBytes(gamestate));
+    EXPECT_TRUE(DemoExists(1));
+    EXPECT_FALSE(DemoExists(2));
+    gamestate.violence = 0;
+    EXPECT_FALSE(DemoExists(1));
+}
+
+TEST_F(DemoTest, LoadRefusesFilesItCannotPlayAndIgnoresAPartialLastRecord)
+{
+    struct loadcase_t
+    {
+        const char *what;
+        int32_t gamestate_t::*field; // changed in the header, when not null
+        int32_t value;
+        int32_t length; // of the file, -1 for the header and one record
+        bool playable;
+    };
+    const int32_t full = GAMESTATE_BYTES + 12;
+    const loadcase_t cases[] = {
+        {"sound", nullptr, 0, -1, true},
+        {"partial last record", nullptr, 0, full + 11, true},
+        {"shorter than a header", nullptr, 0, GAMESTATE_BYTES - 1, false},
+        {"empty", nullptr, 0, 0, false},
+        {"longer than a recording", nullptr, 0, DEMOBUFFERSIZE + 1, false},
+        {"version 13", &gamestate_t::version, 13, -1, false},
+        {"level 99", &gamestate_t::level, 99, -1, true},
+        {"level 100", &gamestate_t::level, 100, -1, false},
+        {"level -1", &gamestate_t::level, -1, -1, false},
+        {"battle mode 1", &gamestate_t::battlemode, 1, -1, false},
+        {"difficulty 3", &gamestate_t::difficulty, 3, -1, true},
+        {"difficulty 4", &gamestate_t::difficulty, 4, -1, false},
+        {"difficulty -1", &gamestate_t::difficulty, -1, -1, false},
+        {"violence 4", &gamestate_t::violence, 4, -1, false},
+        {"another violence level", &gamestate_t::violence, 1, -1, false},
+    };
+    for (const loadcase_t &c : cases)
+    {
+        gamestate_t state = {};
+        state.version = GAMESTATEVERSION;
+        if (c.field != nullptr)
+        {
+            state.*c.field = c.value;
+        }
+        std::vector<uint8_t> file = HeaderBytes(state);
+        AppendRecord(&file, 20, 1, 2, 3, 4);
+        file.resize(c.length >= 0 ? static_cast<size_t>(c.length) : full, 0);
+        WriteBytes("demo1_0.dmo", file);
+        gamestate = {};
+        RunState = RUN_PLAYING;
+        newgameresets = 0;
+        EXPECT_EQ(CheckDemoData(file.data(), static_cast<int32_t>(file.size())) == nullptr,
+                  c.playable)
+            << c.what;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(LoadDemo(1), c.playable) << c.what;
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(RunState, c.playable ? RUN_PLAY_DEMO : RUN_PLAYING) << c.what;
+        EXPECT_EQ(newgameresets, c.playable ? 1 : 0) << c.what;
+        if (c.playable)
+        {
+            EXPECT_EQ(demoend - demobuffer, full) << c.what;
+        }
+        else
+        {
+            EXPECT_EQ(demobuffer, nullptr) << c.what;
+        }
+        FreeDemo();
+    }
+}
+
+TEST_F(DemoTest, RefusalSaysWhichFileAndWhy)
+{
+    gamestate_t state = {};
+    state.version = GAMESTATEVERSION;
+    state.battlemode = 1;
+    WriteBytes("demo3_0.dmo", HeaderBytes(state));
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(LoadDemo(3));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "LoadDemo: demo3_0.dmo cannot be played: it was recorded in a battle game.\n");
+}
+
+TEST_F(DemoTest, MissingFileIsFatalWhenLoaded)
+{
+    EXPECT_FATAL(LoadDemo(3), "Error opening demo3_0.dmo");
+}
+
+TEST_F(DemoTest, DamagedFilesAreRefusedOrPlayedWithinTheirData)
+{
+    std::vector<uint8_t> sound = HeaderBytes(gamestate);
+    for (int32_t i = 0; i < 40; i++)
+    {
+        AppendRecord(&sound, 20 + i, static_cast<uint16_t>(i), 0, 0, 0);
+    }
+    std::vector<std::vector<uint8_t>> files;
+    for (size_t length = 0; length <= sound.size(); length += 5)
+    {
+        files.emplace_back(sound.begin(), sound.begin() + static_cast<std::ptrdiff_t>(length));
+    }
+    std::mt19937 random(1234);
+    for (int32_t n = 0; n < 60; n++)
+    {
+        // Random bytes alone, and random records behind a sound header.
+        std::vector<uint8_t> file = n % 2 ? HeaderBytes(gamestate) : std::vector<uint8_t>();
+        const size_t extra = random() % 3000;
+        for (size_t i = 0; i < extra; i++)
+        {
+            file.push_back(static_cast<uint8_t>(random()));
+        }
+        files.push_back(file);
+    }
+    files.push_back(std::vector<uint8_t>(DEMOBUFFERSIZE * 3, 0));
+    int32_t played = 0;
+    testing::internal::CaptureStdout(); // the refusals
+    for (const std::vector<uint8_t> &file : files)
+    {
+        WriteBytes("demo1_0.dmo", file);
+        gamestate = {};
+        gamestate.version = GAMESTATEVERSION;
+        if (!LoadDemo(1))
+        {
+            EXPECT_EQ(demobuffer, nullptr);
+            continue;
+        }
+        played++;
+        SetupDemoPlayback();
+        for (int32_t tic = 0; tic < 400 && demoplayback; tic++)
+        {
+            PlayDemoTic(tic);
+        }
+        FreeDemo();
+    }
+    testing::internal::GetCapturedStdout();
+    EXPECT_GT(played, 30) << "the cut sound files and the random records play";
+}
+
+TEST_F(DemoTest, FullBufferEndsTheLevelAndSavesExactly50000Bytes)
+{
+    RecordDemo();
+    QueueKeys({KEY1 + 1, sc_Return}); // "2"
+    for (int32_t n = 1; n < 4143; n++)
+    {
+        Record({20 + n, n, 0, 0, 0});
+    }
+    EXPECT_EQ(RunState, RUN_PLAYING);
+    EXPECT_EQ(demorecording, 1);
+    Record({5000, 42, 0, 0, 0}); // the 4143rd
+    EXPECT_EQ(RunState, RUN_LEVEL_COMPLETED);
+    EXPECT_EQ(demorecording, 0);
+    EXPECT_EQ(demobuffer, nullptr);
+    const std::vector<uint8_t> file = ReadBytes("demo2_0.dmo");
+    ASSERT_EQ(file.size(), static_cast<size_t>(DEMOBUFFERSIZE));
+    EXPECT_EQ(ReadLES32(&file[DEMOBUFFERSIZE - 12]), 5000) << "the closing record";
+    EXPECT_EQ(ReadLES16(&file[DEMOBUFFERSIZE - 8]), 21);
+}
+
+TEST_F(DemoTest, SavePromptOutOfRangeOrEscapeEndsTheRecordingUnsaved)
+{
+    const std::initializer_list<int32_t> answers[] = {{KEY0, sc_Return},
+                                                      {KEY1 + 4, sc_Return}, // "5"
+                                                      {sc_Return},
+                                                      {KEY1, sc_Escape}};
+    for (const std::initializer_list<int32_t> &keys : answers)
+    {
+        RecordDemo();
+        QueueKeys(keys);
+        DemoSavePrompt();
+        EXPECT_EQ(demorecording, 0);
+        EXPECT_NE(demobuffer, nullptr) << "the buffer waits for the next FreeDemo";
+        for (int32_t n = 1; n <= NUMDEMOS + 1; n++)
+        {
+            EXPECT_FALSE(DemoExists(n)) << n;
+        }
+    }
+    keyqueuehead = keyqueuetail = 0;
+    QueueKeys({KEY1, sc_Return});
+    DemoSavePrompt(); // not recording: no prompt
+    EXPECT_FALSE(DemoExists(1));
+    EXPECT_EQ(keyqueuehead - keyqueuetail, 4) << "the keys were not read";
+}
+
+TEST_F(DemoTest, RecordPromptChoosesTheLevel)
+{
+    struct recordcase_t
+    {
+        std::initializer_list<int32_t> keys;
+        int32_t level, runstate;
+    };
+    const recordcase_t cases[] = {
+        {{KEY1 + 2, KEY1 + 5, sc_Return}, 35, RUN_RECORD_DEMO}, // "36"
+        {{KEY1, sc_Return}, 0, RUN_RECORD_DEMO},
+        {{KEY1 + 2, KEY1 + 6, sc_Return}, 4, RUN_PLAYING}, // "37"
+        {{KEY0, sc_Return}, 4, RUN_PLAYING},
+        {{KEY1 + 2, sc_Escape}, 4, RUN_PLAYING},
+    };
+    for (const recordcase_t &c : cases)
+    {
+        gamestate.level = 4;
+        RunState = RUN_PLAYING;
+        QueueKeys(c.keys);
+        DemoRecordPrompt();
+        EXPECT_EQ(gamestate.level, c.level);
+        EXPECT_EQ(RunState, c.runstate);
+        EXPECT_EQ(keystate[sc_Return], 0);
+    }
+}
+
+TEST_F(DemoTest, PlaybackPromptLoadsOnlyADemoThatIsThere)
+{
+    WriteBytes("demo3_0.dmo", HeaderBytes(gamestate));
+    gamestate_t battle = gamestate;
+    battle.battlemode = 2;
+    WriteBytes("demo4_0.dmo", HeaderBytes(battle));
+    struct playcase_t
+    {
+        int32_t key;
+        int32_t runstate;
+    };
+    const playcase_t cases[] = {
+        {KEY1 + 1, RUN_PLAYING},   // no file: not fatal at the prompt
+        {KEY1 + 3, RUN_PLAYING},   // refused
+        {KEY1 + 4, RUN_PLAYING},   // "5"
+        {KEY1 + 2, RUN_PLAY_DEMO}, // "3"
+    };
+    for (const playcase_t &c : cases)
+    {
+        RunState = RUN_PLAYING;
+        testing::internal::CaptureStdout();
+        QueueKeys({c.key, sc_Return});
+        DemoPlaybackPrompt();
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(RunState, c.runstate) << c.key;
+        EXPECT_EQ(demobuffer != nullptr, c.runstate == RUN_PLAY_DEMO) << c.key;
+    }
+}
+
+TEST_F(DemoTest, PauseKeyWhileRecordingQueuesNoCommand)
+{
+    Room({"#####", "#...#", "#####"});
+    Spawn(2, 1);
+    RecordDemo();
+    controlsstarted = 0;
+    controlupdatetime = 40;
+    pausekeyhit = 1;
+    PollControls();
+    EXPECT_EQ(pausekeyhit, 0) << "the key is used up";
+    EXPECT_EQ(controlupdatetime, 40);
+    EXPECT_EQ(gamepaused, 0);
+}
+} // namespace
