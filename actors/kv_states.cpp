@@ -1,6 +1,8 @@
 // The state tables as constant data, and their bounded lookups.
 #include "actors/kv_states.h"
 
+#include "play/kv_sound.h"
+
 // Each line: rotate, shape, tic time, think, condition, slot, next slot. Within a chain the last
 // frame comes first; the slot column must equal the line's position (checked below).
 constexpr state_t states[NUMSTATES] = {
@@ -1302,56 +1304,57 @@ const int32_t starthitpoints[NUMDIFFICULTIES][HITPOINTCLASSES] = {
     {0, 0, 60, 80, 70, 70, 75, 525, 300, 350, 175, 2800, 3800, 5900, 4800, -1, 350, 2},
 };
 
-// Columns: ambient or operating, sight, fire, pain or impact, death; 0 none.
+// Columns: ambient or operating, sight, fire, pain or impact, death; 0 none. The rows of the
+// enemies name their class in their sounds.
 const int16_t classsounds[SOUNDCLASSES][NUMCLASSSOUNDS] = {
-    {0, 0, 0, 0, 0},         // inerttype
-    {0, 0, 0, 0, 0},         // player
-    {0, 122, 128, 129, 130}, // lowguard
-    {0, 134, 136, 137, 138}, // highguard
-    {0, 139, 141, 143, 144}, // overpatrol
-    {0, 145, 147, 149, 150}, // strikeguard
-    {0, 151, 153, 155, 156}, // blitzguard
-    {0, 160, 161, 163, 164}, // vexilenforcer
-    {0, 165, 166, 167, 168}, // deathmonk
-    {0, 169, 170, 171, 172}, // dfiremonk
-    {0, 173, 174, 0, 175},   // roboguard
-    {185, 179, 180, 0, 184}, // b_corvel
-    {196, 188, 189, 0, 195}, // b_dravos
-    {0, 199, 201, 0, 204},   // b_darkmonk
-    {213, 205, 206, 0, 212}, // b_roboboss
-    {222, 216, 221, 0, 220}, // b_darksnake
-    {0, 225, 226, 0, 0},     // patrolgun
-    {0, 173, 174, 0, 175},   // wallop
-    {0, 0, 0, 0, 0},         // pillar
-    {243, 0, 0, 0, 0},       // firejet
-    {234, 0, 0, 0, 0},       // blade
-    {248, 0, 0, 0, 0},       // crushcol
-    {240, 0, 0, 239, 0},     // boulder
-    {247, 0, 0, 0, 0},       // spear
-    {0, 0, 0, 0, 0},         // gasgrate
-    {251, 0, 0, 0, 0},       // spring
-    {0, 0, 0, 0, 0},         // shuriken
-    {232, 0, 0, 233, 0},     // wallfire
-    {0, 0, 0, 0, 0},         // net
-    {193, 0, 0, 0, 0},       // h_mine
-    {0, 0, 0, 0, 0},         // grenade
-    {0, 0, 0, 0, 0},         // fireball
-    {0, 0, 0, 0, 0},         // dmfball
-    {0, 0, 0, 0, 0},         // bigshuriken
-    {0, 0, 0, 0, 0},         // missile
-    {0, 0, 0, 0, 0},         // ZEKsaucer
-    {0, 0, 0, 0, 0},         // dm_weapon
-    {0, 0, 0, 0, 0},         // dm_heatseek
-    {0, 0, 0, 0, 0},         // dm_spit
-    {67, 0, 54, 68, 0},      // p_bazooka
-    {67, 0, 55, 68, 0},      // p_firebomb
-    {67, 0, 56, 68, 0},      // p_heatseek
-    {67, 0, 57, 68, 0},      // p_drunkmissile
-    {59, 0, 58, 66, 0},      // p_firewall
-    {67, 0, 60, 68, 0},      // p_splitmissile
-    {64, 0, 63, 65, 0},      // p_kes
-    {64, 0, 74, 65, 0},      // p_godball
-    {0, 0, 0, 0, 0},         // collectorobj
+    {0, 0, 0, 0, 0}, // inerttype
+    {0, 0, 0, 0, 0}, // player
+    {0, SND_LOWGUARDSIGHT1, SND_LOWGUARDFIRE, SND_LOWGUARDPAIN, SND_LOWGUARDDEATH},
+    {0, SND_HIGHGUARDSIGHT1, SND_HIGHGUARDFIRE, SND_HIGHGUARDPAIN, SND_HIGHGUARDDEATH},
+    {0, SND_OVERPATROLSIGHT1, SND_OVERPATROLFIRE, SND_OVERPATROLPAIN, SND_OVERPATROLDEATH},
+    {0, SND_STRIKEGUARDSIGHT1, SND_STRIKEGUARDFIRE, SND_STRIKEGUARDPAIN, SND_STRIKEGUARDDEATH},
+    {0, SND_BLITZGUARDSIGHT1, SND_BLITZGUARDFIRE, SND_BLITZGUARDPAIN, SND_BLITZGUARDDEATH},
+    {0, SND_ENFORCERSIGHT, SND_ENFORCERFIRE, SND_ENFORCERPAIN, SND_ENFORCERDEATH},
+    {0, SND_DEATHMONKSIGHT, SND_DEATHMONKDRAIN, SND_DEATHMONKPAIN, SND_DEATHMONKDEATH},
+    {0, SND_FIREMONKSIGHT, SND_FIREMONKFIRE, SND_FIREMONKPAIN, SND_FIREMONKDEATH},
+    {0, SND_ROBOGUARDSIGHT, SND_ROBOGUARDFIRE, 0, SND_ROBOGUARDDEATH},
+    {SND_CORVELAMBIENT1, SND_CORVELSIGHT, SND_CORVELFIRE, 0, SND_CORVELDEATH},
+    {SND_DRAVOSAMBIENT1, SND_DRAVOSSIGHT, SND_DRAVOSFIRE, 0, SND_DRAVOSDEATH},
+    {0, SND_DARKMONKSIGHT, SND_DARKMONKFIRE1, 0, SND_DARKMONKDEATH},
+    {SND_ROBOBOSSAMBIENT1, SND_ROBOBOSSSIGHT, SND_ROBOBOSSFIRE1, 0, SND_ROBOBOSSDEATH},
+    {SND_DARKSNAKEAMBIENT1, SND_DARKSNAKESIGHT, SND_DARKSNAKEFIRE, 0, SND_DARKSNAKEDEATH},
+    {0, SND_PATROLGUNSIGHT, SND_PATROLGUNFIRE, 0, 0},
+    {0, SND_ROBOGUARDSIGHT, SND_ROBOGUARDFIRE, 0, SND_ROBOGUARDDEATH},  // wallop
+    {0, 0, 0, 0, 0},                                                    // pillar
+    {SND_FIREJET, 0, 0, 0, 0},                                          // firejet
+    {SND_BLADE, 0, 0, 0, 0},                                            // blade
+    {SND_CRUSHCOLUMN, 0, 0, 0, 0},                                      // crushcol
+    {SND_BOULDERROLL, 0, 0, SND_BOULDERCRUMBLE, 0},                     // boulder
+    {SND_SPEAR, 0, 0, 0, 0},                                            // spear
+    {0, 0, 0, 0, 0},                                                    // gasgrate
+    {SND_SPRING, 0, 0, 0, 0},                                           // spring
+    {0, 0, 0, 0, 0},                                                    // shuriken
+    {SND_WALLFIREFLIGHT, 0, 0, SND_WALLFIREIMPACT, 0},                  // wallfire
+    {0, 0, 0, 0, 0},                                                    // net
+    {SND_DRAVOSMINEBLINK, 0, 0, 0, 0},                                  // h_mine
+    {0, 0, 0, 0, 0},                                                    // grenade
+    {0, 0, 0, 0, 0},                                                    // fireball
+    {0, 0, 0, 0, 0},                                                    // dmfball
+    {0, 0, 0, 0, 0},                                                    // bigshuriken
+    {0, 0, 0, 0, 0},                                                    // missile
+    {0, 0, 0, 0, 0},                                                    // ZEKsaucer
+    {0, 0, 0, 0, 0},                                                    // dm_weapon
+    {0, 0, 0, 0, 0},                                                    // dm_heatseek
+    {0, 0, 0, 0, 0},                                                    // dm_spit
+    {SND_MISSILEFLIGHT, 0, SND_BAZOOKAFIRE, SND_MISSILEIMPACT, 0},      // p_bazooka
+    {SND_MISSILEFLIGHT, 0, SND_FIREBOMBFIRE, SND_MISSILEIMPACT, 0},     // p_firebomb
+    {SND_MISSILEFLIGHT, 0, SND_HEATSEEKFIRE, SND_MISSILEIMPACT, 0},     // p_heatseek
+    {SND_MISSILEFLIGHT, 0, SND_DRUNKMISSILEFIRE, SND_MISSILEIMPACT, 0}, // p_drunkmissile
+    {SND_FIREWALLFLIGHT, 0, SND_FIREWALLFIRE, SND_FIREWALLIMPACT, 0},   // p_firewall
+    {SND_MISSILEFLIGHT, 0, SND_SPLITMISSILEFIRE, SND_MISSILEIMPACT, 0}, // p_splitmissile
+    {SND_KESFLIGHT, 0, SND_KESFIRE, SND_KESIMPACT, 0},                  // p_kes
+    {SND_KESFLIGHT, 0, SND_GODBALLFIRE, SND_KESIMPACT, 0},              // p_godball
+    {0, 0, 0, 0, 0},                                                    // collectorobj
 };
 
 const uint8_t lowgoreshapedelta[LOWGORECLASSES] = {0, 7, 7, 8, 8, 9, 8, 7};

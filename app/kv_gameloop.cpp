@@ -70,11 +70,11 @@ struct storypage_t
 };
 
 constexpr storypage_t introstory[] = {
-    {252, 20, "binoculr", 80, "The PACK cases an\nancient monastery."},
-    {199, 20, "binosee", 80,
+    {SND_THUNDER, 20, "binoculr", 80, "The PACK cases an\nancient monastery."},
+    {SND_DARKMONKSIGHT, 20, "binosee", 80,
      "\"There they are,\" says\nHalvorn. \"Let's get back\nto the boat and inform HQ.\""},
-    {134, 20, "boatgard", 80, "\"The intruders, on that hill!\""},
-    {96, 20, "boatblow", 80,
+    {SND_HIGHGUARDSIGHT1, 20, "boatgard", 80, "\"The intruders, on that hill!\""},
+    {SND_EXPLOSION, 20, "boatblow", 80,
      "\"There goes our ride home,\"\nsays Dunmoor.  \"Looks like\nthe only way out is in....\""},
 };
 

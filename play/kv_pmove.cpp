@@ -420,7 +420,7 @@ void PlayerIdleSounds(actor_t *actor, playerstate_t *ps)
             ps->idlesoundcount = 0;
             if (actor->flags & FL_GODMODE)
             {
-                int32_t sound = 75;
+                int32_t sound = SND_GODIDLE1;
                 const int32_t r = GameRandomByte();
                 if (r < 160)
                 {
@@ -436,7 +436,7 @@ void PlayerIdleSounds(actor_t *actor, playerstate_t *ps)
                      actor->state->slot >= S_DOG_STAND - 3 && actor->state->slot <= S_DOG_STAND)
             {
                 const int32_t r = GameRandomByte();
-                SD_PlayAtSpot(r < 128 ? 81 : 79, actor->x, actor->y);
+                SD_PlayAtSpot(r < 128 ? SND_DOGBARK : SND_DOGLICK, actor->x, actor->y);
                 SetActorState(actor, &states[S_DOG_LICK]);
                 ps->chargecount = 0;
                 ps->weaponframe = 0;
@@ -449,7 +449,7 @@ void PlayerIdleSounds(actor_t *actor, playerstate_t *ps)
         ps->idlesoundcount++;
         if (ps->idlesoundcount % 106 == 0)
         {
-            SD_PlayAtSpot(100, actor->x, actor->y);
+            SD_PlayAtSpot(SND_GASMASKBREATH, actor->x, actor->y);
         }
     }
     else if (actorvars != nullptr && actorvars->gasactive)
@@ -475,12 +475,12 @@ void UpdatePowerups(actor_t *actor, playerstate_t *ps)
             if (actor->flags & FL_ELASTO)
             {
                 actor->flags &= ~FL_ELASTOAIR;
-                SD_PlayAtSpot(78, actor->x, actor->y);
+                SD_PlayAtSpot(SND_POWERUPEND, actor->x, actor->y);
             }
             else if (actor->flags & FL_GODMODE)
             {
                 actor->temp2 = HM_GODEND;
-                SD_PlayAtSpot(high ? 88 : 87, actor->x, actor->y);
+                SD_PlayAtSpot(high ? SND_GODENDHIGH : SND_GODEND, actor->x, actor->y);
                 RestoreNormalWeapons(actor);
             }
             else if (actor->flags & FL_DOGMODE)
@@ -496,7 +496,7 @@ void UpdatePowerups(actor_t *actor, playerstate_t *ps)
                     return;
                 }
                 actor->temp2 = HM_DOGEND;
-                SD_PlayAtSpot(high ? 86 : 85, actor->x, actor->y);
+                SD_PlayAtSpot(high ? SND_DOGENDHIGH : SND_DOGEND, actor->x, actor->y);
                 RestoreNormalWeapons(actor);
                 if (InDogState(actor))
                 {
@@ -509,11 +509,11 @@ void UpdatePowerups(actor_t *actor, playerstate_t *ps)
             else if (actor->flags & FL_SHROOMS)
             {
                 playerviewcalls.resetfocalwidth();
-                SD_PlayAtSpot(78, actor->x, actor->y);
+                SD_PlayAtSpot(SND_POWERUPEND, actor->x, actor->y);
             }
             else if (actor->flags & FL_MERCURY)
             {
-                SD_PlayAtSpot(78, actor->x, actor->y);
+                SD_PlayAtSpot(SND_POWERUPEND, actor->x, actor->y);
             }
             actor->flags &= ~FL_TIMEDMODES;
         }
@@ -524,7 +524,7 @@ void UpdatePowerups(actor_t *actor, playerstate_t *ps)
         if (ps->protectiontime <= 0)
         {
             ps->protectiontime = 0;
-            SD_PlayAtSpot(78, actor->x, actor->y);
+            SD_PlayAtSpot(SND_POWERUPEND, actor->x, actor->y);
             actor->flags &= ~FL_PROTECTIONS;
         }
     }
@@ -668,17 +668,17 @@ void T_Player(actor_t *actor)
             ps->chargecount++;
             if (ps->weapon == 11 && ps->chargecount == 20)
             {
-                SD_PlayAtSpot(72, actor->x, actor->y);
+                SD_PlayAtSpot(SND_EXCALIBATCHARGE, actor->x, actor->y);
             }
             if (ps->weapon == 12 && (ps->chargecount / 16) != ((ps->chargecount - 1) / 16))
             {
-                SD_PlayAtSpot(84, actor->x, actor->y);
+                SD_PlayAtSpot(SND_DOGCHARGE, actor->x, actor->y);
             }
             if (ps->chargecount < 105)
             {
                 return;
             }
-            SD_PlayAtSpot(ps->weapon == 11 ? 73 : 83, actor->x, actor->y);
+            SD_PlayAtSpot(ps->weapon == 11 ? SND_EXCALIBATBLAST : SND_DOGBLAST, actor->x, actor->y);
         }
         if (ps->weapon == 9 && ps->buttonheld[bt_fire])
         {
@@ -686,7 +686,7 @@ void T_Player(actor_t *actor)
         }
         if (ps->weapon == 10)
         {
-            SD_PlayAtSpot(62, actor->x, actor->y);
+            SD_PlayAtSpot(SND_DARKSTAFF, actor->x, actor->y);
         }
         StartPlayerAttack(actor);
     }

@@ -55,48 +55,118 @@ struct classcache_t
 constexpr classcache_t classcaches[] = {
     {lowguard,
      false,
-     {{122, 124}, {130, 130}, {128, 133}},
-     {{125, 127}, {131, 131}, {128, 133}},
+     {{SND_LOWGUARDSIGHT1, SND_LOWGUARDSIGHT3},
+      {SND_LOWGUARDDEATH, SND_LOWGUARDDEATH},
+      {SND_LOWGUARDFIRE, SND_LOWGUARDALTRISE}},
+     {{SND_LOWGUARDALTSIGHT1, SND_LOWGUARDALTSIGHT3},
+      {SND_LOWGUARDALTDEATH, SND_LOWGUARDALTDEATH},
+      {SND_LOWGUARDFIRE, SND_LOWGUARDALTRISE}},
      {"LWGSHOO1", "SNGRISE4"},
      {"MARSHOO1", "MNGRISE4"},
      {}},
-    {highguard, false, {{134, 138}}, {}, {"HG2SHOO1", "HG2WDEAD"}, {"HIGSHOO1", "HIGWDEAD"}, {}},
+    {highguard,
+     false,
+     {{SND_HIGHGUARDSIGHT1, SND_HIGHGUARDDEATH}},
+     {},
+     {"HG2SHOO1", "HG2WDEAD"},
+     {"HIGSHOO1", "HIGWDEAD"},
+     {}},
     {overpatrol,
      false,
-     {{139, 144}, {46, 47}},
+     {{SND_OVERPATROLSIGHT1, SND_OVERPATROLDEATH}, {SND_OVERPATROLEXTRA1, SND_OVERPATROLEXTRA2}},
      {},
      {"OBPSHOO1", "OBPDEAD"},
      {"PATSHOO1", "PATDEAD"},
      {{"OBBOLO1", "OBBOLO4"}, {"NET1", "NET4"}}},
-    {strikeguard, false, {{145, 150}}, {}, {"ANGSHOO1", "ANLROLL6"}, {"XYGSHOO1", "XYLROLL6"}, {}},
-    {blitzguard, false, {{151, 156}}, {}, {"LIGSHOO1", "LIPEAD11"}, {"WIGSHOO1", "WIHUSE28"}, {}},
+    {strikeguard,
+     false,
+     {{SND_STRIKEGUARDSIGHT1, SND_STRIKEGUARDDEATH}},
+     {},
+     {"ANGSHOO1", "ANLROLL6"},
+     {"XYGSHOO1", "XYLROLL6"},
+     {}},
+    {blitzguard,
+     false,
+     {{SND_BLITZGUARDSIGHT1, SND_BLITZGUARDDEATH}},
+     {},
+     {"LIGSHOO1", "LIPEAD11"},
+     {"WIGSHOO1", "WIHUSE28"},
+     {}},
     {vexilenforcer,
      false,
-     {{160, 164}},
+     {{SND_ENFORCERSIGHT, SND_ENFORCERDEATH}},
      {},
      {"VXLSHOO1", "VXLWDEAD"},
      {},
      {{"TEGREN1", "TGRENF6"}}},
-    {deathmonk, false, {{165, 168}}, {}, {"MONKDR1", "MONDEAD"}, {}, {}},
+    {deathmonk,
+     false,
+     {{SND_DEATHMONKSIGHT, SND_DEATHMONKDEATH}},
+     {},
+     {"MONKDR1", "MONDEAD"},
+     {},
+     {}},
     {dfiremonk,
      false,
-     {{169, 172}},
+     {{SND_FIREMONKSIGHT, SND_FIREMONKDEATH}},
      {},
      {"ALLKSH1", "ALLDEAD7"},
      {"MRKKSH1", "MRKDEAD7"},
      {{"MONFIRE1", "MONFIRE4"}}},
-    {roboguard, false, {{173, 175}}, {}, {"ROBOGRD1", "ROBGRD16"}, {}, {}},
-    {b_corvel, true, {{179, 187}}, {}, {"CRVSHOO1", "CRVUSE28"}, {}, {}},
-    {b_dravos, true, {{188, 198}}, {}, {"HSIT1", "HGLUM8"}, {}, {{"MINE1", "MINE4"}}},
-    {b_darkmonk, true, {{199, 199}}, {}, {"RHEAD101", "ZEKSAUC4"}, {}, {}},
-    {b_roboboss, false, {{205, 215}}, {}, {"FENS1", "TOHRH8"}, {}, {{"LIGNING1", "FSPARK4"}}},
-    {b_darksnake, true, {{216, 224}}, {}, {"FENRH1", "TOHRH8"}, {}, {}},
-    {patrolgun, false, {{225, 227}}, {}, {"GRISE11", "GDEAD2"}, {}, {{"GUNEMP1", "GUNEMPF8"}}},
+    {roboguard,
+     false,
+     {{SND_ROBOGUARDSIGHT, SND_ROBOGUARDDEATH}},
+     {},
+     {"ROBOGRD1", "ROBGRD16"},
+     {},
+     {}},
+    {b_corvel, true, {{SND_CORVELSIGHT, SND_CORVELAMBIENT3}}, {}, {"CRVSHOO1", "CRVUSE28"}, {}, {}},
+    {b_dravos,
+     true,
+     {{SND_DRAVOSSIGHT, SND_DRAVOSAMBIENT3}},
+     {},
+     {"HSIT1", "HGLUM8"},
+     {},
+     {{"MINE1", "MINE4"}}},
+    {b_darkmonk,
+     true,
+     {{SND_DARKMONKSIGHT, SND_DARKMONKSIGHT}},
+     {},
+     {"RHEAD101", "ZEKSAUC4"},
+     {},
+     {}},
+    {b_roboboss,
+     false,
+     {{SND_ROBOBOSSSIGHT, SND_ROBOBOSSAMBIENT3}},
+     {},
+     {"FENS1", "TOHRH8"},
+     {},
+     {{"LIGNING1", "FSPARK4"}}},
+    {b_darksnake,
+     true,
+     {{SND_DARKSNAKESIGHT, SND_DARKSNAKEAMBIENT3}},
+     {},
+     {"FENRH1", "TOHRH8"},
+     {},
+     {}},
+    {patrolgun,
+     false,
+     {{SND_PATROLGUNSIGHT, SND_PATROLGUNSHOT}},
+     {},
+     {"GRISE11", "GDEAD2"},
+     {},
+     {{"GUNEMP1", "GUNEMPF8"}}},
     {wallop, false, {}, {}, {"BCRAFT1", "BCRAFT16"}, {}, {{"BSTAR1", "BSTAR4"}}},
     {pillar, false, {}, {}, {"PUSHCOL1", "PSHCOL1A"}, {}, {}},
-    {boulder, false, {{239, 241}}, {}, {"BOL11", "BSINK9"}, {}, {}},
-    {spring, false, {{251, 251}}, {}, {"SPRING1", "SPRING9"}, {}, {}},
-    {wallfire, false, {{231, 233}}, {}, {"CRFIRE11", "CREXP5"}, {}, {}},
+    {boulder, false, {{SND_BOULDERCRUMBLE, SND_BOULDERFALL}}, {}, {"BOL11", "BSINK9"}, {}, {}},
+    {spring, false, {{SND_SPRING, SND_SPRING}}, {}, {"SPRING1", "SPRING9"}, {}, {}},
+    {wallfire,
+     false,
+     {{SND_WALLFIRELAUNCH, SND_WALLFIREIMPACT}},
+     {},
+     {"CRFIRE11", "CREXP5"},
+     {},
+     {}},
 };
 
 void CacheSoundRanges(const soundrange_t *ranges)
@@ -173,7 +243,7 @@ void CacheVariantClass(int32_t obclass, int32_t variant)
         }
         break;
     case gasgrate:
-        SD_CacheSoundRange(97, 100);
+        SD_CacheSoundRange(SND_GASSTART, SND_GASMASKBREATH);
         SD_CacheSound(LocalCharacter() == 1 || LocalCharacter() == 3 ? SND_PLAYERCOUGHHIGH
                                                                      : SND_PLAYERCOUGH);
         break;
@@ -374,16 +444,17 @@ void CacheLocalPistolFrames()
 
 void CacheCommonShapes()
 {
-    SD_CacheSoundRange(21, 34);
-    SD_CacheSoundRange(51, 53);
-    SD_CacheSound(48);
+    // Of the pains only those of characters 0 to 2.
+    SD_CacheSoundRange(SND_PLAYERBUMP, SND_FIRSTPLAYERPAIN + 2);
+    SD_CacheSoundRange(SND_RICOCHET1, SND_RICOCHET3);
+    SD_CacheSound(SND_PISTOL);
     SD_CacheSoundRange(SND_WALLBURN, SND_PLAYERLAND);
-    SD_CacheSoundRange(95, 96);
+    SD_CacheSoundRange(SND_MINEEXPLOSION, SND_EXPLOSION);
     if (lightning)
     {
         SD_CacheSound(SND_THUNDER);
     }
-    SD_CacheSoundRange(255, 257);
+    SD_CacheSoundRange(SND_BODYLAND, SND_UNUSED257);
     SD_CacheSound(SND_SQUISH);
     bool lowmemory = InLowMemoryMode();
     AddPreCacheRangeByName("BULLETHO", "ALTBHO");

@@ -20,6 +20,7 @@
 #include "frontend/kv_cp.h"
 #include "frontend/kv_savegame.h"
 #include "kv_fakeclock.h"
+#include "kv_testreset.h"
 #include "kv_testsupport.h"
 #include "play/kv_battle.h"
 #include "play/kv_cmd.h"
@@ -68,7 +69,7 @@ class GameStateTest : public ::testing::Test
   protected:
     void SetUp() override
     {
-        StartTestZones();
+        ResetGameGlobals();
         // The level set-up reads the level file and the lumps from the current directory.
         ASSERT_NE(getcwd(startcwd, sizeof(startcwd)), nullptr);
         LinkSampleData(data.path);
@@ -82,33 +83,9 @@ class GameStateTest : public ::testing::Test
         keypressms = 0;
         presents = 0;
         VL_SetPresentHook(CountPresent);
-        Z_PurgeTagRange(PU_LEVEL, PU_LEVELEND);
-        ResetActorLists();
         memcpy(savedthinks, thinkfunctions, sizeof(savedthinks));
         basepalette = testpalette;
-        localplayer = nullptr;
-        localplayerstate = &playerstates[0];
-        memset(playerstates, 0, sizeof(playerstates));
-        memset(&gamestate, 0, sizeof(gamestate));
-        gamestate.version = GAMESTATEVERSION;
-        nowaitoption = 0;
-        quickstartoption = 0;
-        demoexitoption = 0;
-        timelimitmode = 0;
-        networkgame = 0;
-        networkmode = 0;
-        numplayers = 1;
-        consoleplayer = 0;
-        demoplayback = 0;
-        demorecording = 0;
-        restoringgame = 0;
         gameinprogress = 1;
-        canquickload = 0;
-        levelfirstframe = 0;
-        clockstopatstart = 0;
-        controlsstarted = 0;
-        warplevel = 0;
-        shaketime = 0;
     }
 
     void TearDown() override
@@ -116,14 +93,10 @@ class GameStateTest : public ::testing::Test
         VL_SetPresentHook(nullptr);
         EXPECT_EQ(chdir(startcwd), 0);
         memcpy(thinkfunctions, savedthinks, sizeof(savedthinks));
-        ResetActorLists();
-        Z_PurgeTagRange(PU_LEVEL, PU_LEVELEND);
         StopFakeClock();
         basepalette = nullptr;
-        controlsstarted = 0;
         RunState = RUN_TITLES;
-        networkgame = 0;
-        numplayers = 1;
+        ResetGameGlobals();
     }
 
     static void Turn(int32_t state)
@@ -207,6 +180,7 @@ TEST_F(GameStateTest, WarpRebuildsTheLevelFromTheStart)
 {
     gamestate.leveltime = 500;
     gamestate.framecount = 90;
+    shaketime = 40;
     Turn(RUN_WARPED);
     EXPECT_EQ(RunState, RUN_PLAYING);
     EXPECT_EQ(gamestate.leveltime, 0);

@@ -20,12 +20,12 @@ struct ControlTest : PlayTest
     void SetUp() override
     {
         PlayTest::SetUp();
-        Room({"#####", "#...#", "#...#", "#####"});
+        Room({"#####", "#...#", "#.P.#", "#####"});
         ResetControlPollState();
         mouseenabled = 1;
         joystickenabled = 0;
         joystickport = 0;
-        pl = Spawn(2, 2, 1); // facing east
+        pl = Spawn(3, 4, 1); // facing east
         Face(0);
         elapsedtics = 1;
     }

@@ -15,9 +15,9 @@
 
 namespace
 {
-// x grows east, y south; the player starts at (2, 2).
+// x grows east, y south; the player starts at (3, 4), the west wall is x = 1, the door (3, 6).
 const std::vector<std::string> room = {
-    "########", "#......#", "#......#", "#....,,#", "#.D#####", "########",
+    "########", "#......#", "#.P....#", "#....,,#", "#.D#####", "########",
 };
 
 // Each Push is one tic of the player's momentum through MoveActor.
@@ -28,7 +28,7 @@ struct MovementTest : PlayTest
     {
         PlayTest::SetUp();
         Room(room);
-        pl = Spawn(2, 2);
+        pl = Spawn(3, 4);
         playerstates[0].topspeed = 0x10000;
     }
     void Push(int32_t momx, int32_t momy)
@@ -41,38 +41,38 @@ struct MovementTest : PlayTest
 
 TEST_F(MovementTest, AWallStopsThePlayerShortOfItsFace)
 {
-    // West wall at x = 0: the player's box (0x5700) may not reach into tile 0.
+    // West wall at x = 1: the player's box (0x5700) may not reach into tile 1.
     for (int32_t i = 0; i < 40; i++)
     {
         Push(-0x4000, 0);
     }
-    EXPECT_GE(pl->x - 0x5700, 0x10000) << "never inside the wall tile";
-    EXPECT_LT(pl->x - 0x5700, 0x10000 + 0x4000) << "stopped close to the face";
-    EXPECT_EQ(pl->y, (2 << 16) + 0x8000);
+    EXPECT_GE(pl->x - 0x5700, 0x20000) << "never inside the wall tile";
+    EXPECT_LT(pl->x - 0x5700, 0x20000 + 0x4000) << "stopped close to the face";
+    EXPECT_EQ(pl->y, (4 << 16) + 0x8000);
     EXPECT_EQ(pl->momx, 0);
-    EXPECT_EQ(pl->tilex, 1);
+    EXPECT_EQ(pl->tilex, 2);
 }
 
 TEST_F(MovementTest, ADiagonalMoveAlongAWallSlidesOnTheFreeAxis)
 {
-    pl->x = 0x10000 + 0x5800; // against the west wall
-    pl->tilex = 1;
+    pl->x = 0x20000 + 0x5800; // against the west wall
+    pl->tilex = 2;
     Push(-0x2000, 0x1800);
-    EXPECT_EQ(pl->x, 0x10000 + 0x5800);
-    EXPECT_EQ(pl->y, (2 << 16) + 0x8000 + 0x1800);
+    EXPECT_EQ(pl->x, 0x20000 + 0x5800);
+    EXPECT_EQ(pl->y, (4 << 16) + 0x8000 + 0x1800);
     EXPECT_EQ(pl->momx, 0);
     EXPECT_EQ(pl->momy, FixedMulRound(0x1800, PLAYERFRICTION));
 }
 
 TEST_F(MovementTest, InACornerBothAxesStop)
 {
-    pl->x = 0x10000 + 0x5800;
-    pl->y = 0x10000 + 0x5800;
-    pl->tilex = 1;
-    pl->tiley = 1;
+    pl->x = 0x20000 + 0x5800;
+    pl->y = 0x30000 + 0x5800;
+    pl->tilex = 2;
+    pl->tiley = 3;
     Push(-0x2000, -0x2000);
-    EXPECT_EQ(pl->x, 0x10000 + 0x5800);
-    EXPECT_EQ(pl->y, 0x10000 + 0x5800);
+    EXPECT_EQ(pl->x, 0x20000 + 0x5800);
+    EXPECT_EQ(pl->y, 0x30000 + 0x5800);
     EXPECT_EQ(pl->momx, 0);
     EXPECT_EQ(pl->momy, 0);
 }
@@ -103,8 +103,8 @@ TEST_F(MovementTest, FrictionSlowsThePlayerAndStopsTheLastCrawl)
     };
     for (const auto &c : cases)
     {
-        pl->x = (3 << 16) + 0x8000;
-        pl->y = (2 << 16) + 0x8000;
+        pl->x = (4 << 16) + 0x8000;
+        pl->y = (4 << 16) + 0x8000;
         Push(c.momx, c.momy);
         EXPECT_EQ(pl->momx, c.afterx) << c.momx;
         EXPECT_EQ(pl->momy, c.aftery) << c.momy;
@@ -113,16 +113,16 @@ TEST_F(MovementTest, FrictionSlowsThePlayerAndStopsTheLastCrawl)
 
 TEST_F(MovementTest, CrossingIntoATileMovesTheOccupancyAndTheArea)
 {
-    pl->x = (4 << 16) + 0x8000;
-    pl->y = (3 << 16) + 0x8000;
-    pl->tilex = 4;
-    pl->tiley = 3;
-    actorat[2][2] = nullptr;
-    actorat[4][3] = pl;
+    pl->x = (5 << 16) + 0x8000;
+    pl->y = (5 << 16) + 0x8000;
+    pl->tilex = 5;
+    pl->tiley = 5;
+    actorat[3][4] = nullptr;
+    actorat[5][5] = pl;
     Push(0xC000, 0);
-    EXPECT_EQ(pl->tilex, 5);
-    EXPECT_EQ(actorat[5][3], pl);
-    EXPECT_EQ(actorat[4][3], nullptr);
+    EXPECT_EQ(pl->tilex, 6);
+    EXPECT_EQ(actorat[6][5], pl);
+    EXPECT_EQ(actorat[5][5], nullptr);
     EXPECT_EQ(pl->areanumber, 2);
     EXPECT_EQ(areahead[2], pl);
     EXPECT_EQ(areahead[1], nullptr);
@@ -130,13 +130,13 @@ TEST_F(MovementTest, CrossingIntoATileMovesTheOccupancyAndTheArea)
 
 TEST_F(MovementTest, AClosedDoorStopsThePlayerAndAnOpenOnePasses)
 {
-    pl->x = (2 << 16) + 0x8000;
-    pl->y = (3 << 16) + 0x8000;
-    pl->tiley = 3;
-    EXPECT_FALSE(TryMoveActor(pl, pl->x, (4 << 16) + 0x1000, 0));
+    pl->x = (3 << 16) + 0x8000;
+    pl->y = (5 << 16) + 0x8000;
+    pl->tiley = 5;
+    EXPECT_FALSE(TryMoveActor(pl, pl->x, (6 << 16) + 0x1000, 0));
     doors[0]->action = DOOR_OPEN;
-    actorat[2][4] = nullptr; // an open door leaves its tile
-    EXPECT_TRUE(TryMoveActor(pl, pl->x, (4 << 16) + 0x1000, 0)) << "walls beside it are far";
+    actorat[3][6] = nullptr; // an open door leaves its tile
+    EXPECT_TRUE(TryMoveActor(pl, pl->x, (6 << 16) + 0x1000, 0)) << "walls beside it are far";
 }
 
 TEST_F(MovementTest, ASolidActorBlocksAndTheMapEdgeRefuses)
@@ -145,8 +145,8 @@ TEST_F(MovementTest, ASolidActorBlocksAndTheMapEdgeRefuses)
     other->which = WHICH_ACTOR;
     other->obclass = lowguard;
     other->flags = FL_SOLID | FL_SHOOTABLE;
-    other->x = (4 << 16) + 0x8000;
-    other->y = (2 << 16) + 0x8000;
+    other->x = (5 << 16) + 0x8000;
+    other->y = (4 << 16) + 0x8000;
     other->areanumber = 1;
     AddToAreaList(other);
     EXPECT_FALSE(TryMoveActor(pl, other->x - 0x8000, other->y, 0));
@@ -162,17 +162,17 @@ TEST_F(MovementTest, AnEnemyThatIsRefusedStopsAndIsFlagged)
     actor_t *guard = GetNewActor();
     guard->which = WHICH_ACTOR;
     guard->obclass = lowguard;
-    guard->x = 0x10000 + 0x4900;
-    guard->y = (2 << 16) + 0x8000;
-    guard->tilex = 1;
-    guard->tiley = 2;
+    guard->x = 0x20000 + 0x4900;
+    guard->y = (4 << 16) + 0x8000;
+    guard->tilex = 2;
+    guard->tiley = 4;
     guard->areanumber = 1;
     AddToAreaList(guard);
     guard->momx = -0x6000;
     MoveActor(guard);
     EXPECT_EQ(guard->momx, 0);
     EXPECT_TRUE(guard->flags & FL_BLOCKED);
-    EXPECT_EQ(guard->x, 0x10000 + 0x4900) << "the capped move (0x2000) still meets the wall";
+    EXPECT_EQ(guard->x, 0x20000 + 0x4900) << "the capped move (0x2000) still meets the wall";
 }
 
 TEST_F(MovementTest, TheTurnOfATicTurnsTheActorAndWrapsAFullCircle)
@@ -187,7 +187,7 @@ TEST_F(MovementTest, TheTurnOfATicTurnsTheActorAndWrapsAFullCircle)
 
 TEST_F(MovementTest, APitKillsEvenAGodButOnlyThroughTheFall)
 {
-    MapWord(PLANE_INFO, 2, 2) = 13;
+    MapWord(PLANE_INFO, 3, 4) = 13;
     pl->flags |= FL_GODMODE;
     UpdatePlayerTurn(pl);
     EXPECT_EQ(playerstates[0].health, 0);

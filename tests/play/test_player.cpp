@@ -15,8 +15,9 @@
 
 namespace
 {
+// The start at (3, 4); (6, 5) lies outside every area.
 const std::vector<std::string> room = {
-    "#######", "#.....#", "#.....#", "#.... #", "#######",
+    "#######", "#.....#", "#.P...#", "#...._#", "#######",
 };
 
 struct PlacementTest : PlayTest
@@ -38,20 +39,20 @@ TEST_F(PlacementTest, ThePlayerStandsCentredOnItsStartTileFacingTheStartDirectio
     for (const auto &c : cases)
     {
         ResetActorLists();
-        memset(actorat[3], 0, sizeof(actorat[3]));
+        memset(actorat[4], 0, sizeof(actorat[4]));
         playerstates[0].character = 2;
-        actor_t *actor = Spawn(3, 2, c.direction);
+        actor_t *actor = Spawn(4, 4, c.direction);
         ASSERT_NE(actor, nullptr);
         SCOPED_TRACE(c.direction);
         EXPECT_EQ(actor->angle, c.angle);
         EXPECT_EQ(actor->movedir, angletodir8[c.angle]);
         EXPECT_EQ(playerstates[0].anglefrac, c.angle << 16);
-        EXPECT_EQ(actor->x, (3 << 16) + 0x8000);
-        EXPECT_EQ(actor->y, (2 << 16) + 0x8000);
+        EXPECT_EQ(actor->x, (4 << 16) + 0x8000);
+        EXPECT_EQ(actor->y, (4 << 16) + 0x8000);
         EXPECT_EQ(actor->drawx, actor->x);
-        EXPECT_EQ(actor->tilex, 3);
-        EXPECT_EQ(actor->tiley, 2);
-        EXPECT_EQ(actorat[3][2], actor);
+        EXPECT_EQ(actor->tilex, 4);
+        EXPECT_EQ(actor->tiley, 4);
+        EXPECT_EQ(actorat[4][4], actor);
         EXPECT_EQ(actor->areanumber, 1);
         EXPECT_EQ(areahead[1], actor);
         EXPECT_EQ(activeareas[1], 1);
@@ -69,8 +70,8 @@ TEST_F(PlacementTest, ThePlayerStandsCentredOnItsStartTileFacingTheStartDirectio
 TEST_F(PlacementTest, OnlyTheConsolePlayerBecomesTheLocalPlayer)
 {
     consoleplayer = 1;
-    actor_t *first = Spawn(2, 2, 1, 0);
-    actor_t *second = Spawn(4, 2, 1, 1);
+    actor_t *first = Spawn(3, 4, 1, 0);
+    actor_t *second = Spawn(5, 4, 1, 1);
     EXPECT_EQ(localplayer, second);
     EXPECT_EQ(playerobjects[0], first);
     EXPECT_EQ(first->counter, 0);
@@ -81,14 +82,14 @@ TEST_F(PlacementTest, OnlyTheConsolePlayerBecomesTheLocalPlayer)
 
 TEST_F(PlacementTest, AStartTileOutsideEveryAreaIsFatal)
 {
-    EXPECT_FATAL(Spawn(5, 3), "illegal areanumber");
+    EXPECT_FATAL(Spawn(6, 5), "illegal areanumber");
 }
 
 TEST_F(PlacementTest, PlacingClearsTheButtonsAndTheLocalRespawnRequest)
 {
     respawnready = 1;
     playerstates[0].buttonstate[bt_fire] = 1;
-    actor_t *actor = Spawn(2, 2);
+    actor_t *actor = Spawn(3, 4);
     EXPECT_EQ(respawnready, 0);
     EXPECT_EQ(playerstates[0].buttonstate[bt_fire], 0);
     actor->momx = 0x1000;
@@ -102,7 +103,7 @@ TEST_F(PlacementTest, TheDogStartsOnAllFoursInEluderMode)
     gamestate.battlemode = BATTLE_ELUDER;
     gamestate.armed[0] = 1;
     ResetPlayerWeapons(&playerstates[0]);
-    actor_t *actor = Spawn(2, 2);
+    actor_t *actor = Spawn(3, 4);
     EXPECT_EQ(actor->state, &states[S_DOG_STAND]);
     EXPECT_EQ(actor->shapedelta, 0);
     EXPECT_EQ(playerstates[0].height, 40);
@@ -200,7 +201,7 @@ TEST_F(PlayTest, TopSpeedFollowsRunUnlessTheBattleFixesIt)
 
 TEST_F(PlacementTest, TheRestingHorizonFollowsGodAndDogModes)
 {
-    actor_t *actor = Spawn(2, 2);
+    actor_t *actor = Spawn(3, 4);
     const struct
     {
         uint32_t flags;
@@ -216,7 +217,7 @@ TEST_F(PlacementTest, TheRestingHorizonFollowsGodAndDogModes)
 
 TEST_F(PlacementTest, MaterialisingEndsInTheCharactersShapes)
 {
-    actor_t *actor = Spawn(2, 2);
+    actor_t *actor = Spawn(3, 4);
     playerstates[0].character = 4;
     actor->flags = (actor->flags & ~FL_MATERIALISED) | FL_DYING;
     T_Respawned(actor);

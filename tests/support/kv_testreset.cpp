@@ -7,14 +7,18 @@
 #include "core/kv_in.h"
 #include "core/kv_launch.h"
 #include "core/kv_zone.h"
+#include "frontend/kv_cp.h"
 #include "frontend/kv_savegame.h"
 #include "kv_testsupport.h"
 #include "play/kv_battle.h"
+#include "play/kv_cmd.h"
 #include "play/kv_demo.h"
 #include "play/kv_playr.h"
+#include "view/kv_frame.h"
 #include "world/kv_area.h"
 #include "world/kv_cache.h"
 #include "world/kv_door.h"
+#include "world/kv_elev.h"
 #include "world/kv_pushwall.h"
 #include "world/kv_setup.h"
 #include "world/kv_static.h"
@@ -23,10 +27,13 @@
 void ResetGameGlobals()
 {
     StartTestZones();
+    // What the last level left in the zones, as the game purges it before the next level.
+    Z_PurgeTagRange(PU_LEVEL, PU_LEVELEND);
     // The real view and loading-screen calls; nobody presses a key in a test.
     InstallProgramCalls();
 
     gamestate = {};
+    gamestate.version = GAMESTATEVERSION;
     gamestate.randomindex = -1;
     battleactive = 0;
     restoringgame = 0;
@@ -35,11 +42,22 @@ void ResetGameGlobals()
     FreeDemo();
     lowmemorymode = 0;
     networkgame = 0;
+    networkmode = 0;
     numplayers = 1;
     consoleplayer = 0;
     tilestatsoption = 0;
     mapstatsoption = 0;
+    nowaitoption = 0;
+    quickstartoption = 0;
+    demoexitoption = 0;
+    timelimitmode = 0;
+    warplevel = 0;
+    canquickload = 0;
     gamelevelfile.usefile = 0;
+    controlsstarted = 0;
+    levelfirstframe = 0;
+    clockstopatstart = 0;
+    shaketime = SHAKE_NONE;
 
     localplayer = nullptr;
     localplayerstate = &playerstates[0];
