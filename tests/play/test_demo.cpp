@@ -521,8 +521,8 @@ TEST_F(DemoTest, PlaybackPromptLoadsOnlyADemoThatIsThere)
 
 TEST_F(DemoTest, PauseKeyWhileRecordingQueuesNoCommand)
 {
-    Room({"#####", "#...#", "#####"});
-    Spawn(2, 1);
+    Room({"#####", "#.P.#", "#####"});
+    Spawn(3, 3);
     RecordDemo();
     controlsstarted = 0;
     controlupdatetime = 40;
