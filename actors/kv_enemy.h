@@ -16,5 +16,3 @@ void T_DrainLife(actor_t *actor);
 void T_RoboPatrol(actor_t *actor);
 void T_TurnToFire(actor_t *actor);
 void T_TurnToPath(actor_t *actor);
-// The strikeguard's dodge decision, made before it moves.
-void StrikeguardDodge(actor_t *actor);

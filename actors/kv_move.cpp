@@ -5,8 +5,8 @@
 
 #include "actors/kv_actor.h"
 #include "actors/kv_damage.h"
-#include "actors/kv_enemy.h"
 #include "actors/kv_finalboss.h"
+#include "actors/kv_sight.h"
 #include "actors/kv_spawn.h"
 #include "actors/kv_states.h"
 #include "actors/kv_thinks.h"
@@ -854,7 +854,7 @@ void MoveActor(actor_t *actor)
 {
     if (actor->obclass == strikeguard && !IsDying(actor) && gamestate.difficulty > 1)
     {
-        StrikeguardDodge(actor);
+        DodgeMissile(actor);
         actor->flags &= ~0x80000000u;
     }
     const bool moving = actor->momx != 0 || actor->momy != 0 || actor->momz != 0;

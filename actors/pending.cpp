@@ -28,10 +28,6 @@ actor_t *snakehead = nullptr, *snaketail = nullptr;
 
 actor_t *snakedeatheffect = nullptr;
 
-void T_RollEnd(actor_t *)
-{
-}
-
 void T_Stand(actor_t *)
 {
 }
@@ -455,10 +451,6 @@ void Collision(actor_t *, void *, int32_t, int32_t)
 {
 }
 
-void StrikeguardDodge(actor_t *)
-{
-}
-
 void RecordActorDeath(actor_t *)
 {
 }
@@ -472,5 +464,9 @@ void PushActorsByPushWall(pushwall_t *)
 }
 
 void DestroyStaticsOnTile(int32_t, int32_t)
+{
+}
+
+void ScatterParticles(actor_t *, int32_t, int32_t)
 {
 }

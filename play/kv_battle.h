@@ -2,6 +2,8 @@
 // Battle-mode rules and scoring.
 #include <cstdint>
 
+struct actor_t;
+
 extern uint8_t battleactive;
 
 // Fall acceleration of the world; 30000 unless a battle option sets it.
@@ -24,6 +26,18 @@ enum battlemode_t : int32_t
 // Events of ReportBattleEvent.
 constexpr int32_t BATTLE_DEATH = 2;
 constexpr int32_t BATTLE_KILL = 7;
+constexpr int32_t BATTLE_DELUDERSHOT = 10;
+
+// Causes of ScoreBattleKill.
+enum killkind_t : int32_t
+{
+    KILL_TAG = 2,
+    KILL_HIT = 3,
+    KILL_SHOT = 4, // a bullet
+    KILL_HIT_AIRBORNE = 5,
+    KILL_SHOT_AIRBORNE = 6,
+    KILL_CRUSH = 7,
+};
 
 // Indexes of the game state's battle options in play.
 enum battleoption_t : int32_t
@@ -57,3 +71,5 @@ void ConvertPowerTimesToTics();
 void StartBattleSession(int32_t mode, int32_t players);
 // 0 go on, 1 the battle is over, 2 a new Hunter round began, 3 over as well.
 int32_t ReportBattleEvent(int32_t event, int32_t player);
+// A player's kill of another; 1 when it ended the battle.
+int32_t ScoreBattleKill(int32_t kind, actor_t *killer, actor_t *victim);

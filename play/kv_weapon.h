@@ -26,3 +26,13 @@ void CheckWeaponChange(actor_t *actor);
 void UpdateWeaponHeight(actor_t *actor);
 // The local player's refusal voice.
 void PlayNoWaySound();
+
+// The target, an actor or a static told apart by its `which`, lies in the shooter's line of
+// fire; the cone narrows as spread grows (the actor code passes the distance, 16.16).
+bool InFiringCone(const actor_t *shooter, const void *target, int32_t spread);
+// The smoke of a bullet's impact, with a bullet hole by the side of a wall 1..4, at the point
+// itself 5, or none 0.
+void SpawnGunSmoke(int32_t x, int32_t y, int32_t z, int32_t angle, int32_t bullethole);
+void SpawnBlood(const actor_t *object, int32_t angle);
+// object: an actor or a static.
+void SpawnMetalSparks(const void *object, int32_t angle);

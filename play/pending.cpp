@@ -54,6 +54,23 @@ void ApplyPlayerCommand(actor_t *)
 
 actor_t *lastplayermissile = nullptr;
 
+bool InFiringCone(const actor_t *, const void *, int32_t)
+{
+    return false;
+}
+
+void SpawnGunSmoke(int32_t, int32_t, int32_t, int32_t, int32_t)
+{
+}
+
+void SpawnBlood(const actor_t *, int32_t)
+{
+}
+
+void SpawnMetalSparks(const void *, int32_t)
+{
+}
+
 void T_Attack(actor_t *)
 {
 }
@@ -91,6 +108,11 @@ void StartBattleSession(int32_t, int32_t)
 }
 
 int32_t ReportBattleEvent(int32_t, int32_t)
+{
+    return 0;
+}
+
+int32_t ScoreBattleKill(int32_t, actor_t *, actor_t *)
 {
     return 0;
 }

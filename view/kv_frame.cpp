@@ -3,7 +3,9 @@
 #include <cinttypes>
 
 #include "actors/kv_actor.h"
+#include "actors/kv_bullet.h"
 #include "actors/kv_effect.h"
+#include "actors/kv_sight.h"
 #include "actors/kv_spawn.h"
 #include "actors/kv_states.h"
 #include "core/kv_clock.h"
@@ -25,8 +27,10 @@
 #include "view/kv_cast.h"
 #include "view/kv_floor.h"
 #include "view/kv_hud.h"
+#include "view/kv_hudstat.h"
 #include "view/kv_light.h"
 #include "view/kv_scale.h"
+#include "view/kv_shade.h"
 #include "view/kv_sprite.h"
 #include "view/kv_viewtab.h"
 #include "view/kv_vis.h"
@@ -205,6 +209,24 @@ void DrawViewOverlays()
     FadeDamageFlash();
     UpdateClientControls();
 }
+
+// Each node lights its own view for the shots near its own player.
+void FlashForNearShot(const actor_t *shooter)
+{
+    if (localplayer != nullptr && shooter->areanumber == localplayer->areanumber &&
+        IsWithinTiles(shooter, localplayer, 3))
+    {
+        FlashLighting(2);
+    }
+}
+
+void ShowProtectionWorn(const actor_t *player)
+{
+    if (player == localplayer)
+    {
+        UpdatePowerupBar(localplayerstate->protectiontime, 0);
+    }
+}
 } // namespace
 
 void RenderFrame()
@@ -284,6 +306,8 @@ void InstallViewCalls()
     levelviewcalls.drawplayscreen = DrawPlayScreen;
     levelviewcalls.setlightingmode = SetLightingMode;
     playerviewcalls.resetfocalwidth = ResetFocalWidth;
+    bulletviewcalls.muzzleflash = FlashForNearShot;
+    bulletviewcalls.protectionworn = ShowProtectionWorn;
 }
 
 void RenderWalls()
