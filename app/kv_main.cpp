@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "actors/kv_actor.h"
+#include "app/kv_frameloop.h"
 #include "app/kv_gameloop.h"
 #include "core/kv_config.h"
 #include "core/kv_font.h"
@@ -323,6 +324,17 @@ int32_t CommandRingBytes()
     return (numplayers + 1) * slot;
 }
 
+// An unpause ends a screen saver that had started and shows the play screen again.
+void EndPausedScreenSaver()
+{
+    if (!screensaverarmed)
+    {
+        StopScreenSaver();
+        DrawPlayScreen(1);
+        screensaverarmed = 1;
+    }
+}
+
 // The view's shade limits step down to nothing over a fade in play.
 int32_t fademaxshadestep, fademinshadestep;
 
@@ -353,6 +365,8 @@ void InstallProgramHooks()
     InstallViewCalls();
     InstallLoadScreen();
     framecalls.levelstartzoom = RotateZoomEffect;
+    commandcalls.exitprogram = ExitProgram;
+    commandcalls.unpausescreen = EndPausedScreenSaver;
 }
 
 int SDL_main(int argc, char **argv)

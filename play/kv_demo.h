@@ -12,3 +12,5 @@ bool DemoExists(int32_t number);
 void LoadDemo(int32_t number);
 void RecordDemo();
 void SetupDemoPlayback();
+void AddDemoCommand();
+void PlayDemoTic(int32_t tic);
