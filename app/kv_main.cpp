@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "actors/kv_actor.h"
+#include "app/kv_frameloop.h"
 #include "app/kv_gameloop.h"
 #include "core/kv_config.h"
 #include "core/kv_font.h"
@@ -324,6 +325,17 @@ int32_t CommandRingBytes()
     return (numplayers + 1) * slot;
 }
 
+// An unpause ends a screen saver that had started and shows the play screen again.
+void EndPausedScreenSaver()
+{
+    if (!screensaverarmed)
+    {
+        StopScreenSaver();
+        DrawPlayScreen(1);
+        screensaverarmed = 1;
+    }
+}
+
 // The view's shade limits step down to nothing over a fade in play.
 int32_t fademaxshadestep, fademinshadestep;
 
@@ -355,6 +367,8 @@ void InstallProgramHooks()
     InstallLoadScreen();
     framecalls.levelstartzoom = RotateZoomEffect;
     democalls.newgamereset = NewGameReset;
+    commandcalls.exitprogram = ExitProgram;
+    commandcalls.unpausescreen = EndPausedScreenSaver;
 }
 
 int SDL_main(int argc, char **argv)

@@ -178,6 +178,10 @@ void StepScreenSaver()
 {
 }
 
+void StopScreenSaver()
+{
+}
+
 void ScrollingCredits()
 {
 }

@@ -30,7 +30,14 @@ static_assert(sizeof(netcontrol_t) == 20 + NETDATABYTES);
 // The driver's block; null while no driver has handed one over.
 extern netcontrol_t *netcontrol;
 
+// The live voice of remote ridicule travels in the commands; a server always keeps room for it.
+extern uint8_t liveremoteridicule;
+// The common start tic agreed by ComSetTime.
+extern int32_t gamestarttime;
+
 void OpenNetControl();
+// Hands one payload to the driver for a node.
+void WritePacket(const uint8_t *data, int32_t length, int32_t destination);
 void SetupGameMaster();
 void SetupGamePlayer();
 void ComSetTime();

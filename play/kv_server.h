@@ -2,6 +2,33 @@
 // The game server, packet recovery and the sync check.
 #include <cstdint>
 
+#include "play/kv_playr.h"
+
+// The tic of the last command accepted from each node.
+extern int32_t lastcommandtime[MAXPLAYERS];
+// The tic of the next sync check.
+extern int32_t nextsynctime;
+// The server logic runs.
+extern uint8_t serveractive;
+// Ends the standalone server's game.
+extern uint8_t servergameover;
+
+// The server's rings: allocated with the command rings, reset at every clock start.
+void InitServerRings();
+void ResetServerRings();
+void ReadIncomingPackets();
+void UpdateGameServer();
+// Asks a node for the commands of span tics from time.
+void RequestPackets(int32_t time, int32_t node, int32_t span);
+// Every command accepted from a node: a tic missing before this one is asked for again.
+void CheckCommandGap(int32_t time, int32_t node);
+void AddSubPacket(const uint8_t *packet, int32_t player);
+void AddServerPacket(const uint8_t *packet, int32_t node);
+void ProcessResendRequest(const uint8_t *packet, int32_t node);
+void ProcessFixupPacket(const uint8_t *packet, int32_t node);
+void ProcessClockSync(const uint8_t *packet);
+void ProcessSyncCheck(const uint8_t *packet, int32_t player);
+
 // The standalone server's loop.
 void SetupGameServer();
 void AdjustGameClock();

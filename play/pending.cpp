@@ -1,7 +1,6 @@
 // Functions of this subsystem that other modules already call, until their modules are built.
 #include "play/kv_battle.h"
 #include "play/kv_cheat.h"
-#include "play/kv_cmd.h"
 #include "play/kv_contact.h"
 #include "play/kv_control.h"
 #include "play/kv_items.h"
@@ -14,16 +13,6 @@
 #include "play/kv_weapon.h"
 
 uint8_t battleactive = 0;
-
-int32_t CommandSlotSize()
-{
-    return 0;
-}
-
-bool IsNetworkServer()
-{
-    return false;
-}
 
 messageslot_t messageslots[MAXMESSAGES];
 
@@ -45,10 +34,6 @@ void FinishTypedMessage(int32_t, int32_t)
 }
 
 void ClearPlayerTargets(actor_t *)
-{
-}
-
-void ApplyPlayerCommand(actor_t *)
 {
 }
 
@@ -117,60 +102,6 @@ int32_t ScoreBattleKill(int32_t, actor_t *, actor_t *)
     return 0;
 }
 
-int32_t oldpolltime = 0;
-
-uint8_t gamepaused = 0;
-
-int32_t pausetime = 0;
-
-uint8_t controlsstarted = 0;
-
-uint8_t standaloneserver = 0;
-
-void InitCommandRings()
-{
-}
-
-void FreeCommandRings()
-{
-}
-
-void StartControlClock()
-{
-}
-
-void StopControlClock()
-{
-}
-
-void UpdateClientControls()
-{
-}
-
-void ConsumeTicCommands()
-{
-}
-
-void ProcessTicCommands()
-{
-}
-
-void AddGameOverCommand()
-{
-}
-
-void AddEndGameCommand()
-{
-}
-
-void AddQuitCommand()
-{
-}
-
-void AddRemoteRidiculeCommand(int32_t, int32_t, int32_t)
-{
-}
-
 void InitMessageSystem()
 {
 }
@@ -190,6 +121,14 @@ void UpdateRoundWeapons()
 }
 
 netcontrol_t *netcontrol = nullptr;
+
+uint8_t liveremoteridicule = 0;
+
+int32_t gamestarttime = 0;
+
+void WritePacket(const uint8_t *, int32_t, int32_t)
+{
+}
 
 void OpenNetControl()
 {
@@ -212,6 +151,62 @@ void SetupGameServer()
 }
 
 void AdjustGameClock()
+{
+}
+
+int32_t lastcommandtime[MAXPLAYERS];
+
+int32_t nextsynctime = 0;
+
+uint8_t serveractive = 0;
+
+uint8_t servergameover = 0;
+
+void InitServerRings()
+{
+}
+
+void ResetServerRings()
+{
+}
+
+void ReadIncomingPackets()
+{
+}
+
+void UpdateGameServer()
+{
+}
+
+void RequestPackets(int32_t, int32_t, int32_t)
+{
+}
+
+void CheckCommandGap(int32_t, int32_t)
+{
+}
+
+void AddSubPacket(const uint8_t *, int32_t)
+{
+}
+
+void AddServerPacket(const uint8_t *, int32_t)
+{
+}
+
+void ProcessResendRequest(const uint8_t *, int32_t)
+{
+}
+
+void ProcessFixupPacket(const uint8_t *, int32_t)
+{
+}
+
+void ProcessClockSync(const uint8_t *)
+{
+}
+
+void ProcessSyncCheck(const uint8_t *, int32_t)
 {
 }
 
@@ -255,20 +250,6 @@ int32_t ItemRespawnTime(int32_t)
     return 0;
 }
 
-int32_t controlupdatetime = 0;
-
-void AddPauseCommand(int32_t)
-{
-}
-
-void AddRespawnCommand()
-{
-}
-
-void AddExitCommand()
-{
-}
-
 int32_t WeaponScreenHeight(int32_t)
 {
     return 0;
@@ -301,6 +282,25 @@ void CheckPlayerContacts(actor_t *)
 void CheckLiveRidiculeButton(actor_t *, playerstate_t *)
 {
 }
+
+void ShowRemoteRidicule(const uint8_t *)
+{
+}
+
+void ProcessControlSoundPacket(const uint8_t *, int32_t)
+{
+}
+
+bool VoiceDataPending()
+{
+    return false;
+}
+
+int32_t SD_GetSoundData(uint8_t *, int32_t)
+{
+    return 0;
+}
+
 int32_t PowerupDuration(int32_t)
 {
     return 0;

@@ -298,8 +298,18 @@ void RenderFrame()
     localplayer = savedplayer;
 }
 
+namespace
+{
+void SetFrameTic(int32_t tic)
+{
+    frametic = tic;
+}
+} // namespace
+
 void InstallViewCalls()
 {
+    commandcalls.waitframe = WaitForTics;
+    commandcalls.setframetic = SetFrameTic;
     levelviewcalls.setuplightlevels = SetupLightLevels;
     levelviewcalls.setuplevelplanes = SetupLevelPlanes;
     levelviewcalls.cachehudpics = CacheHudPics;
