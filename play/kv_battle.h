@@ -21,9 +21,11 @@ enum battlemode_t : int32_t
     BATTLE_CAPTURE_THE_VEXIL,
 };
 
-// Events of ReportBattleEvent.
-constexpr int32_t BATTLE_DEATH = 2;
-constexpr int32_t BATTLE_KILL = 7;
+// Events of ReportBattleEvent: a player died without a killer, a Deluder was shot.
+constexpr int32_t BATTLE_DEATH = 1;
+constexpr int32_t BE_DELUDER_SHOT = 10;
+// The cause ScoreBattleKill counts for a player crushed by another.
+constexpr int32_t KILL_CRUSH = 7;
 
 // Indexes of the game state's battle options in play.
 enum battleoption_t : int32_t
@@ -57,3 +59,5 @@ void ConvertPowerTimesToTics();
 void StartBattleSession(int32_t mode, int32_t players);
 // 0 go on, 1 the battle is over, 2 a new Hunter round began, 3 over as well.
 int32_t ReportBattleEvent(int32_t event, int32_t player);
+// 1 when this kill ended the battle.
+int32_t ScoreBattleKill(int32_t kind, int32_t killer, int32_t victim);

@@ -100,6 +100,11 @@ int32_t ReportBattleEvent(int32_t, int32_t)
     return 0;
 }
 
+int32_t ScoreBattleKill(int32_t, int32_t, int32_t)
+{
+    return 0;
+}
+
 int32_t oldpolltime = 0;
 
 uint8_t gamepaused = 0;

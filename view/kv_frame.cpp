@@ -3,6 +3,7 @@
 #include <cinttypes>
 
 #include "actors/kv_actor.h"
+#include "actors/kv_damage.h"
 #include "actors/kv_effect.h"
 #include "actors/kv_spawn.h"
 #include "actors/kv_states.h"
@@ -14,6 +15,7 @@
 #include "core/kv_in.h"
 #include "core/kv_rand.h"
 #include "core/kv_sqrt.h"
+#include "core/kv_swift.h"
 #include "core/kv_util.h"
 #include "core/kv_vid.h"
 #include "play/kv_cmd.h"
@@ -25,6 +27,7 @@
 #include "view/kv_cast.h"
 #include "view/kv_floor.h"
 #include "view/kv_hud.h"
+#include "view/kv_hudstat.h"
 #include "view/kv_light.h"
 #include "view/kv_scale.h"
 #include "view/kv_sprite.h"
@@ -276,6 +279,23 @@ void RenderFrame()
     localplayer = savedplayer;
 }
 
+// The flash, the force feedback and the health bar of a hit on the local player.
+static void ShowLocalPlayerHurt(int32_t amount)
+{
+    damagecount = amount > 100 - damagecount ? 100 : damagecount + amount;
+    if (cybermanenabled)
+    {
+        // 64 bits: a huge hit must not wrap the strength.
+        int64_t strength = int64_t{amount} * 10;
+        SWIFT_TactileFeedback(static_cast<int32_t>(strength > INT32_MAX ? INT32_MAX : strength), 15,
+                              15);
+    }
+    if (hudpics.cached)
+    {
+        DrawHealthBar(0);
+    }
+}
+
 void InstallViewCalls()
 {
     levelviewcalls.setuplightlevels = SetupLightLevels;
@@ -284,6 +304,8 @@ void InstallViewCalls()
     levelviewcalls.drawplayscreen = DrawPlayScreen;
     levelviewcalls.setlightingmode = SetLightingMode;
     playerviewcalls.resetfocalwidth = ResetFocalWidth;
+    damageviewcalls.addscore = AddScore;
+    damageviewcalls.localplayerhurt = ShowLocalPlayerHurt;
 }
 
 void RenderWalls()
