@@ -20,6 +20,7 @@
 #include "play/kv_sound.h"
 #include "play/kv_weapon.h"
 #include "world/kv_door.h"
+#include "world/kv_elev.h"
 #include "world/kv_place.h"
 #include "world/kv_setup.h"
 
@@ -497,6 +498,12 @@ static bool WaitForDoor(actor_t *actor)
     {
         actor->waitdoor = -1;
         return true;
+    }
+    // A door an elevator holds opens only when the car arrives: keep calling it.
+    if (doors[door]->flags & DOORF_ELEVATOR)
+    {
+        UseElevatorDoor(door);
+        return false;
     }
     OpenDoorGroup(door);
     if (doors[door]->action != DOOR_OPEN)

@@ -105,6 +105,19 @@ constexpr uint32_t FL_AV = 0x40;
 constexpr uint32_t FL_MASTERDISK = 0x800;
 constexpr uint32_t FL_ATTACKING = 0x4000;
 constexpr uint32_t FL_TRANSLUCENT = 0x2000000;
+// The bits of wounds and deaths, most reused from the player bits above: a body that burns
+// (FL_ARMED), a begging blitzguard (FL_MERCURY), a player hurt this tic (FL_REMOVEONLAND), a
+// must-kill enemy (FL_GODMODE), a blitzguard hurt by a player's explosion (FL_GUIDEDTARGET).
+constexpr uint32_t FL_BURNING = 0x2;
+constexpr uint32_t FL_BEGGING = 0x400;
+constexpr uint32_t FL_HURT = 0x4000;
+constexpr uint32_t FL_MUSTKILL = 0x8000;
+constexpr uint32_t FL_LOWGORE = 0x20000;
+constexpr uint32_t FL_BOSSPART = 0x40000; // not struck by projectiles or explosions
+constexpr uint32_t FL_DISINTEGRATE = 0x80000;
+constexpr uint32_t FL_EXPLOSIONHURT = 0x200000;
+constexpr uint32_t FL_GIBDEATH = 0x1000000; // crushed or blasted
+constexpr uint32_t FL_PLAYERBODY = 0x10000000;
 // The power-ups that end together: the vests and mask, and the timed modes.
 constexpr uint32_t FL_PROTECTIONS = FL_BPV | FL_AV | FL_GASMASK;
 constexpr uint32_t FL_TIMEDMODES = FL_SHROOMS | FL_ELASTO | FL_MERCURY | FL_GODMODE | FL_DOGMODE;

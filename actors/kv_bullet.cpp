@@ -447,7 +447,7 @@ void BulletHitActor(actor_t *shooter, actor_t *victim, int32_t damage, int32_t s
         Collision(victim, shooter, 0, 0);
         if (victim->hitpoints <= 0 && shooter->obclass == player)
         {
-            ReportBattleEvent(BATTLE_DELUDERSHOT, shooter->counter);
+            ReportBattleEvent(BE_DELUDER_SHOT, shooter->counter);
         }
         return;
     }
@@ -457,7 +457,8 @@ void BulletHitActor(actor_t *shooter, actor_t *victim, int32_t damage, int32_t s
     if (victim->obclass == player && shooter->obclass == player &&
         PlayerStateOf(victim)->health <= 0)
     {
-        ScoreBattleKill(victim->momz != 0 ? KILL_SHOT_AIRBORNE : KILL_SHOT, shooter, victim);
+        ScoreBattleKill(victim->momz != 0 ? KILL_SHOT_AIRBORNE : KILL_SHOT, shooter->counter,
+                        victim->counter);
     }
     bool gibs = false;
     if (gamestate.violence == 3)

@@ -3,8 +3,26 @@
 #include <cstdint>
 
 struct actor_t;
+struct static_t;
+
+// The in-play EKG flag: the master's setting, the same on every node; forces the excessive
+// gib bursts.
+extern uint8_t ekgmode;
+
+// What the damage code asks of the view above it for the local player only, filled at start-up
+// by InstallViewCalls.
+struct damageviewcalls_t
+{
+    // A kill's points: the game state's score and its status-bar field.
+    void (*addscore)(int32_t points);
+    // The local player was hurt: the damage flash, force feedback and the health bar.
+    void (*localplayerhurt)(int32_t amount);
+};
+extern damageviewcalls_t damageviewcalls;
 
 void StartActorPain(actor_t *actor);
+void StartActorDeath(actor_t *actor, void *attacker);
+void StartPlayerDeath(actor_t *player, void *attacker);
 
 void T_Stagger(actor_t *actor);
 void T_PlayDead(actor_t *actor);
@@ -22,3 +40,11 @@ void ApplyDamage(void *target, int32_t amount);
 void Collision(actor_t *actor, void *attacker, int32_t pushx, int32_t pushy);
 // Bookkeeping when a body stops being an actor that counts.
 void RecordActorDeath(actor_t *actor);
+// Leaves a finished corpse as a static; the actor goes at the end of its tic.
+void TurnActorIntoSprite(actor_t *actor);
+void DamageStatic(static_t *stat, int32_t amount);
+// Rubble in place of a destroyed static.
+void BreakStatic(static_t *stat);
+// A static of the kind, made active, on the free tile of the area nearest the given one; null
+// when the area is full or a battle rule leaves the kind out.
+static_t *DropItem(int32_t kind, int32_t tilex, int32_t tiley);

@@ -25,3 +25,17 @@ void ScatterParticles(actor_t *source, int32_t kind, int32_t count);
 
 // Breaks the breakable statics standing on a tile.
 void DestroyStaticsOnTile(int32_t tilex, int32_t tiley);
+
+// Kinds of ScatterParticles: 1..9 are the gib looks themselves.
+constexpr int32_t PARTICLE_DEBRIS = 0;
+constexpr int32_t PARTICLE_PIECE = 12;
+constexpr int32_t PARTICLE_GIBS = 13;
+
+// A burst of count particles of a kind flying from the source.
+void ScatterParticles(actor_t *source, int32_t kind, int32_t count);
+// A burst from a point, its particles at that height with half the momentum.
+void SpawnDebrisBurst(int32_t kind, int32_t count, int32_t x, int32_t y, int32_t z);
+// An inert actor in the mine explosion at a point; null when none was made.
+actor_t *SpawnExplosionAt(int32_t x, int32_t y, int32_t z);
+// The bone pieces of a body that ends its gory death.
+void SpawnDeathBurst(actor_t *actor);

@@ -12,6 +12,7 @@
 #include "actors/kv_thinks.h"
 #include "core/kv_angle.h"
 #include "core/kv_gamestate.h"
+#include "core/kv_rand.h"
 #include "core/kv_sqrt.h"
 #include "play/kv_battle.h"
 #include "play/kv_playr.h"
@@ -19,7 +20,9 @@
 #include "play/kv_sound.h"
 #include "world/kv_area.h"
 #include "world/kv_door.h"
+#include "world/kv_elev.h"
 #include "world/kv_mwall.h"
+#include "world/kv_pushwall.h"
 #include "world/kv_setup.h"
 #include "world/kv_static.h"
 
@@ -58,6 +61,12 @@ bool IsWalker(const actor_t *a)
            !(a->state != nullptr && a->state->think == TH_Stagger);
 }
 
+// A walker, or a player, for the landing of one on the head of another.
+bool IsLander(const actor_t *a)
+{
+    return IsWalker(a) || a->obclass == player;
+}
+
 bool InStagger(const actor_t *a)
 {
     return a->state != nullptr && a->state->think == TH_Stagger;
@@ -83,7 +92,7 @@ void ReportPlayerDeath(const actor_t *victim)
 {
     if (victim->obclass == player && IsDying(victim))
     {
-        ReportBattleEvent(BATTLE_DEATH, victim->counter);
+        ReportBattleEvent(BE_DIED, victim->counter);
     }
 }
 
@@ -145,6 +154,32 @@ int32_t ScanHalfSize(const actor_t *actor)
     }
 }
 
+// The snake passing a hot floor glows, and while it glows it can be hurt.
+void SnakeGlow(actor_t *actor)
+{
+    const bool head = actor->state != nullptr && actor->state->think == TH_SnakeHeadFight;
+    const state_t *glow = &states[head ? S_SNAKEHEAD_GLOW : S_SNAKESEGMENT_GLOW];
+    if (actor->state != glow)
+    {
+        SetActorState(actor, glow);
+        actor->temp3++;
+    }
+}
+
+// A resting spring throws what stands on it up to height 10.
+void LaunchFromSpring(actor_t *actor, actor_t *spring)
+{
+    if (spring->state == nullptr || !(spring->state->condition & 0x04) || spring->temp1 == 3 ||
+        levelfloors <= 1 || std::abs(spring->z - actor->z) > 5 || actor->momz != 0)
+    {
+        return;
+    }
+    const int32_t rise = actor->z > 10 ? actor->z - 10 : 0;
+    actor->momz = -FixedSqrtPrecise(2 * FixedMulRound(gravity, rise << 16));
+    SD_PlayAtSpot(SND_SPRING, spring->x, spring->y);
+    SetActorState(spring, &states[S_SPRING_LAUNCH]);
+}
+
 // Applies one other actor's contact; returns true when it blocks.
 bool ContactActor(actor_t *actor, actor_t *other, int32_t x, int32_t y, int32_t z, int32_t *answer)
 {
@@ -155,11 +190,15 @@ bool ContactActor(actor_t *actor, actor_t *other, int32_t x, int32_t y, int32_t 
     {
         reach += 0x3000;
     }
-    if (!(other->flags & FL_SOLID) && !bladereach)
+    if (std::abs(other->x - x) >= reach || std::abs(other->y - y) >= reach)
     {
         return false;
     }
-    if (std::abs(other->x - x) >= reach || std::abs(other->y - y) >= reach)
+    if (other->obclass == spring)
+    {
+        LaunchFromSpring(actor, other);
+    }
+    if (!(other->flags & FL_SOLID) && !bladereach)
     {
         return false;
     }
@@ -201,14 +240,14 @@ bool ContactActor(actor_t *actor, actor_t *other, int32_t x, int32_t y, int32_t 
                     static_cast<int16_t>(ps->heightoffset + 4 > 30 ? 30 : ps->heightoffset + 4);
                 if (other->hitpoints <= 0)
                 {
-                    other->flags |= 0x1000000;
+                    other->flags |= FL_GIBDEATH;
                 }
             }
             else
             {
                 other->momx = other->momy = other->momz = 0;
                 other->hitpoints = 0;
-                other->flags |= 0x1000000;
+                other->flags |= FL_GIBDEATH;
             }
             Collision(other, actor, 0, 0);
             return false;
@@ -224,7 +263,7 @@ bool ContactActor(actor_t *actor, actor_t *other, int32_t x, int32_t y, int32_t 
         {
             other->momx = other->momy = other->momz = 0;
             other->hitpoints = 0;
-            other->flags |= 0x1000000;
+            other->flags |= FL_GIBDEATH;
             Collision(other, actor, 0, 0);
             SD_PlayAtSpot(SND_SQUISH, other->x, other->y);
             return false;
@@ -268,14 +307,14 @@ bool ContactActor(actor_t *actor, actor_t *other, int32_t x, int32_t y, int32_t 
         {
             actor->momz = 2 * gravity;
         }
-        if (actor->obclass < 10 && other->obclass < 10 && IsWalker(other) && !IsDying(other) &&
-            (IsWalker(actor) || actor->obclass == player))
+        if (actor->obclass < 10 && other->obclass < 10 && IsLander(other) && !IsDying(other) &&
+            IsLander(actor))
         {
             ApplyDamage(other, 5);
             if (actor->obclass == player && other->obclass == player &&
                 PlayerStateOf(other)->health < 1)
             {
-                ReportBattleEvent(BATTLE_KILL, actor->counter);
+                ScoreBattleKill(KILL_CRUSH, actor->counter, other->counter);
             }
             Collision(other, actor, other->momx, other->momy);
         }
@@ -343,7 +382,9 @@ int32_t CheckActorContacts(actor_t *actor, int32_t x, int32_t y, int32_t z)
             {
                 continue;
             }
-            if (actor->obclass == b_darksnake && other->obclass == b_darksnake)
+            // Only the snake's head meets others, and never its own segments.
+            if ((other->obclass == b_darksnake && other != snakehead) ||
+                (actor->obclass == b_darksnake && other->obclass == b_darksnake))
             {
                 continue;
             }
@@ -437,6 +478,13 @@ int32_t CheckOccupantCells(actor_t *actor, int32_t x, int32_t y, int32_t z)
                     SD_PlayAtSpot(SND_WALLBURN, actor->x, actor->y);
                     ReportPlayerDeath(actor);
                 }
+                // A flying gib sticks to the wall beside its tile, below the ceiling.
+                else if (actor->obclass == inerttype && actor->counter == -3 && actor->z >= -27 &&
+                         std::abs(tx - actor->tilex) + std::abs(ty - actor->tiley) == 1)
+                {
+                    StickToWall(actor, tx, ty);
+                    return MOVE_STOP;
+                }
                 return BlockedAnswer(actor);
             }
             if (kind == WHICH_PUSHWALL)
@@ -497,6 +545,10 @@ int32_t CheckStaticContacts(actor_t *actor, int32_t x, int32_t y, int32_t z)
             if (std::abs(stat->x - x) >= reach || std::abs(stat->y - y) >= reach)
             {
                 continue;
+            }
+            if (kind == 68 && actor->obclass == b_darksnake)
+            {
+                SnakeGlow(actor);
             }
             int32_t d1 = std::abs(stat->z - actor->z);
             int32_t d2 = std::abs(stat->z - z);
@@ -726,8 +778,16 @@ int32_t CheckDoorContacts(actor_t *actor, int32_t x, int32_t y, int32_t z)
     {
         return MOVE_STOP;
     }
-    if (door->lock != 0 && actor->obclass != b_corvel)
+    const bool held = (door->flags & DOORF_ELEVATOR) != 0;
+    if ((held || door->lock != 0) && actor->obclass != b_corvel)
     {
+        // The car is at the other end: the enemy calls it and waits, never opening the door
+        // itself; the car's arrival opens it.
+        if (held && door->lock == 0)
+        {
+            actor->waitdoor = static_cast<int16_t>(index);
+            UseElevatorDoor(index);
+        }
         return MOVE_STOP;
     }
     if (actorvars != nullptr && actorvars->gasactive && MapWord(PLANE_SPRITES, tx, ty) == 192)
@@ -736,6 +796,10 @@ int32_t CheckDoorContacts(actor_t *actor, int32_t x, int32_t y, int32_t z)
     }
     actor->waitdoor = static_cast<int16_t>(index);
     OpenDoorGroup(index);
+    if (door->eindex >= 0)
+    {
+        UseElevatorDoor(index);
+    }
     return MOVE_STOP;
 }
 
@@ -818,29 +882,38 @@ void CommitActorMove(actor_t *actor)
     if (!(actor->flags & (FL_MAPIFEMPTY | FL_NOTINMAP)) &&
         (oldtx != actor->tilex || oldty != actor->tiley))
     {
-        if (actorat[oldtx][oldty] == actor)
+        if (IsInsideMap(oldtx, oldty) && actorat[oldtx][oldty] == actor)
         {
             actorat[oldtx][oldty] = nullptr;
         }
-        void *&cell = actorat[actor->tilex][actor->tiley];
-        if (cell == nullptr || OccupantKind(cell) != WHICH_STATIC)
+        if (IsInsideMap(actor->tilex, actor->tiley))
         {
-            cell = actor;
+            void *&cell = actorat[actor->tilex][actor->tiley];
+            if (cell == nullptr || OccupantKind(cell) != WHICH_STATIC)
+            {
+                cell = actor;
+            }
         }
     }
+    // A tile without an area code (0) takes one from its neighbours.
     int32_t area = AreaAtTile(actor->tilex, actor->tiley);
-    if (!IsValidArea(area))
+    if (area == 0)
     {
         const int32_t nx[4] = {1, -1, 0, 0};
         const int32_t ny[4] = {0, 0, 1, -1};
         for (int32_t i = 0; i < 4; i++)
         {
             const int32_t a = AreaAtTile(actor->tilex + nx[i], actor->tiley + ny[i]);
-            if (IsValidArea(a))
+            if (a != 0)
             {
                 area = a;
             }
         }
+    }
+    if (area == 0)
+    {
+        // No area anywhere near: AddToAreaList reports the actor.
+        area = NUMAREAS;
     }
     if (area != actor->areanumber)
     {
@@ -1034,4 +1107,138 @@ bool IsPositionClear(actor_t *actor, int32_t x, int32_t y)
         }
     }
     return true;
+}
+
+namespace
+{
+// Whether the actor stands ahead of a push wall moving in its direction, beside its path.
+bool InFrontOfPushWall(int32_t dir, const actor_t *actor, int32_t x, int32_t y)
+{
+    const bool beside_x = std::abs(actor->x - x) < 0xC000;
+    const bool beside_y = std::abs(actor->y - y) < 0xC000;
+    const bool east = actor->x > x && beside_y;
+    const bool west = actor->x < x && beside_y;
+    const bool north = actor->y < y && beside_x;
+    const bool south = actor->y > y && beside_x;
+    switch (dir)
+    {
+    case 0:
+        return east;
+    case 1:
+        return east || north;
+    case 2:
+        return north;
+    case 3:
+        return west || north;
+    case 4:
+        return west;
+    case 5:
+        return west || south;
+    case 6:
+        return south;
+    case 7:
+        return east || south;
+    default:
+        return false;
+    }
+}
+
+// The coordinate moved to the wall face, kept inside the tile it was in.
+int32_t AlongPath(int32_t from, int32_t slope, int32_t distance)
+{
+    const int32_t tile = from & ~0xFFFF;
+    const int32_t to = from + FixedMulRound(slope, distance);
+    return to < tile ? tile : to > tile + 0xFFFF ? tile + 0xFFFF : to;
+}
+} // namespace
+
+void PushActorsByPushWall(pushwall_t *pushwall)
+{
+    const int32_t x = pushwall->x + pushwall->momentumx;
+    const int32_t y = pushwall->y + pushwall->momentumy;
+    int32_t area = AreaAtTile(x >> 16, y >> 16);
+    area = area != 0 ? area : pushwall->areanumber;
+    if (area <= 0 || area >= AREASLOTS)
+    {
+        return;
+    }
+    actor_t *next = nullptr;
+    for (actor_t *actor = areahead[area]; actor != nullptr; actor = next)
+    {
+        next = actor->areanext;
+        if (!(actor->flags & FL_SHOOTABLE) || IsDying(actor) || (actor->flags & FL_BOSSPART) ||
+            actor->obclass >= b_dravos || std::abs(actor->x - x) >= PUSHWALLREACH ||
+            std::abs(actor->y - y) >= PUSHWALLREACH)
+        {
+            continue;
+        }
+        if (pushwall->damaging && !(actor->obclass == player && (actor->flags & FL_AV)))
+        {
+            ApplyDamage(actor, 5);
+            Collision(actor, pushwall, 0, 0);
+            ReportPlayerDeath(actor);
+            if (IsDying(actor))
+            {
+                return;
+            }
+        }
+        if (actor->obclass == player)
+        {
+            actor->flags |= FL_PUSHED;
+        }
+        if (!InFrontOfPushWall(pushwall->dir, actor, x, y))
+        {
+            Collision(actor, pushwall, -actor->momx, -actor->momy);
+            continue;
+        }
+        if (actor->obclass >= lowguard && actor->obclass <= dfiremonk)
+        {
+            actor->momx = actor->momy = actor->momz = 0;
+            actor->hitpoints = 0;
+            if (gamestate.violence >= 2)
+            {
+                actor->flags |= FL_GIBDEATH;
+            }
+            Collision(actor, pushwall, 0, 0);
+            SD_PlayAtSpot(SND_SQUISH, actor->x, actor->y);
+            continue;
+        }
+        if (!TryMoveActor(actor, actor->x + actor->momx, actor->y + actor->momy, actor->z))
+        {
+            ApplyDamage(actor, 30);
+            if (actor->obclass == player && PlayerStateOf(actor)->health < 1)
+            {
+                actor->target = pushwall;
+            }
+        }
+        Collision(actor, pushwall, pushwall->momentumx - actor->momx,
+                  pushwall->momentumy - actor->momy);
+        ReportPlayerDeath(actor);
+    }
+}
+
+void StickToWall(actor_t *actor, int32_t tilex, int32_t tiley)
+{
+    // The face on the gib's side of the wall, the last unit of the gib's own tile.
+    if (tilex != actor->tilex)
+    {
+        const int32_t face = tilex > actor->tilex ? (tilex << 16) - 1 : (tilex << 16) + 0x10000;
+        const int32_t slope = actor->momx != 0 ? FixedDivide(actor->momy, actor->momx) : 0;
+        actor->y = AlongPath(actor->y, slope, face - actor->x);
+        actor->x = face;
+    }
+    else
+    {
+        const int32_t face = tiley > actor->tiley ? (tiley << 16) - 1 : (tiley << 16) + 0x10000;
+        const int32_t slope = actor->momy != 0 ? FixedDivide(actor->momx, actor->momy) : 0;
+        actor->x = AlongPath(actor->x, slope, face - actor->y);
+        actor->y = face;
+    }
+    actor->tilex = static_cast<uint8_t>(actor->x >> 16);
+    actor->tiley = static_cast<uint8_t>(actor->y >> 16);
+    const int32_t slide = GameRandomByte();
+    actor->temp2 = slide * 512 + 0xC000;
+    actor->temp1 = actor->z << 16;
+    actor->shapedelta = 0;
+    SetActorState(actor, &states[S_WALLGIB]);
 }

@@ -38,3 +38,5 @@ int32_t CheckDoorContacts(actor_t *actor, int32_t x, int32_t y, int32_t z);
 struct pushwall_t;
 // Pushes, hurts or crushes the actors in front of a moving push wall.
 void PushActorsByPushWall(pushwall_t *pushwall);
+// Puts a flying gib on the face of the wall tile it hit; the gib slides down from there.
+void StickToWall(actor_t *actor, int32_t tilex, int32_t tiley);

@@ -2,7 +2,6 @@
 #include "actors/kv_actsave.h"
 #include "actors/kv_boss.h"
 #include "actors/kv_collector.h"
-#include "actors/kv_damage.h"
 #include "actors/kv_darkmonk.h"
 #include "actors/kv_effect.h"
 #include "actors/kv_enemy.h"
@@ -10,7 +9,6 @@
 #include "actors/kv_hazard.h"
 #include "actors/kv_impact.h"
 #include "actors/kv_missile.h"
-#include "actors/kv_move.h"
 #include "actors/kv_sight.h"
 #include "actors/kv_spawn.h"
 
@@ -73,46 +71,6 @@ void T_TurnToFire(actor_t *)
 }
 
 void T_TurnToPath(actor_t *)
-{
-}
-
-void StartActorPain(actor_t *)
-{
-}
-
-void T_Stagger(actor_t *)
-{
-}
-
-void T_PlayDead(actor_t *)
-{
-}
-
-void T_FakeDeath(actor_t *)
-{
-}
-
-void T_LowGoreMove(actor_t *)
-{
-}
-
-void T_GibBurst(actor_t *)
-{
-}
-
-void T_BossBurst(actor_t *)
-{
-}
-
-void T_DeathEnd(actor_t *)
-{
-}
-
-void T_Smolder(actor_t *)
-{
-}
-
-void T_LevelEndTimer(actor_t *)
 {
 }
 
@@ -443,30 +401,27 @@ actor_t *SpawnInertAtPoint(int32_t, int32_t, int32_t)
     return nullptr;
 }
 
-void ApplyDamage(void *, int32_t)
-{
-}
-
-void Collision(actor_t *, void *, int32_t, int32_t)
-{
-}
-
-void RecordActorDeath(actor_t *)
-{
-}
-
 actor_t **loadedactors = nullptr;
 
 int32_t loadedactorcount = 0;
-
-void PushActorsByPushWall(pushwall_t *)
-{
-}
 
 void DestroyStaticsOnTile(int32_t, int32_t)
 {
 }
 
 void ScatterParticles(actor_t *, int32_t, int32_t)
+{
+}
+
+void SpawnDebrisBurst(int32_t, int32_t, int32_t, int32_t, int32_t)
+{
+}
+
+actor_t *SpawnExplosionAt(int32_t, int32_t, int32_t)
+{
+    return nullptr;
+}
+
+void SpawnDeathBurst(actor_t *)
 {
 }

@@ -24,9 +24,15 @@ enum battlemode_t : int32_t
 };
 
 // Events of ReportBattleEvent.
-constexpr int32_t BATTLE_DEATH = 2;
-constexpr int32_t BATTLE_KILL = 7;
-constexpr int32_t BATTLE_DELUDERSHOT = 10;
+enum battleevent_t : int32_t
+{
+    BE_TICK = 0,
+    BE_DIED = 1, // without a killer
+    BE_COLLECTED = 8,
+    BE_ELUDER_TOUCHED = 9,
+    BE_DELUDER_SHOT = 10,
+    BE_CAPTURED = 11,
+};
 
 // Causes of ScoreBattleKill.
 enum killkind_t : int32_t
@@ -71,5 +77,5 @@ void ConvertPowerTimesToTics();
 void StartBattleSession(int32_t mode, int32_t players);
 // 0 go on, 1 the battle is over, 2 a new Hunter round began, 3 over as well.
 int32_t ReportBattleEvent(int32_t event, int32_t player);
-// A player's kill of another; 1 when it ended the battle.
-int32_t ScoreBattleKill(int32_t kind, actor_t *killer, actor_t *victim);
+// Players by number; 1 when this kill ended the battle.
+int32_t ScoreBattleKill(int32_t kind, int32_t killer, int32_t victim);

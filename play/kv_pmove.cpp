@@ -177,7 +177,7 @@ void KillByPit(actor_t *actor, playerstate_t *ps)
         Collision(actor, nullptr, 0, 0);
     }
     actor->flags |= FL_DYING;
-    ReportBattleEvent(BATTLE_DEATH, actor->counter);
+    ReportBattleEvent(BE_DIED, actor->counter);
 }
 } // namespace
 
@@ -328,7 +328,7 @@ void UpdatePlayerHeight(actor_t *actor, playerstate_t *ps)
                     Collision(actor, nullptr, 0, 0);
                     if (actor->flags & FL_DYING)
                     {
-                        ReportBattleEvent(BATTLE_DEATH, actor->counter);
+                        ReportBattleEvent(BE_DIED, actor->counter);
                     }
                 }
             }

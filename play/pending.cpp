@@ -97,7 +97,7 @@ int32_t ReportBattleEvent(int32_t, int32_t)
     return 0;
 }
 
-int32_t ScoreBattleKill(int32_t, actor_t *, actor_t *)
+int32_t ScoreBattleKill(int32_t, int32_t, int32_t)
 {
     return 0;
 }

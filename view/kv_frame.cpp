@@ -4,6 +4,7 @@
 
 #include "actors/kv_actor.h"
 #include "actors/kv_bullet.h"
+#include "actors/kv_damage.h"
 #include "actors/kv_effect.h"
 #include "actors/kv_sight.h"
 #include "actors/kv_spawn.h"
@@ -16,6 +17,7 @@
 #include "core/kv_in.h"
 #include "core/kv_rand.h"
 #include "core/kv_sqrt.h"
+#include "core/kv_swift.h"
 #include "core/kv_util.h"
 #include "core/kv_vid.h"
 #include "play/kv_cmd.h"
@@ -305,6 +307,22 @@ void SetFrameTic(int32_t tic)
     frametic = tic;
 }
 } // namespace
+// The flash, the force feedback and the health bar of a hit on the local player.
+static void ShowLocalPlayerHurt(int32_t amount)
+{
+    damagecount = amount > 100 - damagecount ? 100 : damagecount + amount;
+    if (cybermanenabled)
+    {
+        // 64 bits: a huge hit must not wrap the strength.
+        int64_t strength = int64_t{amount} * 10;
+        SWIFT_TactileFeedback(static_cast<int32_t>(strength > INT32_MAX ? INT32_MAX : strength), 15,
+                              15);
+    }
+    if (hudpics.cached)
+    {
+        DrawHealthBar(0);
+    }
+}
 
 void InstallViewCalls()
 {
@@ -318,6 +336,8 @@ void InstallViewCalls()
     playerviewcalls.resetfocalwidth = ResetFocalWidth;
     bulletviewcalls.muzzleflash = FlashForNearShot;
     bulletviewcalls.protectionworn = ShowProtectionWorn;
+    damageviewcalls.addscore = AddScore;
+    damageviewcalls.localplayerhurt = ShowLocalPlayerHurt;
 }
 
 void RenderWalls()

@@ -298,16 +298,20 @@ TEST_F(BulletHitTest, EachKindOfVictimReactsInItsOwnWay)
 
 TEST_F(BulletHitTest, OnlyTheHighestViolenceDrawsForGore)
 {
+    // The hit's pain draws too: only the gore draw may differ between violence levels.
+    int32_t draws[4] = {};
     for (int32_t violence = 0; violence <= 3; violence++)
     {
-        SCOPED_TRACE(violence);
         gamestate.violence = violence;
         actor_t *victim = Place(lowguard, Centre(5), Centre(OPENROW));
         SetGameRandomIndex(100);
         BulletHitActor(shooter, victim, 10, 0, 0);
-        EXPECT_EQ(GetGameRandomIndex(), violence == 3 ? 101 : 100);
+        draws[violence] = GetGameRandomIndex() - 100;
         RemoveObj(victim);
     }
+    EXPECT_EQ(draws[1], draws[0]);
+    EXPECT_EQ(draws[2], draws[0]);
+    EXPECT_EQ(draws[3], draws[0] + 1);
 }
 
 } // namespace

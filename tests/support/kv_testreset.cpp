@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "actors/kv_actor.h"
+#include "actors/kv_damage.h"
 #include "core/kv_gamestate.h"
 #include "core/kv_in.h"
 #include "core/kv_launch.h"
@@ -65,6 +66,7 @@ void ResetGameGlobals()
     memset(playerstates, 0, sizeof(playerstates));
     memset(actorvars, 0, sizeof(*actorvars));
     ResetActorLists();
+    ekgmode = 0;
     staticlisthead = staticlisttail = nullptr;
 
     memset(tilegrid, 0, sizeof(tilegrid));
