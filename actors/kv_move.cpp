@@ -828,20 +828,7 @@ void CommitActorMove(actor_t *actor)
             cell = actor;
         }
     }
-    int32_t area = AreaAtTile(actor->tilex, actor->tiley);
-    if (!IsValidArea(area))
-    {
-        const int32_t nx[4] = {1, -1, 0, 0};
-        const int32_t ny[4] = {0, 0, 1, -1};
-        for (int32_t i = 0; i < 4; i++)
-        {
-            const int32_t a = AreaAtTile(actor->tilex + nx[i], actor->tiley + ny[i]);
-            if (IsValidArea(a))
-            {
-                area = a;
-            }
-        }
-    }
+    const int32_t area = ActorAreaAtTile(actor->tilex, actor->tiley);
     if (area != actor->areanumber)
     {
         RemoveFromAreaList(actor);

@@ -53,6 +53,7 @@ enum soundname_t : soundid_t
     SND_PUSHWALLSTEP = 237,
     SND_PUSHWALLTURBOSTEP = 238,
     SND_BOULDERCRUMBLE = 239,
+    SND_HOLECOVER = 242, // a hole cover gives way under a player
     SND_FIREJET = 243,
     SND_SQUISH = 244,
     SND_SPEAR = 247,

@@ -298,7 +298,7 @@ void PlayerUse(actor_t *)
 {
 }
 
-void CheckPlayerContacts(actor_t *)
+void TeleportPlayer(actor_t *)
 {
 }
 
@@ -308,6 +308,10 @@ void CheckLiveRidiculeButton(actor_t *, playerstate_t *)
 int32_t PowerupDuration(int32_t)
 {
     return 0;
+}
+
+void PickUpItem(actor_t *, static_t *)
+{
 }
 
 void PlayNoWaySound()
