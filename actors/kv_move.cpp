@@ -895,26 +895,7 @@ void CommitActorMove(actor_t *actor)
             }
         }
     }
-    // A tile without an area code (0) takes one from its neighbours.
-    int32_t area = AreaAtTile(actor->tilex, actor->tiley);
-    if (area == 0)
-    {
-        const int32_t nx[4] = {1, -1, 0, 0};
-        const int32_t ny[4] = {0, 0, 1, -1};
-        for (int32_t i = 0; i < 4; i++)
-        {
-            const int32_t a = AreaAtTile(actor->tilex + nx[i], actor->tiley + ny[i]);
-            if (a != 0)
-            {
-                area = a;
-            }
-        }
-    }
-    if (area == 0)
-    {
-        // No area anywhere near: AddToAreaList reports the actor.
-        area = NUMAREAS;
-    }
+    const int32_t area = ActorAreaAtTile(actor->tilex, actor->tiley);
     if (area != actor->areanumber)
     {
         RemoveFromAreaList(actor);

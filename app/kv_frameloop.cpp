@@ -7,6 +7,7 @@
 #include "actors/kv_actor.h"
 #include "actors/kv_effect.h"
 #include "app/kv_main.h"
+#include "core/kv_clock.h"
 #include "core/kv_draw.h"
 #include "core/kv_in.h"
 #include "frontend/kv_cp.h"
@@ -212,6 +213,8 @@ void FrameLoop()
     StartLevelFrames();
     while (RunState == RUN_PLAYING)
     {
+        // Nothing in a frame need pump the events, so a quit signal is looked for here too.
+        IN_CheckQuitSignal();
         // Voices whose samples ended are finished here, on the game thread.
         SD_ServiceSounds();
         UpdateClientControls();
@@ -232,6 +235,12 @@ void FrameLoop()
             if (controlsstarted)
             {
                 WorldTicUpdate();
+            }
+            else
+            {
+                // Without the command clock nothing waits for a tic: frames are drawn no
+                // faster than the clock runs.
+                WaitForNextClockTic();
             }
             RenderFrame();
         }

@@ -13,8 +13,10 @@
 #include "actors/kv_actor.h"
 #include "app/kv_frameloop.h"
 #include "app/kv_gameloop.h"
+#include "core/kv_clock.h"
 #include "core/kv_config.h"
 #include "core/kv_font.h"
+#include "core/kv_fx.h"
 #include "core/kv_in.h"
 #include "core/kv_launch.h"
 #include "core/kv_pal.h"
@@ -265,6 +267,14 @@ void StartSound()
     {
         printf("Sound FX disabled.\n");
     }
+    if (fxstartresult == FX_NoAudioDevice)
+    {
+        // No card to choose on a machine without sound: the game starts silent and the
+        // settings keep the player's card for the next machine.
+        printf("No audio device (%s): sound and music are off.\n", FX_ErrorText(FX_Error));
+        fxstartresult = 0;
+        MU_Close();
+    }
     if (musicresult == 0 && fxsetupresult == 0 && fxstartresult == 0)
     {
         return;
@@ -355,8 +365,28 @@ int32_t DrawPlayFadeStep(int32_t tics, int32_t t)
 }
 } // namespace
 
+namespace
+{
+void QuitSignalHandler(int)
+{
+    quitsignalled = 1;
+}
+
+// Before SDL starts: SDL leaves a handler it finds in place.
+void InstallQuitSignals()
+{
+    struct sigaction action;
+    memset(&action, 0, sizeof(action));
+    action.sa_handler = QuitSignalHandler;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+} // namespace
+
 void InstallProgramHooks()
 {
+    quitsignalcall = ExitProgram;
     fatalhooks.printplayer = PrintFatalPlayer;
     fatalhooks.stopsubsystems = StopSubsystems;
     playfadecalls.begin = BeginPlayFade;
@@ -377,6 +407,7 @@ int SDL_main(int argc, char **argv)
     commandargcount = argc;
     commandargs = argv;
     signal(SIGSEGV, CrashHandler);
+    InstallQuitSignals();
     SetDataDirectory();
     gamestate.version = GAMESTATEVERSION;
     gamestate.edition = GAMEEDITION;
@@ -702,11 +733,7 @@ void ExitProgram()
     int32_t waitlimit = ReadGameClock() + 2 * TICRATE;
     while (MUSIC_IsFading() && ReadGameClock() < waitlimit)
     {
-        int32_t tic = ReadGameClock();
-        while (ReadGameClock() == tic)
-        {
-            DelayMilliseconds(1);
-        }
+        WaitForNextClockTic();
     }
     LogMapStats();
     LogTileStats();

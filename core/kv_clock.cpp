@@ -52,6 +52,20 @@ void DelayMilliseconds(uint32_t ms)
     SDL_Delay(ms);
 }
 
+void IdleBetweenPolls()
+{
+    DelayMilliseconds(POLLPAUSEMS);
+}
+
+void WaitForNextClockTic()
+{
+    const int32_t tic = ReadGameClock();
+    while (ReadGameClock() == tic)
+    {
+        IdleBetweenPolls();
+    }
+}
+
 int32_t ReadGameClock()
 {
     // 64-bit product: 32 bits would wrap 34 hours after the last re-base.
@@ -83,7 +97,6 @@ void WaitTenthsOrKey(int32_t tenths)
     while (lastkeycode == 0 && ReadGameClock() < start + tics)
     {
         IN_DrainKeyQueue();
-        // A short sleep between polls instead of spinning on the clock.
-        DelayMilliseconds(1);
+        IdleBetweenPolls();
     }
 }

@@ -20,6 +20,13 @@ void WaitTenthsOrKey(int32_t tenths);
 uint32_t ReadMilliseconds();
 void DelayMilliseconds(uint32_t ms);
 
+// The sleep of one turn of any loop that polls the clock, keys or devices while it waits, so a
+// wait costs next to no processor time (and moves the tests' fake clock on).
+constexpr uint32_t POLLPAUSEMS = 1;
+void IdleBetweenPolls();
+// Waits, sleeping between polls, until the game clock reads a later tic than it does now.
+void WaitForNextClockTic();
+
 typedef uint32_t (*millisecondclock_t)();
 typedef void (*millisecondsleep_t)(uint32_t ms);
 // Null for either restores the SDL call.

@@ -830,7 +830,7 @@ int32_t RunLineEdit(int32_t x, int32_t y, char *out, size_t outsize, const char 
         PresentEdit(&edit);
         if (key == 0)
         {
-            DelayMilliseconds(1);
+            IdleBetweenPolls();
         }
     }
     US_DrawLineEditField(&edit, edit.result ? edit.shown : edit.lastdrawn);

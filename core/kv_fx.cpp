@@ -230,13 +230,13 @@ int32_t FX_Start(int32_t device, int32_t voices, int32_t channels, int32_t bits,
     {
         FX_SetErrorText("SDL_Init(SDL_INIT_AUDIO) failed!");
         FX_DebugLog(SNDTAG, "SDL_GetError() reports: [%s].", SDL_GetError());
-        return FX_Error;
+        return FX_NoAudioDevice;
     }
     const Uint16 format = bits == 8 ? AUDIO_U8 : AUDIO_S16LSB;
     if (Mix_OpenAudio(static_cast<int>(rate), format, channels, 256) == -1)
     {
         FX_SetErrorText(SDL_GetError());
-        return FX_Error;
+        return FX_NoAudioDevice;
     }
 
     FX_DebugLog(SNDTAG, "Library check...");

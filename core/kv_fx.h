@@ -8,6 +8,8 @@ struct Mix_Chunk;
 
 enum
 {
+    // A start found no audio device to open; the stored error text (of FX_Error) says why.
+    FX_NoAudioDevice = -3,
     FX_Warning = -2,
     FX_Error = -1,
     FX_Ok = 0,

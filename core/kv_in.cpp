@@ -6,6 +6,7 @@
 
 #include <SDL/SDL.h>
 
+#include "core/kv_clock.h"
 #include "core/kv_config.h"
 #include "core/kv_gamestate.h"
 #include "core/kv_launch.h"
@@ -599,8 +600,24 @@ void IN_Close()
     inputstarted = false;
 }
 
+volatile sig_atomic_t quitsignalled = 0;
+void (*quitsignalcall)() = nullptr;
+
+void IN_CheckQuitSignal()
+{
+    static bool quitting = false;
+    if (quitsignalled == 0 || quitsignalcall == nullptr || quitting)
+    {
+        return;
+    }
+    // The quit path waits and pumps on its own way out; it must not start over.
+    quitting = true;
+    quitsignalcall();
+}
+
 void IN_PumpEvents()
 {
+    IN_CheckQuitSignal();
     SDL_Event event;
     while (SDL_PollEvent(&event))
     {
@@ -857,6 +874,7 @@ void IN_WaitForAnyPress()
     IN_ArmButtonWait();
     while (!IN_AnyNewPress())
     {
+        IdleBetweenPolls();
     }
 }
 
@@ -870,6 +888,7 @@ bool IN_WaitForAnyPressTimed(int32_t tics)
         {
             return false;
         }
+        IdleBetweenPolls();
     }
     return true;
 }

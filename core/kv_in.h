@@ -1,6 +1,7 @@
 #pragma once
 // Keyboard, mouse and joystick: SDL events seen as PC scan codes (set 1), mouse motion and
 // buttons, two calibrated joysticks, the press waits and the chat typing keys.
+#include <csignal>
 #include <cstdint>
 
 struct SDL_Surface;
@@ -155,6 +156,13 @@ extern uint8_t assassinpresent, assassinenabled;
 
 // The tic clock the timed wait reads; tests step it.
 extern int32_t (*inputclock)();
+
+// Set by the program's SIGTERM and SIGINT handler, which may do nothing else. The pump (and
+// the frame loop, which does not always pump) then calls quitsignalcall once: the program's
+// orderly quit, which never returns.
+extern volatile sig_atomic_t quitsignalled;
+extern void (*quitsignalcall)();
+void IN_CheckQuitSignal();
 
 void IN_Startup();
 void IN_Close();

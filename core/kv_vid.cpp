@@ -81,7 +81,8 @@ void PresentPage()
 
 void VL_OpenVideo()
 {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_AUDIO) < 0)
+    // Audio is the sound managers' to start: a machine without an audio device still plays.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) < 0)
     {
         FatalError("Could not initialize SDL\n");
     }

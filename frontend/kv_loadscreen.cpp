@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <cstring>
 
+#include "core/kv_clock.h"
 #include "core/kv_draw.h"
 #include "core/kv_font.h"
 #include "core/kv_gamestate.h"
@@ -123,6 +124,7 @@ void WaitForBattleStart()
     IN_ArmButtonWait();
     while (!IN_AnyNewPress())
     {
+        IdleBetweenPolls();
     }
 }
 } // namespace

@@ -6,6 +6,9 @@
 int32_t ItemRespawnTime(int32_t kind);
 
 struct actor_t;
+struct static_t;
+// A player takes the pick-up item it stands on.
+void PickUpItem(actor_t *actor, static_t *item);
 // The weapons kept while god or dog mode lasted come back.
 void RestoreNormalWeapons(actor_t *actor);
 // Tics a power-up of a static kind lasts.

@@ -150,9 +150,7 @@ void PlacePlayer(int32_t tilex, int32_t tiley, int32_t direction, actor_t *actor
     actor->tilex = static_cast<uint8_t>(tilex);
     actor->tiley = static_cast<uint8_t>(tiley);
     actorat[tilex][tiley] = actor;
-    // Anything but an area code leaves no valid area, which the area list reports as fatal.
-    const int32_t area = MapWord(PLANE_WALLS, tilex, tiley) - 107;
-    actor->areanumber = static_cast<uint8_t>(area >= 0 && area < 256 ? area : 255);
+    actor->areanumber = static_cast<uint8_t>(ActorAreaAtTile(tilex, tiley));
     AddToAreaList(actor);
     actor->x = (tilex << 16) + 0x8000;
     actor->y = (tiley << 16) + 0x8000;

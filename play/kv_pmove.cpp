@@ -35,12 +35,19 @@ void NoFocalWidthReset()
 
 playerviewcalls_t playerviewcalls = {NoFocalWidthReset};
 
+// The dog's states carry this bit in their condition.
+static constexpr uint8_t COND_DOG = 0x40;
+
+bool InDogState(const actor_t *actor)
+{
+    return actor->state != nullptr && (actor->state->condition & COND_DOG) != 0;
+}
+
 namespace
 {
 constexpr int32_t HORIZONLOW = 342;
 constexpr int32_t HORIZONHIGH = 682;
 constexpr uint8_t COND_WALKING = 0x08;
-constexpr uint8_t COND_DOG = 0x40;
 
 int32_t ClampHorizon(int32_t v)
 {
@@ -50,11 +57,6 @@ int32_t ClampHorizon(int32_t v)
 bool IsPlatformTile(int32_t tx, int32_t ty)
 {
     return IsInsideMap(tx, ty) && IsPlatformCode(MapWord(PLANE_INFO, tx, ty));
-}
-
-bool InDogState(const actor_t *actor)
-{
-    return actor->state != nullptr && (actor->state->condition & COND_DOG) != 0;
 }
 
 int32_t HeightTarget(const actor_t *actor, const playerstate_t *ps)

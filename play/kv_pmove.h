@@ -33,6 +33,8 @@ enum heightmode_t : int32_t
     HM_STEPUP,
 };
 
+// The actor is in one of the dog's states.
+bool InDogState(const actor_t *actor);
 void PlayerTicCommon(actor_t *actor);
 void UpdatePlayerTurn(actor_t *actor);
 void UpdatePlayerLook(actor_t *actor);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "actors/kv_actor.h"
+#include "core/kv_clock.h"
 #include "core/kv_config.h"
 #include "core/kv_gamestate.h"
 #include "core/kv_in.h"
@@ -353,7 +354,8 @@ int32_t SD_Startup(int32_t fatal)
     const int32_t status = sounddriver->Start(device, voices, channels, bits, 11025);
     if (status != FX_Ok)
     {
-        if (fatal)
+        // A missing audio device is the machine's, not the settings': the game plays silent.
+        if (fatal && status != FX_NoAudioDevice)
         {
             DeleteSoundSettings();
             FatalError("%s\n", FX_ErrorText(status));
@@ -605,10 +607,7 @@ void SD_WaitForSoundEnd(int32_t handle)
     IN_ResetKeyStates();
     while (SD_VoicePlaying(handle))
     {
-        const int32_t tic = ReadGameClock();
-        while (ReadGameClock() == tic)
-        {
-        }
+        WaitForNextClockTic();
         if (lastkeycode != 0 || IN_ReadMouseButtons() != 0)
         {
             break;

@@ -275,7 +275,7 @@ void PlayerUse(actor_t *)
 {
 }
 
-void CheckPlayerContacts(actor_t *)
+void TeleportPlayer(actor_t *)
 {
 }
 
@@ -304,6 +304,10 @@ int32_t SD_GetSoundData(uint8_t *, int32_t)
 int32_t PowerupDuration(int32_t)
 {
     return 0;
+}
+
+void PickUpItem(actor_t *, static_t *)
+{
 }
 
 void PlayNoWaySound()

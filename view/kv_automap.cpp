@@ -583,9 +583,10 @@ void LeaveAutomap()
 void RunAutomap(int32_t tilex, int32_t tiley)
 {
     StopControlClock();
+    // keystate follows the queue only as it is read: a wait that only pumped would never end.
     while (keystate[sc_Tab])
     {
-        IN_PumpEvents();
+        IN_DrainKeyQueue();
         VL_DelayFrame();
     }
     uint8_t *saved = drawbuffer;
@@ -655,7 +656,7 @@ void RunAutomap(int32_t tilex, int32_t tiley)
     }
     while (keystate[quitkey])
     {
-        IN_PumpEvents();
+        IN_DrainKeyQueue();
         VL_DelayFrame();
     }
     lastkeycode = 0;

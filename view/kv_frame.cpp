@@ -427,7 +427,7 @@ void WaitForTics()
     int32_t now = ReadGameClock();
     while (now == frametic)
     {
-        DelayMilliseconds(1);
+        IdleBetweenPolls();
         now = ReadGameClock();
     }
     // A clock set back below the last frame counts as one tic, never as a negative number.

@@ -117,6 +117,32 @@ void UpdateActiveMaskedWalls()
 }
 } // namespace
 
+int32_t ActorAreaAtTile(int32_t tilex, int32_t tiley)
+{
+    if (!IsInsideMap(tilex, tiley))
+    {
+        return 255;
+    }
+    const uint16_t own = MapWord(PLANE_WALLS, tilex, tiley);
+    if (IsAreaCode(own))
+    {
+        return AreaFromCode(own);
+    }
+    int32_t area = own - (FIRSTAREACODE - 1);
+    area = area >= 0 && area <= 255 ? area : 255;
+    const int32_t dx[4] = {1, -1, 0, 0};
+    const int32_t dy[4] = {0, 0, 1, -1};
+    for (int32_t i = 0; i < 4; i++)
+    {
+        const int32_t neighbour = AreaAtTile(tilex + dx[i], tiley + dy[i]);
+        if (neighbour != 0)
+        {
+            area = neighbour;
+        }
+    }
+    return area;
+}
+
 void ResetAreas()
 {
     memset(activeareas, 0, sizeof(activeareas));

@@ -28,6 +28,11 @@ inline int32_t AreaAtTile(int32_t tilex, int32_t tiley)
     return IsInsideMap(tilex, tiley) ? AreaFromCode(MapWord(PLANE_WALLS, tilex, tiley)) : 0;
 }
 
+// The area an actor standing on the tile belongs to: the tile's own, else the last of the
+// neighbours x+1, x-1, y+1, y-1 that has one. With none anywhere it is the tile's wall-plane
+// value - 107 (255 when that is no byte), which the area list refuses outside 0..47.
+int32_t ActorAreaAtTile(int32_t tilex, int32_t tiley);
+
 void RecomputeActiveAreas();
 void ResetAreas();
 void CountAreaTiles();

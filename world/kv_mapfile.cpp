@@ -24,8 +24,6 @@ namespace
 {
 constexpr int32_t DIRECTORYBYTES = NUMMAPS * MAPRECORDBYTES;
 constexpr int32_t LEVELFILEMINBYTES = LEVELHEADERBYTES + DIRECTORYBYTES;
-constexpr uint16_t SPRITE_EXIT = 107;
-constexpr uint16_t SPRITE_SECRETEXIT = 106;
 constexpr uint16_t EXIT_ENDGAME = 0xE2FF;
 
 const char *const defaultgamelevelfile = "ASHFALL.KVL";

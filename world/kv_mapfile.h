@@ -19,6 +19,10 @@ constexpr int32_t LEVELFILEVERSION = 0x101;
 // A plane of literal tag words (three words each) is the longest sound encoding.
 constexpr int32_t MAXPLANEBYTES = 3 * PLANEBYTES;
 
+// Sprite-plane values of the exit tiles (in battle games 107 is a teleporter).
+constexpr uint16_t SPRITE_EXIT = 107;
+constexpr uint16_t SPRITE_SECRETEXIT = 106;
+
 // One slot of a level file's directory, as stored (64 bytes, little-endian fields).
 struct maprecord_t
 {

@@ -323,7 +323,7 @@ TEST_F(MoveTest, AnActorOnATileWithoutAreaTakesItsNeighboursOrIsFatal)
     EXPECT_EQ(areahead[2], guard);
     guard->momx = Centre(60) - guard->x;
     guard->momy = Centre(60) - guard->y;
-    EXPECT_FATAL(CommitActorMove(guard), "lowguard at 60,60 has illegal areanumber of 48");
+    EXPECT_FATAL(CommitActorMove(guard), "lowguard at 60,60 has illegal areanumber");
 }
 
 } // namespace

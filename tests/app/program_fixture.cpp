@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
@@ -36,20 +37,50 @@ std::vector<std::string> argwords;
 std::vector<char *> argpointers;
 
 constexpr int RUNSECONDS = 120;
+// A program that outlives its signal by this much is not going to end by it.
+constexpr double SIGNALSECONDS = 10;
 
-void ReadAll(int outfd, int errfd, std::string *out, std::string *err, pid_t child)
+double SecondsSince(const timespec &start)
 {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec - start.tv_sec) +
+           static_cast<double>(now.tv_nsec - start.tv_nsec) / 1e9;
+}
+
+// Reads both outputs to their end; the signal of the options goes to the child on time.
+void ReadAll(int outfd, int errfd, programrun_t *run, pid_t child, const programoptions_t &options,
+             timespec *signalled)
+{
+    std::string *out = &run->output;
+    std::string *err = &run->errors;
+    timespec start;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    bool sent = options.signal == 0;
+    bool killed = false;
     pollfd fds[2] = {{outfd, POLLIN, 0}, {errfd, POLLIN, 0}};
     int open = 2;
-    int waited = 0;
     while (open > 0)
     {
-        int ready = poll(fds, 2, 1000);
-        if (ready == 0 && ++waited > RUNSECONDS)
+        int ready = poll(fds, 2, sent ? 1000 : 20);
+        if (!sent && SecondsSince(start) >= options.signalafterseconds)
+        {
+            clock_gettime(CLOCK_MONOTONIC, signalled);
+            kill(child, options.signal);
+            sent = true;
+        }
+        if (!killed && options.signal != 0 && sent && SecondsSince(*signalled) > SIGNALSECONDS)
         {
             kill(child, SIGKILL);
+            killed = true;
+            ADD_FAILURE() << "the program did not end within " << SIGNALSECONDS
+                          << " s of its signal";
+        }
+        if (!killed && ready == 0 && SecondsSince(start) > RUNSECONDS)
+        {
+            kill(child, SIGKILL);
+            killed = true;
             ADD_FAILURE() << "the program did not end within " << RUNSECONDS << " s";
-            waited = 0;
         }
         for (int i = 0; i < 2; i++)
         {
@@ -95,7 +126,8 @@ void LinkSampleData(const std::string &directory)
     }
 }
 
-programrun_t RunProgram(const std::string &directory, const std::vector<std::string> &args)
+programrun_t RunProgram(const std::string &directory, const std::vector<std::string> &args,
+                        const programoptions_t &options)
 {
     programrun_t run;
     int outpipe[2];
@@ -129,14 +161,23 @@ programrun_t RunProgram(const std::string &directory, const std::vector<std::str
         }
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        for (const std::string &setting : options.environment)
+        {
+            putenv(const_cast<char *>(setting.c_str()));
+        }
         execve(argv[0], argv.data(), environ);
         _exit(127);
     }
     close(outpipe[1]);
     close(errpipe[1]);
-    ReadAll(outpipe[0], errpipe[0], &run.output, &run.errors, child);
+    timespec signalled = {};
+    ReadAll(outpipe[0], errpipe[0], &run, child, options, &signalled);
     int status = 0;
     waitpid(child, &status, 0);
+    if (options.signal != 0 && signalled.tv_sec != 0)
+    {
+        run.secondsaftersignal = SecondsSince(signalled);
+    }
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
 }

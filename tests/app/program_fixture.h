@@ -15,10 +15,21 @@ struct programrun_t
     int status = -1; // the exit status, or -1 when the program did not exit normally
     std::string output;
     std::string errors;
+    double secondsaftersignal = -1; // from the signal to the end, when one was sent
+};
+
+struct programoptions_t
+{
+    // NAME=value, set over the defaults (SDL's dummy drivers).
+    std::vector<std::string> environment;
+    // Sent once the program has run this long; 0 sends nothing.
+    int signal = 0;
+    double signalafterseconds = 0;
 };
 
 // Runs the built program in a directory with SDL's dummy drivers and no standard input.
-programrun_t RunProgram(const std::string &directory, const std::vector<std::string> &args);
+programrun_t RunProgram(const std::string &directory, const std::vector<std::string> &args,
+                        const programoptions_t &options = {});
 
 // The first lines of the output: the start-up banner printed before the options are read.
 extern const char *const bannertext;

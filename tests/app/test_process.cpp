@@ -1,4 +1,6 @@
 #include <SDL.h>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <sys/wait.h>
@@ -7,11 +9,13 @@
 #include "actors/kv_actor.h"
 #include "app/kv_main.h"
 #include "core/kv_clock.h"
+#include "core/kv_gamestate.h"
 #include "core/kv_util.h"
 #include "kv_fakeclock.h"
 #include "kv_testsupport.h"
 #include "play/kv_playr.h"
 #include "program_fixture.h"
+#include "view/kv_frame.h"
 
 namespace
 {
@@ -174,6 +178,108 @@ TEST(Program, QuitEventExitsWith42WithoutWritingTheSettings)
     for (const char *name : {"config.kor", "sound.kor", "battle.kor", "scores.kor"})
     {
         EXPECT_FALSE(Exists(dir.File(name))) << name;
+    }
+}
+
+TEST(Program, WithoutAnAudioDeviceItSaysSoAndStartsSilent)
+{
+    TempDir dir;
+    LinkSampleData(dir.path);
+    programoptions_t options;
+    options.environment = {"SDL_AUDIODRIVER=nosuch"};
+    programrun_t run = RunProgram(dir.path, {"NOWAIT", "DEMOEXIT"}, options);
+    EXPECT_EQ(run.status, 0) << run.output << run.errors;
+    EXPECT_NE(run.output.find("No audio device ("), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("KV_MAIN: Fonts Initialized\n"), std::string::npos);
+    // Nothing the player could choose would help: no sound set-up instead of the game.
+    EXPECT_EQ(run.output.find("unable to initialize"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Sound setup complete"), std::string::npos) << run.output;
+    // The card of the settings stays for a machine with sound.
+    const std::string sound = ReadTextFile(dir.File("sound.kor"));
+    EXPECT_NE(sound.find("FXMode             6"), std::string::npos) << sound;
+    EXPECT_NE(sound.find("MusicMode          6"), std::string::npos) << sound;
+}
+
+TEST(Program, TermAndInterruptSignalsEndItThroughTheOrderlyExit)
+{
+    for (int signal : {SIGTERM, SIGINT})
+    {
+        SCOPED_TRACE(signal);
+        TempDir dir;
+        LinkSampleData(dir.path);
+        programoptions_t options;
+        options.signal = signal;
+        options.signalafterseconds = 3;
+        programrun_t run = RunProgram(dir.path, {"NOW"}, options);
+        EXPECT_EQ(run.status, 0) << run.output << run.errors;
+        EXPECT_GE(run.secondsaftersignal, 0);
+        EXPECT_LT(run.secondsaftersignal, 3.0);
+        for (const char *name : {"config.kor", "sound.kor", "battle.kor"})
+        {
+            EXPECT_TRUE(Exists(dir.File(name))) << name;
+        }
+    }
+}
+
+namespace
+{
+// The clock of the signalled run: it moves on with every read and sleep, and once the first
+// frame of a level is drawn it sends the program a SIGTERM. The exit checks the time since.
+bool signalsent = false;
+uint32_t signalledat = 0;
+
+void SignalInPlayClock()
+{
+    fakeclock.now++;
+    if (!signalsent && RunState == RUN_PLAYING && localplayer != nullptr && !levelfirstframe)
+    {
+        signalsent = true;
+        signalledat = fakeclock.now;
+        raise(SIGTERM);
+    }
+}
+
+void ExitWithinASecondOfTheSignal()
+{
+    if (!signalsent || fakeclock.now - signalledat > 1000)
+    {
+        _exit(3);
+    }
+}
+} // namespace
+
+TEST(Program, TermSignalInPlayEndsItWithinASecond)
+{
+    TempDir dir;
+    LinkSampleData(dir.path);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        if (chdir(dir.path.c_str()) != 0)
+        {
+            _exit(127);
+        }
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        // Silent: a song's fade on the way out runs on the mixer's real time, not this clock.
+        setenv("SDL_AUDIODRIVER", "nosuch", 1);
+        StartFakeClock();
+        fakeclock.onread = SignalInPlayClock;
+        atexit(ExitWithinASecondOfTheSignal);
+        // A signal nobody notices would leave the game running for ever.
+        alarm(60);
+        SetCommandLine({"korv", "QUIET", "NOW"});
+        SDL_main(commandargcount, commandargs);
+        _exit(126);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status))
+        << "killed: the signal was never noticed, or the quit path never ended";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "3: more than a second of play passed";
+    for (const char *name : {"config.kor", "sound.kor", "battle.kor", "scores.kor"})
+    {
+        EXPECT_TRUE(Exists(dir.File(name))) << name;
     }
 }
 

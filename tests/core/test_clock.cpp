@@ -96,3 +96,33 @@ TEST_F(FakeClockTest, WaitTenthsEndsAtAKeyAndKeepsIt)
     EXPECT_EQ(lastkeycode, 30);
     lastkeycode = 0;
 }
+
+namespace
+{
+void KeyAfterTwentySleeps()
+{
+    if (fakeclock.sleeps >= 20)
+    {
+        lastkeycode = 30;
+    }
+}
+} // namespace
+
+TEST_F(FakeClockTest, EveryWaitSleepsBetweenItsPolls)
+{
+    fakeclock.onsleep = KeyAfterTwentySleeps;
+    const struct
+    {
+        const char *name;
+        void (*wait)();
+    } waits[] = {
+        {"WaitTenthsOrKey", [] { WaitTenthsOrKey(30); }},
+        {"WaitForNextClockTic", [] { WaitForNextClockTic(); }},
+        {"IN_WaitForAnyPress", [] { IN_WaitForAnyPress(); }},
+        {"IN_WaitForAnyPressTimed", [] { IN_WaitForAnyPressTimed(35); }},
+    };
+    for (const auto &w : waits)
+    {
+        ExpectWaitSleeps(w.name, w.wait);
+    }
+}

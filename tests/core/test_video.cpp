@@ -45,6 +45,16 @@ TEST_F(VideoTest, CloseBeforeOpenAndTwiceIsHarmless)
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
 }
 
+// A machine without sound still shows the game: audio is the sound managers' to start.
+TEST_F(VideoTest, OpeningTheVideoLeavesTheAudioAlone)
+{
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    setenv("SDL_AUDIODRIVER", "nosuch", 1);
+    VL_SetupScreen();
+    EXPECT_NE(videosurface, nullptr);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+}
+
 TEST_F(VideoTest, OpensAnEightBitSurfaceAtTheBuildSize)
 {
     VL_SetupScreen();

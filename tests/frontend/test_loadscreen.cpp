@@ -5,10 +5,12 @@
 
 #include "core/kv_draw.h"
 #include "core/kv_font.h"
+#include "core/kv_in.h"
 #include "core/kv_util.h"
 #include "core/kv_vid.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
+#include "kv_fakeclock.h"
 #include "kv_testsupport.h"
 #include "play/kv_battle.h"
 #include "world/kv_cache.h"
@@ -17,6 +19,17 @@
 
 namespace
 {
+// The battle start's own wait, taken before any test puts its no-wait in.
+void (*const realbattlestartwait)() = battlestartwait;
+
+void KeyAfterTwentySleeps()
+{
+    if (fakeclock.sleeps >= 20)
+    {
+        lastkeycode = 57;
+    }
+}
+
 // The sample archive open, the pre-cache's loading screen installed and a single-player level.
 struct LoadScreenTest : ::testing::Test
 {
@@ -132,4 +145,12 @@ TEST(HolidayPictures, EveryHolidayPictureIsInTheSampleData)
     {
         EXPECT_GE(W_FindLump(name), 0) << name;
     }
+}
+
+TEST_F(LoadScreenTest, TheBattleStartWaitSleepsUntilAKey)
+{
+    StartFakeClock();
+    fakeclock.onsleep = KeyAfterTwentySleeps;
+    ExpectWaitSleeps("WaitForBattleStart", realbattlestartwait);
+    StopFakeClock();
 }

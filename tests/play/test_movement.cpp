@@ -1,5 +1,6 @@
 // The player's move of a tic: speed limit, walls that block, sliding, corners, doors, friction.
 #include <cstdlib>
+#include <cstring>
 
 #include "actors/kv_actor.h"
 #include "actors/kv_move.h"
@@ -10,6 +11,7 @@
 #include "play/kv_playr.h"
 #include "play/kv_pmove.h"
 #include "play_fixture.h"
+#include "world/kv_area.h"
 #include "world/kv_door.h"
 #include "world/kv_setup.h"
 
@@ -233,3 +235,29 @@ TEST_F(MovementTest, TheFirstTicOfMotionStartsTheWalkAndStoppingStandsAgain)
     EXPECT_EQ(pl->state, &states[S_PLAYER_STAND]);
 }
 } // namespace
+
+TEST_F(MovementTest, ATileWithoutAnAreaCodeGivesTheAreaOfTheLastNeighbourWithOne)
+{
+    // From (4, 3) in area 1 east onto (5, 3), whose code is taken away; its neighbours in
+    // order are (6, 3) area 2, (4, 3) area 1, a wall and (5, 2), area 1 or made area 2.
+    const struct
+    {
+        uint16_t north;
+        int32_t area;
+    } cases[] = {{FIRSTAREACODE, 1}, {FIRSTAREACODE + 1, 2}};
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.area);
+        ResetActorLists();
+        memset(actorat, 0, sizeof(actorat));
+        Room(room);
+        MapWord(PLANE_WALLS, 5, 3) = 0;
+        MapWord(PLANE_WALLS, 5, 2) = c.north;
+        pl = Spawn(4, 3);
+        playerstates[0].topspeed = 0x10000;
+        Push(0xC000, 0);
+        ASSERT_EQ(pl->tilex, 5);
+        EXPECT_EQ(pl->areanumber, c.area);
+        EXPECT_EQ(areahead[c.area], pl);
+    }
+}

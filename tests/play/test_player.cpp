@@ -6,6 +6,8 @@
 #include "core/kv_angle.h"
 #include "core/kv_gamestate.h"
 #include "core/kv_sqrt.h"
+#include "kv_testlevel.h"
+#include "kv_viewscene.h"
 #include "play/kv_battle.h"
 #include "play/kv_control.h"
 #include "play/kv_playr.h"
@@ -80,9 +82,36 @@ TEST_F(PlacementTest, OnlyTheConsolePlayerBecomesTheLocalPlayer)
     EXPECT_EQ(actorlisthead, first) << "player actors lead the actor list";
 }
 
-TEST_F(PlacementTest, AStartTileOutsideEveryAreaIsFatal)
+// 'S' is the start on a tile without an area code; ',' is floor of area 2.
+TEST_F(PlayTest, AStartWithoutAnAreaCodeTakesTheLastNeighbourWithOne)
 {
-    EXPECT_FATAL(Spawn(6, 5), "illegal areanumber");
+    const struct
+    {
+        const char *grid;
+        int32_t area;
+    } cases[] = {
+        {"#####\n#.S.#\n#####\n", 1},
+        {"#####\n##,##\n#.S.#\n#####\n", 2}, // x+1, x-1, y+1, then y-1: the last wins
+        {"#####\n#,S.#\n##.##\n#####\n", 1},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.grid);
+        std::string error;
+        ASSERT_TRUE(LoadViewScene(MapText(",  wall 109\nS  wall 0 sprite 19", c.grid), &error))
+            << error;
+        ASSERT_NE(localplayer, nullptr);
+        EXPECT_EQ(MapWord(PLANE_WALLS, localplayer->tilex, localplayer->tiley), 0);
+        EXPECT_EQ(localplayer->areanumber, c.area);
+        EXPECT_EQ(areahead[c.area], localplayer);
+        EXPECT_EQ(activeareas[c.area], 1);
+    }
+}
+
+TEST_F(PlacementTest, AStartWithNoAreaOnItOrAroundItIsFatal)
+{
+    // The room's corner: walls and the map's edge all round.
+    EXPECT_FATAL(Spawn(0, 0), "ob type player at 0,0 has illegal areanumber");
 }
 
 TEST_F(PlacementTest, PlacingClearsTheButtonsAndTheLocalRespawnRequest)

@@ -13,6 +13,7 @@
 #include "core/kv_util.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
+#include "kv_fakeclock.h"
 #include "kv_fakesound.h"
 #include "kv_testsupport.h"
 #include "play/kv_playr.h"
@@ -185,6 +186,12 @@ TEST_F(SoundLayer, ModesWithoutADeviceAndFailedStarts)
     EXPECT_EQ(fakesound.startdevice, 9);
     FX_SetErrorText("No card in this slot.");
     EXPECT_FATAL(SD_Startup(1), "No card in this slot.");
+    // No audio device at all is never fatal: the game goes on without sound.
+    fakesound.startresult = FX_NoAudioDevice;
+    EXPECT_EQ(SD_Startup(1), FX_NoAudioDevice);
+    EXPECT_FALSE(soundstarted);
+    EXPECT_EQ(SD_PlayFlat(20), 0);
+    fakesound.startresult = FX_Ok;
 
     int32_t voices = 0, bits = 0, channels = 0;
     fxmode = 6;
@@ -303,6 +310,30 @@ TEST_F(SoundLayer, WaitDoneSoundsWaitForTheirVoice)
     fakesound.voices[next - 1].callbackval = 25;
     EXPECT_TRUE(SD_SoundCanStart(32));
     fakesound.voices[next - 1].callbackval = 32;
+}
+
+namespace
+{
+int32_t waitedvoice = 0;
+
+void VoiceEndsAfterTenSleeps()
+{
+    if (fakeclock.sleeps == 10)
+    {
+        FakeVoiceEnds(waitedvoice);
+    }
+}
+} // namespace
+
+TEST_F(SoundLayer, WaitingForASoundToEndSleeps)
+{
+    waitedvoice = SD_PlayFlat(20);
+    ASSERT_GT(waitedvoice, 0);
+    StartFakeClock();
+    fakeclock.onsleep = VoiceEndsAfterTenSleeps;
+    ExpectWaitSleeps("SD_WaitForSoundEnd", [] { SD_WaitForSoundEnd(waitedvoice); });
+    StopFakeClock();
+    FakeVoiceEnds(waitedvoice);
 }
 
 TEST_F(SoundLayer, ALumpStaysWhilePlayingAndIsPurgeableAfterTheLastVoice)

@@ -7,6 +7,16 @@
 
 void InputTest::SetUp()
 {
+    StartTestInput();
+}
+
+void InputTest::TearDown()
+{
+    StopTestInput();
+}
+
+void StartTestInput()
+{
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     ASSERT_NE(SDL_SetVideoMode(320, 200, 8, 0), nullptr) << SDL_GetError();
@@ -20,7 +30,7 @@ void InputTest::SetUp()
     ResetInputState();
 }
 
-void InputTest::TearDown()
+void StopTestInput()
 {
     IN_Close();
     SDL_Quit();

@@ -11,6 +11,10 @@
 
 #include "kv_testsupport.h"
 
+// The set-up and tear-down of InputTest, for fixtures that need input besides their own.
+void StartTestInput();
+void StopTestInput();
+
 class InputTest : public ::testing::Test
 {
   protected:

@@ -1,5 +1,9 @@
 #include "kv_fakeclock.h"
 
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
 #include "core/kv_clock.h"
 
 fakeclock_t fakeclock;
@@ -12,6 +16,12 @@ uint32_t FakeClockRead()
     {
         fakeclock.onread();
     }
+    if (fakeclock.spinreads != 0 && ++fakeclock.readssincesleep >= fakeclock.spinreads)
+    {
+        fakeclock.readssincesleep = 0;
+        fakeclock.now += 1000;
+        fakeclock.spins++;
+    }
     return fakeclock.now;
 }
 
@@ -23,6 +33,7 @@ void FakeClockSleep(uint32_t ms)
     }
     fakeclock.slept += ms;
     fakeclock.sleeps++;
+    fakeclock.readssincesleep = 0;
     if (fakeclock.onsleep != nullptr)
     {
         fakeclock.onsleep();
@@ -41,4 +52,17 @@ void StopFakeClock()
 {
     SetClockSource(nullptr, nullptr);
     fakeclock = {};
+}
+
+void ExpectWaitSleeps(const char *name, void (*wait)())
+{
+    SCOPED_TRACE(name);
+    EXPECT_EXIT(
+        {
+            alarm(5);
+            fakeclock.spinreads = 100;
+            wait();
+            _exit(fakeclock.sleeps > 0 && fakeclock.spins == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }

@@ -13,6 +13,11 @@ struct fakeclock_t
     // Called before every read, and after every sleep, when set.
     void (*onread)();
     void (*onsleep)();
+    // When set, this many reads in a row without a sleep between them are a busy wait: the
+    // clock jumps a second so the wait still ends, and spins counts it.
+    uint32_t spinreads;
+    uint32_t spins;
+    uint32_t readssincesleep;
 };
 extern fakeclock_t fakeclock;
 
@@ -20,3 +25,8 @@ extern fakeclock_t fakeclock;
 void StartFakeClock(uint32_t now = 0);
 // Gives the clock back to SDL.
 void StopFakeClock();
+
+// Runs a wait in a child process on the fake clock already started, with a few real seconds to
+// end in: it passes when the wait slept between its polls and never polled over and over,
+// whether it read the clock meanwhile (spinreads) or not (the child's alarm then ends it).
+void ExpectWaitSleeps(const char *name, void (*wait)());

@@ -9,6 +9,8 @@
 #include "core/kv_vid.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
+#include "input_fixture.h"
+#include "kv_fakeclock.h"
 #include "kv_viewtest.h"
 #include "play/kv_playr.h"
 #include "view/kv_automap.h"
@@ -305,3 +307,55 @@ TEST_F(AutomapTest, DrawnMap)
     EXPECT_FALSE(DumpPageImage("automap").empty());
 }
 } // namespace
+
+namespace
+{
+// The keys of a player who holds Tab over several frames to open the map, then again to
+// close it, timed by the sleeps of the waits. A wait that never sees a release is let go late.
+bool keywaithung = false;
+
+void HoldTabTwice()
+{
+    switch (fakeclock.sleeps)
+    {
+    case 5:
+        PushKey(SDLK_TAB, false);
+        break;
+    case 30:
+        PushKey(SDLK_TAB, true);
+        break;
+    case 60:
+        PushKey(SDLK_TAB, false);
+        break;
+    case 5000:
+        keywaithung = true;
+        keystate[sc_Tab] = 0;
+        break;
+    default:
+        break;
+    }
+}
+} // namespace
+
+TEST_F(AutomapTest, TabHeldForManyFramesOpensAndClosesTheMap)
+{
+    StartTestInput();
+    PushKey(SDLK_TAB, true);
+    IN_DrainKeyQueue(); // the frame's keys saw the map key
+    ASSERT_EQ(keystate[sc_Tab], 1);
+    keywaithung = false;
+    fakeclock.onsleep = HoldTabTwice;
+    RunAutomap(100, 100);
+    EXPECT_FALSE(keywaithung) << "a key wait never saw Tab released";
+    EXPECT_GE(fakeclock.sleeps, 60u) << "left before the second Tab was released";
+    EXPECT_EQ(keystate[sc_Tab], 0);
+    EXPECT_EQ(lastkeycode, 0);
+    fakeclock.onsleep = nullptr;
+    StopTestInput();
+}
+
+TEST_F(AutomapTest, TheFrameWaitSleeps)
+{
+    frametic = ReadGameClock();
+    ExpectWaitSleeps("WaitForTics", [] { WaitForTics(); });
+}

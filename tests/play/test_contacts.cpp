@@ -1,0 +1,240 @@
+// What a player's tic does where it stands: the move first, then the dropped-weapon tile,
+// touchplates, hole covers, the object it rode, battle teleporters and the exit tiles.
+#include <cstring>
+
+#include "actors/kv_actor.h"
+#include "core/kv_gamestate.h"
+#include "play/kv_battle.h"
+#include "play/kv_contact.h"
+#include "play/kv_playr.h"
+#include "play/kv_pmove.h"
+#include "play_fixture.h"
+#include "world/kv_mapfile.h"
+#include "world/kv_setup.h"
+#include "world/kv_static.h"
+#include "world/kv_touch.h"
+
+namespace
+{
+const std::vector<std::string> room = {
+    "#######", "#.....#", "#..P..#", "#.....#", "#######",
+};
+
+struct ContactTest : PlayTest
+{
+    actor_t *pl = nullptr;
+    static_t thing = {};
+    void SetUp() override
+    {
+        PlayTest::SetUp();
+        Room(room);
+        pl = Spawn(4, 4);
+        playerstates[0].topspeed = 0x10000;
+        RunState = RUN_PLAYING;
+        memset(touchtriggered, 0, sizeof(touchtriggered));
+        memset(touchactionheads, 0, sizeof(touchactionheads));
+    }
+    void TearDown() override
+    {
+        RemoveFromActiveStatics(&thing);
+        memset(touchactionheads, 0, sizeof(touchactionheads));
+        battleactive = 0;
+        RunState = RUN_TITLES;
+        PlayTest::TearDown();
+    }
+    // A static of the kind at the centre of a tile, on the player's height.
+    static_t *PutStatic(int32_t kind, int32_t tilex, int32_t tiley)
+    {
+        thing = {};
+        thing.which = WHICH_STATIC;
+        thing.itemnumber = kind;
+        thing.shapenum = statictypes[kind].shape;
+        thing.flags = statictypes[kind].flags | SF_ACTIVE;
+        thing.tilex = static_cast<uint8_t>(tilex);
+        thing.tiley = static_cast<uint8_t>(tiley);
+        thing.x = (tilex << 16) + 0x8000;
+        thing.y = (tiley << 16) + 0x8000;
+        thing.z = pl->z;
+        staticat[tilex][tiley] = &thing;
+        AddToActiveStatics(&thing);
+        return &thing;
+    }
+    bool Active(const static_t *stat) const
+    {
+        for (const static_t *s = activestatichead; s != nullptr; s = s->nextactive)
+        {
+            if (s == stat)
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+TEST_F(ContactTest, TheTicsMoveComesFirst)
+{
+    const int32_t x = pl->x;
+    pl->momx = 0x4000;
+    playerstates[0].da = 16 << 16;
+    CheckPlayerContacts(pl);
+    EXPECT_EQ(pl->x, x + 0x4000);
+    EXPECT_EQ(pl->angle, SpawnDirectionAngle(1) + 16);
+}
+
+TEST_F(ContactTest, LeavingTheTileOfTheDroppedWeaponForgetsIt)
+{
+    playerstate_t &ps = playerstates[0];
+    ps.droppedx = 4;
+    ps.droppedy = 4;
+    CheckPlayerContacts(pl);
+    EXPECT_EQ(ps.droppedx, 4) << "still standing on it";
+    ps.droppedx = 5;
+    CheckPlayerContacts(pl);
+    EXPECT_EQ(ps.droppedx, 0);
+    EXPECT_EQ(ps.droppedy, 0);
+}
+
+TEST_F(ContactTest, ATouchplateFiresUnderAPlayerOnTheFloor)
+{
+    const struct
+    {
+        int32_t plate; // touchplateat of the tile: number + 1
+        int32_t above; // height over the floor
+        uint8_t fired;
+    } cases[] = {{1, 0, 1}, {1, 4, 1}, {1, 5, 0}, {0, 0, 0}, {64, 0, 1}};
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.plate << " " << c.above);
+        memset(touchtriggered, 0, sizeof(touchtriggered));
+        touchplateat[4][4] = static_cast<uint8_t>(c.plate);
+        pl->z = groundz - c.above;
+        CheckPlayerContacts(pl);
+        EXPECT_EQ(touchtriggered[c.plate > 0 ? c.plate - 1 : 0], c.fired);
+    }
+}
+
+TEST_F(ContactTest, AHoleCoverGivesWayUnderAWalkerOnly)
+{
+    static_t *cover = PutStatic(STAT_HOLECOVER, 4, 4);
+    pl->flags |= FL_MERCURY;
+    CheckPlayerContacts(pl);
+    EXPECT_EQ(pl->temp2, HM_NORMAL) << "a flyer passes over";
+    EXPECT_TRUE(Active(cover));
+
+    pl->flags &= ~FL_MERCURY;
+    pl->momy = 0x800;
+    CheckPlayerContacts(pl);
+    EXPECT_EQ(pl->temp2, HM_HOLEFALL);
+    EXPECT_EQ(pl->momx, 0);
+    EXPECT_EQ(pl->momy, 0);
+    EXPECT_EQ(pl->momz, gravity);
+    EXPECT_EQ(pl->link, cover);
+    EXPECT_EQ(cover->shapenum, statictypes[STAT_HOLECOVER].shape + 1);
+    EXPECT_FALSE(Active(cover));
+}
+
+TEST_F(ContactTest, TheLinkedObjectLetsGoOutOfReach)
+{
+    actor_t other = {};
+    other.which = WHICH_ACTOR;
+    const struct
+    {
+        const char *name;
+        int32_t obclass;
+        bool staticlink;
+        bool riding;
+        int32_t heightmode;
+        int32_t above;     // the player's height over the floor
+        int32_t distance;  // of the object, east of the player
+        int32_t heightgap; // of the object, below the player
+        bool letgo;
+    } cases[] = {
+        {"in reach", lowguard, false, false, HM_NORMAL, 0, 0x8000, 64, false},
+        {"beside", lowguard, false, false, HM_NORMAL, 0, 0x8001, 0, true},
+        {"below", lowguard, false, false, HM_NORMAL, 0, 0, 65, true},
+        {"ridden blade", blade, false, true, HM_NORMAL, 0, 0x9001, 0, true},
+        {"ridden in reach", diskobj, false, true, HM_NORMAL, 0, 0x9000, 0, false},
+        {"pressed", lowguard, false, false, HM_PRESSED, 0, 0x8001, 0, true},
+        {"up in the air", lowguard, false, false, HM_NORMAL, 10, 0x8001, 0, true},
+        {"hole cover", 0, true, false, HM_NORMAL, 0, 0x8001, 0, true},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RemoveFromActiveStatics(&thing);
+        pl->z = groundz - c.above;
+        pl->momz = 0;
+        pl->temp2 = c.heightmode;
+        pl->flags = c.riding ? pl->flags | FL_RIDING : pl->flags & ~FL_RIDING;
+        const int32_t x = pl->x + c.distance;
+        const int32_t z = pl->z + c.heightgap;
+        if (c.staticlink)
+        {
+            PutStatic(STAT_HOLECOVER, 4, 5);
+            RemoveFromActiveStatics(&thing);
+            staticat[3][3] = nullptr;
+            thing.x = x;
+            thing.z = z;
+            pl->link = &thing;
+        }
+        else
+        {
+            other.obclass = c.obclass;
+            other.x = x;
+            other.y = pl->y;
+            other.z = z;
+            other.link = pl;
+            pl->link = &other;
+        }
+        CheckPlayerContacts(pl);
+        EXPECT_EQ(pl->link == nullptr, c.letgo);
+        if (!c.letgo)
+        {
+            continue;
+        }
+        const bool platform = c.obclass == blade || c.obclass == diskobj;
+        EXPECT_EQ(other.link == nullptr, platform && !c.staticlink);
+        EXPECT_EQ((pl->flags & FL_RIDING) != 0, false);
+        EXPECT_EQ(pl->temp2, c.heightmode == HM_PRESSED ? HM_RETURN : c.heightmode);
+        EXPECT_EQ(pl->momz, c.above > 0 && !platform ? 40000 : 0);
+        EXPECT_EQ(Active(&thing), c.staticlink);
+    }
+}
+
+TEST_F(ContactTest, ExitTilesEndTheLevelOfTheLocalPlayerOnly)
+{
+    actor_t *other = Spawn(3, 4, 1, 1);
+    localplayer = pl;
+    const struct
+    {
+        uint16_t sprite;
+        uint16_t info;
+        bool battle;
+        bool local;
+        int32_t runstate;
+    } cases[] = {
+        {SPRITE_EXIT, 0, false, true, RUN_LEVEL_COMPLETED},
+        {SPRITE_EXIT, 0xE401, false, true, RUN_LEVEL_COMPLETED},
+        {0, 0xE401, false, true, RUN_SECRET_LEVEL_DONE},
+        {SPRITE_SECRETEXIT, 0xE4FF, false, true, RUN_SECRET_LEVEL_DONE},
+        {SPRITE_SECRETEXIT, 0, false, true, RUN_SECRET_EXIT},
+        {0, 0xE501, false, true, RUN_PLAYING},
+        {SPRITE_EXIT, 0, false, false, RUN_PLAYING},
+        {SPRITE_EXIT, 0, true, true, RUN_PLAYING}, // a teleporter in battle games
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.sprite << " " << c.info << " " << c.battle);
+        RunState = RUN_PLAYING;
+        battleactive = c.battle ? 1 : 0;
+        actor_t *actor = c.local ? pl : other;
+        MapWord(PLANE_SPRITES, actor->tilex, actor->tiley) = c.sprite;
+        MapWord(PLANE_INFO, actor->tilex, actor->tiley) = c.info;
+        CheckPlayerContacts(actor);
+        EXPECT_EQ(RunState, c.runstate);
+        MapWord(PLANE_SPRITES, actor->tilex, actor->tiley) = 0;
+        MapWord(PLANE_INFO, actor->tilex, actor->tiley) = 0;
+    }
+}
+} // namespace
