@@ -93,6 +93,7 @@ constexpr uint32_t FL_PUSHED = 0x2000;
 constexpr uint32_t FL_GODMODE = 0x8000;
 constexpr uint32_t FL_DOGMODE = 0x10000;
 constexpr uint32_t FL_GASMASK = 0x100000;
+constexpr uint32_t FL_GIBDEATH = 0x1000000; // killed by crushing or a blast
 constexpr uint32_t FL_RIDING = 0x2000000;
 constexpr uint32_t FL_MATERIALISED = 0x10000000; // also: drawn in the uniform colour
 constexpr uint32_t FL_TAGGED = 0x20000000;
@@ -105,6 +106,14 @@ constexpr uint32_t FL_AV = 0x40;
 constexpr uint32_t FL_MASTERDISK = 0x800;
 constexpr uint32_t FL_ATTACKING = 0x4000;
 constexpr uint32_t FL_TRANSLUCENT = 0x2000000;
+// On enemies and disks: FL_KEEPMOMENTUM as FL_ELASTOAIR (no friction, 16 directions),
+// FL_INSTEP as FL_MERCURY (a follower disk moving with its master), FL_BURSTFIRE as FL_PUSHED,
+// FL_MUSTKILL as FL_GODMODE; on a body, FL_BURNING as FL_ARMED.
+constexpr uint32_t FL_BURNING = 0x2;
+constexpr uint32_t FL_KEEPMOMENTUM = 0x100;
+constexpr uint32_t FL_INSTEP = 0x400;
+constexpr uint32_t FL_BURSTFIRE = 0x2000;
+constexpr uint32_t FL_MUSTKILL = 0x8000;
 // The power-ups that end together: the vests and mask, and the timed modes.
 constexpr uint32_t FL_PROTECTIONS = FL_BPV | FL_AV | FL_GASMASK;
 constexpr uint32_t FL_TIMEDMODES = FL_SHROOMS | FL_ELASTO | FL_MERCURY | FL_GODMODE | FL_DOGMODE;

@@ -1,6 +1,7 @@
 // Functions of this subsystem that other modules already call, until their modules are built.
 #include "actors/kv_actsave.h"
 #include "actors/kv_boss.h"
+#include "actors/kv_bullet.h"
 #include "actors/kv_collector.h"
 #include "actors/kv_damage.h"
 #include "actors/kv_darkmonk.h"
@@ -13,10 +14,6 @@
 #include "actors/kv_move.h"
 #include "actors/kv_sight.h"
 #include "actors/kv_spawn.h"
-
-uint8_t levelclasscount[10];
-
-uint8_t diskspawning = 0;
 
 uint8_t launchsounds = 1;
 
@@ -32,51 +29,44 @@ void T_RollEnd(actor_t *)
 {
 }
 
-void T_Stand(actor_t *)
+bool HasLineOfSight(actor_t *, void *, int32_t)
+{
+    return false;
+}
+
+bool IsWithinTiles(actor_t *, actor_t *, int32_t)
+{
+    return false;
+}
+
+bool LookForPlayer(actor_t *)
+{
+    return false;
+}
+
+void ChooseChaseDirection(actor_t *)
 {
 }
 
-void T_Path(actor_t *)
+void PathStep(actor_t *)
 {
 }
 
-void T_Pursue(actor_t *)
+void TraceBullet(actor_t *, int32_t, int32_t)
 {
 }
 
-void T_Shoot(actor_t *)
+actor_t *LaunchProjectile(actor_t *, int32_t, int32_t, int32_t, const state_t *, int32_t)
 {
+    return nullptr;
 }
 
-void T_BurstRepeat(actor_t *)
+int32_t HazardDamage(actor_t *)
 {
+    return 0;
 }
 
-void T_LaunchAttack(actor_t *)
-{
-}
-
-void T_MoveOnly(actor_t *)
-{
-}
-
-void T_StealWeapon(actor_t *)
-{
-}
-
-void T_DrainLife(actor_t *)
-{
-}
-
-void T_RoboPatrol(actor_t *)
-{
-}
-
-void T_TurnToFire(actor_t *)
-{
-}
-
-void T_TurnToPath(actor_t *)
+void ScatterParticles(actor_t *, int32_t, int32_t)
 {
 }
 
@@ -117,10 +107,6 @@ void T_Smolder(actor_t *)
 }
 
 void T_LevelEndTimer(actor_t *)
-{
-}
-
-void T_ElevatorDisk(actor_t *)
 {
 }
 
@@ -357,32 +343,6 @@ void StopActorSounds()
 }
 
 void SpawnCollectorAtRandom()
-{
-}
-
-void *FindDiskOnTile(int32_t, int32_t)
-{
-    return nullptr;
-}
-
-actor_t *SpawnActorAtTile(int32_t, int32_t, const state_t *, int32_t)
-{
-    return nullptr;
-}
-
-void SpawnStandingEnemy(int32_t, int32_t, int32_t, int32_t, int32_t)
-{
-}
-
-void SpawnPatrollingEnemy(int32_t, int32_t, int32_t, int32_t)
-{
-}
-
-void SpawnHiddenLowguard(int32_t, int32_t)
-{
-}
-
-void SpawnMovingDisk(int32_t, int32_t, int32_t, int32_t)
 {
 }
 

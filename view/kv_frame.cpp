@@ -4,6 +4,7 @@
 
 #include "actors/kv_actor.h"
 #include "actors/kv_effect.h"
+#include "actors/kv_enemy.h"
 #include "actors/kv_spawn.h"
 #include "actors/kv_states.h"
 #include "core/kv_clock.h"
@@ -25,6 +26,7 @@
 #include "view/kv_cast.h"
 #include "view/kv_floor.h"
 #include "view/kv_hud.h"
+#include "view/kv_hudstat.h"
 #include "view/kv_light.h"
 #include "view/kv_scale.h"
 #include "view/kv_sprite.h"
@@ -276,6 +278,26 @@ void RenderFrame()
     localplayer = savedplayer;
 }
 
+namespace
+{
+// A theft shows on the local player's bars only.
+void RefreshProtectionTimer(actor_t *player)
+{
+    if (player == localplayer)
+    {
+        UpdatePowerupBar(PlayerStateOf(player)->protectiontime, 0);
+    }
+}
+
+void RefreshWeaponDisplay(actor_t *player)
+{
+    if (player == localplayer)
+    {
+        DrawAmmoBar(0);
+    }
+}
+} // namespace
+
 void InstallViewCalls()
 {
     levelviewcalls.setuplightlevels = SetupLightLevels;
@@ -284,6 +306,8 @@ void InstallViewCalls()
     levelviewcalls.drawplayscreen = DrawPlayScreen;
     levelviewcalls.setlightingmode = SetLightingMode;
     playerviewcalls.resetfocalwidth = ResetFocalWidth;
+    enemyviewcalls.protectiontimer = RefreshProtectionTimer;
+    enemyviewcalls.weapondisplay = RefreshWeaponDisplay;
 }
 
 void RenderWalls()
