@@ -93,6 +93,7 @@ constexpr uint32_t FL_PUSHED = 0x2000;
 constexpr uint32_t FL_GODMODE = 0x8000;
 constexpr uint32_t FL_DOGMODE = 0x10000;
 constexpr uint32_t FL_GASMASK = 0x100000;
+constexpr uint32_t FL_GIBDEATH = 0x1000000; // killed by crushing or a blast
 constexpr uint32_t FL_RIDING = 0x2000000;
 constexpr uint32_t FL_MATERIALISED = 0x10000000; // also: drawn in the uniform colour
 constexpr uint32_t FL_TAGGED = 0x20000000;
@@ -116,8 +117,13 @@ constexpr uint32_t FL_LOWGORE = 0x20000;
 constexpr uint32_t FL_BOSSPART = 0x40000; // not struck by projectiles or explosions
 constexpr uint32_t FL_DISINTEGRATE = 0x80000;
 constexpr uint32_t FL_EXPLOSIONHURT = 0x200000;
-constexpr uint32_t FL_GIBDEATH = 0x1000000; // crushed or blasted
 constexpr uint32_t FL_PLAYERBODY = 0x10000000;
+// On enemies and disks: FL_KEEPMOMENTUM as FL_ELASTOAIR (no friction, 16 directions),
+// FL_INSTEP as FL_MERCURY (a follower disk moving with its master), FL_BURSTFIRE as FL_PUSHED.
+constexpr uint32_t FL_KEEPMOMENTUM = 0x100; // also a strikeguard's roll
+constexpr uint32_t FL_NOTICED = 0x20;       // set with attack mode on first sight
+constexpr uint32_t FL_INSTEP = 0x400;
+constexpr uint32_t FL_BURSTFIRE = 0x2000;
 // The power-ups that end together: the vests and mask, and the timed modes.
 constexpr uint32_t FL_PROTECTIONS = FL_BPV | FL_AV | FL_GASMASK;
 constexpr uint32_t FL_TIMEDMODES = FL_SHROOMS | FL_ELASTO | FL_MERCURY | FL_GODMODE | FL_DOGMODE;

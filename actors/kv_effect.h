@@ -20,9 +20,6 @@ actor_t *SpawnInertAtPoint(int32_t x, int32_t y, int32_t z);
 // Reverb off, the ambient emitter and every looping actor sound stopped.
 void StopActorSounds();
 
-// Throws count particles of a kind from the source.
-void ScatterParticles(actor_t *source, int32_t kind, int32_t count);
-
 // Breaks the breakable statics standing on a tile.
 void DestroyStaticsOnTile(int32_t tilex, int32_t tiley);
 

@@ -32,4 +32,6 @@ void SpawnFirejetTrap(int32_t tilex, int32_t tiley, int32_t direction, int32_t f
 void SpawnSpearTrap(int32_t tilex, int32_t tiley, int32_t floor);
 void SpawnCrushColumn(int32_t tilex, int32_t tiley, int32_t rising);
 void ActivateTrap(actor_t *actor);
+// The damage a hazard deals.
+int32_t HazardDamage(actor_t *actor);
 void DeactivateTrap(actor_t *actor);

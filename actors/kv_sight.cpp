@@ -33,9 +33,6 @@ const int32_t opposite[10] = {4, 5, 6, 7, 0, 1, 2, 3, 8, 0};
 
 namespace
 {
-constexpr uint32_t FL_NOTICED = 0x20; // set with attack mode on first sight
-constexpr uint32_t FL_ROLLING = 0x100;
-constexpr int32_t SND_LOWGUARDRISE = 132;
 constexpr int32_t HIDDENLOWGUARD = -3;
 constexpr int32_t ROLLSPEED = 0x920;
 constexpr int32_t DODGESPEED = 0xB20;
@@ -669,7 +666,7 @@ void DodgeMissile(actor_t *actor)
     SetActorState(actor, &states[first ? S_STRIKEGUARD_ROLLRIGHT : S_STRIKEGUARD_ROLLLEFT]);
     actor->momx = actor->momy = 0;
     AddMomentumAtSpeed(actor, DODGESPEED, first ? a1 : a2);
-    actor->flags |= FL_ROLLING;
+    actor->flags |= FL_KEEPMOMENTUM;
     actor->target = playerobjects[0];
 }
 
@@ -693,7 +690,7 @@ void DodgeRoll(actor_t *actor)
     actor->momx = actor->momy = 0;
     AddMomentumAtSpeed(actor, ROLLSPEED, a);
     actor->counter = 5;
-    actor->flags |= FL_ROLLING;
+    actor->flags |= FL_KEEPMOMENTUM;
 }
 
 void T_RollEnd(actor_t *actor)
@@ -703,6 +700,6 @@ void T_RollEnd(actor_t *actor)
     {
         actor->counter = 0;
         actor->momx = actor->momy = 0;
-        actor->flags &= ~FL_ROLLING;
+        actor->flags &= ~FL_KEEPMOMENTUM;
     }
 }

@@ -12,10 +12,6 @@
 #include "actors/kv_sight.h"
 #include "actors/kv_spawn.h"
 
-uint8_t levelclasscount[10];
-
-uint8_t diskspawning = 0;
-
 uint8_t launchsounds = 1;
 
 actor_t *screensplat = nullptr;
@@ -25,58 +21,6 @@ actor_t *dravosfountain = nullptr;
 actor_t *snakehead = nullptr, *snaketail = nullptr;
 
 actor_t *snakedeatheffect = nullptr;
-
-void T_Stand(actor_t *)
-{
-}
-
-void T_Path(actor_t *)
-{
-}
-
-void T_Pursue(actor_t *)
-{
-}
-
-void T_Shoot(actor_t *)
-{
-}
-
-void T_BurstRepeat(actor_t *)
-{
-}
-
-void T_LaunchAttack(actor_t *)
-{
-}
-
-void T_MoveOnly(actor_t *)
-{
-}
-
-void T_StealWeapon(actor_t *)
-{
-}
-
-void T_DrainLife(actor_t *)
-{
-}
-
-void T_RoboPatrol(actor_t *)
-{
-}
-
-void T_TurnToFire(actor_t *)
-{
-}
-
-void T_TurnToPath(actor_t *)
-{
-}
-
-void T_ElevatorDisk(actor_t *)
-{
-}
 
 void T_FlyProjectile(actor_t *)
 {
@@ -314,32 +258,6 @@ void SpawnCollectorAtRandom()
 {
 }
 
-void *FindDiskOnTile(int32_t, int32_t)
-{
-    return nullptr;
-}
-
-actor_t *SpawnActorAtTile(int32_t, int32_t, const state_t *, int32_t)
-{
-    return nullptr;
-}
-
-void SpawnStandingEnemy(int32_t, int32_t, int32_t, int32_t, int32_t)
-{
-}
-
-void SpawnPatrollingEnemy(int32_t, int32_t, int32_t, int32_t)
-{
-}
-
-void SpawnHiddenLowguard(int32_t, int32_t)
-{
-}
-
-void SpawnMovingDisk(int32_t, int32_t, int32_t, int32_t)
-{
-}
-
 void SpawnSpringPad(int32_t, int32_t)
 {
 }
@@ -424,4 +342,14 @@ actor_t *SpawnExplosionAt(int32_t, int32_t, int32_t)
 
 void SpawnDeathBurst(actor_t *)
 {
+}
+
+actor_t *LaunchProjectile(actor_t *, int32_t, int32_t, int32_t, const state_t *, int32_t)
+{
+    return nullptr;
+}
+
+int32_t HazardDamage(actor_t *)
+{
+    return 0;
 }

@@ -86,7 +86,6 @@ static_assert(packetsizes[PKT_CONTROL_SOUND] == CONTROLSOUND_DATA + VOICEPIECEBY
 static_assert(packetsizes[PKT_TEXT] == SMALLCOMMANDSLOT);
 static_assert(packetsizes[PKT_CONTROL_SOUND] == VOICECOMMANDSLOT);
 
-constexpr int32_t CHATSOUND = 18;
 constexpr int32_t RESENDDEADLINE = 17;
 constexpr int32_t NETWORKRESENDDEADLINE = 11;
 constexpr int32_t SYNCCHECKINTERVAL = 140;
@@ -339,7 +338,7 @@ void ShowTextCommand(const uint8_t *command, int32_t player)
     CopyCodeName(player, codename);
     char line[80];
     UL_FormatString(line, sizeof(line), "\\N9%s:\\NF%s", codename, text);
-    SD_PlayAtVolumePitch(CHATSOUND, 255, 1200);
+    SD_PlayAtVolumePitch(SND_MESSAGE, 255, 1200);
     AddMessage(line, MSG_CHAT);
 }
 

@@ -3,6 +3,27 @@
 #include <cstdint>
 
 struct actor_t;
+struct state_t;
+
+// Weapons 0..2 fire bullets, 3..12 are missile weapons; -1 is none.
+constexpr int32_t NUMWEAPONS = 13;
+
+// What a missile weapon launches; the rows of weapons that launch nothing have no state.
+struct missileinfo_t
+{
+    const state_t *state;
+    int32_t speed;
+    int32_t obclass;
+    int32_t offset; // forward from the launcher
+    uint8_t flags;  // MI_WATCHED
+};
+// The projectile becomes `lastplayermissile`, which the dodging enemies watch.
+constexpr uint8_t MI_WATCHED = 1;
+extern const missileinfo_t weaponmissiles[NUMWEAPONS];
+
+// The weapon an item kind gives (0 for other items), and the item of a weapon (-1 for none).
+int32_t WeaponForItem(int32_t item);
+int32_t ItemForWeapon(int32_t weapon);
 
 // The projectile a player fired last, watched by the dodging enemies.
 extern actor_t *lastplayermissile;

@@ -6,6 +6,7 @@
 #include "actors/kv_bullet.h"
 #include "actors/kv_damage.h"
 #include "actors/kv_effect.h"
+#include "actors/kv_enemy.h"
 #include "actors/kv_sight.h"
 #include "actors/kv_spawn.h"
 #include "actors/kv_states.h"
@@ -306,6 +307,22 @@ void SetFrameTic(int32_t tic)
 {
     frametic = tic;
 }
+// A theft shows on the local player's bars only.
+void RefreshProtectionTimer(actor_t *player)
+{
+    if (player == localplayer)
+    {
+        UpdatePowerupBar(PlayerStateOf(player)->protectiontime, 0);
+    }
+}
+
+void RefreshWeaponDisplay(actor_t *player)
+{
+    if (player == localplayer)
+    {
+        DrawAmmoBar(0);
+    }
+}
 } // namespace
 // The flash, the force feedback and the health bar of a hit on the local player.
 static void ShowLocalPlayerHurt(int32_t amount)
@@ -338,6 +355,8 @@ void InstallViewCalls()
     bulletviewcalls.protectionworn = ShowProtectionWorn;
     damageviewcalls.addscore = AddScore;
     damageviewcalls.localplayerhurt = ShowLocalPlayerHurt;
+    enemyviewcalls.protectiontimer = RefreshProtectionTimer;
+    enemyviewcalls.weapondisplay = RefreshWeaponDisplay;
 }
 
 void RenderWalls()

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "actors/kv_actor.h"
+#include "actors/kv_states.h"
 #include "core/kv_config.h"
 #include "core/kv_gamestate.h"
 #include "core/kv_util.h"
@@ -227,6 +228,82 @@ TEST_F(SampleMaps, TogetherTheyUseEveryKindOfWallPlaneValue)
     EXPECT_GE(multifloor, 1);
     EXPECT_GE(sky, 1);
     EXPECT_GE(areasjoined, 1);
+}
+
+// A patrol that follows the arrows from its tile comes round to a tile it walked before, in
+// the same direction, without meeting a wall on the way.
+bool WalksAClosedPath(const actor_t *a)
+{
+    constexpr int32_t stepx[8] = {1, 1, 0, -1, -1, -1, 0, 1};
+    constexpr int32_t stepy[8] = {0, -1, -1, -1, 0, 1, 1, 1};
+    int32_t dir = (a->flags & FL_KEEPMOMENTUM) ? a->movedir / 2 : a->movedir;
+    int32_t x = a->tilex, y = a->tiley;
+    std::set<int32_t> walked;
+    for (int32_t steps = 0; steps < 4 * MAPSIZE; steps++)
+    {
+        const uint16_t sprite = MapWord(PLANE_SPRITES, x, y);
+        dir = sprite >= 72 && sprite <= 79 ? sprite - 72 : dir;
+        if (!walked.insert((x * MAPSIZE + y) * 8 + dir).second)
+        {
+            return true;
+        }
+        x += stepx[dir & 7];
+        y += stepy[dir & 7];
+        if (!IsInsideMap(x, y) || tilegrid[x][y] != 0)
+        {
+            return false;
+        }
+    }
+    return false;
+}
+
+TEST_F(SampleMaps, TheEpisodeShowsEveryStandardEnemyStandingPatrollingAndInAmbushOnEveryDifficulty)
+{
+    const std::set<int32_t> standard = {lowguard,   highguard,     overpatrol, strikeguard,
+                                        blitzguard, vexilenforcer, deathmonk,  dfiremonk,
+                                        roboguard,  wallop};
+    int32_t placed[4] = {};
+    for (int32_t difficulty = 0; difficulty < 4; difficulty++)
+    {
+        SCOPED_TRACE(difficulty);
+        std::set<int32_t> classes;
+        int32_t standing = 0, patrolling = 0, ambush = 0, hidden = 0;
+        for (const MkMap &map : SourcesOf(mklevelfiles[0]))
+        {
+            ASSERT_EQ(chdir(KORV_DATA_DIR), 0);
+            gamestate.level = map.slot;
+            gamestate.difficulty = difficulty;
+            gamestate.randomindex = 0;
+            BuildLevel();
+            for (const actor_t *a = actorlisthead; a != nullptr; a = a->next)
+            {
+                if (standard.count(a->obclass) == 0)
+                {
+                    continue;
+                }
+                classes.insert(a->obclass);
+                placed[difficulty]++;
+                const uint8_t think = a->state->think;
+                standing += think == TH_Stand && !(a->flags & FL_AMBUSH) ? 1 : 0;
+                ambush += think == TH_Stand && (a->flags & FL_AMBUSH) ? 1 : 0;
+                hidden += a->temp3 == -3 ? 1 : 0;
+                if (think == TH_Path || think == TH_RoboPatrol)
+                {
+                    patrolling++;
+                    EXPECT_TRUE(WalksAClosedPath(a))
+                        << ClassName(a->obclass) << " at " << int(a->tilex) << "," << int(a->tiley)
+                        << " of map " << map.slot;
+                }
+            }
+        }
+        EXPECT_EQ(classes, standard);
+        EXPECT_GT(standing, 0);
+        EXPECT_GT(patrolling, 0);
+        EXPECT_GT(ambush, 0);
+        EXPECT_GT(hidden, 0);
+    }
+    EXPECT_EQ(placed[0], placed[2]);
+    EXPECT_GT(placed[3], placed[2]) << "the hardest difficulty adds enemies";
 }
 
 TEST_F(SampleMaps, TheLevelSongStartsForANewLevelOrANewGameOnly)

@@ -314,6 +314,43 @@ std::vector<double> Clang(rng_t &r)
 typedef std::vector<double> (*soundfamily_t)(rng_t &r);
 constexpr soundfamily_t families[] = {Click, Thump, Beeps, NoiseBurst, Sweep, Zap, Clang};
 
+// The enemies' sounds by what they say, so a player hears an alert, a shot, a hurt and a fall
+// apart: sight calls beep, shots burst, pain thumps, deaths sweep; every other sound takes the
+// family of its number.
+struct soundrole_t
+{
+    int16_t sounds[16]; // 0 ends
+    soundfamily_t family;
+};
+constexpr soundrole_t enemyroles[] = {
+    {{122, 123, 124, 125, 126, 127, 134, 135, 139, 140, 145, 146, 151, 152, 160, 165}, Beeps},
+    {{169, 173}, Beeps},
+    {{128, 136, 141, 142, 147, 153, 161, 162, 170, 174}, NoiseBurst},
+    {{129, 137, 143, 149, 155, 163, 167, 171}, Thump},
+    {{130, 131, 138, 144, 150, 156, 164, 168, 172, 175}, Sweep},
+    {{154, 166}, Zap},
+    {{176}, Clang},
+};
+
+soundfamily_t FamilyOf(int32_t sound)
+{
+    for (const soundrole_t &role : enemyroles)
+    {
+        for (int16_t n : role.sounds)
+        {
+            if (n == 0)
+            {
+                break;
+            }
+            if (n == sound)
+            {
+                return role.family;
+            }
+        }
+    }
+    return families[sound % 7];
+}
+
 // A taunt: a little tune in a buzzing, vibrato voice.
 struct taunt_t
 {
@@ -701,7 +738,7 @@ std::vector<MkLump> MakeSoundLumps()
     for (int32_t i = 0; i < SD_NUMDIGITAL; i++)
     {
         rng_t r = Seeded(static_cast<uint32_t>(i));
-        const std::vector<double> samples = families[i % 7](r);
+        const std::vector<double> samples = FamilyOf(i)(r);
         lumps.push_back(
             {Numbered("DSND", i, 3), EncodeWav(ToFloat(samples, 0.85), i % 2 ? 16 : 8)});
     }
