@@ -171,7 +171,9 @@ void PackControlCommand(uint8_t *slot)
     // Clamped, so a huge mouse move gives the fastest motion instead of wrapping.
     WriteLE16(slot + CONTROL_MOMX, static_cast<uint16_t>(ClampInt16(controlx >> 1)));
     WriteLE16(slot + CONTROL_MOMY, static_cast<uint16_t>(ClampInt16(controly >> 1)));
-    WriteLE16(slot + CONTROL_ANGLE, static_cast<uint16_t>(ClampInt16(controlangle >> 11)));
+    // The turn keeps its low 16 bits: 16 bits of 2048ths are a whole circle, so the wrap is
+    // exact, and a demo's zero-extended turn packs back to the bits it was recorded with.
+    WriteLE16(slot + CONTROL_ANGLE, static_cast<uint16_t>(controlangle >> 11));
     WriteLE16(slot + CONTROL_BUTTONS, controlbuttons);
 }
 

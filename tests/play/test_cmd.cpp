@@ -276,10 +276,7 @@ TEST_F(CmdTest, ControlValuesPackAndUnpackOnTheRingPath)
         int16_t packed;
         int32_t unpacked;
     } motions[] = {
-        {3, 1, 2},
-        {-3, -2, -4},
-        {0x7FFFFFFF, 32767, 65534},
-        {INT32_MIN, -32768, -65536},
+        {3, 1, 2}, {-3, -2, -4}, {0x7FFFFFFF, 32767, 65534}, {INT32_MIN, -32768, -65536}, {0, 0, 0},
     };
     struct
     {
@@ -288,9 +285,10 @@ TEST_F(CmdTest, ControlValuesPackAndUnpackOnTheRingPath)
         int32_t unpacked;
     } turns[] = {
         {0x1000, 2, 0x1000},
-        {-0x800, 0xFFFF, 0x7FFF800}, // a negative turn wraps in the accumulator
-        {0x7FFFFFFF, 0x7FFF, 0x3FFF800},
-        {INT32_MIN, 0x8000, 0x4000000},
+        {-0x800, 0xFFFF, 0x7FFF800},     // a negative turn wraps in the accumulator
+        {0x7FFF800, 0xFFFF, 0x7FFF800},  // a demo's zero-extended turn packs to its bits
+        {0x7FFFFFFF, 0xFFFF, 0x7FFF800}, // whole circles drop out, exactly
+        {INT32_MIN, 0, 0},
     };
     StartControlClock();
     RunTic();

@@ -1,0 +1,75 @@
+// The world runs the same from the same commands: two runs of one script, a recording and its
+// replay, and a replay at one and at ten tics a frame give the same state after every tic.
+#include <vector>
+
+#include "core/kv_in.h"
+#include "kv_gamerun.h"
+#include "kv_testsupport.h"
+
+namespace
+{
+// Forward, a turn, a run with a strafe and a look up: every kind of motion a command carries.
+const std::vector<scriptkey_t> walkscript = {
+    {21, 60, sc_UpArrow},   {40, 55, sc_LeftArrow},    {70, 100, sc_DownArrow},
+    {75, 90, sc_RShift},    {80, 95, sc_Period},       {100, 110, sc_PgUp},
+    {110, 130, sc_UpArrow}, {115, 125, sc_RightArrow},
+};
+
+// The first tic whose state differs, -1 when none.
+int32_t FirstDifference(const std::vector<uint64_t> &a, const std::vector<uint64_t> &b)
+{
+    for (size_t i = 0; i < a.size() && i < b.size(); i++)
+    {
+        if (a[i] != b[i])
+        {
+            return static_cast<int32_t>(i);
+        }
+    }
+    return a.size() == b.size() ? -1
+                                : static_cast<int32_t>(a.size() < b.size() ? a.size() : b.size());
+}
+
+gamerun_t Walk(gamerunmode_t mode, int32_t ticsperframe = 1)
+{
+    gamerun_t run;
+    run.tics = 140;
+    run.keys = walkscript;
+    run.mode = mode;
+    run.ticsperframe = ticsperframe;
+    return run;
+}
+
+TEST(Determinism, TheScriptMovesThePlayer)
+{
+    std::vector<uint64_t> still = RunSampleGame(Walk(GAMERUN_PLAY));
+    gamerun_t idle = Walk(GAMERUN_PLAY);
+    idle.keys.clear();
+    std::vector<uint64_t> none = RunSampleGame(idle);
+    ASSERT_EQ(still.size(), 140u);
+    ASSERT_EQ(none.size(), 140u);
+    EXPECT_NE(still.back(), none.back()) << "the keys never reached the world";
+}
+
+TEST(Determinism, TheSameScriptTwiceGivesTheSameTics)
+{
+    // Recorded, so both start at the demo's fixed tic and random index; a plain game starts
+    // wherever the clock and the level's random seed stand.
+    std::vector<uint64_t> first = RunSampleGame(Walk(GAMERUN_RECORD));
+    std::vector<uint64_t> second = RunSampleGame(Walk(GAMERUN_RECORD));
+    ASSERT_EQ(first.size(), 140u);
+    EXPECT_EQ(FirstDifference(first, second), -1);
+}
+
+TEST(Determinism, ADemoReplaysItsRecordingTicForTic)
+{
+    std::vector<uint64_t> recorded = RunSampleGame(Walk(GAMERUN_RECORD));
+    std::vector<uint64_t> replayed = RunSampleGame(Walk(GAMERUN_REPLAY));
+    ASSERT_EQ(recorded.size(), 140u);
+    EXPECT_EQ(FirstDifference(recorded, replayed), -1);
+
+    // The same commands with ten tics a frame: the world steps the same tics.
+    std::vector<uint64_t> fast = RunSampleGame(Walk(GAMERUN_REPLAY, 10));
+    EXPECT_GT(gamerunframes, 0);
+    EXPECT_EQ(FirstDifference(recorded, fast), -1);
+}
+} // namespace

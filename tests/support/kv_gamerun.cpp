@@ -1,0 +1,206 @@
+#include "kv_gamerun.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "actors/kv_actor.h"
+#include "actors/kv_states.h"
+#include "app/kv_frameloop.h"
+#include "app/kv_gameloop.h"
+#include "core/kv_clock.h"
+#include "core/kv_gamestate.h"
+#include "core/kv_in.h"
+#include "core/kv_rand.h"
+#include "kv_fakeclock.h"
+#include "kv_testreset.h"
+#include "kv_testsupport.h"
+#include "kv_viewscene.h"
+#include "play/kv_cmd.h"
+#include "play/kv_control.h"
+#include "play/kv_demo.h"
+#include "play/kv_playr.h"
+#include "view/kv_frame.h"
+
+int32_t gamerunframes = 0;
+
+namespace
+{
+struct digest_t
+{
+    uint64_t value = 0xcbf29ce484222325ull;
+    void Add(int64_t v)
+    {
+        for (int32_t i = 0; i < 8; i++)
+        {
+            value ^= static_cast<uint8_t>(v >> (8 * i));
+            value *= 0x100000001b3ull;
+        }
+    }
+};
+
+const gamerun_t *current = nullptr;
+std::vector<uint64_t> *digests = nullptr;
+
+void HoldScriptKeys(int32_t tic)
+{
+    for (const scriptkey_t &key : current->keys)
+    {
+        keystate[key.scancode] = eventkeystate[key.scancode] = 0;
+    }
+    for (const scriptkey_t &key : current->keys)
+    {
+        if (tic >= key.from && tic < key.to)
+        {
+            keystate[key.scancode] = eventkeystate[key.scancode] = 1;
+        }
+    }
+}
+
+// Every wait of the game ends after exactly the frame's tics.
+void AdvanceOneFrame()
+{
+    gamerunframes++;
+    int32_t tic = ReadGameClock() + current->ticsperframe;
+    SetGameClock(tic);
+    HoldScriptKeys(tic);
+}
+
+void AfterWorldTic()
+{
+    if (static_cast<int32_t>(digests->size()) < current->tics)
+    {
+        digests->push_back(WorldStateDigest());
+    }
+    if (static_cast<int32_t>(digests->size()) >= current->tics && RunState == RUN_PLAYING)
+    {
+        RunState = RUN_DEMO_DONE;
+    }
+}
+
+// The sample data files linked into a directory of their own, where demos are written.
+const std::string &GameDirectory()
+{
+    static std::string directory;
+    if (directory.empty())
+    {
+        directory = ProgramTempDir().path + "/gamerun";
+        mkdir(directory.c_str(), 0755);
+        for (const char *name : {"ashfall.wad", "remote1.kvs", "ASHFALL.KVL", "KORVCD.KVC"})
+        {
+            std::string from = std::string(KORV_DATA_DIR) + "/" + name;
+            std::string to = directory + "/" + name;
+            if (symlink(from.c_str(), to.c_str()) != 0 && errno != EEXIST)
+            {
+                ADD_FAILURE() << to << ": " << strerror(errno);
+            }
+        }
+    }
+    return directory;
+}
+} // namespace
+
+uint64_t WorldStateDigest()
+{
+    digest_t d;
+    for (int32_t p = 0; p < numplayers && p < MAXPLAYERS; p++)
+    {
+        const actor_t *actor = playerobjects[p];
+        if (actor != nullptr)
+        {
+            d.Add(actor->x);
+            d.Add(actor->y);
+            d.Add(actor->z);
+            d.Add(actor->angle);
+            d.Add(actor->momx);
+            d.Add(actor->momy);
+            d.Add(actor->momz);
+        }
+        d.Add(playerstates[p].health);
+        d.Add(playerstates[p].ammo);
+    }
+    d.Add(gamerandomindex);
+    int32_t count = 0;
+    for (const actor_t *actor = actorlisthead; actor != nullptr; actor = actor->next)
+    {
+        count++;
+        d.Add(actor->obclass);
+        d.Add(actor->x);
+        d.Add(actor->y);
+        d.Add(actor->z);
+        d.Add(actor->state != nullptr ? actor->state->slot : -1);
+    }
+    d.Add(count);
+    return d.value;
+}
+
+std::vector<uint64_t> RunSampleGame(const gamerun_t &run)
+{
+    std::vector<uint64_t> result;
+    char here[4096];
+    if (getcwd(here, sizeof(here)) == nullptr)
+    {
+        ADD_FAILURE() << "getcwd";
+        return result;
+    }
+    StartViewSceneData();
+    ResetGameGlobals();
+    InstallProgramCalls();
+    InitCommandRings();
+    const std::string &directory = GameDirectory();
+    EXPECT_EQ(chdir(directory.c_str()), 0);
+
+    current = &run;
+    digests = &result;
+    gamerunframes = 0;
+    StartFakeClock(1000);
+    fakeclock.frozen = true;
+    fakeclock.onsleep = AdvanceOneFrame;
+    // Every run starts at the same tic, with the polls' memory of the last run gone.
+    SetGameClock(0);
+    ResetControlPollState();
+    afterworldtic = AfterWorldTic;
+    HoldScriptKeys(0);
+
+    gamestate.level = run.level;
+    switch (run.mode)
+    {
+    case GAMERUN_PLAY:
+        quickstartoption = 1;
+        RunState = RUN_NEW_GAME;
+        break;
+    case GAMERUN_RECORD:
+        RunState = RUN_RECORD_DEMO;
+        break;
+    case GAMERUN_REPLAY:
+        if (!LoadDemo(run.demonumber))
+        {
+            ADD_FAILURE() << "demo " << run.demonumber << " does not load";
+            RunState = RUN_DEMO_DONE;
+        }
+        break;
+    }
+    // The start of the game, then its level's frames until the digests are in.
+    for (int32_t turn = 0; turn < 2 && RunState != RUN_DEMO_DONE; turn++)
+    {
+        RunGameStateTurn();
+    }
+    if (run.mode == GAMERUN_RECORD && demorecording)
+    {
+        SaveDemo(run.demonumber);
+    }
+    FreeDemo();
+
+    afterworldtic = nullptr;
+    for (const scriptkey_t &key : run.keys)
+    {
+        keystate[key.scancode] = eventkeystate[key.scancode] = 0;
+    }
+    StopFakeClock();
+    current = nullptr;
+    digests = nullptr;
+    EXPECT_EQ(chdir(here), 0);
+    return result;
+}

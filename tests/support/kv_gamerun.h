@@ -1,0 +1,43 @@
+#pragma once
+// A game on a level of the sample data, run through the real frame loop on the fake clock:
+// scripted keys, a digest of the world after every tic, demo recording and playback. The
+// determinism tests and the game benchmark stand on it.
+#include <cstdint>
+#include <vector>
+
+// What every node and every replay must agree on after a tic: each player's position, angle,
+// momentum, health and ammunition, the game random index, and each actor's class, position
+// and state slot.
+uint64_t WorldStateDigest();
+
+// A key held from game-clock tic `from` until before tic `to`.
+struct scriptkey_t
+{
+    int32_t from, to;
+    uint8_t scancode;
+};
+
+enum gamerunmode_t
+{
+    GAMERUN_PLAY,   // the script's keys drive the player
+    GAMERUN_RECORD, // the same, recorded as demo `demonumber`
+    GAMERUN_REPLAY, // demo `demonumber` drives the player; the keys are not read
+};
+
+struct gamerun_t
+{
+    int32_t level = 0;
+    int32_t tics = 140; // world tics digested
+    int32_t ticsperframe = 1;
+    std::vector<scriptkey_t> keys;
+    gamerunmode_t mode = GAMERUN_PLAY;
+    int32_t demonumber = 1;
+};
+
+// Runs the level from its start in the current directory (demos are written and read there)
+// and returns the digest after each of its first run.tics world tics; fewer when the level or
+// the demo ended first. The current directory's level file is the sample data's.
+std::vector<uint64_t> RunSampleGame(const gamerun_t &run);
+
+// Frame waits of the last RunSampleGame: its frames.
+extern int32_t gamerunframes;
