@@ -3,6 +3,9 @@
 
 #include "actors/kv_actor.h"
 #include "actors/kv_states.h"
+#include "core/kv_angle.h"
+#include "core/kv_sqrt.h"
+#include "world/kv_static.h"
 
 const missileinfo_t weaponmissiles[NUMWEAPONS] = {
     {},
@@ -55,4 +58,33 @@ int32_t ItemForWeapon(int32_t weapon)
         }
     }
     return -1;
+}
+
+bool InFiringCone(const actor_t *shooter, const void *target, int32_t spread)
+{
+    int32_t tx;
+    int32_t ty;
+    if (OccupantKind(target) == WHICH_STATIC)
+    {
+        const static_t *stat = static_cast<const static_t *>(target);
+        tx = stat->x;
+        ty = stat->y;
+    }
+    else
+    {
+        const actor_t *actor = static_cast<const actor_t *>(target);
+        tx = actor->x;
+        ty = actor->y;
+    }
+    int32_t diff = shooter->angle - ApproxAngle(tx - shooter->x, shooter->y - ty);
+    if (diff < 0)
+    {
+        diff = -diff;
+    }
+    diff &= FINEANGLEMASK;
+    if (diff > FINEANGLES / 2)
+    {
+        diff = FINEANGLES - diff;
+    }
+    return diff < 75 - (spread >> 16);
 }

@@ -39,11 +39,6 @@ void ClearPlayerTargets(actor_t *)
 
 actor_t *lastplayermissile = nullptr;
 
-bool InFiringCone(const actor_t *, const void *, int32_t)
-{
-    return false;
-}
-
 void SpawnGunSmoke(int32_t, int32_t, int32_t, int32_t, int32_t)
 {
 }
