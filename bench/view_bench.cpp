@@ -23,7 +23,9 @@
 #include "core/kv_config.h"
 #include "core/kv_vid.h"
 #include "core/kv_wad.h"
+#include "core/kv_in.h"
 #include "kv_fakeclock.h"
+#include "kv_gamerun.h"
 #include "kv_viewscene.h"
 #include "view/kv_cast.h"
 #include "view/kv_floor.h"
@@ -194,6 +196,31 @@ int64_t DrawnPixels()
 }
 } // namespace
 
+// A demo recorded from a scripted walk on the first sample level, played back as fast as the
+// world tics and the whole frames (view and status bar) go: no waits, nothing presented.
+void BenchGameRun()
+{
+    gamerun_t run;
+    run.tics = 700;
+    for (int32_t t = 20; t < 720; t += 140)
+    {
+        run.keys.push_back({t, t + 80, sc_UpArrow});
+        run.keys.push_back({t + 60, t + 100, sc_LeftArrow});
+        run.keys.push_back({t + 100, t + 140, sc_DownArrow});
+    }
+    run.mode = GAMERUN_RECORD;
+    RunSampleGame(run);
+    run.mode = GAMERUN_REPLAY;
+    auto a = std::chrono::steady_clock::now();
+    std::vector<uint64_t> tics = RunSampleGame(run);
+    auto b = std::chrono::steady_clock::now();
+    double seconds = Seconds(a, b);
+    printf("\ngame run: demo replay of %zu tics on the first sample level, %d frames\n",
+           tics.size(), gamerunframes);
+    printf("%-30s %10.0f tics/s %10.0f frames/s\n", "replay with frames", tics.size() / seconds,
+           gamerunframes / seconds);
+}
+
 int main()
 {
     StartViewSceneData();
@@ -286,5 +313,6 @@ int main()
     BenchSprites("crowded round the viewer", start.x, start.y);
     activestatichead = nullptr;
     activehead = nullptr;
+    BenchGameRun();
     return 0;
 }
