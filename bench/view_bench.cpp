@@ -19,14 +19,19 @@
 #include <vector>
 
 #include "actors/kv_actor.h"
+#include "actors/kv_sight.h"
+#include "actors/kv_spawn.h"
 #include "actors/kv_states.h"
 #include "core/kv_config.h"
+#include "core/kv_in.h"
 #include "core/kv_vid.h"
 #include "core/kv_wad.h"
-#include "core/kv_in.h"
 #include "kv_fakeclock.h"
 #include "kv_gamerun.h"
+#include "kv_testlevel.h"
 #include "kv_viewscene.h"
+#include "play/kv_cheat.h"
+#include "play/kv_playr.h"
 #include "view/kv_cast.h"
 #include "view/kv_floor.h"
 #include "view/kv_frame.h"
@@ -34,6 +39,7 @@
 #include "view/kv_viewtab.h"
 #include "view/kv_vis.h"
 #include "view/kv_wall.h"
+#include "world/kv_area.h"
 #include "world/kv_setup.h"
 #include "world/kv_static.h"
 
@@ -221,6 +227,66 @@ void BenchGameRun()
            gamerunframes / seconds);
 }
 
+// One world tic of 200 guards awake and chasing the player across an open level: sight,
+// direction choice, movement and collision, shooting. Median over many tics.
+void BenchEnemyTics()
+{
+    std::string grid;
+    for (int32_t y = 0; y < 62; y++)
+    {
+        for (int32_t x = 0; x < 62; x++)
+        {
+            bool edge = x == 0 || y == 0 || x == 61 || y == 61;
+            grid += edge ? '#' : (x == 31 && y == 31 ? 'P' : '.');
+        }
+        grid += '\n';
+    }
+    std::string error;
+    if (!LoadViewScene(MapText("", grid), &error))
+    {
+        fprintf(stderr, "%s\n", error.c_str());
+        return;
+    }
+    woundless = 1; // the player outlives the whole run
+    int32_t placed = 0;
+    for (int32_t y = 4; y < 60 && placed < 200; y += 3)
+    {
+        for (int32_t x = 4; x < 60 && placed < 200; x += 4)
+        {
+            if (actorat[x][y] != nullptr || (x / 4 == 31 / 4 && y / 3 == 31 / 3))
+            {
+                continue;
+            }
+            SpawnStandingEnemy(highguard, x, y, 0, 0);
+            if (newactor != nullptr)
+            {
+                FirstSighting(newactor);
+                placed++;
+            }
+        }
+    }
+    RecomputeActiveAreas();
+    std::vector<double> us;
+    for (int32_t tic = 0; tic < 400; tic++)
+    {
+        auto a = std::chrono::steady_clock::now();
+        TickActiveActors();
+        auto b = std::chrono::steady_clock::now();
+        if (actorvars != nullptr)
+        {
+            actorvars->weaponnoise = 0;
+        }
+        if (tic >= 50)
+        {
+            us.push_back(Seconds(a, b) * 1e6);
+        }
+    }
+    printf("\nworld tic: %d guards awake and chasing on an open level\n", placed);
+    printf("%-30s %10.1f us (median), target at most 50\n", "one world tic", Median(us));
+    woundless = 0;
+    ClearViewScene();
+}
+
 int main()
 {
     StartViewSceneData();
@@ -313,6 +379,7 @@ int main()
     BenchSprites("crowded round the viewer", start.x, start.y);
     activestatichead = nullptr;
     activehead = nullptr;
+    BenchEnemyTics();
     BenchGameRun();
     return 0;
 }
