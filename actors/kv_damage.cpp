@@ -379,28 +379,9 @@ void ResumeRoboguardGroup(const actor_t *actor)
     }
 }
 
-static_t *NewCorpseRecord()
-{
-    static_t *stat = freestatictail;
-    if (stat != nullptr)
-    {
-        TakeFromFreeStatics(stat);
-    }
-    else
-    {
-        stat = static_cast<static_t *>(Z_LevelMalloc(sizeof(static_t), PU_LEVEL, nullptr));
-        if (stat == nullptr)
-        {
-            FatalError("Z_LevelMalloc failed in TurnActorIntoSprite!");
-        }
-    }
-    memset(stat, 0, sizeof(*stat));
-    return stat;
-}
-
 static_t *LeaveCorpse(actor_t *actor)
 {
-    static_t *stat = NewCorpseRecord();
+    static_t *stat = NewStaticRecord("TurnActorIntoSprite");
     if (actor->obclass == blitzguard && (actor->flags & (FL_BEGGING | FL_MUSTKILL)))
     {
         actorvars->playdeadused = 0;

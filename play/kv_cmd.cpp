@@ -737,24 +737,25 @@ void SendCurrentCommand()
     controlupdatetime += ticstep;
 }
 
-void AddPauseCommand(int32_t type)
+// An action command without contents in the slot of controlupdatetime.
+static void SendBareCommand(int32_t type)
 {
     if (!ringsallocated)
     {
         return;
     }
-    StartCommand(type == PKT_UNPAUSE ? PKT_UNPAUSE : PKT_PAUSE);
+    StartCommand(type);
     SendCurrentCommand();
+}
+
+void AddPauseCommand(int32_t type)
+{
+    SendBareCommand(type == PKT_UNPAUSE ? PKT_UNPAUSE : PKT_PAUSE);
 }
 
 void AddQuitCommand()
 {
-    if (!ringsallocated)
-    {
-        return;
-    }
-    StartCommand(PKT_QUIT);
-    SendCurrentCommand();
+    SendBareCommand(PKT_QUIT);
 }
 
 void AddRespawnCommand()
@@ -798,32 +799,20 @@ void AddRemoteRidiculeCommand(int32_t from, int32_t addressee, int32_t number)
 
 void AddEndGameCommand()
 {
-    if (!ringsallocated)
-    {
-        return;
-    }
-    StartCommand(PKT_END_GAME);
-    SendCurrentCommand();
+    SendBareCommand(PKT_END_GAME);
 }
 
 void AddExitCommand()
 {
-    if (!ringsallocated)
-    {
-        return;
-    }
-    StartCommand(PKT_EXIT);
-    SendCurrentCommand();
+    SendBareCommand(PKT_EXIT);
 }
 
 void AddGameOverCommand()
 {
-    if (!ringsallocated || !NetworkModeGame())
+    if (NetworkModeGame())
     {
-        return;
+        SendBareCommand(PKT_GAME_OVER);
     }
-    StartCommand(PKT_GAME_OVER);
-    SendCurrentCommand();
 }
 
 void AddSyncCheckCommand(int32_t checktime, int32_t x, int32_t y, int32_t z, int32_t angle,

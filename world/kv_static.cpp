@@ -243,25 +243,6 @@ bool IsHeightCode(int32_t info)
     return info >= 0 && (info & 0xFF00) == 0xB000;
 }
 
-static_t *NewStaticRecord()
-{
-    static_t *stat = freestatictail;
-    if (stat != nullptr)
-    {
-        TakeFromFreeStatics(stat);
-    }
-    else
-    {
-        stat = static_cast<static_t *>(Z_LevelMalloc(sizeof(static_t), PU_LEVEL, nullptr));
-        if (stat == nullptr)
-        {
-            FatalError("Z_LevelMalloc failed in SpawnStatic!");
-        }
-    }
-    memset(stat, 0, sizeof(*stat));
-    return stat;
-}
-
 // Hands a floor trigger the next touchplate number; there are 64 at most.
 void GiveTouchplate(static_t *stat)
 {
@@ -588,6 +569,25 @@ void Unlink(static_t **head, static_t **tail, static_t *stat, bool active)
 }
 } // namespace
 
+static_t *NewStaticRecord(const char *routine)
+{
+    static_t *stat = freestatictail;
+    if (stat != nullptr)
+    {
+        TakeFromFreeStatics(stat);
+    }
+    else
+    {
+        stat = static_cast<static_t *>(Z_LevelMalloc(sizeof(static_t), PU_LEVEL, nullptr));
+        if (stat == nullptr)
+        {
+            FatalError("Z_LevelMalloc failed in %s!", routine);
+        }
+    }
+    memset(stat, 0, sizeof(*stat));
+    return stat;
+}
+
 void AddToStaticList(static_t *stat)
 {
     LinkAfter(&staticlisthead, &staticlisttail, stat, false);
@@ -717,7 +717,7 @@ static_t *SpawnStatic(int32_t tilex, int32_t tiley, int32_t kind, int32_t info)
         info = -1;
     }
     const statictype_t &row = statictypes[kind];
-    static_t *stat = NewStaticRecord();
+    static_t *stat = NewStaticRecord("SpawnStatic");
     stat->shapenum = row.shape;
     stat->statindex = static_cast<int16_t>(staticcount);
     staticcount++;
@@ -787,7 +787,7 @@ static_t *SpawnStaticAtPoint(int32_t x, int32_t y, int32_t z, int32_t kind)
     int32_t tiley = y >> 16;
     CheckStaticTile(tilex, tiley, kind);
     const statictype_t &row = statictypes[kind];
-    static_t *stat = NewStaticRecord();
+    static_t *stat = NewStaticRecord("SpawnStatic");
     stat->shapenum = row.shape;
     stat->statindex = static_cast<int16_t>(staticcount);
     staticcount++;

@@ -144,6 +144,9 @@ void AddToActiveStatics(static_t *stat);
 void RemoveFromActiveStatics(static_t *stat);
 void AddToFreeStatics(static_t *stat);
 void TakeFromFreeStatics(static_t *stat);
+// A zeroed record from the free list or the level zone; routine names the caller in the
+// fatal message of a failed allocation.
+static_t *NewStaticRecord(const char *routine);
 void QueueItemRespawn(const static_t *stat);
 void FreeRespawnRecord(itemrespawn_t *record);
 
