@@ -374,6 +374,10 @@ static void ForgetRemovedActor(const actor_t *actor)
     {
         lastplayermissile = nullptr;
     }
+    if (missilecam == actor)
+    {
+        missilecam = nullptr;
+    }
 }
 
 void RemoveObj(actor_t *actor)

@@ -124,6 +124,10 @@ constexpr uint32_t FL_KEEPMOMENTUM = 0x100; // also a strikeguard's roll
 constexpr uint32_t FL_NOTICED = 0x20;       // set with attack mode on first sight
 constexpr uint32_t FL_INSTEP = 0x400;
 constexpr uint32_t FL_BURSTFIRE = 0x2000;
+// On projectiles: a flame spreading along the floor (FL_SHROOMS elsewhere), and a flame that
+// spreads no further or a grenade already falling (FL_ELASTO elsewhere).
+constexpr uint32_t FL_FLOORFLAME = 0x20;
+constexpr uint32_t FL_SPENT = 0x200;
 // The power-ups that end together: the vests and mask, and the timed modes.
 constexpr uint32_t FL_PROTECTIONS = FL_BPV | FL_AV | FL_GASMASK;
 constexpr uint32_t FL_TIMEDMODES = FL_SHROOMS | FL_ELASTO | FL_MERCURY | FL_GODMODE | FL_DOGMODE;

@@ -621,7 +621,7 @@ void T_LaunchAttack(actor_t *actor)
         launched->z -= row->rise;
         if (projectile == grenade)
         {
-            launched->temp1 = GRENADEFUSE;
+            launched->temp2 = GRENADEFUSE;
         }
     }
     SD_PlayAtSpot(ClassSound(actor->obclass, CSND_FIRE) + row->soundoffset, actor->x, actor->y);

@@ -7,12 +7,8 @@
 #include "actors/kv_enemy.h"
 #include "actors/kv_finalboss.h"
 #include "actors/kv_hazard.h"
-#include "actors/kv_impact.h"
-#include "actors/kv_missile.h"
 #include "actors/kv_sight.h"
 #include "actors/kv_spawn.h"
-
-uint8_t launchsounds = 1;
 
 actor_t *screensplat = nullptr;
 
@@ -21,14 +17,6 @@ actor_t *dravosfountain = nullptr;
 actor_t *snakehead = nullptr, *snaketail = nullptr;
 
 actor_t *snakedeatheffect = nullptr;
-
-void T_FlyProjectile(actor_t *)
-{
-}
-
-void T_FlamewallPiece(actor_t *)
-{
-}
 
 void T_Particle(actor_t *)
 {
@@ -246,10 +234,6 @@ void T_CollectorSeekDoor(actor_t *)
 {
 }
 
-void T_Explosion(actor_t *)
-{
-}
-
 void StopActorSounds()
 {
 }
@@ -342,11 +326,6 @@ actor_t *SpawnExplosionAt(int32_t, int32_t, int32_t)
 
 void SpawnDeathBurst(actor_t *)
 {
-}
-
-actor_t *LaunchProjectile(actor_t *, int32_t, int32_t, int32_t, const state_t *, int32_t)
-{
-    return nullptr;
 }
 
 int32_t HazardDamage(actor_t *)

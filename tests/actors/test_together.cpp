@@ -211,6 +211,46 @@ TEST_F(TogetherTest, AShotHurtsThePlayerLessTheFartherItFlies)
     }
 }
 
+TEST_F(TogetherTest, AThrowersProjectileFliesDownTheHallAndHurtsThePlayer)
+{
+    struct
+    {
+        int32_t thrower, projectile;
+    } const cases[] = {
+        {dfiremonk, fireball},
+        {vexilenforcer, grenade},
+        {overpatrol, net},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(ClassName(c.thrower));
+        Build("", hall);
+        gamestate.difficulty = 2;
+        playerstate_t *ps = PlayerStateOf(Player());
+        ps->health = 100;
+        SetRandomBefore(HighByte);
+        Guard(c.thrower, 10, 3, 2);
+        bool flew = false;
+        int32_t farthest = 10 << 16;
+        for (int32_t tic = 0; tic < 700 && ps->health == 100; tic++)
+        {
+            WorldTic();
+            for (const actor_t *a = actorlisthead; a != nullptr; a = a->next)
+            {
+                if (a->obclass == c.projectile)
+                {
+                    flew = true;
+                    farthest = a->x < farthest ? a->x : farthest;
+                }
+            }
+        }
+        EXPECT_TRUE(flew);
+        EXPECT_LT(farthest >> 16, 5) << "it never came near the player";
+        EXPECT_LT(ps->health, 100);
+        EXPECT_EQ(ps->netstate, c.projectile == net ? 255 : 0);
+    }
+}
+
 // A push wall that slides east along the player's row into a guard.
 const char *const pushroom = "##########\n"
                              "#P.W.....#\n"

@@ -26,10 +26,11 @@ void WorldTest::TearDown()
     ResetGameGlobals();
 }
 
-void WorldTest::Build(const std::string &legend, const std::string &grid)
+void WorldTest::Build(const std::string &legend, const std::string &grid,
+                      const std::string &settings)
 {
     ResetGameGlobals();
-    BuildTestLevel(CompileTestMap(MapText(legend, grid)), ProgramTempDir().path);
+    BuildTestLevel(CompileTestMap(MapText(legend, grid, settings)), ProgramTempDir().path);
     ASSERT_EQ(RunState, RUN_PLAYING);
     gravity = 30000;
 }

@@ -13,7 +13,8 @@ struct WorldTest : ::testing::Test
     void SetUp() override;
     void TearDown() override;
     // The legend adds to the common characters of MapText.
-    void Build(const std::string &legend, const std::string &grid);
+    void Build(const std::string &legend, const std::string &grid,
+               const std::string &settings = "");
     // A standing enemy at the centre of a tile: solid, shootable, active, with the hit points
     // of its class, entered into its area list and the tile's occupant.
     actor_t *Enemy(int32_t obclass, int32_t tilex, int32_t tiley);
