@@ -4,6 +4,7 @@
 
 #include "core/kv_in.h"
 #include "kv_gamerun.h"
+#include "kv_testlevel.h"
 #include "kv_testsupport.h"
 
 namespace
@@ -71,5 +72,29 @@ TEST(Determinism, ADemoReplaysItsRecordingTicForTic)
     std::vector<uint64_t> fast = RunSampleGame(Walk(GAMERUN_REPLAY, 10));
     EXPECT_GT(gamerunframes, 0);
     EXPECT_EQ(FirstDifference(recorded, fast), -1);
+}
+
+// A fire monk and a vexil enforcer face the player across a room: fireballs and grenades fly
+// while the player walks the script.
+const char *const fightgrid = "###########\n"
+                              "#..F...G..#\n"
+                              "#.........#\n"
+                              "#.........#\n"
+                              "#.........#\n"
+                              "#.........#\n"
+                              "#.........#\n"
+                              "#....P....#\n"
+                              "###########\n";
+
+TEST(Determinism, AFightWithProjectilesReplaysTicForTic)
+{
+    gamerun_t fight = Walk(GAMERUN_RECORD);
+    fight.maptext = MapText("F  wall 108 sprite 399\nG  wall 108 sprite 291\n", fightgrid);
+    std::vector<uint64_t> recorded = RunSampleGame(fight);
+    ASSERT_EQ(recorded.size(), 140u);
+    EXPECT_GT(gamerunprojectiletics, 0) << "nothing was thrown";
+    fight.mode = GAMERUN_REPLAY;
+    std::vector<uint64_t> replayed = RunSampleGame(fight);
+    EXPECT_EQ(FirstDifference(recorded, replayed), -1);
 }
 } // namespace

@@ -15,6 +15,7 @@
 #include "core/kv_in.h"
 #include "core/kv_rand.h"
 #include "kv_fakeclock.h"
+#include "kv_testlevel.h"
 #include "kv_testreset.h"
 #include "kv_testsupport.h"
 #include "kv_viewscene.h"
@@ -25,6 +26,7 @@
 #include "view/kv_frame.h"
 
 int32_t gamerunframes = 0;
+int32_t gamerunprojectiletics = 0;
 
 namespace
 {
@@ -68,11 +70,25 @@ void AdvanceOneFrame()
     HoldScriptKeys(tic);
 }
 
+bool ProjectileInFlight()
+{
+    for (const actor_t *actor = actorlisthead; actor != nullptr; actor = actor->next)
+    {
+        if (actor->obclass >= shuriken && actor->obclass <= p_godball && actor->state != nullptr &&
+            (actor->state->think == TH_FlyProjectile || actor->state->think == TH_FlamewallPiece))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 void AfterWorldTic()
 {
     if (static_cast<int32_t>(digests->size()) < current->tics)
     {
         digests->push_back(WorldStateDigest());
+        gamerunprojectiletics += ProjectileInFlight() ? 1 : 0;
     }
     if (static_cast<int32_t>(digests->size()) >= current->tics && RunState == RUN_PLAYING)
     {
@@ -80,16 +96,23 @@ void AfterWorldTic()
     }
 }
 
-// The sample data files linked into a directory of their own, where demos are written.
-const std::string &GameDirectory()
+// The sample data files linked into a directory of their own, where demos are written; a run
+// of its own map has a directory of its own, with the map's level file in place of the sample
+// one.
+std::string GameDirectory(bool ownmap)
 {
-    static std::string directory;
+    static std::string directories[2];
+    std::string &directory = directories[ownmap];
     if (directory.empty())
     {
-        directory = ProgramTempDir().path + "/gamerun";
+        directory = ProgramTempDir().path + (ownmap ? "/gamerun-map" : "/gamerun");
         mkdir(directory.c_str(), 0755);
         for (const char *name : {"ashfall.wad", "remote1.kvs", "ASHFALL.KVL", "KORVCD.KVC"})
         {
+            if (ownmap && strcmp(name, "ASHFALL.KVL") == 0)
+            {
+                continue;
+            }
             std::string from = std::string(KORV_DATA_DIR) + "/" + name;
             std::string to = directory + "/" + name;
             if (symlink(from.c_str(), to.c_str()) != 0 && errno != EEXIST)
@@ -149,12 +172,13 @@ std::vector<uint64_t> RunSampleGame(const gamerun_t &run)
     ResetGameGlobals();
     InstallProgramCalls();
     InitCommandRings();
-    const std::string &directory = GameDirectory();
+    const std::string directory = GameDirectory(!run.maptext.empty());
     EXPECT_EQ(chdir(directory.c_str()), 0);
 
     current = &run;
     digests = &result;
     gamerunframes = 0;
+    gamerunprojectiletics = 0;
     StartFakeClock(1000);
     fakeclock.frozen = true;
     fakeclock.onsleep = AdvanceOneFrame;
@@ -165,6 +189,10 @@ std::vector<uint64_t> RunSampleGame(const gamerun_t &run)
     HoldScriptKeys(0);
 
     gamestate.level = run.level;
+    if (!run.maptext.empty())
+    {
+        WriteTestLevelFile(directory, CompileTestMap(run.maptext));
+    }
     switch (run.mode)
     {
     case GAMERUN_PLAY:

@@ -3,6 +3,7 @@
 // scripted keys, a digest of the world after every tic, demo recording and playback. The
 // determinism tests and the game benchmark stand on it.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // What every node and every replay must agree on after a tic: each player's position, angle,
@@ -32,6 +33,8 @@ struct gamerun_t
     std::vector<scriptkey_t> keys;
     gamerunmode_t mode = GAMERUN_PLAY;
     int32_t demonumber = 1;
+    // Map text (kv_testlevel.h) played in place of the sample level file's level, when set.
+    std::string maptext;
 };
 
 // Runs the level from its start in the current directory (demos are written and read there)
@@ -41,3 +44,5 @@ std::vector<uint64_t> RunSampleGame(const gamerun_t &run);
 
 // Frame waits of the last RunSampleGame: its frames.
 extern int32_t gamerunframes;
+// World tics of the last RunSampleGame on which a projectile was in flight.
+extern int32_t gamerunprojectiletics;
