@@ -112,6 +112,8 @@ panelresult_t RunControlPanel()
         return PANEL_RETURN;
     }
     CP_ControlPanel(lastkeycode);
+    // Time in the panel does not age the message lines.
+    ResetMessageClock();
     viewdetailshift = 2 - detaillevel;
     inmenu = 0;
     if (RunState == RUN_TITLES)

@@ -26,6 +26,7 @@
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
 #include "frontend/kv_battlemenu.h"
+#include "frontend/kv_cp.h"
 #include "frontend/kv_loadscreen.h"
 #include "frontend/kv_menu.h"
 #include "frontend/kv_menubuf.h"
@@ -382,6 +383,19 @@ void InstallQuitSignals()
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
 }
+
+// The control panel around a cheat code's menu.
+void OpenCheatPanel()
+{
+    OpenMenuBuf();
+    CP_EnterControlPanel();
+}
+
+void CloseCheatPanel()
+{
+    CP_LeaveControlPanel();
+    CloseMenuBuf();
+}
 } // namespace
 
 void InstallProgramHooks()
@@ -399,6 +413,11 @@ void InstallProgramHooks()
     democalls.newgamereset = NewGameReset;
     commandcalls.exitprogram = ExitProgram;
     commandcalls.unpausescreen = EndPausedScreenSaver;
+    cheatcalls.openpanel = OpenCheatPanel;
+    cheatcalls.closepanel = CloseCheatPanel;
+    cheatcalls.chooselevel = CP_LevelSelectionMenu;
+    cheatcalls.freerotateview = FreeRotateView;
+    cheatcalls.exitprogram = ExitProgram;
 }
 
 int SDL_main(int argc, char **argv)

@@ -11,6 +11,9 @@ extern int32_t quicksaveslot;
 // Returns with the run state set to the chosen course.
 void CP_MainMenu();
 void CP_ControlPanel(int32_t scancode);
+// Around every panel visit: the thumbnail, the saved games, the settings written on leaving.
+void CP_EnterControlPanel();
+void CP_LeaveControlPanel();
 bool CP_IsPanelKey(int32_t scancode);
 void CP_SetViewScoresItem();
 void CP_SetEndGameItem();

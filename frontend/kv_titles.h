@@ -6,6 +6,8 @@ void PublisherTitle();
 void HeadTitle();
 void EndScreenEffects();
 void ZoomInView();
+// The screen turned and scaled with the mouse until Escape.
+void FreeRotateView();
 void StartScreenSaver();
 void StepScreenSaver();
 void StopScreenSaver();

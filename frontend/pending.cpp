@@ -100,6 +100,19 @@ void CP_ControlPanel(int32_t)
 {
 }
 
+void CP_EnterControlPanel()
+{
+}
+
+void CP_LeaveControlPanel()
+{
+}
+
+int32_t CP_LevelSelectionMenu()
+{
+    return -1;
+}
+
 bool CP_IsPanelKey(int32_t)
 {
     return false;
@@ -167,6 +180,10 @@ void EndScreenEffects()
 }
 
 void ZoomInView()
+{
+}
+
+void FreeRotateView()
 {
 }
 

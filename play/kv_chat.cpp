@@ -78,11 +78,15 @@ void UseMacro(int32_t number)
     typingmessage = 0;
     if (macro.used)
     {
+        // A macro read from a file need not end in a zero; a text command holds 32 characters.
+        static_assert(sizeof(macro.text) >= MAXTYPEDLENGTH);
+        char text[MAXTYPEDLENGTH + 1] = {};
+        memcpy(text, macro.text, MAXTYPEDLENGTH);
         if (typedline >= 0 && typedline < MAXMESSAGES && messageslots[typedline].text != nullptr)
         {
-            UL_CopyString(messageslots[typedline].text, PERMANENTMESSAGEBYTES, macro.text);
+            UL_CopyString(messageslots[typedline].text, PERMANENTMESSAGEBYTES, text);
         }
-        typedlength = static_cast<int32_t>(strlen(macro.text)) + 1;
+        typedlength = static_cast<int32_t>(strlen(text)) + 1;
         FinishTyping(1);
     }
     else

@@ -305,12 +305,14 @@ bool AwaitTicCommands()
     return true;
 }
 
-// The record's code name need not end in a zero byte.
+// The record's code name need not end in a zero byte; another node chose it, so it may hold
+// escapes that would recolour the line.
 constexpr size_t CODENAMEBYTES = sizeof(playerstate_t::codename);
 void CopyCodeName(int32_t player, char (&name)[CODENAMEBYTES + 1])
 {
     memcpy(name, playerstates[player].codename, CODENAMEBYTES);
     name[CODENAMEBYTES] = '\0';
+    StripMessageText(name);
 }
 
 void ShowLeavingPlayer(int32_t player)
@@ -336,6 +338,7 @@ void ShowTextCommand(const uint8_t *command, int32_t player)
     char text[TEXTBYTES];
     memcpy(text, command + TEXT_TEXT, TEXTBYTES);
     text[TEXTBYTES - 1] = '\0';
+    StripMessageText(text);
     char codename[CODENAMEBYTES + 1];
     CopyCodeName(player, codename);
     char line[80];

@@ -1,10 +1,8 @@
 // Functions of this subsystem that other modules already call, until their modules are built.
 #include "play/kv_battle.h"
-#include "play/kv_cheat.h"
 #include "play/kv_contact.h"
 #include "play/kv_control.h"
 #include "play/kv_items.h"
-#include "play/kv_msg.h"
 #include "play/kv_net.h"
 #include "play/kv_playr.h"
 #include "play/kv_pmove.h"
@@ -13,25 +11,6 @@
 #include "play/kv_weapon.h"
 
 uint8_t battleactive = 0;
-
-messageslot_t messageslots[MAXMESSAGES];
-
-int32_t AddMessage(const char *, int32_t)
-{
-    return 0;
-}
-
-void AddTypedMessageChar(int32_t, char)
-{
-}
-
-void DeleteTypedMessageChar(int32_t)
-{
-}
-
-void FinishTypedMessage(int32_t, int32_t)
-{
-}
 
 void ClearPlayerTargets(actor_t *)
 {
@@ -95,18 +74,6 @@ int32_t ReportBattleEvent(int32_t, int32_t)
 int32_t ScoreBattleKill(int32_t, int32_t, int32_t)
 {
     return 0;
-}
-
-void InitMessageSystem()
-{
-}
-
-void ResetMessageClock()
-{
-}
-
-void DeleteMessagesOfType(int32_t)
-{
 }
 
 actor_t *missilecam = nullptr;
@@ -206,26 +173,6 @@ void ProcessSyncCheck(const uint8_t *, int32_t)
 }
 
 void CheckPlayerSync()
-{
-}
-
-uint8_t cheatsenabled = 0;
-
-uint8_t woundless = 0;
-
-void ScanCheatEntries()
-{
-}
-
-void CheatKeyHook()
-{
-}
-
-void RestoreMessageBackground()
-{
-}
-
-void DrawMessages()
 {
 }
 

@@ -21,17 +21,20 @@
 #include "core/kv_swift.h"
 #include "core/kv_util.h"
 #include "core/kv_vid.h"
+#include "play/kv_cheat.h"
 #include "play/kv_cmd.h"
 #include "play/kv_demo.h"
 #include "play/kv_msg.h"
 #include "play/kv_playr.h"
 #include "play/kv_pmove.h"
 #include "play/kv_weapon.h"
+#include "view/kv_automap.h"
 #include "view/kv_cast.h"
 #include "view/kv_floor.h"
 #include "view/kv_hud.h"
 #include "view/kv_hudstat.h"
 #include "view/kv_light.h"
+#include "view/kv_msgdraw.h"
 #include "view/kv_scale.h"
 #include "view/kv_shade.h"
 #include "view/kv_sprite.h"
@@ -341,6 +344,12 @@ static void ShowLocalPlayerHurt(int32_t amount)
     }
 }
 
+static int32_t TogglePositionReadout()
+{
+    showposition ^= 1;
+    return showposition;
+}
+
 void InstallViewCalls()
 {
     commandcalls.waitframe = WaitForTics;
@@ -357,6 +366,14 @@ void InstallViewCalls()
     damageviewcalls.localplayerhurt = ShowLocalPlayerHurt;
     enemyviewcalls.protectiontimer = RefreshProtectionTimer;
     enemyviewcalls.weapondisplay = RefreshWeaponDisplay;
+    cheatcalls.healplayer = HealPlayer;
+    cheatcalls.addscore = AddScore;
+    cheatcalls.drawkeys = DrawKeys;
+    cheatcalls.drawstatusbars = DrawStatusBars;
+    cheatcalls.drawplayscreen = DrawPlayScreen;
+    cheatcalls.setuplightlevels = SetupLightLevels;
+    cheatcalls.revealwholemap = RevealWholeMap;
+    cheatcalls.toggleposition = TogglePositionReadout;
 }
 
 void RenderWalls()

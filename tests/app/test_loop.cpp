@@ -20,6 +20,7 @@
 #include "play/kv_cmd.h"
 #include "play/kv_control.h"
 #include "play/kv_demo.h"
+#include "play/kv_msg.h"
 #include "play/kv_playr.h"
 #include "view/kv_frame.h"
 #include "view/kv_hud.h"
@@ -275,6 +276,7 @@ class GameKeyTest : public ::testing::Test
         viewsize = 8;
         detaillevel = 2;
         localplayer = nullptr;
+        InitMessageSystem();
     }
 
     void TearDown() override

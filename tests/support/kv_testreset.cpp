@@ -14,6 +14,7 @@
 #include "play/kv_battle.h"
 #include "play/kv_cmd.h"
 #include "play/kv_demo.h"
+#include "play/kv_msg.h"
 #include "play/kv_playr.h"
 #include "view/kv_frame.h"
 #include "world/kv_area.h"
@@ -59,6 +60,7 @@ void ResetGameGlobals()
     levelfirstframe = 0;
     clockstopatstart = 0;
     shaketime = SHAKE_NONE;
+    InitMessageSystem();
 
     localplayer = nullptr;
     localplayerstate = &playerstates[0];

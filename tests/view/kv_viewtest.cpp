@@ -11,6 +11,7 @@
 #include "core/kv_zone.h"
 #include "kv_fakeclock.h"
 #include "play/kv_cmd.h"
+#include "play/kv_msg.h"
 #include "play/kv_playr.h"
 #include "play/kv_weapon.h"
 #include "view/kv_cast.h"
@@ -32,6 +33,7 @@ void ViewTest::SetUp()
     currentshade = identityshade;
     drawbuffer = drawpagestart;
     hudflags = 0;
+    InitMessageSystem();
     // The level set-up draws the play screen at viewsize.
     viewsize = LARGESTVIEWSIZE;
     SetViewSize(viewsize);
