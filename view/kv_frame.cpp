@@ -23,6 +23,7 @@
 #include "core/kv_vid.h"
 #include "play/kv_cmd.h"
 #include "play/kv_demo.h"
+#include "play/kv_items.h"
 #include "play/kv_msg.h"
 #include "play/kv_playr.h"
 #include "play/kv_pmove.h"
@@ -323,6 +324,44 @@ void RefreshWeaponDisplay(actor_t *player)
         DrawAmmoBar(0);
     }
 }
+
+// The bars a pick-up, a use or a revive changes, for the local player only.
+bool LocalBarsShown(const actor_t *player)
+{
+    return player == localplayer && player != nullptr && hudpics.cached;
+}
+
+void StartLocalPowerupBar(actor_t *player, int32_t item)
+{
+    if (LocalBarsShown(player))
+    {
+        StartPowerupBar(item);
+    }
+}
+
+void DrawLocalLifePoints(actor_t *player)
+{
+    if (LocalBarsShown(player))
+    {
+        DrawLifePoints(0);
+    }
+}
+
+void DrawLocalAmmoBar(actor_t *player)
+{
+    if (LocalBarsShown(player))
+    {
+        DrawAmmoBar(0);
+    }
+}
+
+void DrawLocalStatusBars(actor_t *player)
+{
+    if (LocalBarsShown(player))
+    {
+        DrawStatusBars(0);
+    }
+}
 } // namespace
 // The flash, the force feedback and the health bar of a hit on the local player.
 static void ShowLocalPlayerHurt(int32_t amount)
@@ -357,6 +396,10 @@ void InstallViewCalls()
     damageviewcalls.localplayerhurt = ShowLocalPlayerHurt;
     enemyviewcalls.protectiontimer = RefreshProtectionTimer;
     enemyviewcalls.weapondisplay = RefreshWeaponDisplay;
+    itemviewcalls = {
+        HealPlayer,          AddScore,         GivePlayerKey,      GivePlayerLives,
+        AddLifePoints,       GiveBulletWeapon, GiveMissileWeapon,  StartLocalPowerupBar,
+        DrawLocalLifePoints, DrawLocalAmmoBar, DrawLocalStatusBars};
 }
 
 void RenderWalls()
