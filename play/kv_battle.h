@@ -69,6 +69,10 @@ enum battleoption_t : int32_t
 
 // Tag: the team that is it; Hunter: the hunted team; other modes: the leading team.
 extern int32_t specialteam;
+// The team of each player by number; without team play each player is its own team.
+extern int16_t playerteam[11];
+// The battle HUD is redrawn on the tic after a change.
+extern uint8_t battlehudchanged;
 struct battleoptions_t;
 
 void PutBattleOptions(const battleoptions_t *options);

@@ -4,18 +4,33 @@
 
 #include "actors/kv_actor.h"
 #include "actors/kv_damage.h"
+#include "actors/kv_move.h"
+#include "actors/kv_spawn.h"
 #include "actors/kv_states.h"
+#include "core/kv_angle.h"
 #include "core/kv_gamestate.h"
+#include "core/kv_sqrt.h"
 #include "play/kv_battle.h"
+#include "play/kv_control.h"
 #include "play/kv_items.h"
 #include "play/kv_msg.h"
 #include "play/kv_playr.h"
 #include "play/kv_pmove.h"
 #include "play/kv_sound.h"
+#include "world/kv_area.h"
+#include "world/kv_door.h"
+#include "world/kv_elev.h"
+#include "world/kv_light.h"
 #include "world/kv_mapfile.h"
+#include "world/kv_mwall.h"
+#include "world/kv_place.h"
+#include "world/kv_pushwall.h"
 #include "world/kv_setup.h"
 #include "world/kv_static.h"
 #include "world/kv_touch.h"
+
+const battlereports_t defaultbattlereports = {ReportBattleEvent, ScoreBattleKill};
+battlereports_t battlereports = defaultbattlereports;
 
 namespace
 {
@@ -26,6 +41,274 @@ constexpr int32_t RIDINGLINKREACH = 0x9000;
 constexpr int32_t LINKHEIGHTREACH = 64;
 constexpr int32_t LINKFALLMOMZ = 40000;
 constexpr uint16_t SECRETLEVELDONEINFO = 0xE4;
+
+constexpr int32_t WEAPON_DOG = 12;
+// The first step of the dog's scratch: its tics and its frame.
+constexpr int32_t DOGSCRATCHTICS = 2;
+constexpr int32_t DOGSCRATCHFRAME = 8;
+constexpr int32_t DOGJUMPMOMZ = -0x40000;
+// Lumps after the first elevator texture that the use code knows.
+constexpr int32_t EXITSWITCH = 1;
+constexpr int32_t CALLSWITCH = 5;
+constexpr int32_t USEDSWITCH = 6;
+// Sprite-plane values 90..97 name the elevator whose car a tile lies in.
+constexpr int32_t FIRSTELEVATORSPRITE = 90;
+constexpr int32_t USEREACH = 0xA000;
+constexpr int32_t MASKEDSWITCHHEIGHT = 32;
+// Pillar flags: it stays where it is; it was found (the tally looks for it).
+constexpr uint32_t PILLAR_STAYS = 0x200;
+constexpr uint32_t PILLAR_FOUND = 0x40000000;
+constexpr int32_t LS_SECRETSFOUND = 3;
+
+bool IsLocal(const actor_t *actor)
+{
+    return actor == localplayer;
+}
+
+void Say(const actor_t *actor, const char *text, int32_t type)
+{
+    if (IsLocal(actor))
+    {
+        playernotices.addmessage(text, type);
+    }
+}
+
+// The tile in front of the player, its use direction (0 east, 2 north, 4 west, 6 south) and the
+// point on the near face of that tile that a wall switch is measured from.
+struct usetarget_t
+{
+    int32_t tilex, tiley;
+    int32_t direction;
+    int32_t edgex, edgey;
+};
+
+usetarget_t UseTarget(const actor_t *actor)
+{
+    const int32_t angle = actor->angle & FINEANGLEMASK;
+    const int32_t tx = actor->tilex;
+    const int32_t ty = actor->tiley;
+    const int32_t cx = (tx << 16) + 0x8000;
+    const int32_t cy = (ty << 16) + 0x8000;
+    if (angle < 256 || angle > 1792)
+    {
+        return {tx + 1, ty, 0, (tx + 1) << 16, cy};
+    }
+    if (angle < 768)
+    {
+        return {tx, ty - 1, 2, cx, ty << 16};
+    }
+    if (angle < 1280)
+    {
+        return {tx - 1, ty, 4, tx << 16, cy};
+    }
+    return {tx, ty + 1, 6, cx, (ty + 1) << 16};
+}
+
+bool StartDogScratch(actor_t *actor, playerstate_t *ps)
+{
+    if (actor->state == &states[S_DOG_SCRATCH] || actor->state == &states[S_DOG_REST] ||
+        ps->weapondowntics != 0 || ps->weaponuptics != 0)
+    {
+        return false;
+    }
+    ps->attackframe = 0;
+    SetActorState(actor, &states[S_DOG_SCRATCH]);
+    ps->attackcount = DOGSCRATCHTICS;
+    ps->weaponframe = DOGSCRATCHFRAME;
+    actor->momz = DOGJUMPMOMZ;
+    return true;
+}
+
+// Outside battle games the level ends on every node for whichever player throws the switch,
+// so no node plays on alone; a battle ends by its own rules.
+void ThrowExitSwitch(const actor_t *actor, const usetarget_t &t)
+{
+    tilegrid[t.tilex][t.tiley]++;
+    if (!battleactive && MapWord(PLANE_SPRITES, actor->tilex, actor->tiley) != SPRITE_SECRETEXIT)
+    {
+        RunState = RUN_LEVEL_COMPLETED;
+    }
+}
+
+void MarkSwitchUsed(void *occupant, const usetarget_t &t)
+{
+    if (switch_t *sw = SwitchAt(t.tilex, t.tiley))
+    {
+        sw->flags |= SWF_USED;
+    }
+    else if (occupant >= static_cast<void *>(wallcells) &&
+             occupant < static_cast<void *>(wallcells + NUMWALLCELLS))
+    {
+        static_cast<wallcell_t *>(occupant)->flags |= SWF_USED;
+    }
+}
+
+void UseCallSwitch(actor_t *actor, void *occupant, const usetarget_t &t)
+{
+    MarkSwitchUsed(occupant, t);
+    const int32_t elevator =
+        MapWord(PLANE_SPRITES, actor->tilex, actor->tiley) - FIRSTELEVATORSPRITE;
+    if (elevator >= 0 && elevator < elevatorcount)
+    {
+        UseElevatorSwitch(actor, elevator, t.tilex, t.tiley);
+    }
+}
+
+bool HasKeyFor(int32_t keys, int32_t lock)
+{
+    return lock >= LOCK_GOLD && lock <= 31 && (keys & (1 << (lock - 1))) != 0;
+}
+
+void UseDoor(actor_t *actor, const playerstate_t *ps, int32_t index)
+{
+    if (index >= doornum || doors[index] == nullptr)
+    {
+        return;
+    }
+    const door_t *door = doors[index];
+    const int32_t report = IsLocal(actor) ? 1 : 0;
+    const int32_t e = door->eindex;
+    if (e < 0 || e >= elevatorcount)
+    {
+        TryDoorWithKeys(ps->keys, index, report);
+        return;
+    }
+    if (door->lock != LOCK_NONE && !HasKeyFor(ps->keys, door->lock))
+    {
+        static const char *const needs[5] = {
+            nullptr,
+            "You need the \\EGOLD key",
+            "You need the \\FSILVER key",
+            "You need the \\8IRON key",
+            "You need the \\AMALVANE key",
+        };
+        if (report)
+        {
+            const char *text = door->lock <= LOCK_MALVANE ? needs[door->lock] : nullptr;
+            playernotices.addmessage(text != nullptr ? text : "This door appears to be locked",
+                                     MSG_DOOR);
+            playernotices.playatspot(SND_NOWAY, actor->x, actor->y);
+        }
+        return;
+    }
+    TryDoorWithKeys(ps->keys, index, report);
+    const elevator_t &car = elevators[e];
+    if ((index == car.door1 && car.state == EL_ATB) || (index == car.door2 && car.state == EL_ATA))
+    {
+        Say(actor, "Elevator is on the way.", MSG_GAME);
+    }
+    UseElevatorDoor(index);
+}
+
+// A pillar counts as found once, when it first starts to move.
+void PushPillar(actor_t *actor, actor_t *pillar, int32_t direction)
+{
+    if (std::abs(pillar->x - actor->x) > USEREACH || std::abs(pillar->y - actor->y) > USEREACH ||
+        (pillar->flags & PILLAR_STAYS) || !IsInsideMap(pillar->tilex, pillar->tiley) ||
+        MapWord(PLANE_INFO, pillar->tilex, pillar->tiley) != 0)
+    {
+        return;
+    }
+    if (pillar->movedir != NODIR8 && pillar->movedir != direction)
+    {
+        return;
+    }
+    if (pillar->movedir == NODIR8)
+    {
+        pillar->movedir = direction;
+        AddMomentumAtAngle(pillar, dirangle8[direction]);
+        gamestate.levelstats[LS_SECRETSFOUND]++;
+    }
+    playernotices.playatspot(SND_PUSHWALLSLIDE, pillar->x, pillar->y);
+    pillar->flags |= PILLAR_FOUND | FL_ARMED;
+    pillar->link = actor;
+}
+
+void TurnSwitchPicture(const switch_t *sw, const usetarget_t &t, int32_t step)
+{
+    uint16_t &word = tilegrid[t.tilex][t.tiley];
+    if (sw->flags & SWF_MASKED)
+    {
+        const int32_t index = word & TILE_INDEXMASK;
+        if (index < maskednum && maskedwalls[index] != nullptr)
+        {
+            maskedwalls[index]->above = static_cast<int16_t>(maskedwalls[index]->above + step);
+        }
+        return;
+    }
+    word = static_cast<uint16_t>(word + step);
+}
+
+void ThrowSwitch(actor_t *actor, switch_t *sw, const usetarget_t &t)
+{
+    sw->flags |= SWF_USED;
+    if (std::abs(actor->x - t.edgex) > USEREACH || std::abs(actor->y - t.edgey) > USEREACH ||
+        ((sw->flags & SWF_MASKED) && std::abs(actor->z) > MASKEDSWITCHHEIGHT))
+    {
+        return;
+    }
+    const char *text;
+    if (!(sw->flags & SWF_ON))
+    {
+        TurnSwitchPicture(sw, t, 1);
+        sw->flags |= SWF_ON;
+        text = "Switch turned on.";
+    }
+    else if (sw->flags & SWF_TWOWAY)
+    {
+        TurnSwitchPicture(sw, t, -1);
+        sw->flags &= ~SWF_ON;
+        text = "Switch turned off.";
+    }
+    else
+    {
+        return;
+    }
+    // A switch without a touchplate of its own fires nothing.
+    const int32_t plate = touchplateat[t.tilex][t.tiley];
+    if (plate > 0 && plate <= MAXTOUCHPLATES)
+    {
+        touchtriggered[plate - 1] = 1;
+    }
+    playernotices.playatspot(SND_TRIGGERDOWN, actor->x, actor->y);
+    Say(actor, text, MSG_GAME);
+}
+
+// The capture of the enemy Vexil at the own base; true when the routine stops here.
+bool CaptureVexil(actor_t *actor, const playerstate_t *ps)
+{
+    if (!battleactive || gamestate.battlemode != BATTLE_CAPTURE_THE_VEXIL ||
+        !(actor->flags & FL_TAGGED) || ps->team < 0 || ps->team > 1 ||
+        actor->tilex != teams[ps->team].tilex || actor->tiley != teams[ps->team].tiley)
+    {
+        return false;
+    }
+    if (IsLocal(actor))
+    {
+        const int32_t voice = ps->character < NUMCHARACTERS ? ps->character : 0;
+        playernotices.playatspot(SND_FIRSTPLAYERVOICE + voice, actor->x, actor->y);
+    }
+    const int32_t result = battlereports.event(BE_CAPTURED, actor->counter);
+    if (result == 1 || result == 3)
+    {
+        return true;
+    }
+    actor->flags &= ~FL_TAGGED;
+    battlehudchanged = 1;
+    const team_t &enemy = teams[ps->team ^ 1];
+    if (!IsInsideMap(enemy.tilex, enemy.tiley))
+    {
+        return true;
+    }
+    static_t *vexil = SpawnStatic(enemy.tilex, enemy.tiley, STAT_VEXIL, 9);
+    if (vexil != nullptr)
+    {
+        vexil->flags |= SF_VEXIL | SF_ACTIVE;
+        vexil->hitpoints = static_cast<int16_t>(ps->team ^ 1);
+        AddToActiveStatics(vexil);
+    }
+    return true;
+}
 
 void CheckDroppedWeaponTile(const actor_t *actor, playerstate_t *ps)
 {
@@ -107,7 +390,7 @@ void BurnOnHotFloor(actor_t *actor, static_t *floor)
     Collision(actor, floor, 0, 0);
     if (actor->flags & FL_DYING)
     {
-        ReportBattleEvent(BE_DIED, actor->counter);
+        battlereports.event(BE_DIED, actor->counter);
     }
 }
 
@@ -186,8 +469,14 @@ void CheckLinkedObject(actor_t *actor)
     actor->link = nullptr;
 }
 
+// Outside battle games an exit ends the level on every node, whichever player reached it; in a
+// battle game the level ends by the battle's rules only.
 void CheckExitTiles(const actor_t *actor)
 {
+    if (battleactive)
+    {
+        return;
+    }
     const uint16_t sprite = MapWord(PLANE_SPRITES, actor->tilex, actor->tiley);
     if (sprite == SPRITE_EXIT)
     {
@@ -204,8 +493,6 @@ void CheckExitTiles(const actor_t *actor)
 }
 } // namespace
 
-// The capture of a Vexil at the player's own base is not made here yet: it waits for the
-// battle rules' teams and bases.
 void CheckPlayerContacts(actor_t *actor)
 {
     UpdatePlayerTurn(actor);
@@ -214,6 +501,10 @@ void CheckPlayerContacts(actor_t *actor)
         return;
     }
     playerstate_t *ps = PlayerStateOf(actor);
+    if (CaptureVexil(actor, ps))
+    {
+        return;
+    }
     CheckDroppedWeaponTile(actor, ps);
     CheckTouchplate(actor);
     CheckStaticUnderfoot(actor, ps);
@@ -223,8 +514,133 @@ void CheckPlayerContacts(actor_t *actor)
         TeleportPlayer(actor);
         return;
     }
-    if (actor == localplayer)
+    CheckExitTiles(actor);
+}
+
+void PlayerUse(actor_t *actor)
+{
+    if (!IsInsideMap(actor->tilex, actor->tiley))
     {
-        CheckExitTiles(actor);
+        return;
+    }
+    playerstate_t *ps = PlayerStateOf(actor);
+    if (ps->weapon == WEAPON_DOG && StartDogScratch(actor, ps))
+    {
+        return;
+    }
+    if (battleactive && gamestate.battlemode == BATTLE_TAG && (actor->flags & FL_TAGGED))
+    {
+        SetActorState(actor, &states[S_PLAYER_TAG]);
+    }
+    const usetarget_t t = UseTarget(actor);
+    actor->movedir = t.direction;
+    const bool held = ps->buttonheld[bt_use] != 0;
+    // Beyond the map's edge there is only solid wall.
+    if (!IsInsideMap(t.tilex, t.tiley))
+    {
+        if (!held && IsLocal(actor))
+        {
+            playernotices.noway();
+        }
+        return;
+    }
+    void *occupant = actorat[t.tilex][t.tiley];
+    const int32_t wall = tilegrid[t.tilex][t.tiley] & ~TILE_ABOVE;
+    if (wall == firstelevatorlump + USEDSWITCH || held)
+    {
+        return;
+    }
+    if (wall == firstelevatorlump + EXITSWITCH)
+    {
+        ThrowExitSwitch(actor, t);
+        return;
+    }
+    if (wall == firstelevatorlump + CALLSWITCH)
+    {
+        UseCallSwitch(actor, occupant, t);
+        return;
+    }
+    if (occupant != nullptr && OccupantKind(occupant) == WHICH_PUSHWALL)
+    {
+        UsePushWall(static_cast<pushwall_t *>(occupant)->num, t.direction, IsLocal(actor));
+        return;
+    }
+    if ((wall & TILE_DOOR) && !(wall & TILE_MASKED))
+    {
+        UseDoor(actor, ps, wall & TILE_INDEXMASK);
+        return;
+    }
+    actor_t *other = OccupantActor(occupant);
+    if (other != nullptr && other->obclass == pillar)
+    {
+        PushPillar(actor, other, t.direction);
+        return;
+    }
+    if (switch_t *sw = SwitchAt(t.tilex, t.tiley))
+    {
+        ThrowSwitch(actor, sw, t);
+        return;
+    }
+    if (occupant != nullptr && OccupantKind(occupant) == WHICH_WALL && IsLocal(actor))
+    {
+        playernotices.noway();
+    }
+}
+
+void TeleportPlayer(actor_t *actor)
+{
+    const int32_t tx = playerstartx;
+    const int32_t ty = playerstarty;
+    if (!IsInsideMap(tx, ty))
+    {
+        return;
+    }
+    playerstate_t *ps = PlayerStateOf(actor);
+    const int32_t area = ActorAreaAtTile(tx, ty);
+    if (area != actor->areanumber)
+    {
+        RemoveFromAreaList(actor);
+        actor->areanumber = static_cast<uint8_t>(area);
+        AddToAreaList(actor);
+    }
+    if (IsInsideMap(actor->tilex, actor->tiley) && actorat[actor->tilex][actor->tiley] == actor)
+    {
+        actorat[actor->tilex][actor->tiley] = nullptr;
+    }
+    actor->tilex = static_cast<uint8_t>(tx);
+    actor->tiley = static_cast<uint8_t>(ty);
+    actor->x = actor->drawx = (tx << 16) + 0x8000;
+    actor->y = actor->drawy = (ty << 16) + 0x8000;
+    actor->z = PlatformHeight(tx, ty);
+    if (actor->z == -10 || FindDiskOnTile(tx, ty) != nullptr)
+    {
+        actor->z = 0;
+    }
+    void *&cell = actorat[tx][ty];
+    if (cell == nullptr || OccupantKind(cell) != WHICH_STATIC)
+    {
+        cell = actor;
+    }
+    RecomputeActiveAreas();
+    // The motion's own angle (y grows southward) turned onto the start's direction; the facing
+    // keeps its offset from the motion.
+    const int32_t motion = ApproxAngle(actor->momx, -actor->momy);
+    actor->angle = static_cast<int16_t>(
+        (actor->angle - motion + SpawnDirectionAngle(playerstartdir)) & FINEANGLEMASK);
+    actor->movedir = angletodir8[actor->angle];
+    ps->anglefrac = actor->angle << 16;
+    ps->da = 0;
+    for (actor_t *victim : playerobjects)
+    {
+        if (victim == nullptr || victim == actor || victim->tilex != tx || victim->tiley != ty ||
+            (victim->flags & FL_DYING) || PlayerStateOf(victim)->health <= 0)
+        {
+            continue;
+        }
+        victim->hitpoints = 0;
+        PlayerStateOf(victim)->health = 0;
+        victim->flags |= FL_GIBDEATH;
+        Collision(victim, actor, 0, 0);
+        battlereports.kill(KILL_CRUSH, actor->counter, victim->counter);
     }
 }

@@ -2,6 +2,7 @@
 #include "play/kv_playr.h"
 
 #include "actors/kv_actor.h"
+#include "actors/kv_damage.h"
 #include "actors/kv_effect.h"
 #include "actors/kv_spawn.h"
 #include "actors/kv_states.h"
@@ -10,10 +11,13 @@
 #include "core/kv_sqrt.h"
 #include "play/kv_battle.h"
 #include "play/kv_control.h"
+#include "play/kv_items.h"
+#include "play/kv_sound.h"
 #include "play/kv_weapon.h"
 #include "world/kv_area.h"
 #include "world/kv_mwall.h"
 #include "world/kv_setup.h"
+#include "world/kv_static.h"
 
 playerstate_t playerstates[MAXPLAYERS];
 playerstate_t *localplayerstate = &playerstates[0];
@@ -21,6 +25,7 @@ actor_t *localplayer = nullptr;
 actor_t *playerobjects[MAXPLAYERS];
 static_t *corpses[NUMCORPSES];
 int32_t corpseindex = 0;
+static_t *bulletholes[NUMBULLETHOLES];
 uint8_t respawnready = 0;
 
 const characterinfo_t characters[NUMCHARACTERS] = {
@@ -36,6 +41,7 @@ const char *const colornames[NUMUNIFORMCOLOURS] = {
 namespace
 {
 constexpr int32_t WEAPONDOG = 12;
+constexpr int32_t TAGHAND = 8;
 constexpr int32_t TAGWEAPONHEIGHT = 40;
 constexpr int32_t ELUDERHEIGHT = 40;
 constexpr int32_t SHAPESPERCHARACTER = 86;
@@ -43,6 +49,45 @@ constexpr int32_t SHAPESPERCHARACTER = 86;
 bool InEluderMode()
 {
     return battleactive && gamestate.battlemode == BATTLE_ELUDER;
+}
+
+int32_t ClipTile(int32_t tile)
+{
+    return tile < 0 ? 0 : tile >= MAPSIZE ? MAPSIZE - 1 : tile;
+}
+
+// A ring may still name a static that other code has deleted since: only a static still in the
+// list of all statics, in the slot it records, is deleted again.
+bool StaticInRingSlot(const static_t *stat, int32_t slot)
+{
+    for (const static_t *s = staticlisthead; s != nullptr; s = s->statnext)
+    {
+        if (s == stat)
+        {
+            return stat->linked == slot;
+        }
+    }
+    return false;
+}
+
+// A body on the floor or on a platform stays; one in mid-air bursts.
+bool CorpseStays(const static_t *body)
+{
+    return body->z >= groundz ||
+           IsPlatformCode(MapWord(PLANE_INFO, ClipTile(body->tilex), ClipTile(body->tiley)));
+}
+
+void KeepCorpse(static_t *body)
+{
+    const int32_t slot = corpseindex & (NUMCORPSES - 1);
+    static_t *oldest = corpses[slot];
+    if (oldest != nullptr && StaticInRingSlot(oldest, slot))
+    {
+        DeleteStatic(oldest);
+    }
+    corpses[slot] = body;
+    body->linked = slot;
+    corpseindex = (slot + 1) & (NUMCORPSES - 1);
 }
 
 // A record may come from a saved game: a character outside the table reads as the first.
@@ -208,6 +253,124 @@ void SpawnPlayerObject(int32_t tilex, int32_t tiley, int32_t direction, int32_t 
     playerobjects[playernum] = actor;
     PlacePlayer(tilex, tiley, direction, actor);
     SetActorState(actor, &states[InEluderMode() ? S_DOG_STAND : S_PLAYER_STAND]);
+}
+
+actor_t *RevivePlayer(int32_t tilex, int32_t tiley, int32_t direction, actor_t *actor)
+{
+    if (actor == nullptr || !IsInsideMap(tilex, tiley))
+    {
+        return actor;
+    }
+    const state_t *kept = actor->state;
+    RemoveFromAreaList(actor);
+    static_t *const before = staticlisttail;
+    TurnActorIntoSprite(actor);
+    static_t *body = staticlisttail;
+    if (body != nullptr && body != before)
+    {
+        if (CorpseStays(body))
+        {
+            KeepCorpse(body);
+        }
+        else
+        {
+            ScatterParticles(actor, PARTICLE_GIBS, gamestate.difficulty + 10);
+            DeleteStatic(body);
+        }
+    }
+    actor->state = kept;
+    // The tile left behind must not keep naming the actor.
+    void *&oldcell = actorat[ClipTile(actor->tilex)][ClipTile(actor->tiley)];
+    if (oldcell == actor)
+    {
+        oldcell = nullptr;
+    }
+    PlacePlayer(tilex, tiley, direction, actor);
+    RecomputeActiveAreas();
+    playerstate_t *ps = PlayerStateOf(actor);
+    ResetPlayerState(ps);
+    ResetPlayerWeapons(ps);
+    // PlacePlayer took the hit points from the dead record; the new life's health counts.
+    actor->hitpoints = static_cast<int16_t>(ps->health);
+    SD_PlayAtSpot(SND_PLAYERRESPAWN, actor->x, actor->y);
+    if (InEluderMode())
+    {
+        SetActorState(actor, &states[S_DOG_STAND]);
+    }
+    else
+    {
+        actor->shapedelta = 0;
+        actor->flags &= ~FL_MATERIALISED;
+        actor->flags |= FL_DYING;
+        SetActorState(actor, &states[S_PLAYER_MATERIALISE]);
+        if (battleactive && gamestate.battlemode == BATTLE_TAG)
+        {
+            const int32_t player = actor->counter;
+            if (player >= 0 && player < MAXPLAYERS && playerteam[player] == specialteam)
+            {
+                ps->weapon = ps->newweapon = ps->missileweapon = TAGHAND;
+                ps->savedweapon = ps->savedmissileweapon = TAGHAND;
+                ps->bulletweapon = -1;
+                actor->flags |= FL_TAGGED;
+            }
+            else
+            {
+                ps->weaponheight = 0;
+            }
+        }
+    }
+    itemviewcalls.drawstatusbars(actor);
+    actor->momx = 0;
+    actor->momy = 0;
+    actor->momz = 0;
+    return actor;
+}
+
+void AddBulletHole(int32_t x, int32_t y, int32_t z)
+{
+    const uint16_t word = tilegrid[ClipTile(x >> 16)][ClipTile(y >> 16)];
+    if (((word & TILE_DOOR) && !(word & TILE_MASKED)) || actorvars == nullptr)
+    {
+        return;
+    }
+    // The ring's next slot is the player-code word of `actorvars`, saved with the actors.
+    const int32_t slot = actorvars->playerword & (NUMBULLETHOLES - 1);
+    static_t *oldest = bulletholes[slot];
+    if (oldest != nullptr && StaticInRingSlot(oldest, slot))
+    {
+        DeleteStatic(oldest);
+    }
+    static_t *hole = SpawnStaticAtPoint(x, y, z, STAT_BULLETHOLE);
+    bulletholes[slot] = hole;
+    if (hole != nullptr)
+    {
+        hole->linked = slot;
+    }
+    actorvars->playerword = (slot + 1) & (NUMBULLETHOLES - 1);
+}
+
+void SetBulletHoleSlot(int32_t slot, static_t *stat)
+{
+    if (slot >= 0 && slot < NUMBULLETHOLES)
+    {
+        bulletholes[slot] = stat;
+    }
+}
+
+void ClearPlayerTargets(actor_t *actor)
+{
+    for (int32_t p = 0; p < MAXPLAYERS; p++)
+    {
+        if (actor == nullptr || playerstates[p].guidedtarget != actor)
+        {
+            continue;
+        }
+        playerstates[p].guidedtarget = nullptr;
+        if (playerobjects[p] != nullptr)
+        {
+            ResetPlayerHorizon(playerobjects[p]);
+        }
+    }
 }
 
 void T_Respawned(actor_t *actor)

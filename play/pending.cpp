@@ -12,10 +12,6 @@
 
 uint8_t battleactive = 0;
 
-void ClearPlayerTargets(actor_t *)
-{
-}
-
 actor_t *lastplayermissile = nullptr;
 
 void SpawnGunSmoke(int32_t, int32_t, int32_t, int32_t, int32_t)
@@ -178,27 +174,13 @@ void CheckPlayerSync()
 
 int32_t specialteam = 0;
 
-actor_t *RevivePlayer(int32_t, int32_t, int32_t, actor_t *)
-{
-    return nullptr;
-}
+int16_t playerteam[11];
 
-void SetBulletHoleSlot(int32_t, static_t *)
-{
-}
-
-int32_t ItemRespawnTime(int32_t)
-{
-    return 0;
-}
+uint8_t battlehudchanged = 0;
 
 int32_t WeaponScreenHeight(int32_t)
 {
     return 0;
-}
-
-void RestoreNormalWeapons(actor_t *)
-{
 }
 
 void StartPlayerAttack(actor_t *)
@@ -210,14 +192,6 @@ void CheckWeaponChange(actor_t *)
 }
 
 void UpdateWeaponHeight(actor_t *)
-{
-}
-
-void PlayerUse(actor_t *)
-{
-}
-
-void TeleportPlayer(actor_t *)
 {
 }
 
@@ -241,15 +215,6 @@ bool VoiceDataPending()
 int32_t SD_GetSoundData(uint8_t *, int32_t)
 {
     return 0;
-}
-
-int32_t PowerupDuration(int32_t)
-{
-    return 0;
-}
-
-void PickUpItem(actor_t *, static_t *)
-{
 }
 
 void PlayNoWaySound()

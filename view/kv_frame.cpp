@@ -24,6 +24,7 @@
 #include "play/kv_cheat.h"
 #include "play/kv_cmd.h"
 #include "play/kv_demo.h"
+#include "play/kv_items.h"
 #include "play/kv_msg.h"
 #include "play/kv_playr.h"
 #include "play/kv_pmove.h"
@@ -326,6 +327,44 @@ void RefreshWeaponDisplay(actor_t *player)
         DrawAmmoBar(0);
     }
 }
+
+// The bars a pick-up, a use or a revive changes, for the local player only.
+bool LocalBarsShown(const actor_t *player)
+{
+    return player == localplayer && player != nullptr && hudpics.cached;
+}
+
+void StartLocalPowerupBar(actor_t *player, int32_t item)
+{
+    if (LocalBarsShown(player))
+    {
+        StartPowerupBar(item);
+    }
+}
+
+void DrawLocalLifePoints(actor_t *player)
+{
+    if (LocalBarsShown(player))
+    {
+        DrawLifePoints(0);
+    }
+}
+
+void DrawLocalAmmoBar(actor_t *player)
+{
+    if (LocalBarsShown(player))
+    {
+        DrawAmmoBar(0);
+    }
+}
+
+void DrawLocalStatusBars(actor_t *player)
+{
+    if (LocalBarsShown(player))
+    {
+        DrawStatusBars(0);
+    }
+}
 } // namespace
 // The flash, the force feedback and the health bar of a hit on the local player.
 static void ShowLocalPlayerHurt(int32_t amount)
@@ -374,6 +413,10 @@ void InstallViewCalls()
     cheatcalls.setuplightlevels = SetupLightLevels;
     cheatcalls.revealwholemap = RevealWholeMap;
     cheatcalls.toggleposition = TogglePositionReadout;
+    itemviewcalls = {
+        HealPlayer,          AddScore,         GivePlayerKey,      GivePlayerLives,
+        AddLifePoints,       GiveBulletWeapon, GiveMissileWeapon,  StartLocalPowerupBar,
+        DrawLocalLifePoints, DrawLocalAmmoBar, DrawLocalStatusBars};
 }
 
 void RenderWalls()

@@ -46,6 +46,30 @@ bool TopBarReady()
 {
     return (hudflags & HUD_TOPBAR) && hudpics.cached;
 }
+
+void GiveKeyTo(playerstate_t *ps, int32_t key)
+{
+    if (key < 0 || key > 3)
+    {
+        return;
+    }
+    ps->keys |= 1 << key;
+    if (ps == localplayerstate)
+    {
+        DrawKeys(0);
+    }
+}
+
+void GiveLivesTo(playerstate_t *ps, int32_t n)
+{
+    int32_t lives = ps->lives + n;
+    ps->lives = lives >= 100 ? MAXLIVES : lives;
+    if (ps == localplayerstate)
+    {
+        FormatLives(ps->lives);
+        DrawLives(0);
+    }
+}
 } // namespace
 
 void FormatScore(int32_t score)
@@ -96,26 +120,40 @@ void AddScore(int32_t points)
 
 void GiveKey(int32_t key)
 {
-    if (key < 0 || key > 3 || localplayerstate == nullptr)
+    if (localplayerstate != nullptr)
     {
-        return;
+        GiveKeyTo(localplayerstate, key);
     }
-    localplayerstate->keys |= 1 << key;
-    DrawKeys(0);
 }
 
 void GiveLives(int32_t n)
 {
-    if (localplayerstate == nullptr)
+    if (localplayerstate != nullptr)
     {
-        return;
+        GiveLivesTo(localplayerstate, n);
     }
-    int32_t lives = localplayerstate->lives + n;
-    localplayerstate->lives = lives >= 100 ? MAXLIVES : lives;
-    FormatLives(localplayerstate->lives);
-    DrawLives(0);
 }
 
+void GivePlayerKey(actor_t *player, int32_t key)
+{
+    playerstate_t *ps = HudPlayerState(player);
+    if (ps != nullptr)
+    {
+        GiveKeyTo(ps, key);
+    }
+}
+
+void GivePlayerLives(actor_t *player, int32_t n)
+{
+    playerstate_t *ps = HudPlayerState(player);
+    if (ps != nullptr)
+    {
+        GiveLivesTo(ps, n);
+    }
+}
+
+// Every node takes the points and gives the life on the same record, so the lives of a remote
+// player stay alike everywhere; only the local player hears and sees it.
 void AddLifePoints(actor_t *player, int32_t points)
 {
     playerstate_t *ps = HudPlayerState(player);
@@ -127,9 +165,9 @@ void AddLifePoints(actor_t *player, int32_t points)
     ps->lifepoints += points;
     if (ps->lifepoints >= 100)
     {
+        GiveLivesTo(ps, 1);
         if (local)
         {
-            GiveLives(1);
             AddMessage("100 Life Item Points!  Extra Life!\n", MSG_BONUS);
             SD_PlayAtSpot(SND_EXTRALIFE, player->x, player->y);
         }

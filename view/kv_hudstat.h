@@ -21,6 +21,11 @@ void HealPlayer(int32_t amount, actor_t *player);
 void AddScore(int32_t points);
 void GiveKey(int32_t key);
 void GiveLives(int32_t n);
+// The same for the record of any player actor; its field is redrawn for the local player only.
+void GivePlayerKey(actor_t *player, int32_t key);
+void GivePlayerLives(actor_t *player, int32_t n);
+void GiveBulletWeapon(actor_t *player, int32_t weapon);
+void GiveMissileWeapon(actor_t *player, int32_t weapon);
 void StartPowerupBar(int32_t item);
 void UpdatePowerupBar(int32_t timeleft, int32_t firstbar);
 void DrawLives(int32_t drawpageonly);

@@ -18,3 +18,11 @@ void DrawWeaponOverlay()
 void DrawBattleHud(int32_t)
 {
 }
+
+void GiveBulletWeapon(actor_t *, int32_t)
+{
+}
+
+void GiveMissileWeapon(actor_t *, int32_t)
+{
+}

@@ -898,6 +898,8 @@ void ResetStatics()
     itemrespawnhead = itemrespawntail = nullptr;
     actorvars->countedweapons = 0;
     memset(staticat, 0, sizeof(staticat));
+    // The holes of the last level went with its zone; a restore refills the ring as it loads.
+    memset(bulletholes, 0, sizeof(bulletholes));
     if (!restoringgame)
     {
         ResetSwitches();

@@ -14,6 +14,8 @@ constexpr uint32_t SF_ANIMATED = 0x2;
 constexpr uint32_t SF_PICKUP = 0x4;
 constexpr uint32_t SF_VISIBLE = 0x8;
 constexpr uint32_t SF_LIGHTSOURCE = 0x20;
+// A taken pick-up leaves its used form standing (an empty stand, basin or statue).
+constexpr uint32_t SF_LEAVESUSED = 0x40;
 constexpr uint32_t SF_NOTINGRID = 0x80;
 constexpr uint32_t SF_BACKWARDS = 0x100;
 constexpr uint32_t SF_PINGPONG = 0x200;

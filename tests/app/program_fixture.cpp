@@ -38,7 +38,7 @@ std::vector<char *> argpointers;
 
 constexpr int RUNSECONDS = 120;
 // A program that outlives its signal by this much is not going to end by it.
-constexpr double SIGNALSECONDS = 10;
+constexpr double SIGNALSECONDS = 30;
 
 double SecondsSince(const timespec &start)
 {

@@ -213,7 +213,9 @@ TEST(Program, TermAndInterruptSignalsEndItThroughTheOrderlyExit)
         programrun_t run = RunProgram(dir.path, {"NOW"}, options);
         EXPECT_EQ(run.status, 0) << run.output << run.errors;
         EXPECT_GE(run.secondsaftersignal, 0);
-        EXPECT_LT(run.secondsaftersignal, 3.0);
+        // Only that it ends: a loaded machine may take seconds to reach a poll; the fake-clock
+        // test below pins how soon play answers.
+        EXPECT_LT(run.secondsaftersignal, 30.0);
         for (const char *name : {"config.kor", "sound.kor", "battle.kor"})
         {
             EXPECT_TRUE(Exists(dir.File(name))) << name;

@@ -8,15 +8,61 @@
 #include "kv_testreset.h"
 #include "kv_testsupport.h"
 #include "kv_viewscene.h"
+#include "play/kv_contact.h"
+#include "play/kv_items.h"
 #include "play/kv_playr.h"
 #include "world/kv_place.h"
+
+noticelog_t noticelog;
+battlelog_t battlelog;
 
 namespace
 {
 void PlaceNoPlayer(int32_t, int32_t, int32_t, int32_t)
 {
 }
+
+int32_t RecordSound(int32_t sound, int32_t, int32_t)
+{
+    noticelog.sounds.push_back(sound);
+    return 0;
+}
+
+int32_t RecordMessage(const char *text, int32_t)
+{
+    noticelog.messages.emplace_back(text);
+    return 0;
+}
+
+void RecordNoWay()
+{
+    noticelog.noways++;
+}
+
+int32_t RecordEvent(int32_t event, int32_t player)
+{
+    battlelog.events.push_back({event, player, -1});
+    return battlelog.eventresult;
+}
+
+int32_t RecordKill(int32_t kind, int32_t killer, int32_t victim)
+{
+    battlelog.kills.push_back({kind, killer, victim});
+    return 0;
+}
 } // namespace
+
+void RecordBattleReports()
+{
+    battlelog = {};
+    battlereports = {RecordEvent, RecordKill};
+}
+
+void RecordNotices()
+{
+    noticelog = {};
+    playernotices = {RecordSound, RecordMessage, RecordNoWay};
+}
 
 void SetTestTic(int32_t tic)
 {
@@ -36,9 +82,11 @@ void PlayTest::TearDown()
 {
     StopFakeClock();
     localplayer = nullptr;
+    playernotices = defaultplayernotices;
+    battlereports = defaultbattlereports;
 }
 
-void PlayTest::Room(const std::vector<std::string> &rows)
+void PlayTest::Room(const std::vector<std::string> &rows, const std::string &legend)
 {
     std::string grid;
     for (const std::string &row : rows)
@@ -47,7 +95,7 @@ void PlayTest::Room(const std::vector<std::string> &rows)
     }
     // Each test places its own players, where it needs them.
     placespawners.playerobject = PlaceNoPlayer;
-    BuildTestLevel(CompileTestMap(MapText(",  wall 109\nD  wall 90\n_  wall 0\n", grid)),
+    BuildTestLevel(CompileTestMap(MapText(",  wall 109\nD  wall 90\n_  wall 0\n" + legend, grid)),
                    ProgramTempDir().path);
     placespawners = defaultplacespawners;
 }

@@ -10,6 +10,7 @@
 #include "play/kv_pmove.h"
 #include "play_fixture.h"
 #include "world/kv_mapfile.h"
+#include "world/kv_place.h"
 #include "world/kv_setup.h"
 #include "world/kv_static.h"
 #include "world/kv_touch.h"
@@ -202,7 +203,9 @@ TEST_F(ContactTest, TheLinkedObjectLetsGoOutOfReach)
     }
 }
 
-TEST_F(ContactTest, ExitTilesEndTheLevelOfTheLocalPlayerOnly)
+// Every node runs every player's contacts in the same tic, so an exit reached by any player ends
+// the level on every node at once; in a battle game only the battle's rules end it.
+TEST_F(ContactTest, ExitTilesEndTheLevelForAnyPlayerOutsideBattle)
 {
     actor_t *other = Spawn(3, 4, 1, 1);
     localplayer = pl;
@@ -220,12 +223,16 @@ TEST_F(ContactTest, ExitTilesEndTheLevelOfTheLocalPlayerOnly)
         {SPRITE_SECRETEXIT, 0xE4FF, false, true, RUN_SECRET_LEVEL_DONE},
         {SPRITE_SECRETEXIT, 0, false, true, RUN_SECRET_EXIT},
         {0, 0xE501, false, true, RUN_PLAYING},
-        {SPRITE_EXIT, 0, false, false, RUN_PLAYING},
+        {SPRITE_EXIT, 0, false, false, RUN_LEVEL_COMPLETED},
+        {SPRITE_SECRETEXIT, 0, false, false, RUN_SECRET_EXIT},
         {SPRITE_EXIT, 0, true, true, RUN_PLAYING}, // a teleporter in battle games
+        {SPRITE_SECRETEXIT, 0, true, true, RUN_PLAYING},
+        {0, 0xE401, true, false, RUN_PLAYING},
     };
     for (const auto &c : cases)
     {
-        SCOPED_TRACE(testing::Message() << c.sprite << " " << c.info << " " << c.battle);
+        SCOPED_TRACE(testing::Message()
+                     << c.sprite << " " << c.info << " " << c.battle << " " << c.local);
         RunState = RUN_PLAYING;
         battleactive = c.battle ? 1 : 0;
         actor_t *actor = c.local ? pl : other;
@@ -236,5 +243,89 @@ TEST_F(ContactTest, ExitTilesEndTheLevelOfTheLocalPlayerOnly)
         MapWord(PLANE_SPRITES, actor->tilex, actor->tiley) = 0;
         MapWord(PLANE_INFO, actor->tilex, actor->tiley) = 0;
     }
+}
+
+TEST_F(ContactTest, ATeleporterSendsThePlayerToTheStartAndTelefragsWhoStandsThere)
+{
+    battleactive = 1;
+    gamestate.battlemode = BATTLE_NORMAL;
+    // The teleporter east of the start; the start faces north.
+    playerstartx = 4;
+    playerstarty = 3;
+    playerstartdir = 0;
+    actor_t *victim = Spawn(4, 3, 1, 1);
+    actor_t *watcher = Spawn(2, 3, 1, 2);
+    actor_t *mover = Spawn(5, 4, 1, 3);
+    // Running east, facing 64 left of the motion.
+    mover->angle = 64;
+    mover->momx = 0x2000;
+    playerstates[1].health = 40;
+    RecordBattleReports();
+    TeleportPlayer(mover);
+    EXPECT_EQ(mover->tilex, 4);
+    EXPECT_EQ(mover->tiley, 3);
+    EXPECT_EQ(mover->x, (4 << 16) + 0x8000);
+    EXPECT_EQ(mover->y, (3 << 16) + 0x8000);
+    EXPECT_EQ(actorat[4][3], mover);
+    EXPECT_NE(actorat[5][4], mover);
+    EXPECT_EQ(mover->angle, 512 + 64) << "north, keeping the offset from the motion";
+    EXPECT_EQ(playerstates[3].anglefrac, (512 + 64) << 16);
+    EXPECT_EQ(mover->momx, 0x2000) << "momentum is kept";
+    EXPECT_EQ(mover->momy, 0);
+
+    EXPECT_EQ(playerstates[1].health, 0);
+    EXPECT_EQ(victim->hitpoints, 0);
+    EXPECT_TRUE(victim->flags & FL_GIBDEATH);
+    EXPECT_TRUE(victim->flags & FL_DYING);
+    EXPECT_FALSE(watcher->flags & FL_DYING);
+    ASSERT_EQ(battlelog.kills.size(), 1u);
+    EXPECT_EQ(battlelog.kills[0].kind, KILL_CRUSH);
+    EXPECT_EQ(battlelog.kills[0].player, 3);
+    EXPECT_EQ(battlelog.kills[0].victim, 1);
+
+    // In a battle game the exit tile under a player is the teleporter.
+    MapWord(PLANE_SPRITES, 5, 4) = SPRITE_EXIT;
+    actor_t *next = Spawn(5, 4, 1, 4);
+    playerstates[4].topspeed = 0x10000;
+    CheckPlayerContacts(next);
+    EXPECT_EQ(next->tilex, 4);
+    EXPECT_EQ(next->tiley, 3);
+    ASSERT_EQ(battlelog.kills.size(), 2u) << "the dead are not telefragged twice";
+    EXPECT_EQ(battlelog.kills[1].player, 4);
+    EXPECT_EQ(battlelog.kills[1].victim, 3);
+    MapWord(PLANE_SPRITES, 5, 4) = 0;
+}
+
+TEST_F(ContactTest, AVexilBroughtHomeScoresAndGoesBackToItsBase)
+{
+    battleactive = 1;
+    gamestate.battlemode = BATTLE_CAPTURE_THE_VEXIL;
+    teams[0] = {1, 0, 4, 4, 0};
+    teams[1] = {1, 6, 2, 3, 0};
+    playerstates[0].team = 0;
+    pl->flags |= FL_TAGGED;
+    battlehudchanged = 0;
+    // A capture that ends the battle leaves everything as it is.
+    RecordBattleReports();
+    battlelog.eventresult = 1;
+    CheckPlayerContacts(pl);
+    EXPECT_TRUE(pl->flags & FL_TAGGED);
+    EXPECT_EQ(staticat[2][3], nullptr);
+
+    battlelog.eventresult = 0;
+    CheckPlayerContacts(pl);
+    ASSERT_EQ(battlelog.events.size(), 2u);
+    EXPECT_EQ(battlelog.events[1].kind, BE_CAPTURED);
+    EXPECT_EQ(battlelog.events[1].player, 0);
+    EXPECT_FALSE(pl->flags & FL_TAGGED);
+    EXPECT_EQ(battlehudchanged, 1);
+    static_t *vexil = staticat[2][3];
+    ASSERT_NE(vexil, nullptr);
+    EXPECT_EQ(vexil->itemnumber, STAT_VEXIL);
+    EXPECT_EQ(vexil->hitpoints, 1);
+    EXPECT_TRUE(vexil->flags & SF_VEXIL);
+    EXPECT_TRUE(Active(vexil));
+    DeleteStatic(vexil);
+    gamestate.battlemode = BATTLE_NONE;
 }
 } // namespace

@@ -573,15 +573,21 @@ TEST_F(HudTest, HundredLifePointsGiveAnExtraLife)
         EXPECT_EQ(localplayerstate->lives, c.lives);
         EXPECT_EQ(lifepointstext, std::to_string(c.left));
     }
-    // Another player's points change his record only.
+    // Another player's hundredth point gives the life on his own record, as it does on his own
+    // node, so that every node keeps the same count of his lives; the local record and texts
+    // stay as they were.
     actor_t other = {};
     playerobjects[1] = &other;
     playerstates[1].lifepoints = 98;
+    playerstates[1].lives = 2;
     localplayerstate->lives = 3;
+    const std::string shownlives = livestext;
     AddLifePoints(&other, 3);
     EXPECT_EQ(playerstates[1].lifepoints, 1);
+    EXPECT_EQ(playerstates[1].lives, 3);
     EXPECT_EQ(localplayerstate->lives, 3);
     EXPECT_STREQ(lifepointstext, "0");
+    EXPECT_EQ(livestext, shownlives);
     playerobjects[1] = nullptr;
     ResetLifePoints(localplayerstate);
     EXPECT_EQ(localplayerstate->lifepoints, 0);

@@ -311,6 +311,220 @@ std::vector<double> Clang(rng_t &r)
     return s;
 }
 
+// The sounds of things a player takes and uses: each says what happened without a look.
+
+// Three or four quick pings of small metal: a key.
+std::vector<double> Jingle(rng_t &r)
+{
+    const int32_t pings = 3 + r.Pick(2);
+    const int32_t gap = Samples(r.Between(0.05, 0.08));
+    const int32_t ring = Samples(0.18);
+    std::vector<double> s(gap * (pings - 1) + ring, 0.0);
+    for (int32_t p = 0; p < pings; p++)
+    {
+        const double base = r.Between(1900, 3300);
+        const double k = DecayFactor(r.Between(0.03, 0.06));
+        double env = 1.0 - 0.15 * p;
+        for (int32_t i = 0; i < ring; i++)
+        {
+            const double t = static_cast<double>(i) / MKSOUNDRATE;
+            s[p * gap + i] += env * (Sine(base * t) + 0.5 * Sine(base * 2.76 * t));
+            env *= k;
+        }
+    }
+    return s;
+}
+
+// Two bell notes, the second above the first: treasure and small finds.
+std::vector<double> Chime(rng_t &r)
+{
+    static constexpr int32_t steps[] = {4, 5, 7, 12};
+    const int32_t root = 74 + r.Pick(10);
+    const int32_t second = root + steps[r.Pick(4)];
+    const int32_t delay = Samples(r.Between(0.06, 0.1));
+    const int32_t n = delay + Samples(r.Between(0.3, 0.45));
+    std::vector<double> s(n, 0.0);
+    for (int32_t part = 0; part < 2; part++)
+    {
+        const double f = NoteFrequency(part ? second : root);
+        const double k = DecayFactor(r.Between(0.08, 0.15));
+        double env = 1.0;
+        for (int32_t i = part * delay; i < n; i++)
+        {
+            const double t = static_cast<double>(i - part * delay) / MKSOUNDRATE;
+            s[i] += env * (Sine(f * t) + 0.3 * Sine(3 * f * t));
+            env *= k;
+        }
+    }
+    return s;
+}
+
+// Two or three soft bites: food.
+std::vector<double> Munch(rng_t &r)
+{
+    const int32_t bites = 2 + r.Pick(2);
+    const int32_t spacing = Samples(r.Between(0.1, 0.14));
+    const int32_t bite = Samples(0.08);
+    std::vector<double> s(spacing * (bites - 1) + bite, 0.0);
+    for (int32_t b = 0; b < bites; b++)
+    {
+        const double crunch = r.Between(0.1, 0.25);
+        const double f = r.Between(90, 150);
+        double low = 0;
+        for (int32_t i = 0; i < bite; i++)
+        {
+            low += crunch * ((r.Unit() * 2 - 1) - low);
+            const double env = i < 40 ? i / 40.0 : 1.0 - static_cast<double>(i - 40) / bite;
+            s[b * spacing + i] += env * (low + 0.4 * Sine(f * i / MKSOUNDRATE));
+        }
+    }
+    return s;
+}
+
+// A rising shimmer: health and healing water.
+std::vector<double> Sparkle(rng_t &r)
+{
+    const int32_t n = Samples(r.Between(0.35, 0.55));
+    const double f0 = r.Between(350, 600);
+    const double f1 = f0 * r.Between(2.5, 3.5);
+    const double tremolo = r.Between(14, 22);
+    std::vector<double> s(n);
+    double phase = 0;
+    for (int32_t i = 0; i < n; i++)
+    {
+        phase += (f0 + (f1 - f0) * i / n) / MKSOUNDRATE;
+        const double shimmer = 0.6 + 0.4 * Sine(tremolo * i / MKSOUNDRATE);
+        const double env = i < 200 ? i / 200.0 : 1.0 - 0.8 * (i - 200) / n;
+        s[i] = env * shimmer * (Sine(phase) + 0.25 * Sine(2 * phase));
+    }
+    return s;
+}
+
+// A catch and a clack of metal: a weapon taken up.
+std::vector<double> Clack(rng_t &r)
+{
+    const int32_t n = Samples(r.Between(0.2, 0.3));
+    const int32_t second = Samples(r.Between(0.06, 0.1));
+    const double base = r.Between(700, 1300);
+    std::vector<double> s(n, 0.0);
+    for (int32_t hit = 0; hit < 2; hit++)
+    {
+        const int32_t start = hit * second;
+        const double k = DecayFactor(hit ? 0.05 : 0.02);
+        double env = hit ? 1.0 : 0.7;
+        for (int32_t i = start; i < n; i++)
+        {
+            const double t = static_cast<double>(i - start) / MKSOUNDRATE;
+            const double noise = i - start < 60 ? r.Unit() * 2 - 1 : 0;
+            s[i] += env * (0.6 * noise + Sine(base * t) + 0.5 * Sine(base * 2.3 * t));
+            env *= k;
+        }
+    }
+    return s;
+}
+
+// A climbing run of notes that holds its last: a power-up.
+std::vector<double> Rise(rng_t &r)
+{
+    static constexpr int32_t arpeggio[] = {0, 4, 7, 12, 16};
+    const int32_t root = 60 + r.Pick(10);
+    const int32_t notes = 4 + r.Pick(2);
+    const int32_t length = Samples(r.Between(0.045, 0.07));
+    const wave_t wave = r.Pick(2) ? WAVE_SQUARE : WAVE_TRIANGLE;
+    std::vector<double> s;
+    double phase = 0;
+    for (int32_t note = 0; note < notes; note++)
+    {
+        const bool last = note == notes - 1;
+        const double f = NoteFrequency(root + arpeggio[note]);
+        const int32_t count = last ? length * 5 : length;
+        for (int32_t i = 0; i < count; i++)
+        {
+            phase += f * (1 + 0.01 * Sine(6.0 * i / MKSOUNDRATE)) / MKSOUNDRATE;
+            const double env = last ? 1.0 - static_cast<double>(i) / count : 1.0;
+            s.push_back(env * Wave(wave, phase));
+        }
+    }
+    return s;
+}
+
+// A heavy pat and a rustle of cloth: armour and masks put on.
+std::vector<double> Don(rng_t &r)
+{
+    const int32_t n = Samples(r.Between(0.3, 0.45));
+    const double f = r.Between(60, 95);
+    const double kthump = DecayFactor(0.05);
+    const double krustle = DecayFactor(r.Between(0.08, 0.14));
+    std::vector<double> s(n);
+    double thump = 1, rustle = 0.8, low = 0, phase = 0;
+    for (int32_t i = 0; i < n; i++)
+    {
+        phase += f / MKSOUNDRATE;
+        low += 0.35 * ((r.Unit() * 2 - 1) - low);
+        s[i] = thump * Sine(phase) + rustle * low;
+        thump *= kthump;
+        rustle *= krustle;
+    }
+    return s;
+}
+
+// Three notes up and a held octave: an extra life.
+std::vector<double> Fanfare(rng_t &r)
+{
+    static constexpr int32_t notes[] = {0, 4, 7, 12};
+    const int32_t root = 67 + r.Pick(6);
+    const int32_t length = Samples(r.Between(0.08, 0.1));
+    std::vector<double> s;
+    double phase = 0;
+    for (int32_t note = 0; note < 4; note++)
+    {
+        const double f = NoteFrequency(root + notes[note]);
+        const int32_t count = note == 3 ? length * 4 : length;
+        for (int32_t i = 0; i < count; i++)
+        {
+            phase += f / MKSOUNDRATE;
+            const double env = note == 3 ? 1.0 - 0.9 * i / count : (i < 30 ? i / 30.0 : 1.0);
+            s.push_back(env * (Wave(WAVE_TRIANGLE, phase) + 0.3 * Wave(WAVE_SQUARE, phase * 2)));
+        }
+    }
+    return s;
+}
+
+// A low buzz that stops short: the refusal of a locked door or a dead switch.
+std::vector<double> Buzz(rng_t &r)
+{
+    const int32_t n = Samples(r.Between(0.18, 0.28));
+    const double f = r.Between(95, 140);
+    std::vector<double> s(n);
+    double phase = 0;
+    for (int32_t i = 0; i < n; i++)
+    {
+        phase += f * (1 + 0.03 * Sine(25.0 * i / MKSOUNDRATE)) / MKSOUNDRATE;
+        s[i] = (i > n - 200 ? (n - i) / 200.0 : 1.0) * Wave(WAVE_SQUARE, phase);
+    }
+    return s;
+}
+
+// A heavy slab on its runners, a motor's hum under the grinding: doors, push walls, lifts.
+std::vector<double> Slide(rng_t &r)
+{
+    const int32_t n = Samples(r.Between(0.5, 0.9));
+    const double hum = r.Between(45, 75);
+    const double grit = r.Between(0.03, 0.08);
+    const int32_t ramp = Samples(0.08);
+    std::vector<double> s(n);
+    double low = 0, phase = 0;
+    for (int32_t i = 0; i < n; i++)
+    {
+        low += grit * ((r.Unit() * 2 - 1) - low);
+        phase += hum / MKSOUNDRATE;
+        const double env = i < ramp ? static_cast<double>(i) / ramp
+                                    : (i > n - ramp ? static_cast<double>(n - i) / ramp : 1.0);
+        s[i] = env * (3 * low + 0.5 * Wave(WAVE_SAW, phase));
+    }
+    return s;
+}
+
 typedef std::vector<double> (*soundfamily_t)(rng_t &r);
 constexpr soundfamily_t families[] = {Click, Thump, Beeps, NoiseBurst, Sweep, Zap, Clang};
 
@@ -332,8 +546,38 @@ constexpr soundrole_t enemyroles[] = {
     {{176}, Clang},
 };
 
+// What the player takes, throws and opens sounds like what it is.
+constexpr soundrole_t pickuproles[] = {
+    {{SND_KEYPICKUP}, Jingle},
+    {{SND_TREASURE, SND_OTHERPICKUP}, Chime},
+    {{SND_EAT}, Munch},
+    {{SND_HEAL}, Sparkle},
+    {{SND_WEAPONPICKUP, SND_KNIFEPICKUP}, Clack},
+    {{SND_GODPICKUP, SND_DOGPICKUP, SND_MERCURYPICKUP, SND_ELASTOPICKUP, SND_SHROOMSPICKUP}, Rise},
+    {{SND_BULLETPROOFPICKUP, SND_ASBESTOSPICKUP, SND_GASMASKPICKUP}, Don},
+    {{SND_EXTRALIFE, SND_THREELIVES}, Fanfare},
+    {{SND_NOWAY}, Buzz},
+    {{SND_TRIGGERDOWN, SND_TRIGGERUP}, Click},
+    {{SND_DOOROPEN, SND_DOORCLOSE, SND_PUSHWALLSLIDE, SND_ELEVATORDEPART}, Slide},
+    {{SND_DOORSHUT}, Thump},
+};
+
 soundfamily_t FamilyOf(int32_t sound)
 {
+    for (const soundrole_t &role : pickuproles)
+    {
+        for (int16_t n : role.sounds)
+        {
+            if (n == 0)
+            {
+                break;
+            }
+            if (n == sound)
+            {
+                return role.family;
+            }
+        }
+    }
     for (const soundrole_t &role : enemyroles)
     {
         for (int16_t n : role.sounds)

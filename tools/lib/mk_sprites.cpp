@@ -8,6 +8,7 @@
 #include "mk_actorart.h"
 #include "mk_canvas.h"
 #include "mk_colour.h"
+#include "mk_floors.h"
 #include "mk_noise.h"
 #include "mk_pics.h"
 #include "mk_shape.h"
@@ -592,18 +593,24 @@ void PaintStandingLamp(MkSprite &s, bool post)
 
 void PaintKey(MkSprite &s, int32_t frame)
 {
-    // The key turns about its upright axis on a stone pedestal.
+    // The key turns above the little table it leaves when taken (kind 57). Its tag is in the
+    // uniform ramp: each key kind's colour map gives the tag a colour of its own.
     int32_t cx = BOX / 2;
-    SpriteFillRect(s, cx - 8, FLOOR - 10, 16, 10, RAMP_SLATE, 120, 60);
-    SpriteFillRect(s, cx - 10, FLOOR - 12, 20, 3, RAMP_SLATE, 160, 30);
-    int32_t w = std::max(1, std::abs(Cos256(frame, 16)) * 7 / 256);
-    int32_t top = FLOOR - 38;
-    SpriteFillEllipse(s, cx, top + 5, w, 5, RAMP_GOLD, 200, 60);
-    SpriteFillEllipse(s, cx, top + 5, std::max(1, w / 3), 2, RAMP_GOLD, 40, 0);
-    SpriteFillRect(s, cx - 1, top + 10, 3, 14, RAMP_GOLD, 180, 40);
-    int32_t bit = Cos256(frame, 16) * 5 / 256;
-    SpriteFillRect(s, std::min(cx, cx + bit), top + 18, std::abs(bit) + 1, 2, RAMP_GOLD, 170, 0);
-    SpriteFillRect(s, std::min(cx, cx + bit), top + 22, std::abs(bit) + 1, 2, RAMP_GOLD, 170, 0);
+    SpriteFillRect(s, cx - 20, FLOOR - 22, 40, 4, RAMP_BROWN, 160, 40);
+    SpriteFillRect(s, cx - 18, FLOOR - 18, 3, 19, RAMP_BROWN, 100, 20);
+    SpriteFillRect(s, cx + 15, FLOOR - 18, 3, 19, RAMP_BROWN, 100, 20);
+    int32_t turn = Cos256(frame, 16);
+    int32_t w = std::max(1, std::abs(turn) * 7 / 256);
+    int32_t top = FLOOR - 50;
+    SpriteFillEllipse(s, cx, top + 5, w, 5, RAMP_GOLD, 210, 60);
+    SpriteFillEllipse(s, cx, top + 5, std::max(1, w / 3), 2, RAMP_GOLD, 30, 0);
+    SpriteFillRect(s, cx - 1, top + 10, 3, 16, RAMP_GOLD, 180, 40);
+    int32_t bit = turn * 5 / 256;
+    SpriteFillRect(s, std::min(cx, cx + bit), top + 20, std::abs(bit) + 1, 2, RAMP_GOLD, 170, 0);
+    SpriteFillRect(s, std::min(cx, cx + bit), top + 24, std::abs(bit) + 1, 2, RAMP_GOLD, 170, 0);
+    int32_t tag = std::max(1, std::abs(turn) * 5 / 256);
+    SpriteLine(s, cx, top + 9, cx - bit, top + 13, 1, RAMP_GREY, 90);
+    SpriteFillRect(s, cx - bit - tag, top + 13, 2 * tag + 1, 7, MK_UNIFORMRAMP, 200, 60);
     SpriteOutline(s, 2);
 }
 
