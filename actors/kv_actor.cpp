@@ -3,6 +3,7 @@
 
 #include <cinttypes>
 
+#include "actors/kv_actorindex.h"
 #include "actors/kv_boss.h"
 #include "actors/kv_damage.h"
 #include "actors/kv_effect.h"
@@ -318,6 +319,7 @@ void AddToAreaList(actor_t *actor)
         areahead[area] = actor;
     }
     areatail[area] = actor;
+    IndexActor(actor);
 }
 
 void RemoveFromAreaList(actor_t *actor)
@@ -349,6 +351,7 @@ void RemoveFromAreaList(actor_t *actor)
         areatail[area] = actor->areaprev;
     }
     actor->areanext = actor->areaprev = nullptr;
+    UnindexActor(actor);
 }
 
 // Records are reused last-in first-out, so a pointer left at a removed actor would silently
@@ -423,6 +426,7 @@ void ResetActorLists()
     {
         areahead[area] = areatail[area] = nullptr;
     }
+    ResetActorIndex();
     spawnpointcount = 0;
     dravosfountain = nullptr;
     snakehead = snaketail = snakedeatheffect = nullptr;
@@ -616,10 +620,13 @@ void ActorTick(actor_t *actor)
 
 void TickActiveActors()
 {
+    SyncActorIndex();
+    actorindexlive = actorindexenabled;
     for (actor_t *actor = activehead; actor != nullptr; actor = ticknext)
     {
         ticknext = actor->activenext;
         ActorTick(actor);
     }
+    actorindexlive = false;
     ticknext = nullptr;
 }

@@ -164,6 +164,12 @@ struct actor_t
     actor_t *next, *prev;
     actor_t *activenext, *activeprev;
     actor_t *areanext, *areaprev;
+    // The tile buckets of kv_actorindex, kept beside the area lists.
+    actor_t *bucketnext, *bucketprev;
+    uint64_t areaorder; // grows with each join of an area list: the list's order
+    uint8_t bucketx, buckety;
+    uint8_t bucketstate; // 0 in no bucket, 1 in its tile's, 2 loose in its area's
+    uint8_t bucketarea;  // the area list it joined
 };
 
 // Occupant kinds: the `which` that begins every record entered into `actorat`.

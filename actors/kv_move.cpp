@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "actors/kv_actor.h"
+#include "actors/kv_actorindex.h"
 #include "actors/kv_damage.h"
 #include "actors/kv_finalboss.h"
 #include "actors/kv_sight.h"
@@ -14,6 +15,7 @@
 #include "core/kv_gamestate.h"
 #include "core/kv_rand.h"
 #include "core/kv_sqrt.h"
+#include "core/kv_util.h"
 #include "play/kv_battle.h"
 #include "play/kv_playr.h"
 #include "play/kv_pmove.h"
@@ -364,6 +366,114 @@ void ComputePushMomentum(const actor_t *a, const actor_t *b, int32_t *momx, int3
     *momy = -FixedMulRound(h, FineSin(angle));
 }
 
+namespace
+{
+// The widest reach of one actor into another: the walker's extra reach against blades and
+// firejets included.
+constexpr int32_t MAXCONTACTREACH = ACTORREACH + 0x3000;
+constexpr int32_t MAXNEARBY = 64;
+
+// One other actor of a list met by a move; false when its contact stops the move at once.
+bool MeetActor(actor_t *actor, actor_t *other, int32_t x, int32_t y, int32_t z, int32_t *answer)
+{
+    if (other == actor)
+    {
+        return true;
+    }
+    // Only the snake's head meets others, and never its own segments.
+    if ((other->obclass == b_darksnake && other != snakehead) ||
+        (actor->obclass == b_darksnake && other->obclass == b_darksnake))
+    {
+        return true;
+    }
+    if (other->obclass == firejet && actor->z < other->z)
+    {
+        return true;
+    }
+    int32_t contact = MOVE_CLEAR;
+    if (ContactActor(actor, other, x, y, z, &contact))
+    {
+        if (contact == MOVE_STOP)
+        {
+            *answer = MOVE_STOP;
+            return false;
+        }
+        *answer = MOVE_BLOCKED;
+    }
+    return true;
+}
+
+bool MeetListFrom(actor_t *actor, actor_t *first, int32_t x, int32_t y, int32_t z, int32_t *answer)
+{
+    for (actor_t *other = first; other != nullptr; other = other->areanext)
+    {
+        if (!MeetActor(actor, other, x, y, z, answer))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+#ifndef NDEBUG
+// Every member of the list within reach must have been gathered: a position written in the
+// actor step without ReindexActor would hide an actor from the moves near it.
+void CheckGathered(int32_t area, int32_t x, int32_t y, actor_t *const *nearby, int32_t count)
+{
+    for (const actor_t *other = areahead[area]; other != nullptr; other = other->areanext)
+    {
+        if (std::abs(other->x - x) >= MAXCONTACTREACH || std::abs(other->y - y) >= MAXCONTACTREACH)
+        {
+            continue;
+        }
+        int32_t i = 0;
+        while (i < count && nearby[i] != other)
+        {
+            i++;
+        }
+        if (i == count)
+        {
+            FatalError("CheckActorContacts: %s at %d,%d is missing from the actor index",
+                       ClassName(other->obclass), other->tilex, other->tiley);
+        }
+    }
+}
+#endif
+
+// The walk of one area list. Only actors within reach act on a move, so the index's gather,
+// in list order, meets what the whole walk would; once a contact changes the lists or a
+// position, the walk goes on along the list itself.
+bool MeetArea(actor_t *actor, int32_t area, int32_t x, int32_t y, int32_t z, int32_t *answer)
+{
+    if (!actorindexlive)
+    {
+        return MeetListFrom(actor, areahead[area], x, y, z, answer);
+    }
+    actor_t *nearby[MAXNEARBY];
+    const int32_t count = GatherNearbyActors(area, x, y, MAXCONTACTREACH, nearby, MAXNEARBY);
+    if (count < 0)
+    {
+        return MeetListFrom(actor, areahead[area], x, y, z, answer);
+    }
+#ifndef NDEBUG
+    CheckGathered(area, x, y, nearby, count);
+#endif
+    const uint32_t changes = actorindexchanges;
+    for (int32_t i = 0; i < count; i++)
+    {
+        if (!MeetActor(actor, nearby[i], x, y, z, answer))
+        {
+            return false;
+        }
+        if (actorindexchanges != changes)
+        {
+            return MeetListFrom(actor, nearby[i]->areanext, x, y, z, answer);
+        }
+    }
+    return true;
+}
+} // namespace
+
 int32_t CheckActorContacts(actor_t *actor, int32_t x, int32_t y, int32_t z)
 {
     int32_t answer = MOVE_CLEAR;
@@ -376,34 +486,7 @@ int32_t CheckActorContacts(actor_t *actor, int32_t x, int32_t y, int32_t z)
             return true;
         }
         areatried[area] = 1;
-        for (actor_t *other = areahead[area]; other != nullptr; other = other->areanext)
-        {
-            if (other == actor)
-            {
-                continue;
-            }
-            // Only the snake's head meets others, and never its own segments.
-            if ((other->obclass == b_darksnake && other != snakehead) ||
-                (actor->obclass == b_darksnake && other->obclass == b_darksnake))
-            {
-                continue;
-            }
-            if (other->obclass == firejet && actor->z < other->z)
-            {
-                continue;
-            }
-            int32_t contact = MOVE_CLEAR;
-            if (ContactActor(actor, other, x, y, z, &contact))
-            {
-                if (contact == MOVE_STOP)
-                {
-                    answer = MOVE_STOP;
-                    return false;
-                }
-                answer = MOVE_BLOCKED;
-            }
-        }
-        return true;
+        return MeetArea(actor, area, x, y, z, &answer);
     };
     if (!scanarea(actor->areanumber))
     {
@@ -858,6 +941,7 @@ void CommitActorMove(actor_t *actor)
     actor->y += actor->momy;
     actor->tilex = static_cast<uint8_t>(actor->x >> 16);
     actor->tiley = static_cast<uint8_t>(actor->y >> 16);
+    ReindexActor(actor);
     if (actor->obclass == player || (actor->flags & FL_ELASTOAIR) || InStagger(actor) ||
         actor->obclass == b_dravos || actor->obclass == h_mine)
     {
@@ -876,6 +960,7 @@ void CommitActorMove(actor_t *actor)
             RemoveFromAreaList(actor);
             actor->areanumber = head->areanumber;
             AddToAreaList(actor);
+            ReindexActor(actor);
         }
         return;
     }
@@ -901,6 +986,7 @@ void CommitActorMove(actor_t *actor)
         RemoveFromAreaList(actor);
         actor->areanumber = static_cast<uint8_t>(area);
         AddToAreaList(actor);
+        ReindexActor(actor);
     }
 }
 
@@ -990,6 +1076,7 @@ void MoveActor(actor_t *actor)
             actor->y += platform->momy;
             actor->tilex = static_cast<uint8_t>(actor->x >> 16);
             actor->tiley = static_cast<uint8_t>(actor->y >> 16);
+            ReindexActor(actor);
         }
     }
     if (!moving)
@@ -1217,6 +1304,7 @@ void StickToWall(actor_t *actor, int32_t tilex, int32_t tiley)
     }
     actor->tilex = static_cast<uint8_t>(actor->x >> 16);
     actor->tiley = static_cast<uint8_t>(actor->y >> 16);
+    ReindexActor(actor);
     const int32_t slide = GameRandomByte();
     actor->temp2 = slide * 512 + 0xC000;
     actor->temp1 = actor->z << 16;

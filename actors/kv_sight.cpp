@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "actors/kv_actor.h"
+#include "actors/kv_actorindex.h"
 #include "actors/kv_move.h"
 #include "actors/kv_spawn.h"
 #include "actors/kv_states.h"
@@ -624,6 +625,7 @@ void PathStep(actor_t *actor)
             AddMomentumAtAngle(actor, DirectionAngle(actor, dir));
             actor->x = actor->drawx = cx;
             actor->y = actor->drawy = cy;
+            ReindexActor(actor);
         }
     }
     if (!HasMomentum(actor))

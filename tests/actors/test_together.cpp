@@ -4,9 +4,11 @@
 #include "actors/kv_bullet.h"
 #include "actors/kv_damage.h"
 #include "actors/kv_states.h"
+#include "core/kv_config.h"
 #include "core/kv_gamestate.h"
 #include "core/kv_rand.h"
 #include "enemy_fixture.h"
+#include "kv_gamerun.h"
 #include "play/kv_cheat.h"
 #include "play/kv_cmd.h"
 #include "play/kv_playr.h"
@@ -343,6 +345,41 @@ TEST_F(TogetherTest, TheLastMustKillDeathEndsTheLevelSeventyTicsLater)
     ASSERT_GT(counted, 0);
     EXPECT_EQ(RunState, RUN_BOSS_DEFEATED);
     EXPECT_EQ(tic - 1 - counted, 71);
+}
+
+// The first sample level as a new game, the player standing still: its entry room's guards
+// (one more on the hardest difficulty) notice him at once, and their shots hurt him.
+TEST(FirstSampleLevel, TheGuardsOfTheEntryRoomFindThePlayerAtTheStart)
+{
+    const int32_t saved = defaultdifficulty;
+    struct
+    {
+        int32_t difficulty;
+        int32_t guards;
+    } const cases[] = {{0, 2}, {2, 2}, {3, 3}};
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.difficulty);
+        defaultdifficulty = c.difficulty;
+        gamerun_t run;
+        run.tics = 35;
+        ASSERT_EQ(RunSampleGame(run).size(), 35u);
+        const actor_t *pl = playerobjects[0];
+        int32_t awake = 0;
+        for (const actor_t *a = actorlisthead; a != nullptr; a = a->next)
+        {
+            if (a->obclass >= lowguard && a->obclass <= dfiremonk &&
+                a->areanumber == pl->areanumber)
+            {
+                awake += (a->flags & FL_ATTACKMODE) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(awake, c.guards) << "awake in the player's area after one second";
+        run.tics = 5 * 35;
+        RunSampleGame(run);
+        EXPECT_LT(PlayerStateOf(playerobjects[0])->health, 100) << "unhurt after five seconds";
+    }
+    defaultdifficulty = saved;
 }
 
 } // namespace
