@@ -124,6 +124,10 @@ constexpr uint32_t FL_KEEPMOMENTUM = 0x100; // also a strikeguard's roll
 constexpr uint32_t FL_NOTICED = 0x20;       // set with attack mode on first sight
 constexpr uint32_t FL_INSTEP = 0x400;
 constexpr uint32_t FL_BURSTFIRE = 0x2000;
+// On particles: FL_PARTICLE as FL_LOWERWEAPON marks a piece of a burst, FL_MAYSPLAT as FL_INSTEP
+// the first gib of a burst, which may splat on the player's screen.
+constexpr uint32_t FL_PARTICLE = 0x40000000;
+constexpr uint32_t FL_MAYSPLAT = 0x400;
 // The power-ups that end together: the vests and mask, and the timed modes.
 constexpr uint32_t FL_PROTECTIONS = FL_BPV | FL_AV | FL_GASMASK;
 constexpr uint32_t FL_TIMEDMODES = FL_SHROOMS | FL_ELASTO | FL_MERCURY | FL_GODMODE | FL_DOGMODE;

@@ -3,7 +3,6 @@
 #include "actors/kv_boss.h"
 #include "actors/kv_collector.h"
 #include "actors/kv_darkmonk.h"
-#include "actors/kv_effect.h"
 #include "actors/kv_enemy.h"
 #include "actors/kv_finalboss.h"
 #include "actors/kv_hazard.h"
@@ -13,8 +12,6 @@
 #include "actors/kv_spawn.h"
 
 uint8_t launchsounds = 1;
-
-actor_t *screensplat = nullptr;
 
 actor_t *dravosfountain = nullptr;
 
@@ -27,34 +24,6 @@ void T_FlyProjectile(actor_t *)
 }
 
 void T_FlamewallPiece(actor_t *)
-{
-}
-
-void T_Particle(actor_t *)
-{
-}
-
-void T_WallGibSlide(actor_t *)
-{
-}
-
-void T_BlastGenerator(actor_t *)
-{
-}
-
-void T_GibFountain(actor_t *)
-{
-}
-
-void T_DeathSound(actor_t *)
-{
-}
-
-void T_AmbientEmitter(actor_t *)
-{
-}
-
-void T_ScreenSplat(actor_t *)
 {
 }
 
@@ -250,10 +219,6 @@ void T_Explosion(actor_t *)
 {
 }
 
-void StopActorSounds()
-{
-}
-
 void SpawnCollectorAtRandom()
 {
 }
@@ -314,35 +279,9 @@ void SpawnRoboboss(int32_t, int32_t)
 {
 }
 
-actor_t *SpawnInertAtPoint(int32_t, int32_t, int32_t)
-{
-    return nullptr;
-}
-
 actor_t **loadedactors = nullptr;
 
 int32_t loadedactorcount = 0;
-
-void DestroyStaticsOnTile(int32_t, int32_t)
-{
-}
-
-void ScatterParticles(actor_t *, int32_t, int32_t)
-{
-}
-
-void SpawnDebrisBurst(int32_t, int32_t, int32_t, int32_t, int32_t)
-{
-}
-
-actor_t *SpawnExplosionAt(int32_t, int32_t, int32_t)
-{
-    return nullptr;
-}
-
-void SpawnDeathBurst(actor_t *)
-{
-}
 
 actor_t *LaunchProjectile(actor_t *, int32_t, int32_t, int32_t, const state_t *, int32_t)
 {
