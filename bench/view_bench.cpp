@@ -327,11 +327,11 @@ void BenchBurstTics()
     {
         const int32_t resting = actorcount;
         actorvars->particlegravity = gravity / 4;
+        // The debris first: no burst of any kind starts while 600 gibs fly.
+        ScatterParticles(source, PARTICLE_DEBRIS, 200);
+        debris = actorcount - resting;
         ScatterParticles(source, PARTICLE_GIBS, MAXFLYINGGIBS);
         gibs = actorvars->particlecount;
-        int32_t before = actorcount;
-        ScatterParticles(source, PARTICLE_DEBRIS, 200);
-        debris = actorcount - before;
         actorvars->particlegravity = -1;
         for (int32_t tic = 0; tic < 400 && actorcount > resting; tic++)
         {
