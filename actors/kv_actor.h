@@ -128,6 +128,10 @@ constexpr uint32_t FL_BURSTFIRE = 0x2000;
 // spreads no further or a grenade already falling (FL_ELASTO elsewhere).
 constexpr uint32_t FL_FLOORFLAME = 0x20;
 constexpr uint32_t FL_SPENT = 0x200;
+// On particles: FL_PARTICLE as FL_LOWERWEAPON marks a piece of a burst, FL_MAYSPLAT as FL_INSTEP
+// the first gib of a burst, which may splat on the player's screen.
+constexpr uint32_t FL_PARTICLE = 0x40000000;
+constexpr uint32_t FL_MAYSPLAT = 0x400;
 // The power-ups that end together: the vests and mask, and the timed modes.
 constexpr uint32_t FL_PROTECTIONS = FL_BPV | FL_AV | FL_GASMASK;
 constexpr uint32_t FL_TIMEDMODES = FL_SHROOMS | FL_ELASTO | FL_MERCURY | FL_GODMODE | FL_DOGMODE;

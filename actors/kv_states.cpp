@@ -409,17 +409,17 @@ constexpr state_t states[NUMSTATES] = {
     {0, 471, 7, TH_NONE, 0x00, 391, 390},       // metal sparks 2 3
     {0, 470, 7, TH_NONE, 0x00, 392, 391},       // metal sparks 2 2
     {0, 469, 5, TH_NONE, 0x00, 393, 392},       // metal sparks 2 1
-    {0, 2366, 2, TH_Particle, 0x00, 394, 396},  // particle 3
-    {0, 2365, 2, TH_Particle, 0x00, 395, 394},  // particle 2
-    {0, 2364, 2, TH_Particle, 0x00, 396, 395},  // particle 1
-    {0, 2374, 4, TH_NONE, 0x00, 397, -1},       // particle landing splat 8
-    {0, 2373, 4, TH_NONE, 0x00, 398, 397},      // particle landing splat 7
-    {0, 2372, 4, TH_NONE, 0x00, 399, 398},      // particle landing splat 6
-    {0, 2371, 4, TH_NONE, 0x00, 400, 399},      // particle landing splat 5
-    {0, 2370, 4, TH_NONE, 0x00, 401, 400},      // particle landing splat 4
-    {0, 2369, 4, TH_NONE, 0x00, 402, 401},      // particle landing splat 3
-    {0, 2368, 4, TH_NONE, 0x00, 403, 402},      // particle landing splat 2
-    {0, 2367, 4, TH_NONE, 0x00, 404, 403},      // particle landing splat 1
+    {0, 2562, 2, TH_Particle, 0x00, 394, 396},  // particle 3
+    {0, 2561, 2, TH_Particle, 0x00, 395, 394},  // particle 2
+    {0, 2560, 2, TH_Particle, 0x00, 396, 395},  // particle 1
+    {0, 2570, 4, TH_NONE, 0x00, 397, -1},       // particle landing splat 8
+    {0, 2569, 4, TH_NONE, 0x00, 398, 397},      // particle landing splat 7
+    {0, 2568, 4, TH_NONE, 0x00, 399, 398},      // particle landing splat 6
+    {0, 2567, 4, TH_NONE, 0x00, 400, 399},      // particle landing splat 5
+    {0, 2566, 4, TH_NONE, 0x00, 401, 400},      // particle landing splat 4
+    {0, 2565, 4, TH_NONE, 0x00, 402, 401},      // particle landing splat 3
+    {0, 2564, 4, TH_NONE, 0x00, 403, 402},      // particle landing splat 2
+    {0, 2563, 4, TH_NONE, 0x00, 404, 403},      // particle landing splat 1
     {0, 2488, 3, TH_Particle, 0x00, 405, 408},  // second piece 4
     {0, 2487, 3, TH_Particle, 0x00, 406, 405},  // second piece 3
     {0, 2486, 3, TH_Particle, 0x00, 407, 406},  // second piece 2

@@ -32,7 +32,8 @@ inline const state_t *NextState(const state_t *state)
 // Shape numbers are lumps counted from "SHAPSTRT"; the view takes only lumps strictly between
 // "SHAPSTRT" and "SHAPSTOP", so the sample data must hold SPRITESHAPECOUNT - 1 sprite lumps.
 constexpr int32_t FIRSTSPRITESHAPE = 1;
-constexpr int32_t SPRITESHAPECOUNT = 2560; // "SHAPSTOP" - "SHAPSTRT"
+// The particle pictures come last, in a run of their own: 10 looks of 12 pictures.
+constexpr int32_t SPRITESHAPECOUNT = 2680; // "SHAPSTOP" - "SHAPSTRT"
 constexpr int32_t LASTSPRITESHAPE = SPRITESHAPECOUNT - 1;
 // The screen splat's shapes count from this lump of the sprite range instead (the overlay).
 constexpr int32_t SCREENSPLATSHAPEBASE = 667;

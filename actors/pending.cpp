@@ -10,41 +10,11 @@
 #include "actors/kv_sight.h"
 #include "actors/kv_spawn.h"
 
-actor_t *screensplat = nullptr;
-
 actor_t *dravosfountain = nullptr;
 
 actor_t *snakehead = nullptr, *snaketail = nullptr;
 
 actor_t *snakedeatheffect = nullptr;
-
-void T_Particle(actor_t *)
-{
-}
-
-void T_WallGibSlide(actor_t *)
-{
-}
-
-void T_BlastGenerator(actor_t *)
-{
-}
-
-void T_GibFountain(actor_t *)
-{
-}
-
-void T_DeathSound(actor_t *)
-{
-}
-
-void T_AmbientEmitter(actor_t *)
-{
-}
-
-void T_ScreenSplat(actor_t *)
-{
-}
 
 void T_Hazard(actor_t *)
 {
@@ -234,10 +204,6 @@ void T_CollectorSeekDoor(actor_t *)
 {
 }
 
-void StopActorSounds()
-{
-}
-
 void SpawnCollectorAtRandom()
 {
 }
@@ -298,35 +264,9 @@ void SpawnRoboboss(int32_t, int32_t)
 {
 }
 
-actor_t *SpawnInertAtPoint(int32_t, int32_t, int32_t)
-{
-    return nullptr;
-}
-
 actor_t **loadedactors = nullptr;
 
 int32_t loadedactorcount = 0;
-
-void DestroyStaticsOnTile(int32_t, int32_t)
-{
-}
-
-void ScatterParticles(actor_t *, int32_t, int32_t)
-{
-}
-
-void SpawnDebrisBurst(int32_t, int32_t, int32_t, int32_t, int32_t)
-{
-}
-
-actor_t *SpawnExplosionAt(int32_t, int32_t, int32_t)
-{
-    return nullptr;
-}
-
-void SpawnDeathBurst(actor_t *)
-{
-}
 
 int32_t HazardDamage(actor_t *)
 {

@@ -19,17 +19,21 @@
 #include <vector>
 
 #include "actors/kv_actor.h"
+#include "actors/kv_effect.h"
 #include "actors/kv_sight.h"
 #include "actors/kv_spawn.h"
 #include "actors/kv_states.h"
 #include "core/kv_config.h"
+#include "core/kv_gamestate.h"
 #include "core/kv_in.h"
 #include "core/kv_vid.h"
 #include "core/kv_wad.h"
+#include "core/kv_zone.h"
 #include "kv_fakeclock.h"
 #include "kv_gamerun.h"
 #include "kv_testlevel.h"
 #include "kv_viewscene.h"
+#include "play/kv_battle.h"
 #include "play/kv_cheat.h"
 #include "play/kv_playr.h"
 #include "view/kv_cast.h"
@@ -287,6 +291,66 @@ void BenchEnemyTics()
     ClearViewScene();
 }
 
+// The world tic in the middle of a burst: 600 gibs and a 200-piece debris burst in flight over
+// an open level, thrown up from one point at a quarter of the gravity so they stay in the air.
+// Median microseconds of the first tics after each burst, and the most the level zone held.
+void BenchBurstTics()
+{
+    std::string grid;
+    for (int32_t y = 0; y < 62; y++)
+    {
+        for (int32_t x = 0; x < 62; x++)
+        {
+            bool edge = x == 0 || y == 0 || x == 61 || y == 61;
+            grid += edge ? '#' : (x == 31 && y == 31 ? 'P' : '.');
+        }
+        grid += '\n';
+    }
+    std::string error;
+    if (!LoadViewScene(MapText("", grid), &error))
+    {
+        fprintf(stderr, "%s\n", error.c_str());
+        return;
+    }
+    gamestate.violence = 3;
+    actor_t *source = SpawnInertAtPoint((31 << 16) + 0x8000, (20 << 16) + 0x8000, groundz - 20);
+    if (source == nullptr)
+    {
+        return;
+    }
+    source->state = &states[S_GIBFOUNTAIN]; // kept alive; its think never runs here
+    RemoveFromActiveList(source);
+    std::vector<double> us;
+    int32_t highwater = Z_UsedLevelBytes();
+    int32_t gibs = 0, debris = 0;
+    for (int32_t round = 0; round < 20; round++)
+    {
+        const int32_t resting = actorcount;
+        actorvars->particlegravity = gravity / 4;
+        // The debris first: no burst of any kind starts while 600 gibs fly.
+        ScatterParticles(source, PARTICLE_DEBRIS, 200);
+        debris = actorcount - resting;
+        ScatterParticles(source, PARTICLE_GIBS, MAXFLYINGGIBS);
+        gibs = actorvars->particlecount;
+        actorvars->particlegravity = -1;
+        for (int32_t tic = 0; tic < 400 && actorcount > resting; tic++)
+        {
+            auto a = std::chrono::steady_clock::now();
+            TickActiveActors();
+            auto b = std::chrono::steady_clock::now();
+            highwater = std::max(highwater, Z_UsedLevelBytes());
+            if (tic < 20)
+            {
+                us.push_back(Seconds(a, b) * 1e6);
+            }
+        }
+    }
+    printf("\nburst: %d gibs and %d pieces of debris in flight, 20 bursts\n", gibs, debris);
+    printf("%-30s %10.1f us (median of the first 20 tics of each)\n", "one world tic", Median(us));
+    printf("%-30s %10d of %d bytes\n", "level zone high-water", highwater, levelzonesize);
+    ClearViewScene();
+}
+
 int main()
 {
     StartViewSceneData();
@@ -380,6 +444,7 @@ int main()
     activestatichead = nullptr;
     activehead = nullptr;
     BenchEnemyTics();
+    BenchBurstTics();
     BenchGameRun();
     return 0;
 }

@@ -14,7 +14,7 @@
 zoneheader_t *mainzone = nullptr;
 zoneheader_t *levelzone = nullptr;
 int32_t zonesstarted = 0;
-int32_t levelzonesize = 250000;
+int32_t levelzonesize = LEVELZONEBASE + LEVELZONEPARTICLEBYTES;
 int32_t commandringbytes = 0;
 int32_t lowmemorymode = 0;
 

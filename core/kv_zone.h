@@ -33,6 +33,11 @@ constexpr int32_t PU_LEVELEND = 51;
 constexpr int32_t PU_PURGELEVEL = 100;
 constexpr int32_t PU_CACHE = 101;
 
+// The level zone's room for the particles of bursts, on top of the 250000 bytes of the level's
+// own objects; the effects code checks that its ceiling of particles fits.
+constexpr int32_t LEVELZONEBASE = 250000;
+constexpr int32_t LEVELZONEPARTICLEBYTES = 240000;
+
 extern zoneheader_t *mainzone;
 extern zoneheader_t *levelzone;
 extern int32_t zonesstarted;

@@ -844,6 +844,7 @@ void DeleteStatic(static_t *stat)
     {
         actorat[stat->tilex][stat->tiley] = nullptr;
     }
+    UnlinkActorsFromStatic(stat);
     bool weapon = (stat->flags & SF_COUNTED) != 0;
     if (weapon)
     {

@@ -25,7 +25,8 @@ struct wavinfo_t
     bool valid = false;
     int32_t bits = 0;
     int32_t frames = 0;
-    int32_t peak = 0; // distance of the loudest sample from silence, in 8-bit steps
+    int32_t peak = 0;      // distance of the loudest sample from silence, in 8-bit steps
+    int32_t crossings = 0; // changes of sign between samples away from silence
 };
 
 wavinfo_t ReadWav(const std::vector<uint8_t> &d)
@@ -41,10 +42,16 @@ wavinfo_t ReadWav(const std::vector<uint8_t> &d)
     info.bits = ReadLE16(&d[34]);
     const int32_t bytes = info.bits / 8;
     info.frames = static_cast<int32_t>((d.size() - 44) / bytes);
+    int32_t last = 0;
     for (int32_t i = 0; i < info.frames; i++)
     {
         const int32_t v = bytes == 2 ? ReadLES16(&d[44 + 2 * i]) / 256 : d[44 + i] - 128;
         info.peak = std::max(info.peak, v < 0 ? -v : v);
+        if (v != 0)
+        {
+            info.crossings += (v < 0) != (last < 0) ? 1 : 0;
+            last = v;
+        }
     }
     info.valid = bytes == 1 || bytes == 2;
     return info;
@@ -82,6 +89,32 @@ TEST(MkSound, TheDigitalBankHasADistinctSampleForEveryIndex)
     EXPECT_EQ(sizes, (std::set<int32_t>{8, 16}));
     std::string error;
     EXPECT_TRUE(CheckArchiveLayout(lumps, &error)) << error;
+}
+
+TEST(MkSound, EffectSoundsSoundLikeWhatTheyAre)
+{
+    // Explosions rumble long and low, launches rush, gore lands short and dull, the hum drones.
+    const std::vector<MkLump> lumps = MakeSoundLumps();
+    struct
+    {
+        int32_t sound;
+        double shortest, longest; // seconds
+        int32_t mostcrossings;    // a second
+    } const cases[] = {
+        {SND_MINEEXPLOSION, 0.6, 1.2, 900}, {SND_EXPLOSION, 0.6, 1.2, 900},
+        {SND_MISSILEIMPACT, 0.6, 1.2, 900}, {SND_BAZOOKAFIRE, 0.2, 0.5, 4000},
+        {SND_GIBLAND, 0.1, 0.35, 900},      {SND_SQUISH, 0.1, 0.35, 900},
+        {SND_AMBIENCE, 0.9, 1.1, 400},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.sound);
+        const wavinfo_t info = ReadWav(lumps[static_cast<size_t>(c.sound) + 1].data);
+        const double seconds = static_cast<double>(info.frames) / 11025;
+        EXPECT_GE(seconds, c.shortest);
+        EXPECT_LE(seconds, c.longest);
+        EXPECT_LE(info.crossings / seconds, c.mostcrossings);
+    }
 }
 
 TEST(MkSound, TheRemoteArchiveHasItsMarkerAndTenSounds)

@@ -555,3 +555,44 @@ TEST(ActorPoses, AnExplosionGrowsThenFades)
     int32_t firelast = CountRamp(ShapePicture(chain.back()->shapenum), RAMP_FIRE);
     EXPECT_LT(firelast, firemiddle / 2);
 }
+
+TEST(ActorPoses, ParticlesShowDebrisAndGibsAndNoStaticTakesTheirPictures)
+{
+    // Every look of the particle chains, the pieces, the wall smear and the screen splat; the
+    // debris is grey, the two looks of ordinary gibs red.
+    struct
+    {
+        int16_t chain;
+        int32_t looks;
+    } const chains[] = {{S_PARTICLE, 10}, {S_PARTICLESPLAT, 10},  {S_BONEPIECE, 1},
+                        {S_PIECE2, 1},    {S_DEATHBURSTPIECE, 1}, {S_WALLGIB, 1}};
+    for (const auto &c : chains)
+    {
+        for (const state_t *st : ChainFrom(&states[c.chain]))
+        {
+            for (int32_t look = 0; look < c.looks; look++)
+            {
+                int32_t shape = st->shapenum + look * 12;
+                SCOPED_TRACE(shape);
+                ASSERT_LT(shape, MKSPRITECOUNT);
+                EXPECT_FALSE(MkStaticOwnsShape(shape));
+                MkSprite s = ShapePicture(shape);
+                int32_t pixels = PictureBox(s).pixels;
+                EXPECT_GT(pixels, 3);
+                if (c.chain == S_PARTICLE && look == 0)
+                {
+                    EXPECT_GT(CountRamp(s, RAMP_GREY) * 2, pixels);
+                }
+                if (c.chain == S_PARTICLE && (look == 1 || look == 2))
+                {
+                    EXPECT_GT(CountRamp(s, RAMP_RED) * 2, pixels);
+                }
+            }
+        }
+    }
+    for (const state_t *st : ChainFrom(&states[S_SCREENSPLAT]))
+    {
+        MkSprite s = ShapePicture(SCREENSPLATSHAPEBASE + st->shapenum);
+        EXPECT_GT(CountRamp(s, RAMP_RED), 600) << "a splash over a good part of the view";
+    }
+}

@@ -481,7 +481,7 @@ TEST_F(StaticTest, ABadStaticBlockIsFatal)
     } const cases[] = {
         {0, -5, 4, "stands outside the map"},  {4, 130 << 16, 4, "stands outside the map"},
         {28, 90, 1, "has an unknown kind 90"}, {30, 0, 2, "has an illegal area 0"},
-        {30, 48, 2, "has an illegal area 48"}, {24, 2560, 2, "has a bad picture 2560"},
+        {30, 48, 2, "has an illegal area 48"}, {24, 2680, 2, "has a bad picture 2680"},
     };
     for (const auto &c : cases)
     {

@@ -525,18 +525,109 @@ std::vector<double> Slide(rng_t &r)
     return s;
 }
 
+// An explosion: a crack of bright noise over a falling rumble that dies away slowly.
+std::vector<double> Boom(rng_t &r)
+{
+    const int32_t n = Samples(r.Between(0.7, 1.1));
+    const double f0 = r.Between(45, 70);
+    const double k = DecayFactor(r.Between(0.18, 0.3));
+    std::vector<double> s(n);
+    double low = 0, bright = 0, phase = 0, env = 1;
+    for (int32_t i = 0; i < n; i++)
+    {
+        const double noise = r.Unit() * 2 - 1;
+        low += 0.04 * (noise - low);
+        bright += 0.5 * (noise - bright);
+        phase += f0 * (1 - 0.5 * i / n) / MKSOUNDRATE;
+        const double crack = i < Samples(0.06) ? 1.0 - static_cast<double>(i) / Samples(0.06) : 0;
+        const double attack = i < 40 ? i / 40.0 : 1.0;
+        s[i] = attack * env * (6 * low + 0.5 * Sine(phase)) + crack * bright;
+        env *= k;
+    }
+    return s;
+}
+
+// A launch: noise swelling through a rising band, then gone.
+std::vector<double> Whoosh(rng_t &r)
+{
+    const int32_t n = Samples(r.Between(0.25, 0.45));
+    double cutoff = r.Between(0.03, 0.08);
+    const double rise = r.Between(0.2, 0.45) / n;
+    std::vector<double> s(n);
+    double low = 0, lower = 0;
+    for (int32_t i = 0; i < n; i++)
+    {
+        low += cutoff * ((r.Unit() * 2 - 1) - low);
+        lower += cutoff * (low - lower);
+        cutoff = std::min(0.6, cutoff + rise);
+        const double t = static_cast<double>(i) / n;
+        s[i] = (t < 0.3 ? t / 0.3 : (1 - t) / 0.7) * (low - lower) * 3;
+    }
+    return s;
+}
+
+// A flight loop: an even, rough hiss with a low flutter, the same at both ends.
+std::vector<double> Roar(rng_t &r)
+{
+    const int32_t n = Samples(0.6);
+    const double flutter = r.Between(9, 16);
+    std::vector<double> s(n);
+    double low = 0;
+    for (int32_t i = 0; i < n; i++)
+    {
+        low += 0.15 * ((r.Unit() * 2 - 1) - low);
+        s[i] = low * (0.75 + 0.25 * Sine(flutter * i / MKSOUNDRATE));
+    }
+    return s;
+}
+
+// Something wet landing: a dull low thud with a short squelch of filtered noise.
+std::vector<double> Splat(rng_t &r)
+{
+    const int32_t n = Samples(r.Between(0.18, 0.3));
+    const double f0 = r.Between(70, 110);
+    const double k = DecayFactor(r.Between(0.04, 0.08));
+    const double wet = r.Between(0.2, 0.35);
+    std::vector<double> s(n);
+    double low = 0, phase = 0, env = 1, squelch = 1;
+    const double ks = DecayFactor(r.Between(0.02, 0.05));
+    for (int32_t i = 0; i < n; i++)
+    {
+        low += wet * ((r.Unit() * 2 - 1) - low);
+        phase += f0 * (1 - 0.6 * i / n) / MKSOUNDRATE;
+        s[i] = env * Sine(phase) + squelch * low * 1.5;
+        env *= k;
+        squelch *= ks;
+    }
+    return s;
+}
+
+// A machine's hum: two close low tones beating, with a faint buzz.
+std::vector<double> Hum(rng_t &r)
+{
+    const int32_t n = Samples(1.0);
+    const double f = r.Between(55, 75);
+    std::vector<double> s(n);
+    for (int32_t i = 0; i < n; i++)
+    {
+        const double t = static_cast<double>(i) / MKSOUNDRATE;
+        s[i] = Sine(f * t) + 0.8 * Sine(f * 1.01 * t) + 0.15 * Wave(WAVE_SAW, 2 * f * t);
+    }
+    return s;
+}
+
 typedef std::vector<double> (*soundfamily_t)(rng_t &r);
 constexpr soundfamily_t families[] = {Click, Thump, Beeps, NoiseBurst, Sweep, Zap, Clang};
 
 // The enemies' sounds by what they say, so a player hears an alert, a shot, a hurt and a fall
-// apart: sight calls beep, shots burst, pain thumps, deaths sweep; every other sound takes the
-// family of its number.
+// apart: sight calls beep, shots burst, pain thumps, deaths sweep; the effects sound like what
+// they are; every other sound takes the family of its number.
 struct soundrole_t
 {
     int16_t sounds[16]; // 0 ends
     soundfamily_t family;
 };
-constexpr soundrole_t enemyroles[] = {
+constexpr soundrole_t soundroles[] = {
     {{122, 123, 124, 125, 126, 127, 134, 135, 139, 140, 145, 146, 151, 152, 160, 165}, Beeps},
     {{169, 173}, Beeps},
     {{128, 136, 141, 142, 147, 153, 161, 162, 170, 174}, NoiseBurst},
@@ -544,6 +635,12 @@ constexpr soundrole_t enemyroles[] = {
     {{130, 131, 138, 144, 150, 156, 164, 168, 172, 175}, Sweep},
     {{154, 166}, Zap},
     {{176}, Clang},
+    // Explosions and impacts, launches, flight loops, gore landing, the ambient hum.
+    {{95, 96, 65, 66, 68, 105, 194}, Boom},
+    {{54, 55, 56, 57, 58, 60, 61, 63, 74}, Whoosh},
+    {{59, 64, 67, 245}, Roar},
+    {{244, 255, 256}, Splat},
+    {{253}, Hum},
 };
 
 // What the player takes, throws and opens sounds like what it is.
@@ -578,7 +675,7 @@ soundfamily_t FamilyOf(int32_t sound)
             }
         }
     }
-    for (const soundrole_t &role : enemyroles)
+    for (const soundrole_t &role : soundroles)
     {
         for (int16_t n : role.sounds)
         {

@@ -62,7 +62,7 @@ constexpr single_t singlesprites[] = {
     {1749, "ALLDEAD7"}, {1773, "CRVSHOO1"}, {1859, "CRVUSE28"}, {1860, "HSIT1"},
     {1913, "HGLUM8"},   {1914, "RHEAD101"}, {2139, "ZEKSAUC4"}, {2140, "FENS1"},
     {2189, "FENRH1"},   {2251, "TOHRH8"},   {2256, "VAPO1"},    {2271, "LITSOUL"},
-    {2364, "PART1"},    {2483, "GEYE3"},    {2502, "LIGNING1"}, {2529, "FSPARK4"},
+    {2560, "PART1"},    {2679, "GEYE3"},    {2502, "LIGNING1"}, {2529, "FSPARK4"},
 };
 
 constexpr numbered_t numberedguns[] = {
@@ -187,7 +187,7 @@ constexpr block_t blocks[] = {
     {2272, 2279, FIG_COLUMN, RAMP_TAN},    {2280, 2363, FIG_MARK, RAMP_GREY},
     {2364, 2483, FIG_GIB, RAMP_RED},       {2484, 2501, FIG_SHARD, RAMP_TAN},
     {2502, 2529, FIG_ORB, RAMP_LAMPBLUE},  {2530, 2549, FIG_SPARK, RAMP_PURPLE},
-    {2550, 2559, FIG_MARK, RAMP_GREY},
+    {2550, 2559, FIG_MARK, RAMP_GREY},     {2560, 2679, FIG_GIB, RAMP_RED},
 };
 
 void PaintRobot(MkSprite &s, int32_t ramp, int32_t frame)
@@ -1320,6 +1320,441 @@ bool IsTranslucentShape(int32_t shape)
 }
 
 // ---------------------------------------------------------------------------------------------
+// Effects: particles, gib pieces and smears, the splat on the screen, and the projectiles, each
+// drawn as what it is.
+
+// A point turned about (cx, cy) by step parts of a turn.
+void Turn(int32_t cx, int32_t cy, int32_t dx, int32_t dy, int32_t step, int32_t parts, int32_t *x,
+          int32_t *y)
+{
+    int32_t c = Cos256(step, parts), sn = Sin256(step, parts);
+    *x = cx + (dx * c - dy * sn) / 256;
+    *y = cy + (dx * sn + dy * c) / 256;
+}
+
+// One look of a particle at (cx, cy), turned by step twelfths of a turn; flat lies it down.
+void PaintPieceLook(MkSprite &s, int32_t look, int32_t cx, int32_t cy, int32_t step, bool flat)
+{
+    int32_t x0, y0, x1, y1;
+    auto ends = [&](int32_t half)
+    {
+        Turn(cx, cy, -half, 0, flat ? 0 : step, 12, &x0, &y0);
+        Turn(cx, cy, half, 0, flat ? 0 : step, 12, &x1, &y1);
+    };
+    switch (look)
+    {
+    case 0: // a chip of grey stone
+    {
+        int32_t xs[4], ys[4];
+        const int32_t dx[4] = {-5, 1, 5, -1}, dy[4] = {-2, -4, 2, 3};
+        for (int32_t i = 0; i < 4; i++)
+        {
+            Turn(cx, cy, dx[i], flat ? dy[i] / 2 : dy[i], flat ? 0 : step, 12, &xs[i], &ys[i]);
+        }
+        SpriteFillPolygon(s, xs, ys, 4, RAMP_GREY, 150, 90);
+        s.Put(cx - 1, cy - 1, MkShade(RAMP_GREY, 210));
+        break;
+    }
+    case 1: // a lump of flesh
+        SpriteFillEllipse(s, cx, cy, 4, flat ? 2 : 3, RAMP_RED, 140, 80);
+        s.Put(cx - 1, cy - 1, MkShade(RAMP_SKIN, 190));
+        break;
+    case 2: // bloody bits
+        Turn(cx, cy, 3, 0, step, 12, &x0, &y0);
+        SpriteFillEllipse(s, x0, y0, 2, 2, RAMP_RED, 150, 60);
+        Turn(cx, cy, -3, 1, step, 12, &x0, &y0);
+        SpriteFillEllipse(s, x0, y0, 3, 2, RAMP_RED, 110, 60);
+        Turn(cx, cy, 0, -3, step, 12, &x0, &y0);
+        SpriteFillEllipse(s, x0, y0, 1, 1, RAMP_SKIN, 170, 0);
+        break;
+    case 3: // a bone with meat on it
+        ends(6);
+        SpriteLine(s, x0, y0, x1, y1, 2, RAMP_TAN, 220);
+        SpriteFillEllipse(s, x0, y0, 2, 2, RAMP_TAN, 230, 30);
+        SpriteFillEllipse(s, x1, y1, 2, 2, RAMP_TAN, 230, 30);
+        SpriteFillEllipse(s, (x0 + x1) / 2, (y0 + y1) / 2, 3, 2, RAMP_RED, 130, 50);
+        break;
+    case 4: // a loop of gut
+        for (int32_t i = 0; i < 5; i++)
+        {
+            Turn(cx, cy, i * 3 - 6, Sin256(i * 3, 12) * 3 / 256, flat ? 0 : step, 12, &x0, &y0);
+            SpriteFillEllipse(s, x0, y0, 2, 2, i % 2 ? RAMP_SKIN : RAMP_RED, 150, 60);
+        }
+        break;
+    case 5: // a hand
+        SpriteFillEllipse(s, cx, cy, 4, 3, RAMP_SKIN, 150, 70);
+        for (int32_t f = 0; f < 4; f++)
+        {
+            Turn(cx, cy, f * 2 - 3, -5, flat ? 0 : step, 12, &x0, &y0);
+            Turn(cx, cy, f * 2 - 3, -3, flat ? 0 : step, 12, &x1, &y1);
+            SpriteLine(s, x0, y0, x1, y1, 1, RAMP_SKIN, 170);
+        }
+        SpriteFillEllipse(s, cx, cy + 2, 3, 1, RAMP_RED, 120, 0);
+        break;
+    case 6: // a heart
+        Turn(cx, cy, -2, -1, step, 12, &x0, &y0);
+        Turn(cx, cy, 2, -1, step, 12, &x1, &y1);
+        SpriteFillEllipse(s, x0, y0, 3, 3, RAMP_RED, 160, 70);
+        SpriteFillEllipse(s, x1, y1, 3, 3, RAMP_RED, 160, 70);
+        {
+            int32_t xs[3], ys[3];
+            Turn(cx, cy, -5, 0, step, 12, &xs[0], &ys[0]);
+            Turn(cx, cy, 5, 0, step, 12, &xs[1], &ys[1]);
+            Turn(cx, cy, 0, 5, step, 12, &xs[2], &ys[2]);
+            SpriteFillPolygon(s, xs, ys, 3, RAMP_RED, 140, 60);
+        }
+        break;
+    case 7: // ribs
+        for (int32_t r = 0; r < 3; r++)
+        {
+            Turn(cx, cy, -5, r * 3 - 3, flat ? 0 : step, 12, &x0, &y0);
+            Turn(cx, cy, 5, r * 3 - 2, flat ? 0 : step, 12, &x1, &y1);
+            SpriteLine(s, x0, y0, x1, y1, 1, RAMP_TAN, 210);
+        }
+        ends(4);
+        SpriteFillEllipse(s, cx, cy, 2, 3, RAMP_RED, 120, 30);
+        break;
+    case 8: // a kidney
+        SpriteFillEllipse(s, cx, cy, 4, flat ? 2 : 3, RAMP_BROWN, 110, 70);
+        SpriteFillEllipse(s, cx + 1, cy - 1, 2, 1, RAMP_RED, 130, 0);
+        break;
+    default: // an eye on its string
+        ends(4);
+        SpriteLine(s, x0, y0, cx, cy, 1, RAMP_RED, 130);
+        SpriteFillEllipse(s, x1, y1, 3, 3, RAMP_GREY, 235, 40);
+        SpriteFillEllipse(s, x1, y1, 1, 1, RAMP_BLUE, 120, 0);
+        break;
+    }
+}
+
+// Look k of the particle chain owns twelve pictures: three tumbling in flight, eight of the
+// landing (a splash of blood, or a puff of dust for debris, that spreads and then fades) and
+// one spare.
+void PaintParticle(MkSprite &s, int32_t index)
+{
+    int32_t look = index / 12, j = index % 12;
+    if (j < 3 || j == 11)
+    {
+        PaintPieceLook(s, look, BOX / 2, BOX / 2, j * 4, false);
+        return;
+    }
+    int32_t f = j - 3;
+    int32_t spread = f < 4 ? 3 + f * 2 : 11 - (f - 4);
+    int32_t fade = f < 4 ? 0 : (f - 3) * 20;
+    int32_t ground = FLOOR - 2;
+    if (look == 0)
+    {
+        for (int32_t chip = 0; chip < 3; chip++)
+        {
+            int32_t x = BOX / 2 + (chip - 1) * (2 + f);
+            s.Put(x, ground - (chip == 1 ? 1 : 0), MkShade(RAMP_GREY, 150 - fade / 2));
+        }
+        if (f < 6)
+        {
+            SpriteFillEllipse(s, BOX / 2, ground - 2 - f, spread, 2 + f / 2, RAMP_GREY, 120 - fade,
+                              40);
+        }
+        PaintPieceLook(s, 0, BOX / 2, ground - 1, 0, true);
+        return;
+    }
+    SpriteFillEllipse(s, BOX / 2, ground, spread, 1 + spread / 4, RAMP_RED, 90 - fade / 2, 20);
+    for (int32_t drop = 0; drop < 4 && f < 4; drop++)
+    {
+        int32_t x = BOX / 2 + (drop - 2) * (f + 3) + 1;
+        int32_t y = ground - 3 - static_cast<int32_t>(MkHash(drop, look, 0x5B1u) % 4) - f;
+        s.Put(x, y, MkShade(RAMP_RED, 140));
+    }
+    if (f < 7)
+    {
+        PaintPieceLook(s, look, BOX / 2, ground - 2, 0, true);
+    }
+}
+
+// A gib stuck on a wall: the lump with a smear of blood above it that lengthens as it slides.
+void PaintWallGib(MkSprite &s, int32_t frame)
+{
+    int32_t cx = BOX / 2, cy = BOX / 2 + 4;
+    int32_t trail = 6 + frame * 5;
+    SpriteFillRect(s, cx - 2, cy - trail, 4, trail, RAMP_RED, 90, 0);
+    SpriteFillRect(s, cx - 1, cy - trail, 1, trail, RAMP_RED, 120, 0);
+    SpriteFillEllipse(s, cx, cy, 4, 3, RAMP_RED, 140, 70);
+    s.Put(cx - 1, cy - 1, MkShade(RAMP_SKIN, 190));
+}
+
+// The gib on the player's screen: a wide splash whose drips run longer frame by frame.
+void PaintScreenSplat(MkSprite &s, int32_t frame)
+{
+    int32_t cx = BOX / 2, cy = BOX / 2 - 6;
+    for (int32_t lobe = 0; lobe < 9; lobe++)
+    {
+        int32_t r = 10 + static_cast<int32_t>(MkHash(lobe, 0, 0x5C1u) % 8);
+        int32_t x = cx + Cos256(lobe, 9) * r / 256, y = cy + Sin256(lobe, 9) * r * 3 / 4 / 256;
+        SpriteFillEllipse(s, x, y, 5 + lobe % 3, 4 + lobe % 2, RAMP_RED, 100, 40);
+    }
+    SpriteFillEllipse(s, cx, cy, 13, 10, RAMP_RED, 115, 60);
+    for (int32_t drip = 0; drip < 5; drip++)
+    {
+        int32_t x = cx - 10 + drip * 5;
+        int32_t length = 6 + static_cast<int32_t>(MkHash(drip, 1, 0x5C2u) % 8) + frame * 7;
+        SpriteFillRect(s, x, cy + 6, 2, length, RAMP_RED, 100, 0);
+        SpriteFillEllipse(s, x, cy + 6 + length, 2, 2, RAMP_RED, 110, 0);
+    }
+    SpriteFillEllipse(s, cx - 4, cy - 4, 3, 2, RAMP_RED, 170, 0);
+}
+
+// A rocket seen from view 0..7 (0 nose on, counter-clockwise), its flame flickering by frame.
+void PaintRocket(MkSprite &s, int32_t view, int32_t frame, int32_t ramp)
+{
+    int32_t cx = BOX / 2, cy = BOX / 2;
+    int32_t side = Sin256(view, 8), depth = Cos256(view, 8);
+    int32_t half = side * 10 / 256;
+    int32_t flame = 5 + (frame + view) % 3;
+    if (half > -2 && half < 2)
+    {
+        if (depth < 0)
+        {
+            SpriteFillEllipse(s, cx, cy, flame, flame, RAMP_FIRE, 230, 0);
+        }
+        SpriteFillEllipse(s, cx, cy, 4, 4, ramp, 160, 80);
+        SpriteFillEllipse(s, cx, cy, 2, 2, depth > 0 ? RAMP_RED : RAMP_FIRE, 200, 0);
+        return;
+    }
+    int32_t nose = cx + half, tail = cx - half, dir = half > 0 ? 1 : -1;
+    SpriteFillEllipse(s, tail - dir * flame, cy, flame, 2 + frame % 2, RAMP_FIRE, 220, 0);
+    SpriteFillEllipse(s, tail - dir * 2, cy, 2, 2, RAMP_FIRE, 250, 0);
+    SpriteLine(s, tail, cy, nose, cy, 4, ramp, 170);
+    SpriteLine(s, tail, cy - 1, nose, cy - 1, 1, ramp, 220);
+    SpriteFillEllipse(s, nose, cy, 2, 2, RAMP_RED, 170, 40);
+    SpriteLine(s, tail, cy - 4, tail + dir * 3, cy, 1, ramp, 120);
+    SpriteLine(s, tail, cy + 4, tail + dir * 3, cy, 1, ramp, 120);
+}
+
+void PaintFireball(MkSprite &s, int32_t frame, int32_t ramp, int32_t size)
+{
+    int32_t cx = BOX / 2, cy = BOX / 2;
+    for (int32_t tongue = 0; tongue < 6; tongue++)
+    {
+        int32_t a = tongue * 2 + frame;
+        int32_t r = size + static_cast<int32_t>(MkHash(tongue, frame, 0xF1Bu) % 4);
+        SpriteFillEllipse(s, cx + Cos256(a, 12) * r / 256, cy + Sin256(a, 12) * r / 256,
+                          size / 2 + 1, size / 2 + 1, ramp, 170, 40);
+    }
+    SpriteFillEllipse(s, cx, cy, size, size, ramp, 215, 50);
+    SpriteFillEllipse(s, cx - 1, cy - 1, size / 2, size / 2, RAMP_FIRE, 250, 0);
+}
+
+void PaintGrenade(MkSprite &s, int32_t frame)
+{
+    int32_t cx = BOX / 2, cy = BOX / 2;
+    SpriteFillEllipse(s, cx, cy, 5, 6, RAMP_OLIVE, 120, 90);
+    for (int32_t band = -3; band <= 3; band += 3)
+    {
+        SpriteLine(s, cx - 4, cy + band, cx + 4, cy + band, 1, RAMP_OLIVE, 80);
+    }
+    int32_t x, y;
+    Turn(cx, cy, 0, -8, frame * 2, 12, &x, &y);
+    SpriteLine(s, cx, cy - 5, x, y, 2, RAMP_GREY, 170);
+    s.Put(x, y, MkShade(RAMP_FIRE, 250));
+}
+
+// A star of four blades, turning by frame.
+void PaintStar(MkSprite &s, int32_t frame, int32_t size, int32_t ramp)
+{
+    int32_t cx = BOX / 2, cy = BOX / 2;
+    for (int32_t blade = 0; blade < 4; blade++)
+    {
+        int32_t xs[3], ys[3];
+        Turn(cx, cy, size, 0, blade * 3 + frame, 12, &xs[0], &ys[0]);
+        Turn(cx, cy, size / 4, -size / 4, blade * 3 + frame, 12, &xs[1], &ys[1]);
+        Turn(cx, cy, size / 4, size / 4, blade * 3 + frame, 12, &xs[2], &ys[2]);
+        SpriteFillPolygon(s, xs, ys, 3, ramp, 200, 60);
+    }
+    SpriteFillEllipse(s, cx, cy, size / 4 + 1, size / 4 + 1, RAMP_GREY, 90, 20);
+}
+
+void PaintMineBall(MkSprite &s, int32_t frame)
+{
+    int32_t cx = BOX / 2, cy = BOX / 2;
+    for (int32_t spike = 0; spike < 8; spike++)
+    {
+        int32_t x, y;
+        Turn(cx, cy, 10, 0, spike, 8, &x, &y);
+        SpriteLine(s, cx, cy, x, y, 1, RAMP_STEEL, 170);
+    }
+    SpriteFillEllipse(s, cx, cy, 7, 7, RAMP_STEEL, 90, 90);
+    SpriteFillEllipse(s, cx, cy - 2, 2, 2, frame % 2 ? RAMP_GREY : RAMP_LAMPRED,
+                      frame % 2 ? 40 : 255, 0);
+}
+
+// A ball of light with arcs or rays about it.
+void PaintEnergyOrb(MkSprite &s, int32_t frame, int32_t ramp, int32_t size, bool arcs)
+{
+    int32_t cx = BOX / 2, cy = BOX / 2;
+    SpriteFillEllipse(s, cx, cy, size + 2, size + 2, ramp, 110, 20);
+    SpriteFillEllipse(s, cx, cy, size, size, ramp, 200, 40);
+    SpriteFillEllipse(s, cx - 1, cy - 1, size / 2, size / 2, ramp, 255, 0);
+    for (int32_t ray = 0; ray < 5; ray++)
+    {
+        int32_t a = ray * 5 + frame * 3;
+        int32_t x0 = cx + Cos256(a, 24) * size / 256, y0 = cy + Sin256(a, 24) * size / 256;
+        int32_t x1 = cx + Cos256(a, 24) * (size + 8) / 256;
+        int32_t y1 = cy + Sin256(a, 24) * (size + 8) / 256;
+        if (arcs)
+        {
+            int32_t mx = (x0 + x1) / 2 + static_cast<int32_t>(MkHash(ray, frame, 0xA2Cu) % 5) - 2;
+            int32_t my = (y0 + y1) / 2 + static_cast<int32_t>(MkHash(frame, ray, 0xA2Du) % 5) - 2;
+            SpriteLine(s, x0, y0, mx, my, 1, ramp, 245);
+            SpriteLine(s, mx, my, x1, y1, 1, ramp, 245);
+        }
+        else
+        {
+            SpriteLine(s, x0, y0, x1, y1, 1, ramp, 235);
+        }
+    }
+}
+
+void PaintSpit(MkSprite &s, int32_t frame, bool splash)
+{
+    int32_t cx = BOX / 2, cy = BOX / 2;
+    if (!splash)
+    {
+        SpriteFillEllipse(s, cx, cy, 5, 4 + frame % 2, RAMP_GREEN, 170, 80);
+        SpriteFillEllipse(s, cx + 4, cy + 1, 3, 2, RAMP_GREEN, 140, 40);
+        s.Put(cx - 2, cy - 2, MkShade(RAMP_GREEN, 250));
+        return;
+    }
+    for (int32_t drop = 0; drop < 7; drop++)
+    {
+        int32_t a = drop * 3 + 1, r = 4 + frame * 4;
+        SpriteFillEllipse(s, cx + Cos256(a, 21) * r / 256, cy + Sin256(a, 21) * r / 256, 2, 2,
+                          RAMP_GREEN, 190 - frame * 25, 30);
+    }
+    SpriteFillEllipse(s, cx, cy, 6 - frame, 3, RAMP_GREEN, 150 - frame * 20, 40);
+}
+
+struct effectrange_t
+{
+    int32_t first, last;
+    int32_t kind; // what is drawn, below
+};
+enum effectkind_t
+{
+    FX_PARTICLE,
+    FX_BONE,
+    FX_CHUNK,
+    FX_SKULL,
+    FX_WALLGIB,
+    FX_SCREENSPLAT,
+    FX_PLAYERROCKET,
+    FX_ROCKET,
+    FX_FIREBALL,
+    FX_DARKFIREBALL,
+    FX_GRENADE,
+    FX_SHURIKEN,
+    FX_BIGSTAR,
+    FX_STARHIT,
+    FX_MINE,
+    FX_GODBALL,
+    FX_LIGHTNING,
+    FX_STAFFBOLT,
+    FX_SPIT,
+    FX_SPLASH,
+};
+constexpr effectrange_t effectranges[] = {
+    {2560, 2679, FX_PARTICLE},   {2484, 2484, FX_BONE},      {2485, 2488, FX_CHUNK},
+    {2489, 2489, FX_SKULL},      {2490, 2493, FX_WALLGIB},   {667, 669, FX_SCREENSPLAT},
+    {502, 517, FX_PLAYERROCKET}, {1893, 1896, FX_ROCKET},    {2514, 2515, FX_ROCKET},
+    {1766, 1772, FX_FIREBALL},   {2516, 2521, FX_FIREBALL},  {2132, 2135, FX_DARKFIREBALL},
+    {351, 357, FX_GRENADE},      {482, 493, FX_GRENADE},     {475, 481, FX_SHURIKEN},
+    {2494, 2497, FX_BIGSTAR},    {2498, 2500, FX_STARHIT},   {1889, 1892, FX_MINE},
+    {2252, 2255, FX_GODBALL},    {2502, 2513, FX_LIGHTNING}, {2538, 2542, FX_STAFFBOLT},
+    {2522, 2525, FX_SPIT},       {2526, 2529, FX_SPLASH},
+};
+
+// False for a shape that is none of the effects above.
+bool PaintEffectShape(MkSprite &s, int32_t shape)
+{
+    for (const effectrange_t &r : effectranges)
+    {
+        if (shape < r.first || shape > r.last)
+        {
+            continue;
+        }
+        int32_t i = shape - r.first;
+        switch (r.kind)
+        {
+        case FX_PARTICLE:
+            PaintParticle(s, i);
+            break;
+        case FX_BONE:
+            PaintPieceLook(s, 3, BOX / 2, BOX / 2, 0, false);
+            break;
+        case FX_CHUNK:
+            PaintPieceLook(s, 1, BOX / 2, BOX / 2, i * 3, false);
+            PaintPieceLook(s, 2, BOX / 2 + 2, BOX / 2 + 1, i * 3, false);
+            break;
+        case FX_SKULL:
+            SpriteFillEllipse(s, BOX / 2, BOX / 2, 6, 6, RAMP_TAN, 220, 60);
+            SpriteFillRect(s, BOX / 2 - 3, BOX / 2 + 4, 6, 3, RAMP_TAN, 200, 30);
+            SpriteFillEllipse(s, BOX / 2 - 2, BOX / 2, 1, 1, RAMP_GREY, 10, 0);
+            SpriteFillEllipse(s, BOX / 2 + 2, BOX / 2, 1, 1, RAMP_GREY, 10, 0);
+            break;
+        case FX_WALLGIB:
+            PaintWallGib(s, i);
+            break;
+        case FX_SCREENSPLAT:
+            PaintScreenSplat(s, i);
+            break;
+        case FX_PLAYERROCKET:
+            PaintRocket(s, i % 8, i / 8, RAMP_STEEL);
+            break;
+        case FX_ROCKET:
+            PaintRocket(s, 2, i, RAMP_GREY);
+            break;
+        case FX_FIREBALL:
+            PaintFireball(s, i, RAMP_ORANGE, 6);
+            break;
+        case FX_DARKFIREBALL:
+            PaintFireball(s, i, RAMP_PURPLE, 6);
+            break;
+        case FX_GRENADE:
+            PaintGrenade(s, i);
+            break;
+        case FX_SHURIKEN:
+            PaintStar(s, i, 7, RAMP_STEEL);
+            break;
+        case FX_BIGSTAR:
+            PaintStar(s, i, 13, RAMP_STEEL);
+            break;
+        case FX_STARHIT:
+            PaintSparks(s, RAMP_STEEL, i * 2, 0x57A0u);
+            break;
+        case FX_MINE:
+            PaintMineBall(s, i);
+            break;
+        case FX_GODBALL:
+            PaintEnergyOrb(s, i, RAMP_GOLD, 7, false);
+            break;
+        case FX_LIGHTNING:
+            PaintEnergyOrb(s, i, RAMP_TEAL, 5, true);
+            break;
+        case FX_STAFFBOLT:
+            PaintEnergyOrb(s, i, RAMP_PURPLE, 4, true);
+            break;
+        case FX_SPIT:
+            PaintSpit(s, i, false);
+            break;
+        default:
+            PaintSpit(s, i, true);
+            break;
+        }
+        SpriteOutline(s, 1);
+        return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
 // Weapon frames over the view: a 128 box whose bottom centre is the view's bottom centre.
 
 constexpr int32_t GUNBOX = 128;
@@ -1560,7 +1995,7 @@ std::vector<MkLump> MakeSpriteLumps()
         MkSprite s = MkNewSprite(BOX, BOX);
         const mkshapepose_t &pose = MkShapePoses()[static_cast<size_t>(shape)];
         if ((picture.kind < 0 || !PaintStaticFrame(s, picture.kind, picture.frame)) &&
-            !MkPaintActorShape(s, pose))
+            !PaintEffectShape(s, shape) && !MkPaintActorShape(s, pose))
         {
             s = PaintPlaceholder(shape, pose);
         }
