@@ -250,6 +250,12 @@ void T_Explosion(actor_t *)
 {
 }
 
+// Nothing is struck until the impacts are built.
+bool TryMoveProjectile(actor_t *, int32_t, int32_t, int32_t)
+{
+    return true;
+}
+
 void StopActorSounds()
 {
 }

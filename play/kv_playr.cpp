@@ -14,12 +14,14 @@
 #include "world/kv_area.h"
 #include "world/kv_mwall.h"
 #include "world/kv_setup.h"
+#include "world/kv_static.h"
 
 playerstate_t playerstates[MAXPLAYERS];
 playerstate_t *localplayerstate = &playerstates[0];
 actor_t *localplayer = nullptr;
 actor_t *playerobjects[MAXPLAYERS];
 static_t *corpses[NUMCORPSES];
+static_t *bulletholes[NUMBULLETHOLES];
 int32_t corpseindex = 0;
 uint8_t respawnready = 0;
 
@@ -97,6 +99,7 @@ void ResetPlayerState(playerstate_t *ps)
     ps->heightoffset = 0;
     ps->height = static_cast<int16_t>(InEluderMode() ? ELUDERHEIGHT : CharacterOf(ps).height);
     ps->pitfall = 0;
+    ps->guidedtarget = nullptr;
     for (uint8_t &b : ps->buttonstate)
     {
         b = 0;
@@ -255,5 +258,41 @@ void ComputePlayerSpeeds()
          actor = actor->next)
     {
         actor->speed = ApproxDistance(actor->momx, actor->momy);
+    }
+}
+
+void AddBulletHole(int32_t x, int32_t y, int32_t z)
+{
+    const int32_t tilex = x >> 16;
+    const int32_t tiley = y >> 16;
+    if (!IsInsideMap(tilex, tiley) || actorvars == nullptr)
+    {
+        return;
+    }
+    const uint16_t word = tilegrid[tilex][tiley];
+    if ((word & TILE_DOOR) && !(word & TILE_MASKED))
+    {
+        return;
+    }
+    const int32_t slot = actorvars->playerword & (NUMBULLETHOLES - 1);
+    if (bulletholes[slot] != nullptr)
+    {
+        DeleteStatic(bulletholes[slot]);
+        bulletholes[slot] = nullptr;
+    }
+    static_t *hole = SpawnStaticAtPoint(x, y, z, STAT_BULLETHOLE);
+    bulletholes[slot] = hole;
+    if (hole != nullptr)
+    {
+        hole->linked = slot;
+    }
+    actorvars->playerword = (slot + 1) & (NUMBULLETHOLES - 1);
+}
+
+void SetBulletHoleSlot(int32_t slot, static_t *stat)
+{
+    if (slot >= 0 && slot < NUMBULLETHOLES)
+    {
+        bulletholes[slot] = stat;
     }
 }

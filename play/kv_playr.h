@@ -84,6 +84,10 @@ void SpawnPlayerObject(int32_t tilex, int32_t tiley, int32_t direction, int32_t 
 actor_t *RevivePlayer(int32_t tilex, int32_t tiley, int32_t direction, actor_t *actor);
 // Puts a loaded bullet-hole static back into its ring slot.
 void SetBulletHoleSlot(int32_t slot, static_t *stat);
+// A bullet hole at a 16.16 point on a wall; the oldest of the ring goes.
+void AddBulletHole(int32_t x, int32_t y, int32_t z);
+// The ring of bullet-hole statics; the next slot is the actor block's player word.
+extern static_t *bulletholes[NUMBULLETHOLES];
 
 // playerstates[consoleplayer], set once at start-up.
 extern playerstate_t *localplayerstate;

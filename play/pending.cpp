@@ -14,6 +14,8 @@
 
 uint8_t battleactive = 0;
 
+uint8_t battlehudchanged = 0;
+
 messageslot_t messageslots[MAXMESSAGES];
 
 int32_t AddMessage(const char *, int32_t)
@@ -30,44 +32,6 @@ void DeleteTypedMessageChar(int32_t)
 }
 
 void FinishTypedMessage(int32_t, int32_t)
-{
-}
-
-void ClearPlayerTargets(actor_t *)
-{
-}
-
-actor_t *lastplayermissile = nullptr;
-
-void SpawnGunSmoke(int32_t, int32_t, int32_t, int32_t, int32_t)
-{
-}
-
-void SpawnBlood(const actor_t *, int32_t)
-{
-}
-
-void SpawnMetalSparks(const void *, int32_t)
-{
-}
-
-void T_Attack(actor_t *)
-{
-}
-
-void T_BatBlast(actor_t *)
-{
-}
-
-void T_KnifeAttack(actor_t *)
-{
-}
-
-void T_DogScratch(actor_t *)
-{
-}
-
-void T_DogLick(actor_t *)
 {
 }
 
@@ -106,12 +70,6 @@ void ResetMessageClock()
 }
 
 void DeleteMessagesOfType(int32_t)
-{
-}
-
-actor_t *missilecam = nullptr;
-
-void UpdateRoundWeapons()
 {
 }
 
@@ -213,6 +171,8 @@ uint8_t cheatsenabled = 0;
 
 uint8_t woundless = 0;
 
+uint8_t missilecamswitch = 0;
+
 void ScanCheatEntries()
 {
 }
@@ -236,33 +196,12 @@ actor_t *RevivePlayer(int32_t, int32_t, int32_t, actor_t *)
     return nullptr;
 }
 
-void SetBulletHoleSlot(int32_t, static_t *)
-{
-}
-
 int32_t ItemRespawnTime(int32_t)
 {
     return 0;
 }
 
-int32_t WeaponScreenHeight(int32_t)
-{
-    return 0;
-}
-
 void RestoreNormalWeapons(actor_t *)
-{
-}
-
-void StartPlayerAttack(actor_t *)
-{
-}
-
-void CheckWeaponChange(actor_t *)
-{
-}
-
-void UpdateWeaponHeight(actor_t *)
 {
 }
 
@@ -305,6 +244,6 @@ void PickUpItem(actor_t *, static_t *)
 {
 }
 
-void PlayNoWaySound()
+void DropWeapon(actor_t *)
 {
 }

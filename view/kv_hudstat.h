@@ -21,6 +21,10 @@ void HealPlayer(int32_t amount, actor_t *player);
 void AddScore(int32_t points);
 void GiveKey(int32_t key);
 void GiveLives(int32_t n);
+// The weapon hand-outs of item pick-ups: the held lists, the switch to a better weapon, the copy
+// left behind under weapon persistence and the missile weapon dropped for a new one.
+void GiveBulletWeapon(actor_t *player, int32_t weapon);
+void GiveMissileWeapon(actor_t *player, int32_t weapon);
 void StartPowerupBar(int32_t item);
 void UpdatePowerupBar(int32_t timeleft, int32_t firstbar);
 void DrawLives(int32_t drawpageonly);

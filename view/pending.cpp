@@ -10,10 +10,6 @@
 #include "view/kv_vis.h"
 #include "world/kv_setup.h"
 
-void DrawWeaponOverlay()
-{
-}
-
 // Needs the battle rules' ranking and points.
 void DrawBattleHud(int32_t)
 {
