@@ -407,10 +407,9 @@ void RemoveObj(actor_t *actor)
         actorat[actor->tilex][actor->tiley] = nullptr;
     }
     actor->flags |= FL_NOTINMAP;
-    if (actor->flags & FL_GUIDEDTARGET)
-    {
-        ClearPlayerTargets(actor);
-    }
+    // Not only under its flag: the flag's bit has other meanings, and another player's guide
+    // may have cleared it.
+    ClearPlayerTargets(actor);
     AddToFreeActors(actor);
     actorcount--;
 }
@@ -419,6 +418,13 @@ void ResetActorLists()
 {
     memset(corpses, 0, sizeof(corpses));
     corpseindex = 0;
+    // The statics and actors these name go with the level.
+    memset(bulletholes, 0, sizeof(bulletholes));
+    for (playerstate_t &ps : playerstates)
+    {
+        ps.guidedtarget = nullptr;
+    }
+    missilecam = nullptr;
     actorlisthead = actorlisttail = nullptr;
     freeactorhead = freeactortail = nullptr;
     activehead = activetail = nullptr;

@@ -45,7 +45,6 @@ constexpr int32_t DOORWAYLINE = 0x2000;
 constexpr int32_t ITEM_GASMASK = 76;
 constexpr int32_t ITEM_BPV = 77;
 constexpr int32_t ITEM_AV = 78;
-constexpr int32_t WEAPON_NONE = -1;
 constexpr int32_t FIRSTMISSILEWEAPON = 3;
 // Missile weapons a blitzguard goes for.
 constexpr int32_t STEALABLEWEAPONS = 8;

@@ -17,3 +17,5 @@ void ProjectileHitActor(actor_t *owner, actor_t *projectile, actor_t *victim, in
 void FirebombRing(actor_t *source, int32_t damage, int32_t generations);
 
 void T_Explosion(actor_t *actor);
+// A projectile may move to the point; false once it has struck something or was removed.
+bool TryMoveProjectile(actor_t *projectile, int32_t x, int32_t y, int32_t z);

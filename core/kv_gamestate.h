@@ -3,13 +3,24 @@
 #include <cstddef>
 #include <cstdint>
 
+// Slots of the game state's level statistics that play counts.
+enum levelstat_t : int32_t
+{
+    LS_SECRETSFOUND = 3,
+    LS_MISSILESDROPPED = 8,
+    LS_POWERUPSTAKEN = 9,
+    LS_HEALTHTAKEN = 10,
+    LS_MISSILESTAKEN = 11,
+    LS_ITEMSTAKEN = 14,
+};
+
 struct gamestate_t
 {
     int32_t version;
     int32_t edition;
     int32_t leveltime;
     int32_t framecount;
-    int32_t levelstats[16];
+    int32_t levelstats[16]; // by levelstat_t
     int32_t bonusitems;
     int32_t difficulty;
     int32_t violence;

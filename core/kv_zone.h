@@ -36,7 +36,7 @@ constexpr int32_t PU_CACHE = 101;
 // The level zone's room for the particles of bursts, on top of the 250000 bytes of the level's
 // own objects; the effects code checks that its ceiling of particles fits.
 constexpr int32_t LEVELZONEBASE = 250000;
-constexpr int32_t LEVELZONEPARTICLEBYTES = 240000;
+constexpr int32_t LEVELZONEPARTICLEBYTES = 300000;
 
 extern zoneheader_t *mainzone;
 extern zoneheader_t *levelzone;

@@ -5,6 +5,8 @@
 struct actor_t;
 
 extern uint8_t battleactive;
+// The battle status bar must be drawn again.
+extern uint8_t battlehudchanged;
 
 // Fall acceleration of the world; 30000 unless a battle option sets it.
 extern int32_t gravity;

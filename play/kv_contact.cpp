@@ -17,6 +17,7 @@
 #include "play/kv_playr.h"
 #include "play/kv_pmove.h"
 #include "play/kv_sound.h"
+#include "play/kv_weapon.h"
 #include "world/kv_area.h"
 #include "world/kv_door.h"
 #include "world/kv_elev.h"
@@ -42,7 +43,6 @@ constexpr int32_t LINKHEIGHTREACH = 64;
 constexpr int32_t LINKFALLMOMZ = 40000;
 constexpr uint16_t SECRETLEVELDONEINFO = 0xE4;
 
-constexpr int32_t WEAPON_DOG = 12;
 // The first step of the dog's scratch: its tics and its frame.
 constexpr int32_t DOGSCRATCHTICS = 2;
 constexpr int32_t DOGSCRATCHFRAME = 8;
@@ -58,7 +58,6 @@ constexpr int32_t MASKEDSWITCHHEIGHT = 32;
 // Pillar flags: it stays where it is; it was found (the tally looks for it).
 constexpr uint32_t PILLAR_STAYS = 0x200;
 constexpr uint32_t PILLAR_FOUND = 0x40000000;
-constexpr int32_t LS_SECRETSFOUND = 3;
 
 bool IsLocal(const actor_t *actor)
 {

@@ -2,6 +2,7 @@
 #include "play/kv_items.h"
 
 #include "actors/kv_actor.h"
+#include "actors/kv_effect.h"
 #include "actors/kv_spawn.h"
 #include "actors/kv_states.h"
 #include "core/kv_gamestate.h"
@@ -49,11 +50,6 @@ playernotices_t playernotices = defaultplayernotices;
 namespace
 {
 // Level statistics of the game state, by their index.
-constexpr int32_t LS_MISSILESDROPPED = 8;
-constexpr int32_t LS_POWERUPSTAKEN = 9;
-constexpr int32_t LS_HEALTHTAKEN = 10;
-constexpr int32_t LS_MISSILESTAKEN = 11;
-constexpr int32_t LS_ITEMSTAKEN = 14;
 
 // Static kinds of the pick-ups.
 constexpr int32_t KIND_PORRIDGE = 14;
@@ -82,8 +78,6 @@ constexpr int32_t KIND_RANDOMPOWERUP = 79;
 constexpr int32_t KIND_USEDKNIFE = 83;
 constexpr int32_t KIND_BOOBYTRAP = 87;
 
-constexpr int32_t WEAPON_GODHAND = 8;
-constexpr int32_t WEAPON_DOG = 12;
 constexpr int32_t GODHORIZON = 461;
 constexpr int32_t DOGHORIZON = 534;
 constexpr int32_t HEADPOINTS = 2764331;
@@ -169,23 +163,14 @@ void Heal(actor_t *actor, int32_t amount)
     itemviewcalls.healplayer(amount, actor);
 }
 
-// An inert effect on a point, active and never in `actorat`.
+// An inert effect on a point, active and never in `actorat`; none off the map.
 actor_t *SpawnEffect(int32_t x, int32_t y, int32_t z, int32_t slot)
 {
-    actor_t *effect = GetNewActor();
-    effect->which = WHICH_ACTOR;
-    effect->obclass = inerttype;
-    effect->x = x;
-    effect->y = y;
-    effect->z = z;
-    effect->tilex = static_cast<uint8_t>((x >> 16) & (MAPSIZE - 1));
-    effect->tiley = static_cast<uint8_t>((y >> 16) & (MAPSIZE - 1));
-    effect->drawx = x;
-    effect->drawy = y;
-    effect->areanumber = static_cast<uint8_t>(AreaAtTile(effect->tilex, effect->tiley));
-    effect->flags = FL_NOTINMAP | FL_ACTIVE;
-    SetActorState(effect, &states[slot]);
-    AddToActiveList(effect);
+    actor_t *effect = SpawnInertAtPoint(x, y, z);
+    if (effect != nullptr)
+    {
+        SetActorState(effect, &states[slot]);
+    }
     return effect;
 }
 
@@ -252,7 +237,7 @@ bool GiveGodMode(actor_t *actor, playerstate_t *ps)
     }
     SaveNormalWeapons(actor);
     StartMode(actor, ps, FL_GODMODE, KIND_GODMODE, HM_GODSTART);
-    itemviewcalls.givemissileweapon(actor, WEAPON_GODHAND);
+    itemviewcalls.givemissileweapon(actor, WEAPON_GOD_HAND);
     Sound(actor, SND_GODPICKUP);
     gamestate.levelstats[LS_POWERUPSTAKEN]++;
     Say(actor, "God Mode!");
@@ -356,8 +341,11 @@ void SetOffBoobyTrap(static_t *item)
 {
     actor_t *blast = SpawnEffect((item->tilex << 16) + 0x8000, (item->tiley << 16) + 0x8000,
                                  item->z, S_EXPLOSION);
-    blast->link = item;
-    blast->temp2 = BOOBYTRAPDAMAGE;
+    if (blast != nullptr)
+    {
+        blast->link = item;
+        blast->temp2 = BOOBYTRAPDAMAGE;
+    }
     playernotices.playatspot(SND_EXPLOSION, item->x, item->y);
 }
 
@@ -687,7 +675,7 @@ void DropWeapon(actor_t *actor)
 {
     playerstate_t *ps = PlayerStateOf(actor);
     const int32_t weapon = ps->missileweapon;
-    if (weapon < 0 || weapon == WEAPON_GODHAND || weapon == WEAPON_DOG)
+    if (weapon < 0 || weapon == WEAPON_GOD_HAND || weapon == WEAPON_DOG)
     {
         return;
     }

@@ -24,8 +24,8 @@ playerstate_t *localplayerstate = &playerstates[0];
 actor_t *localplayer = nullptr;
 actor_t *playerobjects[MAXPLAYERS];
 static_t *corpses[NUMCORPSES];
-int32_t corpseindex = 0;
 static_t *bulletholes[NUMBULLETHOLES];
+int32_t corpseindex = 0;
 uint8_t respawnready = 0;
 
 const characterinfo_t characters[NUMCHARACTERS] = {
@@ -142,6 +142,7 @@ void ResetPlayerState(playerstate_t *ps)
     ps->heightoffset = 0;
     ps->height = static_cast<int16_t>(InEluderMode() ? ELUDERHEIGHT : CharacterOf(ps).height);
     ps->pitfall = 0;
+    ps->guidedtarget = nullptr;
     for (uint8_t &b : ps->buttonstate)
     {
         b = 0;

@@ -31,9 +31,13 @@ namespace
 void NoFocalWidthReset()
 {
 }
+
+void NoPowerupBar(int32_t, int32_t)
+{
+}
 } // namespace
 
-playerviewcalls_t playerviewcalls = {NoFocalWidthReset};
+playerviewcalls_t playerviewcalls = {NoFocalWidthReset, NoPowerupBar};
 
 // The dog's states carry this bit in their condition.
 static constexpr uint8_t COND_DOG = 0x40;
@@ -472,6 +476,10 @@ void UpdatePowerups(actor_t *actor, playerstate_t *ps)
     if (ps->poweruptime > 0)
     {
         ps->poweruptime--;
+        if (actor == localplayer)
+        {
+            playerviewcalls.powerupbar(ps->poweruptime, 1);
+        }
         if (ps->poweruptime == 0)
         {
             if (actor->flags & FL_ELASTO)
@@ -527,6 +535,13 @@ void UpdatePowerups(actor_t *actor, playerstate_t *ps)
         {
             ps->protectiontime = 0;
             SD_PlayAtSpot(SND_POWERUPEND, actor->x, actor->y);
+        }
+        if (actor == localplayer)
+        {
+            playerviewcalls.powerupbar(ps->protectiontime, 0);
+        }
+        if (ps->protectiontime == 0)
+        {
             actor->flags &= ~FL_PROTECTIONS;
         }
     }
@@ -731,4 +746,24 @@ void T_Tag(actor_t *actor)
     PlayerTicCommon(actor);
     CheckPlayerContacts(actor);
     ps->weaponheight = static_cast<int16_t>(ps->weaponheight + (actor->ticcount > 4 ? -8 : 8));
+    if (actor->ticcount < 2 || actor->ticcount > 7 || (actor->flags & FL_LOWERWEAPON))
+    {
+        return;
+    }
+    for (int32_t p = 0; p < numplayers && p < MAXPLAYERS; p++)
+    {
+        actor_t *other = playerobjects[p];
+        if (other == nullptr || other == actor || std::abs(other->x - actor->x) > 0xC000 ||
+            std::abs(other->y - actor->y) > 0xC000)
+        {
+            continue;
+        }
+        int32_t diff = (AngleToTarget(actor, other) - actor->angle) & (FINEANGLES - 1);
+        diff = diff > FINEANGLES / 2 ? FINEANGLES - diff : diff;
+        if (diff <= 256)
+        {
+            TouchPlayerInTag(actor, other);
+            return;
+        }
+    }
 }

@@ -10,6 +10,8 @@ struct playerviewcalls_t
 {
     // The shrooms' wobble has ended.
     void (*resetfocalwidth)();
+    // The local player's power-up bar (first 1) or protection bar (first 0) follows its time.
+    void (*powerupbar)(int32_t timeleft, int32_t first);
 };
 extern playerviewcalls_t playerviewcalls;
 

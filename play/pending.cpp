@@ -12,40 +12,6 @@
 
 uint8_t battleactive = 0;
 
-actor_t *lastplayermissile = nullptr;
-
-void SpawnGunSmoke(int32_t, int32_t, int32_t, int32_t, int32_t)
-{
-}
-
-void SpawnBlood(const actor_t *, int32_t)
-{
-}
-
-void SpawnMetalSparks(const void *, int32_t)
-{
-}
-
-void T_Attack(actor_t *)
-{
-}
-
-void T_BatBlast(actor_t *)
-{
-}
-
-void T_KnifeAttack(actor_t *)
-{
-}
-
-void T_DogScratch(actor_t *)
-{
-}
-
-void T_DogLick(actor_t *)
-{
-}
-
 void PutBattleOptions(const battleoptions_t *)
 {
 }
@@ -70,12 +36,6 @@ int32_t ReportBattleEvent(int32_t, int32_t)
 int32_t ScoreBattleKill(int32_t, int32_t, int32_t)
 {
     return 0;
-}
-
-actor_t *missilecam = nullptr;
-
-void UpdateRoundWeapons()
-{
 }
 
 netcontrol_t *netcontrol = nullptr;
@@ -178,23 +138,6 @@ int16_t playerteam[11];
 
 uint8_t battlehudchanged = 0;
 
-int32_t WeaponScreenHeight(int32_t)
-{
-    return 0;
-}
-
-void StartPlayerAttack(actor_t *)
-{
-}
-
-void CheckWeaponChange(actor_t *)
-{
-}
-
-void UpdateWeaponHeight(actor_t *)
-{
-}
-
 void CheckLiveRidiculeButton(actor_t *, playerstate_t *)
 {
 }
@@ -215,8 +158,4 @@ bool VoiceDataPending()
 int32_t SD_GetSoundData(uint8_t *, int32_t)
 {
     return 0;
-}
-
-void PlayNoWaySound()
-{
 }

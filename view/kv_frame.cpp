@@ -21,6 +21,7 @@
 #include "core/kv_swift.h"
 #include "core/kv_util.h"
 #include "core/kv_vid.h"
+#include "core/kv_wad.h"
 #include "play/kv_cheat.h"
 #include "play/kv_cmd.h"
 #include "play/kv_demo.h"
@@ -365,6 +366,14 @@ void DrawLocalStatusBars(actor_t *player)
         DrawStatusBars(0);
     }
 }
+
+void FlashForOwnMissile(actor_t *player)
+{
+    if (player == localplayer)
+    {
+        FlashLighting(2);
+    }
+}
 } // namespace
 // The flash, the force feedback and the health bar of a hit on the local player.
 static void ShowLocalPlayerHurt(int32_t amount)
@@ -417,6 +426,11 @@ void InstallViewCalls()
         HealPlayer,          AddScore,         GivePlayerKey,      GivePlayerLives,
         AddLifePoints,       GiveBulletWeapon, GiveMissileWeapon,  StartLocalPowerupBar,
         DrawLocalLifePoints, DrawLocalAmmoBar, DrawLocalStatusBars};
+    playerviewcalls.powerupbar = UpdatePowerupBar;
+    weaponviewcalls.weapondisplay = RefreshWeaponDisplay;
+    weaponviewcalls.missileflash = FlashForOwnMissile;
+    weaponviewcalls.givebulletweapon = GiveBulletWeapon;
+    weaponviewcalls.givemissileweapon = GiveMissileWeapon;
 }
 
 void RenderWalls()
@@ -544,6 +558,146 @@ void TuneDetailLevel()
         viewdetailshift = viewdetailshift > 0 ? viewdetailshift - 1 : 0;
     }
     detailringindex = (detailringindex + 1) % DETAILRINGSIZE;
+}
+
+namespace
+{
+// Offsets from "GUNSTART" of the first frame of each weapon shape, by the index below.
+constexpr int32_t weaponshapes[16] = {1,  20, 23, 38, 41, 45, 49, 53,
+                                      57, 60, 68, 72, 78, 85, 29, 11};
+constexpr int32_t KNIFESHAPE = 0;
+constexpr int32_t DOGSHAPE = 13;
+// The dog has four nose and four paw frames; the scratch's frames 8..11 would run past the
+// last of them, so they show the paws.
+constexpr int32_t DOGFRAMES = 8;
+
+struct overlayshapes_t
+{
+    int32_t count;
+    int32_t lumps[2];
+    int32_t x, y;
+};
+
+void PairedPistolBases(int32_t character, int32_t *first, int32_t *second)
+{
+    if (character == 1 || character == 3)
+    {
+        *first = 32;
+        *second = 35;
+    }
+    else if (character == 2)
+    {
+        *first = 14;
+        *second = 17;
+    }
+    else
+    {
+        *first = 23;
+        *second = 26;
+    }
+}
+
+bool ChooseOverlayShapes(const playerstate_t *ps, overlayshapes_t *out)
+{
+    const int8_t net = static_cast<int8_t>(ps->netstate);
+    if ((net == 1 && !ps->hasknife) || ps->weapon == -1)
+    {
+        return false;
+    }
+    const int32_t frame = ps->weaponframe;
+    out->count = 1;
+    if ((net >= 1 || net == -2) && ps->hasknife)
+    {
+        out->lumps[0] = firstgunlump + weaponshapes[KNIFESHAPE] + frame;
+    }
+    else if (ps->weapon == 1)
+    {
+        int32_t first;
+        int32_t second;
+        PairedPistolBases(ps->character, &first, &second);
+        out->count = 2;
+        out->lumps[0] = firstgunlump + first + (frame > 2 ? 0 : frame);
+        out->lumps[1] = firstgunlump + second + (frame > 2 ? frame - 3 : 0);
+    }
+    else
+    {
+        int32_t index = ps->weapon + 1;
+        if (ps->weapon == 0)
+        {
+            index = ps->character == 1 || ps->character == 3 ? 14 : (ps->character == 2 ? 15 : 1);
+        }
+        if (index < 0 || index > 15)
+        {
+            FatalError("Weapon shapenum out of range\n");
+        }
+        const int32_t shown = index == DOGSHAPE && frame >= DOGFRAMES ? frame - 4 : frame;
+        const int32_t lump = firstgunlump + weaponshapes[index] + shown;
+        if (lump < W_GetNumForName("KNIFE1") || lump > W_GetNumForName("DOGPAW4"))
+        {
+            FatalError("\n illegal weapon shapenum %" PRId32 ", index %" PRId32
+                       ", weaponframe %" PRId32,
+                       lump, index, frame);
+        }
+        out->lumps[0] = lump;
+    }
+    out->x = 0;
+    out->y = 0;
+    if (net != 0 && net != -1 && ps->hasknife)
+    {
+        out->x = 60;
+        return true;
+    }
+    switch (ps->weapon)
+    {
+    case 1:
+        out->x = 80;
+        break;
+    case 4:
+    case 9:
+        out->y = 20;
+        break;
+    case 5:
+    case 7:
+        out->y = 10;
+        break;
+    case 11:
+        out->x = 20;
+        break;
+    default:
+        if (ps->weapon > 12)
+        {
+            FatalError("Illegal weapon value = %" PRId32 "\n", ps->weapon);
+        }
+        break;
+    }
+    return true;
+}
+} // namespace
+
+void DrawWeaponOverlay()
+{
+    overlayshapes_t shapes;
+    if (localplayerstate == nullptr || !ChooseOverlayShapes(localplayerstate, &shapes))
+    {
+        return;
+    }
+    const int32_t y = shapes.y + weaponboby + localplayerstate->weaponheight;
+    const int32_t savedscale = weaponscale;
+    // The sway grows and shrinks the weapon a little as it swings.
+    const int32_t d = FixedMulRound(weaponbobx << 9, weaponscale);
+    if (shapes.count == 2)
+    {
+        weaponscale += d;
+        DrawWeaponShape(shapes.x - weaponbobx, y, shapes.lumps[0]);
+        weaponscale = savedscale;
+        DrawWeaponShape(weaponbobx - 80, y, shapes.lumps[1]);
+    }
+    else
+    {
+        weaponscale -= d;
+        DrawWeaponShape(shapes.x + weaponbobx, y, shapes.lumps[0]);
+    }
+    weaponscale = savedscale;
 }
 
 void DrawPositionReadout()

@@ -23,6 +23,7 @@
 hudpics_t hudpics = {};
 int32_t powerbartime = 0, powerbartime2 = 0, powerbarshrink = 0, powerbarshrink2 = 0;
 int32_t powerbarstep = 131;
+int32_t powerbarstep2 = 131;
 int32_t hudlasthealth = -1, hudlastsegments = -1;
 char hudnumbertext[12] = {};
 int32_t hudclockshown = -1;
@@ -35,6 +36,8 @@ constexpr int32_t BIGGESTCLOCK = 35999;
 constexpr int32_t MISSILEWEAPONS = 3;
 constexpr int32_t NOAMMOWEAPON = 8;
 constexpr int32_t WIDEMISSILEWEAPON = 12;
+// The ammunition field has room for this many shot icons.
+constexpr int32_t AMMOICONS = 10;
 
 // Each character's first name and surname, as the top bar shows them.
 const char *const characterfirstnames[NUMCHARACTERS] = {"Velmaro", "Kess", "Bram", "Ysolde",
@@ -173,6 +176,12 @@ bool LocalDisarmed()
            gamestate.armed[consoleplayer] == 0;
 }
 
+// More shots than the field holds show as a full field.
+int32_t AmmoIcons(const playerstate_t *ps)
+{
+    return ps->ammo < AMMOICONS ? ps->ammo : AMMOICONS;
+}
+
 // Ammunition of the weapon in hand: the wide icon's index, or -1 and the per-shot icon.
 int32_t WideAmmoIcon(const playerstate_t *ps, int32_t *shoticon)
 {
@@ -237,6 +246,7 @@ void CacheHudPics()
     hudpics.poweruplump = W_GetNumForName("GDMODEP");
     CacheHudPicRun("INF_B", hudpics.weaponicons, 26);
     powerbarstep = 131;
+    powerbarstep2 = 131;
     hudlasthealth = -1;
     hudlastsegments = -1;
     hudpics.cached = 1;
@@ -493,7 +503,7 @@ void DrawAmmoBar(int32_t drawpageonly)
     }
     const planarpic_t *icon = hudpics.weaponicons[shot];
     DrawHudPicRepeated(x + 300, y + 1, icon->width, icon->height, PlanarPicPixels(icon),
-                       localplayerstate->ammo, 0, drawpageonly);
+                       AmmoIcons(localplayerstate), 0, drawpageonly);
 }
 
 void DrawInViewHealthAmmo()
@@ -531,7 +541,7 @@ void DrawInViewHealthAmmo()
         {
             const planarpic_t *icon = hudpics.weaponicons[shot];
             DrawInViewPicRepeated(x + 300, r + 1, icon->width, icon->height, PlanarPicPixels(icon),
-                                  localplayerstate->ammo, 0);
+                                  AmmoIcons(localplayerstate), 0);
         }
     }
     drawbuffer = saved;

@@ -46,8 +46,9 @@ struct hudpics_t
     uint8_t cached;
 };
 extern hudpics_t hudpics;
-// Rows removed from the power-up bars and the tics per row.
+// Rows removed from the power-up bars and each bar's tics per row.
 extern int32_t powerbartime, powerbartime2, powerbarshrink, powerbarshrink2, powerbarstep;
+extern int32_t powerbarstep2;
 // Health and segment count last drawn (-1 after CacheHudPics).
 extern int32_t hudlasthealth, hudlastsegments;
 // The text number kinds 4 to 6 of DrawHudNumber draw.

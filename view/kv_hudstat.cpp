@@ -13,7 +13,10 @@
 #include "play/kv_msg.h"
 #include "play/kv_playr.h"
 #include "play/kv_sound.h"
+#include "play/kv_weapon.h"
 #include "view/kv_hud.h"
+#include "world/kv_setup.h"
+#include "world/kv_static.h"
 
 char scoretext[12] = "0";
 char livestext[12] = "0";
@@ -268,16 +271,19 @@ void StartPowerupBar(int32_t item)
         powerbartime = time;
         powerbarshrink = 0;
     }
-    powerbarstep = time >> 4;
-    UpdatePowerupBar(time - powerbarstep - 1, item <= LASTFIRSTBARITEM);
+    // Each bar keeps its own step: a vest taken during god mode must not speed up the god bar.
+    int32_t &step = item > LASTFIRSTBARITEM ? powerbarstep2 : powerbarstep;
+    step = time >> 4;
+    UpdatePowerupBar(time - step - 1, item <= LASTFIRSTBARITEM);
 }
 
 void UpdatePowerupBar(int32_t timeleft, int32_t firstbar)
 {
     int32_t &bartime = firstbar ? powerbartime : powerbartime2;
     int32_t &shrink = firstbar ? powerbarshrink : powerbarshrink2;
+    const int32_t step = firstbar ? powerbarstep : powerbarstep2;
     int32_t x = TOPBARX + (firstbar ? 184 : 200);
-    if (timeleft < bartime - powerbarstep)
+    if (timeleft < bartime - step)
     {
         // A bar never loses more rows than its picture has.
         shrink = shrink < POWERBARROWS ? shrink + 1 : POWERBARROWS;
@@ -295,7 +301,7 @@ void UpdatePowerupBar(int32_t timeleft, int32_t firstbar)
         DrawHudPic(hudpics.eraseb, x, TOPBARY, 0);
         return;
     }
-    if (timeleft >= bartime - powerbarstep)
+    if (timeleft >= bartime - step)
     {
         return;
     }
@@ -307,4 +313,90 @@ void UpdatePowerupBar(int32_t timeleft, int32_t firstbar)
         return;
     }
     DrawPowerupBarIcon(x, icon, shrink, 0);
+}
+
+void GiveBulletWeapon(actor_t *player, int32_t weapon)
+{
+    playerstate_t *ps = HudPlayerState(player);
+    if (ps == nullptr || weapon < 0 || weapon >= NUMBULLETWEAPONS || weapon == ps->weapon)
+    {
+        return;
+    }
+    ps->hasbulletweapon[weapon] = 1;
+    if (ps->weapon == ps->bulletweapon && weapon > ps->bulletweapon)
+    {
+        ps->newweapon = weapon;
+        ps->weapondowntics = static_cast<int16_t>(WeaponScreenHeight(ps->weapon) / 8);
+        if (player == localplayer && (hudflags & HUD_BOTTOMBAR) && hudpics.cached)
+        {
+            DrawAmmoBar(0);
+        }
+    }
+    if (gamestate.battleoptions[BO_WEAPONPERSISTENCE] != 0)
+    {
+        static_t *copy = SpawnStatic(player->tilex, player->tiley, ItemForWeapon(weapon), 9);
+        if (copy != nullptr)
+        {
+            copy->flags = (copy->flags | SF_ACTIVE) & ~SF_RESPAWNS;
+            AddToActiveStatics(copy);
+            ps->droppedx = player->tilex;
+            ps->droppedy = player->tiley;
+        }
+    }
+    if (weapon > ps->bulletweapon)
+    {
+        ps->bulletweapon = weapon;
+    }
+}
+
+void GiveMissileWeapon(actor_t *player, int32_t weapon)
+{
+    playerstate_t *ps = HudPlayerState(player);
+    if (ps == nullptr)
+    {
+        return;
+    }
+    const int32_t tilex = player->tilex;
+    const int32_t tiley = player->tiley;
+    const bool special = weapon == WEAPON_DOG || weapon == WEAPON_GOD_HAND;
+    static_t *there = staticat[tilex][tiley];
+    static_t *left = nullptr;
+    if (gamestate.battleoptions[BO_WEAPONPERSISTENCE] != 0)
+    {
+        if (!special)
+        {
+            left = SpawnStatic(tilex, tiley, ItemForWeapon(weapon), 9);
+            if (left != nullptr && there != nullptr)
+            {
+                left->z = there->z;
+            }
+        }
+    }
+    else if (ps->ammo > 0)
+    {
+        const int32_t old = ps->missileweapon;
+        const bool oldspecial = old == WEAPON_DOG || old == WEAPON_GOD_HAND;
+        if (old != WEAPON_NONE && !special && !oldspecial)
+        {
+            const bool platform = IsPlatformCode(MapWord(PLANE_INFO, tilex, tiley));
+            left = SpawnStatic(tilex, tiley, ItemForWeapon(old), platform ? 9 : -1);
+            if (left != nullptr)
+            {
+                if (!platform && there != nullptr)
+                {
+                    left->z = there->z;
+                }
+                left->ammo = ps->ammo;
+            }
+        }
+    }
+    if (left != nullptr)
+    {
+        AddToActiveStatics(left);
+        ps->droppedx = static_cast<uint8_t>(tilex);
+        ps->droppedy = static_cast<uint8_t>(tiley);
+    }
+    ps->missileweapon = weapon;
+    ps->newweapon = weapon;
+    ps->weapondowntics = static_cast<int16_t>(WeaponScreenHeight(ps->weapon) / 8);
 }

@@ -24,6 +24,8 @@ void GiveLives(int32_t n);
 // The same for the record of any player actor; its field is redrawn for the local player only.
 void GivePlayerKey(actor_t *player, int32_t key);
 void GivePlayerLives(actor_t *player, int32_t n);
+// The weapon hand-outs of item pick-ups: the held lists, the switch to a better weapon, the copy
+// left behind under weapon persistence and the missile weapon dropped for a new one.
 void GiveBulletWeapon(actor_t *player, int32_t weapon);
 void GiveMissileWeapon(actor_t *player, int32_t weapon);
 void StartPowerupBar(int32_t item);

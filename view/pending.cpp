@@ -10,19 +10,7 @@
 #include "view/kv_vis.h"
 #include "world/kv_setup.h"
 
-void DrawWeaponOverlay()
-{
-}
-
 // Needs the battle rules' ranking and points.
 void DrawBattleHud(int32_t)
-{
-}
-
-void GiveBulletWeapon(actor_t *, int32_t)
-{
-}
-
-void GiveMissileWeapon(actor_t *, int32_t)
 {
 }

@@ -845,6 +845,11 @@ void DeleteStatic(static_t *stat)
         actorat[stat->tilex][stat->tiley] = nullptr;
     }
     UnlinkActorsFromStatic(stat);
+    if (stat->itemnumber == STAT_BULLETHOLE && stat->linked >= 0 && stat->linked < NUMBULLETHOLES &&
+        bulletholes[stat->linked] == stat)
+    {
+        bulletholes[stat->linked] = nullptr;
+    }
     bool weapon = (stat->flags & SF_COUNTED) != 0;
     if (weapon)
     {

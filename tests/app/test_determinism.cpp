@@ -30,6 +30,12 @@ int32_t FirstDifference(const std::vector<uint64_t> &a, const std::vector<uint64
                                 : static_cast<int32_t>(a.size() < b.size() ? a.size() : b.size());
 }
 
+// Shots while turning: the bullets' spread and what they hit draw on the game numbers.
+const std::vector<scriptkey_t> shootscript = {
+    {21, 70, sc_Control}, {30, 45, sc_LeftArrow}, {50, 65, sc_RightArrow},
+    {80, 82, sc_1},       {90, 130, sc_Control},  {100, 120, sc_UpArrow},
+};
+
 gamerun_t Walk(gamerunmode_t mode, int32_t ticsperframe = 1)
 {
     gamerun_t run;
@@ -96,5 +102,27 @@ TEST(Determinism, AFightWithProjectilesReplaysTicForTic)
     fight.mode = GAMERUN_REPLAY;
     std::vector<uint64_t> replayed = RunSampleGame(fight);
     EXPECT_EQ(FirstDifference(recorded, replayed), -1);
+}
+
+TEST(Determinism, AShootingGameReplaysTicForTic)
+{
+    gamerun_t run = Walk(GAMERUN_RECORD);
+    run.keys = shootscript;
+    std::vector<uint64_t> recorded = RunSampleGame(run);
+    run.mode = GAMERUN_REPLAY;
+    std::vector<uint64_t> replayed = RunSampleGame(run);
+    ASSERT_EQ(recorded.size(), 140u);
+    EXPECT_EQ(FirstDifference(recorded, replayed), -1);
+    gamerun_t unarmed = run;
+    unarmed.mode = GAMERUN_RECORD;
+    unarmed.keys.clear();
+    for (const scriptkey_t &key : shootscript)
+    {
+        if (key.scancode != sc_Control)
+        {
+            unarmed.keys.push_back(key);
+        }
+    }
+    EXPECT_NE(RunSampleGame(unarmed).back(), recorded.back()) << "the shots changed nothing";
 }
 } // namespace

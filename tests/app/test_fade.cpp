@@ -76,6 +76,8 @@ TEST_F(PlayFade, ShadeLimitsDimWithThePaletteByTics)
     // Controls running: a frame without them draws the "wait" picture this archive lacks.
     actor_t viewer = {};
     localplayer = &viewer;
+    // Empty-handed: this archive has no weapon frames.
+    localplayerstate->weapon = -1;
     controlsstarted = 1;
     VL_FadeToColourInPlay(4, 252, 0, 128);
     controlsstarted = 0;

@@ -12,6 +12,7 @@
 #include "play/kv_playr.h"
 #include "play/kv_pmove.h"
 #include "play/kv_sound.h"
+#include "play/kv_weapon.h"
 #include "play_fixture.h"
 #include "world/kv_static.h"
 
@@ -386,8 +387,8 @@ TEST_F(ItemTest, GodModeTakenAsADogRestoresTheWeaponsAndKeepsThemAgain)
     ps->savedmissileweapon = 5;
     PickUpItem(pl, Put(71));
     EXPECT_EQ(pl->flags & FL_TIMEDMODES, FL_GODMODE);
-    EXPECT_EQ(ps->newweapon, 1);
-    EXPECT_EQ(ps->missileweapon, 5);
+    EXPECT_EQ(ps->newweapon, WEAPON_GOD_HAND);
+    EXPECT_EQ(ps->missileweapon, WEAPON_GOD_HAND);
     EXPECT_EQ(ps->savedweapon, 1);
     EXPECT_EQ(ps->savedmissileweapon, 5);
     EXPECT_EQ(pl->shapedelta, 86);
@@ -439,8 +440,10 @@ TEST_F(ItemTest, ASecondMissileWeaponIsRefusedOnlyWithBothLoadsFull)
         ps->ammo = static_cast<uint8_t>(c.carriedammo);
         static_t *item = Put(27);
         item->ammo = static_cast<uint8_t>(c.itemammo);
+        // The weapon given back may lie on the tile afterwards, so the count tells.
+        const int32_t takenbefore = gamestate.levelstats[LS_MISSILESTAKEN];
         PickUpItem(pl, item);
-        EXPECT_EQ(staticat[4][4] == nullptr, c.taken);
+        EXPECT_EQ(gamestate.levelstats[LS_MISSILESTAKEN] - takenbefore, c.taken ? 1 : 0);
         EXPECT_EQ(ps->ammo, c.ammo);
         ClearTile();
     }
@@ -516,7 +519,8 @@ TEST_F(ItemTest, ABoobyTrapBlowsUpOnItsTile)
     ASSERT_NE(blast, pl);
     EXPECT_EQ(blast->obclass, inerttype);
     EXPECT_TRUE(IsExplosionState(blast->state));
-    EXPECT_EQ(blast->link, item);
+    // The trap goes with the blast, which lets go of it.
+    EXPECT_EQ(blast->link, nullptr);
     EXPECT_EQ(blast->temp2, 100);
     EXPECT_EQ(blast->x, (4 << 16) + 0x8000);
     EXPECT_EQ(blast->tilex, 4);

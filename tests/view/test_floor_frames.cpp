@@ -133,6 +133,8 @@ TEST_F(FloorFrames, WithFloorsOffTheWindowTakesTwoFlatColours)
 {
     Load("scenes/hall.map");
     floorceiling = 0;
+    // Empty-handed, so that the bottom row of the window shows the floor.
+    playerstates[0].weapon = -1;
     for (int32_t size : {0, 5, LARGESTVIEWSIZE})
     {
         sceneviewer_t start = ViewSceneStart();
@@ -159,6 +161,8 @@ TEST_F(FloorFrames, RowRevealingMapShowsTheShadeRowOfEveryPixel)
         shademaprows = MINSHADEROWS;
         sceneviewer_t start = ViewSceneStart();
         PlaceViewer(start.x, start.y, start.angle);
+        // Empty-handed: the weapon would stand in front of the floor's rows.
+        playerstates[0].weapon = -1;
         SetViewSize(LARGESTVIEWSIZE);
         DrawFrame();
         ASSERT_EQ(SentinelsInView(), 0);

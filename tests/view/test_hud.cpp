@@ -18,6 +18,8 @@
 #include "play/kv_cmd.h"
 #include "play/kv_demo.h"
 #include "play/kv_playr.h"
+#include "play/kv_pmove.h"
+#include "view/kv_frame.h"
 #include "view/kv_hud.h"
 #include "view/kv_hudstat.h"
 #include "view/kv_viewtab.h"
@@ -368,9 +370,72 @@ TEST_F(HudTest, PowerupBarLosesARowPerStep)
     // The second bar picks its icon from its own flags.
     localplayer->flags = 0x100000;
     powerbartime2 = 160;
+    powerbarstep2 = 10;
     powerbarshrink2 = 0;
     UpdatePowerupBar(100, 0);
     EXPECT_EQ(PictureMismatches(PicAfter("GDMODEP", 5), TOPBARX + 200, TOPBARY, true, 1), 0);
+}
+
+TEST_F(HudTest, AmmunitionShowsAtMostTenShots)
+{
+    localplayerstate->newweapon = 5;
+    localplayerstate->ammo = 40;
+    const int32_t y = BOTTOMBARY + 184;
+    for (bool inview : {false, true})
+    {
+        SCOPED_TRACE(inview);
+        FillPage(SENTINEL);
+        hudflags = inview ? HUD_INVIEW : HUD_BOTTOMBAR;
+        if (inview)
+        {
+            DrawInViewHealthAmmo();
+        }
+        else
+        {
+            DrawAmmoBar(1);
+        }
+        for (int32_t i = 0; i < 10; i++)
+        {
+            EXPECT_EQ(
+                PictureMismatches(hudpics.weaponicons[5], BOTTOMBARX + 300 - 8 * i, y + 1, true), 0)
+                << i;
+        }
+        // Nothing left of the ten places, where the health bar and the rest of the strip lie.
+        for (int32_t x = BOTTOMBARX + 100; x < BOTTOMBARX + 228; x++)
+        {
+            EXPECT_EQ(PagePixel(x, y + 4), SENTINEL) << x;
+        }
+    }
+}
+
+TEST_F(HudTest, EachPowerupBarKeepsItsOwnStep)
+{
+    localplayer->flags = 0x400 | 0x10;
+    powerbartime = 160;
+    powerbarstep = 10;
+    powerbarshrink = 0;
+    // A protection taken now must not change how fast the first bar shrinks.
+    StartPowerupBar(77);
+    EXPECT_EQ(powerbarstep, 10);
+    UpdatePowerupBar(149, 1);
+    EXPECT_EQ(powerbarshrink, 1);
+}
+
+TEST_F(HudTest, ThePlayersPowerupTimeDrivesItsBar)
+{
+    InstallViewCalls();
+    localplayer->flags = 0x400;
+    localplayerstate->poweruptime = 100;
+    powerbartime = 100;
+    powerbarstep = 10;
+    powerbarshrink = 0;
+    for (int32_t t = 0; t < 11; t++)
+    {
+        UpdatePowerups(localplayer, localplayerstate);
+    }
+    EXPECT_EQ(localplayerstate->poweruptime, 89);
+    EXPECT_EQ(powerbarshrink, 1);
+    EXPECT_EQ(PictureMismatches(PicAfter("GDMODEP", 2), TOPBARX + 184, TOPBARY, true, 1), 0);
 }
 
 TEST_F(HudTest, PausePictureShowsEpisodeAndLevel)

@@ -50,6 +50,8 @@ void MakeTestLevel()
         memset(levelplanes[p], 0, PLANEBYTES);
     }
     gamestate.level = 4;
+    // As the level set-up does: the weapon overlay counts its frames from here.
+    firstgunlump = W_GetNumForName("GUNSTART");
     SetLevelIcons(levelicons_t());
 }
 

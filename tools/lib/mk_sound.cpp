@@ -659,9 +659,235 @@ constexpr soundrole_t pickuproles[] = {
     {{SND_DOORSHUT}, Thump},
 };
 
+// The weapons: shots crack over a thump, launches whoosh, the bat swishes and cracks, the dog
+// snaps and barks, and a change of weapon clicks.
+
+// Bright noise that dies fast, over a low thump: a shot. `length` in seconds.
+std::vector<double> ShotCrack(rng_t &r, double length, double body)
+{
+    const int32_t n = Samples(length);
+    const double crack = DecayFactor(r.Between(0.015, 0.03));
+    const double boom = DecayFactor(r.Between(0.05, 0.09));
+    const double f0 = r.Between(70, 110);
+    std::vector<double> s(n);
+    double high = 1, low = 1, phase = 0, last = 0;
+    for (int32_t i = 0; i < n; i++)
+    {
+        const double noise = r.Unit() * 2 - 1;
+        // A first difference of the noise keeps only its hiss.
+        const double hiss = noise - last;
+        last = noise;
+        phase += f0 * (1 - 0.5 * i / n) / MKSOUNDRATE;
+        s[i] = high * hiss * 0.8 + low * body * Sine(phase);
+        high *= crack;
+        low *= boom;
+    }
+    return s;
+}
+
+std::vector<double> PistolShot(rng_t &r)
+{
+    return ShotCrack(r, 0.35, 0.8);
+}
+
+std::vector<double> MachineGunShot(rng_t &r)
+{
+    return ShotCrack(r, 0.16, 0.6);
+}
+
+// A tick on the stone, then the bullet whining away with a falling pitch.
+std::vector<double> Ricochet(rng_t &r)
+{
+    const int32_t n = Samples(r.Between(0.35, 0.55));
+    double f = r.Between(2200, 3200);
+    const double fall = 1.0 - r.Between(1.5, 3.0) / n;
+    const double wobble = r.Between(25, 45);
+    std::vector<double> s(n);
+    double phase = 0;
+    for (int32_t i = 0; i < n; i++)
+    {
+        const double tick = i < Samples(0.01) ? (r.Unit() * 2 - 1) : 0;
+        phase += f * (1 + 0.03 * Sine(wobble * i / MKSOUNDRATE)) / MKSOUNDRATE;
+        f *= fall;
+        const double env = (1.0 - static_cast<double>(i) / n) * (i < 80 ? i / 80.0 : 1.0);
+        s[i] = tick + 0.6 * env * Sine(phase);
+    }
+    return s;
+}
+
+// Air parted by a swing: band noise that swells and fades.
+std::vector<double> Swish(rng_t &r)
+{
+    const int32_t n = Samples(r.Between(0.25, 0.35));
+    std::vector<double> s(n);
+    double low = 0, lower = 0;
+    for (int32_t i = 0; i < n; i++)
+    {
+        low += 0.35 * ((r.Unit() * 2 - 1) - low);
+        lower += 0.08 * (low - lower);
+        s[i] = Sine(0.5 * i / n) * (low - lower);
+    }
+    return s;
+}
+
+// The bat's hit: a hard crack with a ring.
+std::vector<double> BatHit(rng_t &r)
+{
+    std::vector<double> s = ShotCrack(r, 0.3, 1.0);
+    const double base = r.Between(300, 500);
+    const double k = DecayFactor(0.08);
+    double env = 0.5;
+    for (size_t i = 0; i < s.size(); i++)
+    {
+        s[i] += env * Sine(base * static_cast<double>(i) / MKSOUNDRATE);
+        env *= k;
+    }
+    return s;
+}
+
+// A charge building: a buzzing tone that climbs and trembles.
+std::vector<double> Charge(rng_t &r)
+{
+    const int32_t n = Samples(r.Between(0.7, 0.9));
+    const double f0 = r.Between(150, 250);
+    const double f1 = r.Between(700, 1000);
+    std::vector<double> s(n);
+    double phase = 0, low = 0;
+    for (int32_t i = 0; i < n; i++)
+    {
+        const double t = static_cast<double>(i) / n;
+        phase += (f0 + (f1 - f0) * t * t) / MKSOUNDRATE;
+        low += 0.4 * (Wave(WAVE_SAW, phase) - low);
+        const double tremble = 0.7 + 0.3 * Sine(12.0 * i / MKSOUNDRATE);
+        s[i] = (t < 0.1 ? t / 0.1 : 1.0) * tremble * low;
+    }
+    return s;
+}
+
+// A great blast: loud noise over a rumble, slow to die.
+std::vector<double> Blast(rng_t &r)
+{
+    const int32_t n = Samples(r.Between(0.9, 1.2));
+    std::vector<double> s(n);
+    double low = 0, phase = 0, env = 1;
+    const double k = DecayFactor(0.35);
+    for (int32_t i = 0; i < n; i++)
+    {
+        low += 0.3 * ((r.Unit() * 2 - 1) - low);
+        phase += 45.0 / MKSOUNDRATE;
+        s[i] = env * (1.2 * low + 0.7 * Sine(phase));
+        env *= k;
+    }
+    return s;
+}
+
+// One "woof": a low voice that drops in pitch, through a soft filter.
+void AddWoof(std::vector<double> *s, int32_t at, double f0, rng_t &r)
+{
+    const int32_t n = Samples(0.13);
+    double phase = 0, low = 0;
+    for (int32_t i = 0; i < n && at + i < static_cast<int32_t>(s->size()); i++)
+    {
+        const double t = static_cast<double>(i) / n;
+        phase += f0 * (1.2 - 0.5 * t) / MKSOUNDRATE;
+        low += 0.3 * (Wave(WAVE_SAW, phase) + 0.3 * (r.Unit() * 2 - 1) - low);
+        (*s)[static_cast<size_t>(at + i)] += (t < 0.1 ? t / 0.1 : 1.0 - t) * low;
+    }
+}
+
+std::vector<double> Bark(rng_t &r)
+{
+    std::vector<double> s(static_cast<size_t>(Samples(0.42)), 0.0);
+    const double f0 = r.Between(240, 320);
+    AddWoof(&s, 0, f0, r);
+    AddWoof(&s, Samples(0.22), f0 * 0.9, r);
+    return s;
+}
+
+// Jaws snapping shut twice over a growl.
+std::vector<double> Bite(rng_t &r)
+{
+    std::vector<double> s = ShotCrack(r, 0.4, 0.2);
+    std::vector<double> snap = ShotCrack(r, 0.1, 0.2);
+    const int32_t second = Samples(0.16);
+    double phase = 0;
+    for (size_t i = 0; i < s.size(); i++)
+    {
+        if (i >= static_cast<size_t>(second) && i - second < snap.size())
+        {
+            s[i] += snap[i - second];
+        }
+        phase += r.Between(90, 110) / MKSOUNDRATE;
+        s[i] += 0.25 * Wave(WAVE_SAW, phase) * (1.0 - static_cast<double>(i) / s.size());
+    }
+    return s;
+}
+
+// A lick: a short wet smack.
+std::vector<double> Lick(rng_t &r)
+{
+    const int32_t n = Samples(0.2);
+    std::vector<double> s(n);
+    double low = 0;
+    for (int32_t i = 0; i < n; i++)
+    {
+        low += 0.15 * ((r.Unit() * 2 - 1) - low);
+        s[i] = Sine(static_cast<double>(i) / n * 0.5) * (low + 0.4 * Sine(180.0 * i / MKSOUNDRATE));
+    }
+    return s;
+}
+
+// A weapon changing hands: the click and the clack of metal.
+std::vector<double> ClickClack(rng_t &r)
+{
+    std::vector<double> s(static_cast<size_t>(Samples(0.2)), 0.0);
+    for (int32_t c = 0; c < 2; c++)
+    {
+        const int32_t at = c * Samples(0.09);
+        const double tone = r.Between(1500, 2600) * (c ? 0.7 : 1.0);
+        double env = 1;
+        const double k = DecayFactor(0.01);
+        for (int32_t i = 0; i < Samples(0.08); i++)
+        {
+            s[static_cast<size_t>(at + i)] +=
+                env * (0.5 * (r.Unit() * 2 - 1) + 0.7 * Sine(tone * i / MKSOUNDRATE));
+            env *= k;
+        }
+    }
+    return s;
+}
+
+constexpr soundrole_t weaponroles[] = {
+    {{SND_PISTOL, SND_TWOPISTOLS}, PistolShot},
+    {{SND_MP40}, MachineGunShot},
+    {{SND_RICOCHET1, SND_RICOCHET2, SND_RICOCHET3}, Ricochet},
+    {{SND_EXCALIBATSWING}, Swish},
+    {{SND_EXCALIBATHIT}, BatHit},
+    {{SND_EXCALIBATCHARGE, SND_DOGCHARGE, SND_DARKSTAFF}, Charge},
+    {{SND_EXCALIBATBLAST, SND_DOGBLAST}, Blast},
+    {{SND_DOGBITE}, Bite},
+    {{SND_DOGBARK}, Bark},
+    {{SND_DOGLICK}, Lick},
+    {{SND_WEAPONSELECT}, ClickClack},
+};
+
 soundfamily_t FamilyOf(int32_t sound)
 {
     for (const soundrole_t &role : pickuproles)
+    {
+        for (int16_t n : role.sounds)
+        {
+            if (n == 0)
+            {
+                break;
+            }
+            if (n == sound)
+            {
+                return role.family;
+            }
+        }
+    }
+    for (const soundrole_t &role : weaponroles)
     {
         for (int16_t n : role.sounds)
         {

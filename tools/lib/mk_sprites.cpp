@@ -9,6 +9,7 @@
 #include "mk_canvas.h"
 #include "mk_colour.h"
 #include "mk_floors.h"
+#include "mk_guns.h"
 #include "mk_noise.h"
 #include "mk_pics.h"
 #include "mk_shape.h"
@@ -1755,126 +1756,6 @@ bool PaintEffectShape(MkSprite &s, int32_t shape)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Weapon frames over the view: a 128 box whose bottom centre is the view's bottom centre.
-
-constexpr int32_t GUNBOX = 128;
-
-void PaintHand(MkSprite &s, int32_t x, int32_t y, int32_t ramp)
-{
-    SpriteFillEllipse(s, x, y, 9, 7, ramp, 160, 80);
-    SpriteFillRect(s, x - 8, y + 4, 16, GUNBOX - y - 4, RAMP_OLIVE, 110, 50);
-}
-
-MkSprite PaintGun(int32_t offset)
-{
-    MkSprite s = MkNewSprite(GUNBOX, GUNBOX);
-    int32_t cx = GUNBOX / 2;
-    int32_t base = GUNBOX - 1;
-    int32_t frame = 0;
-    if (offset <= 10) // knife
-    {
-        frame = offset - 1;
-        int32_t reach = Sin256(frame, 20) * 30 / 256;
-        SpriteLine(s, cx + 10, base - 30 - reach, cx + 20, base - 60 - reach, 3, RAMP_STEEL, 220);
-        PaintHand(s, cx + 10, base - 26 - reach, RAMP_SKIN);
-    }
-    else if (offset <= 37) // pistols: the right hand, the pair, the left hand
-    {
-        int32_t set = (offset - 11) / 9;
-        int32_t i = (offset - 11) % 9;
-        int32_t skin = set == 0 ? RAMP_BROWN : (set == 2 ? RAMP_TAN : RAMP_SKIN);
-        frame = i % 3;
-        int32_t x = i >= 6 ? cx - 28 : cx + (i >= 3 ? 28 : 8);
-        int32_t kick = frame == 1 ? 8 : 0;
-        SpriteFillRect(s, x - 4, base - 52 + kick, 8, 22, RAMP_STEEL, 120, 50);
-        if (frame == 1)
-        {
-            SpriteFillEllipse(s, x, base - 56 + kick, 6, 6, RAMP_FIRE, 240, 0);
-        }
-        PaintHand(s, x, base - 28 + kick, skin);
-    }
-    else if (offset <= 40) // MP40
-    {
-        frame = offset - 38;
-        int32_t kick = frame == 1 ? 6 : 0;
-        SpriteFillRect(s, cx - 4, base - 70 + kick, 9, 44, RAMP_GREY, 80, 50);
-        SpriteFillRect(s, cx - 14, base - 40 + kick, 10, 5, RAMP_GREY, 60, 20);
-        if (frame == 1)
-        {
-            SpriteFillEllipse(s, cx, base - 74 + kick, 7, 7, RAMP_FIRE, 240, 0);
-        }
-        PaintHand(s, cx + 4, base - 26 + kick, RAMP_SKIN);
-    }
-    else if (offset <= 59) // the missile launchers
-    {
-        const int32_t ramps[5] = {RAMP_OLIVE, RAMP_STEEL, RAMP_PURPLE, RAMP_RED, RAMP_ORANGE};
-        int32_t weapon = offset <= 56 ? (offset - 41) / 4 : 4;
-        frame = offset <= 56 ? (offset - 41) % 4 : offset - 57;
-        int32_t kick = frame == 1 ? 10 : 0;
-        SpriteFillRect(s, cx - 14, base - 64 + kick, 28, 56, ramps[weapon], 140, 70);
-        SpriteFillEllipse(s, cx, base - 64 + kick, 12, 4, RAMP_GREY, 30, 0);
-        if (frame == 1)
-        {
-            PaintFlames(s, cx, base - 66 + kick, 20, 18, offset, 0x6A11u);
-        }
-        PaintHand(s, cx + 16, base - 22 + kick, RAMP_SKIN);
-    }
-    else if (offset <= 67) // the god hand
-    {
-        frame = offset - 60;
-        SpriteFillEllipse(s, cx, base - 40, 16, 14, RAMP_GOLD, 200, 60);
-        SpriteFillEllipse(s, cx, base - 48 - frame * 3, 6 + frame, 6 + frame, RAMP_FIRE, 250, 0);
-        PaintHand(s, cx, base - 30, RAMP_SKIN);
-    }
-    else if (offset <= 71) // split missile
-    {
-        frame = offset - 68;
-        SpriteFillRect(s, cx - 16, base - 60, 12, 52, RAMP_TEAL, 150, 60);
-        SpriteFillRect(s, cx + 4, base - 60, 12, 52, RAMP_TEAL, 130, 60);
-        if (frame == 1)
-        {
-            SpriteFillEllipse(s, cx, base - 64, 10, 5, RAMP_FIRE, 240, 0);
-        }
-        PaintHand(s, cx, base - 20, RAMP_SKIN);
-    }
-    else if (offset <= 77) // dark staff
-    {
-        frame = offset - 72;
-        SpriteLine(s, cx + 6, base, cx - 6, base - 90, 5, RAMP_BROWN, 90);
-        SpriteFillEllipse(s, cx - 6, base - 94, 8 + frame, 8 + frame, RAMP_PURPLE, 210, 60);
-        PaintHand(s, cx + 4, base - 30, RAMP_SKIN);
-    }
-    else if (offset <= 84) // excalibat
-    {
-        frame = offset - 78;
-        int32_t swing = frame * 12 - 36;
-        SpriteLine(s, cx, base - 20, cx + swing, base - 100, 5, RAMP_BROWN, 150);
-        SpriteFillEllipse(s, cx + swing, base - 100, 5, 5, RAMP_LAMPBLUE, 255, 0);
-        PaintHand(s, cx, base - 20, RAMP_SKIN);
-    }
-    else // the dog's nose and paws
-    {
-        frame = (offset - 85) % 4;
-        if (offset <= 88)
-        {
-            SpriteFillEllipse(s, cx, base - 20 - frame * 4, 22, 18, RAMP_BROWN, 120, 70);
-            SpriteFillEllipse(s, cx, base - 30 - frame * 4, 7, 5, RAMP_GREY, 20, 30);
-        }
-        else
-        {
-            int32_t x = frame % 2 ? cx - 30 : cx + 30;
-            SpriteFillEllipse(s, x, base - 16 - frame * 6, 14, 12, RAMP_BROWN, 130, 70);
-            for (int32_t toe = -1; toe <= 1; toe++)
-            {
-                SpriteFillEllipse(s, x + toe * 7, base - 28 - frame * 6, 3, 3, RAMP_GREY, 30, 0);
-            }
-        }
-    }
-    SpriteOutline(s, 3);
-    return s;
-}
-
-// ---------------------------------------------------------------------------------------------
 // Loading screen and holidays.
 
 MkSprite PaintCacheBar()
@@ -2013,7 +1894,7 @@ std::vector<MkLump> MakeGunLumps()
     lumps.push_back({"GUNSTART", {}});
     for (int32_t offset = 1; offset < MKGUNCOUNT; offset++)
     {
-        lumps.push_back({MkGunName(offset), EncodeShape(PaintGun(offset), GUNBOX)});
+        lumps.push_back({MkGunName(offset), EncodeShape(MkPaintGun(offset), MKGUNBOX)});
     }
     return lumps;
 }
