@@ -421,6 +421,7 @@ void ResetActorLists()
     }
     spawnpointcount = 0;
     dravosfountain = nullptr;
+    corvelpad = nullptr;
     snakehead = snaketail = snakedeatheffect = nullptr;
     screensplat = nullptr;
     lastplayermissile = nullptr;

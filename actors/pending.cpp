@@ -1,5 +1,4 @@
 // Functions of this subsystem that other modules already call, until their modules are built.
-#include "actors/kv_actsave.h"
 #include "actors/kv_boss.h"
 #include "actors/kv_collector.h"
 #include "actors/kv_darkmonk.h"
@@ -17,6 +16,8 @@ uint8_t launchsounds = 1;
 actor_t *screensplat = nullptr;
 
 actor_t *dravosfountain = nullptr;
+
+static_t *corvelpad = nullptr;
 
 actor_t *snakehead = nullptr, *snaketail = nullptr;
 
@@ -318,10 +319,6 @@ actor_t *SpawnInertAtPoint(int32_t, int32_t, int32_t)
 {
     return nullptr;
 }
-
-actor_t **loadedactors = nullptr;
-
-int32_t loadedactorcount = 0;
 
 void DestroyStaticsOnTile(int32_t, int32_t)
 {
