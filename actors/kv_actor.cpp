@@ -435,6 +435,7 @@ void ResetActorLists()
     ResetActorIndex();
     spawnpointcount = 0;
     dravosfountain = nullptr;
+    corvelpad = nullptr;
     snakehead = snaketail = snakedeatheffect = nullptr;
     screensplat = nullptr;
     lastplayermissile = nullptr;

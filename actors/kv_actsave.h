@@ -1,10 +1,36 @@
 #pragma once
-// The actor block of saved games.
+// The actor block of saved games: the level-wide actor record, the player count, the console
+// player and one record per actor, with states, links and targets stored as numbers.
 #include <cstdint>
 
 struct actor_t;
+struct state_t;
+struct static_t;
+
+constexpr int32_t ACTORVARSBYTES = 476;
+constexpr int32_t ACTORBLOCKHEADER = ACTORVARSBYTES + 8;
+constexpr int32_t ACTORRECORDBYTES = 84;
+// Link and target codes: none, an actor number, or a static number with this bit.
+constexpr int32_t LINK_NONE = -1;
+constexpr int32_t LINK_STATIC = 0x4000;
 
 // The loaded actors by actor number, left by the actor block's reader for the touchplate
 // reader, which frees it.
 extern actor_t **loadedactors;
 extern int32_t loadedactorcount;
+
+// Numbers the actors in list order and returns a new SafeMalloc block of them.
+void SaveActorBlock(uint8_t **block, int32_t *size);
+// Rebuilds every actor of the level from a block, after the statics are loaded; a block that
+// CheckActorBlock refuses is fatal.
+void LoadActorBlock(const uint8_t *block, int32_t size);
+// Null when the block can be loaded into a game of `players` players and `doors` doors, else
+// what is wrong with it. Links and targets that name nothing are not wrong: they load as none.
+const char *CheckActorBlock(const uint8_t *block, int32_t size, int32_t players, int32_t doors);
+
+// A state's slot, -1 for none; a state of no slot is fatal.
+int32_t GetIndexForState(const state_t *state);
+// The state of a slot, null for -1 and for a slot the tables do not have.
+const state_t *StateAtIndex(int32_t slot);
+// The static of a static number in the list of all statics; none is fatal.
+static_t *GetStaticForIndex(int32_t number);

@@ -3,9 +3,12 @@
 #include <cstdint>
 
 struct actor_t;
+struct static_t;
 
 // The debris fountain of Dravos's death.
 extern actor_t *dravosfountain;
+// The summoning pad Corvel walks to.
+extern static_t *corvelpad;
 
 void T_CorvelChase(actor_t *actor);
 void T_CorvelEmerge(actor_t *actor);

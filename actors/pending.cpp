@@ -1,5 +1,4 @@
 // Functions of this subsystem that other modules already call, until their modules are built.
-#include "actors/kv_actsave.h"
 #include "actors/kv_boss.h"
 #include "actors/kv_collector.h"
 #include "actors/kv_darkmonk.h"
@@ -11,6 +10,8 @@
 #include "actors/kv_spawn.h"
 
 actor_t *dravosfountain = nullptr;
+
+static_t *corvelpad = nullptr;
 
 actor_t *snakehead = nullptr, *snaketail = nullptr;
 
@@ -263,10 +264,6 @@ void SpawnDarkmonkBoss(int32_t, int32_t, int32_t, int32_t)
 void SpawnRoboboss(int32_t, int32_t)
 {
 }
-
-actor_t **loadedactors = nullptr;
-
-int32_t loadedactorcount = 0;
 
 int32_t HazardDamage(actor_t *)
 {

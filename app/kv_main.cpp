@@ -31,6 +31,7 @@
 #include "frontend/kv_menu.h"
 #include "frontend/kv_menubuf.h"
 #include "frontend/kv_options.h"
+#include "frontend/kv_shot.h"
 #include "frontend/kv_sndsetup.h"
 #include "frontend/kv_titles.h"
 #include "play/kv_battle.h"
@@ -42,6 +43,7 @@
 #include "play/kv_playr.h"
 #include "play/kv_server.h"
 #include "play/kv_sound.h"
+#include "view/kv_automap.h"
 #include "view/kv_frame.h"
 #include "view/kv_hudstat.h"
 #include "view/kv_light.h"
@@ -410,6 +412,7 @@ void InstallProgramHooks()
     InstallViewCalls();
     InstallLoadScreen();
     framecalls.levelstartzoom = RotateZoomEffect;
+    automapcalls.screenshot = TakeDisplayedScreenshot;
     democalls.newgamereset = NewGameReset;
     commandcalls.exitprogram = ExitProgram;
     commandcalls.unpausescreen = EndPausedScreenSaver;

@@ -379,6 +379,76 @@ void SaveWholeFile(const char *path, const void *data, int32_t n)
     }
 }
 
+int32_t TryLoadWholeFile(const char *path, void **data, int32_t limit)
+{
+    *data = nullptr;
+    int fd = open(path, O_RDONLY);
+    if (fd == -1)
+    {
+        return -1;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > limit)
+    {
+        close(fd);
+        return -1;
+    }
+    int32_t length = static_cast<int32_t>(st.st_size);
+    uint8_t *buffer = static_cast<uint8_t *>(SafeMalloc(length > 0 ? length : 1));
+    int32_t got = 0;
+    while (got < length)
+    {
+        ssize_t piece = read(fd, buffer + got, static_cast<size_t>(length - got));
+        if (piece <= 0)
+        {
+            break;
+        }
+        got += static_cast<int32_t>(piece);
+    }
+    close(fd);
+    if (got != length)
+    {
+        SafeFree(buffer);
+        return -1;
+    }
+    *data = buffer;
+    return length;
+}
+
+bool TrySaveWholeFile(const char *path, const void *data, int32_t n)
+{
+    char temp[KV_MAXPATH];
+    if (!UL_CopyString(temp, path) || !UL_AppendString(temp, ".tmp"))
+    {
+        return false;
+    }
+    int fd = open(temp, O_WRONLY | O_CREAT | O_TRUNC, S_IRUSR | S_IWUSR);
+    if (fd == -1)
+    {
+        return false;
+    }
+    const uint8_t *p = static_cast<const uint8_t *>(data);
+    int32_t put = 0;
+    while (put < n)
+    {
+        ssize_t piece = write(fd, p + put, static_cast<size_t>(n - put));
+        if (piece <= 0)
+        {
+            break;
+        }
+        put += static_cast<int32_t>(piece);
+    }
+    // A full disk may only show at the flush or the close.
+    bool written = put == n && fsync(fd) == 0;
+    written = close(fd) == 0 && written;
+    if (!written || rename(temp, path) != 0)
+    {
+        unlink(temp);
+        return false;
+    }
+    return true;
+}
+
 void JoinPath(char *destination, size_t size, const char *directory, const char *name)
 {
     // Joined apart from the destination, which may be the directory or the name itself.

@@ -49,6 +49,13 @@ int32_t FileLength(int fd);
 bool FileExists(const char *path);
 int32_t LoadWholeFile(const char *path, void **data);
 void SaveWholeFile(const char *path, const void *data, int32_t n);
+// Soft forms for the files a player keeps, where a failure is the player's to hear about, not
+// the end of the program. The whole file when it exists, can be read and holds at most limit
+// bytes (a SafeMalloc block the caller frees); else -1 and nothing allocated.
+int32_t TryLoadWholeFile(const char *path, void **data, int32_t limit);
+// Written beside the old file, flushed to the disk and renamed over it; false on any failure,
+// with the old file as it was.
+bool TrySaveWholeFile(const char *path, const void *data, int32_t n);
 
 void JoinPath(char *destination, size_t size, const char *directory, const char *name);
 template <size_t N> void JoinPath(char (&destination)[N], const char *directory, const char *name)

@@ -5,7 +5,6 @@
 #include "frontend/kv_loadscreen.h"
 #include "frontend/kv_menu.h"
 #include "frontend/kv_menubuf.h"
-#include "frontend/kv_savegame.h"
 #include "frontend/kv_score.h"
 #include "frontend/kv_tally.h"
 
@@ -81,8 +80,6 @@ void ShowBattleStats(int32_t)
 #include "frontend/kv_death.h"
 #include "frontend/kv_endgame.h"
 #include "frontend/kv_options.h"
-#include "frontend/kv_savegame.h"
-#include "frontend/kv_shot.h"
 #include "frontend/kv_sndsetup.h"
 #include "frontend/kv_titles.h"
 
@@ -155,10 +152,6 @@ void RunPlayerDeath()
 {
 }
 
-void TakeScreenshot(bool)
-{
-}
-
 void CP_SoundSetup()
 {
 }
@@ -216,10 +209,6 @@ void PlayEndGameSequence()
 }
 
 void RotateZoomEffect(int32_t, int32_t, int32_t, int32_t, int32_t)
-{
-}
-
-void BlinkLoadIndicator()
 {
 }
 

@@ -33,6 +33,7 @@ int32_t automapcolour = 8;
 int32_t automaptilesize = 16;
 int32_t automapacross = 20;
 int32_t automapdown = 12;
+automapcalls_t automapcalls = {nullptr};
 
 namespace
 {
@@ -620,6 +621,11 @@ void RunAutomap(int32_t tilex, int32_t tiley)
             else if (key == sc_PgDn || key == sc_Minus)
             {
                 ChangeAutomapZoom(&x, &y, automapzoom - 1);
+            }
+            else if ((key == sc_C || key == sc_X) && keystate[sc_CapsLock] &&
+                     automapcalls.screenshot != nullptr)
+            {
+                automapcalls.screenshot(key == sc_C);
             }
             else if (key == sc_Comma && automapcolour > 0)
             {

@@ -4,6 +4,14 @@
 
 void RunAutomap(int32_t tilex, int32_t tiley);
 
+// What the automap calls in the floors above, filled at start-up; null is skipped.
+struct automapcalls_t
+{
+    // A picture of the page on display: Caps Lock with C for IFF, with X for PCX.
+    void (*screenshot)(bool lbm);
+};
+extern automapcalls_t automapcalls;
+
 struct actor_t;
 struct door_t;
 struct maskedwall_t;

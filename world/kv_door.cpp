@@ -635,7 +635,7 @@ void LoadDoorBlock(const uint8_t *block, int32_t size)
     PlaceDoors();
     FixDoors();
     int32_t num = size / DOORRECORDBYTES;
-    if (size < 0 || num != doornum)
+    if (size < 0 || size % DOORRECORDBYTES != 0 || num != doornum)
     {
         FatalError("Different number of Doors when trying to load a game\ndoornum=%" PRId32
                    " num=%" PRId32,

@@ -4,6 +4,8 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/kv_bytes.h"
@@ -461,6 +463,54 @@ uint16_t GetMapChecksum(int mapnumber)
         ReadMapRecord(source.name, mapnumber, &record);
     }
     return static_cast<uint16_t>(record.checksum & 0xFFFF);
+}
+
+bool FindMapChecksum(const filechoice_t *choice, int mapnumber, uint16_t *checksum)
+{
+    if (mapnumber < 0 || mapnumber >= NUMMAPS)
+    {
+        return false;
+    }
+    char path[KV_MAXPATH];
+    if (choice != nullptr)
+    {
+        char directory[sizeof(choice->directory) + 1] = {};
+        memcpy(directory, choice->directory, strnlen(choice->directory, sizeof(choice->directory)));
+        char name[14];
+        ChoiceFileName(choice, name);
+        JoinPath(path, directory, name);
+    }
+    else
+    {
+        UL_CopyString(path, defaultgamelevelfile);
+    }
+    int fd = open(path, O_RDONLY);
+    if (fd == -1)
+    {
+        return false;
+    }
+    uint8_t header[LEVELHEADERBYTES];
+    uint8_t bytes[MAPRECORDBYTES];
+    off_t offset = LEVELHEADERBYTES + MAPRECORDBYTES * mapnumber;
+    struct stat st;
+    bool read = fstat(fd, &st) == 0 && st.st_size >= LEVELFILEMINBYTES &&
+                ::read(fd, header, sizeof(header)) == static_cast<ssize_t>(sizeof(header)) &&
+                lseek(fd, offset, SEEK_SET) == offset &&
+                ::read(fd, bytes, sizeof(bytes)) == static_cast<ssize_t>(sizeof(bytes));
+    close(fd);
+    if (!read || (memcmp(header, "KVL", 4) != 0 && memcmp(header, "KVC", 4) != 0) ||
+        FromLittle32(ReadLE32(header + 4)) > static_cast<uint32_t>(LEVELFILEVERSION))
+    {
+        return false;
+    }
+    maprecord_t record;
+    ParseMapRecord(bytes, &record);
+    if (record.used == 0)
+    {
+        return false;
+    }
+    *checksum = static_cast<uint16_t>(record.checksum & 0xFFFF);
+    return true;
 }
 
 int GetNextMap(int tilex, int tiley)

@@ -76,6 +76,10 @@ void GetLevelFileName(char *name, size_t size);
 // refused with a message and false, and the battle level file choice is left unused.
 bool SetBattleLevelFile(const char *name);
 uint16_t GetMapChecksum(int mapnumber);
+// The checksum of a used map of a level file: the file of a launcher choice, or the episodes'
+// own file for none. False, with nothing fatal, when the file is missing or no level file, or
+// the map is not used: a saved game names a level file the player may have lost.
+bool FindMapChecksum(const filechoice_t *choice, int mapnumber, uint16_t *checksum);
 int GetNextMap(int tilex, int tiley);
 int GetMapSong();
 

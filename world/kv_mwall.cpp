@@ -570,14 +570,11 @@ void SaveMaskedWallBlock(uint8_t **block, int32_t *size)
 
 void LoadMaskedWallBlock(const uint8_t *block, int32_t size)
 {
-    if (size == 0)
-    {
-        return;
-    }
+    // Placed even for an empty block: a level with masked walls refuses it below.
     PlaceMaskedWalls();
     FixMaskedWalls();
     int32_t num = size / 2;
-    if (size < 0 || num != maskednum)
+    if (size < 0 || size % 2 != 0 || num != maskednum)
     {
         FatalError("Different number of Masked Walls when trying to load a game\nmaskednum=%" PRId32
                    " num=%" PRId32,

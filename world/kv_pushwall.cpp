@@ -640,13 +640,10 @@ void SavePushWallBlock(uint8_t **block, int32_t *size)
 
 void LoadPushWallBlock(const uint8_t *block, int32_t size)
 {
-    if (size == 0)
-    {
-        return;
-    }
+    // Placed even for an empty block: a level with push walls refuses it below.
     PlacePushWalls();
     int32_t num = size / PWALLRECORDBYTES;
-    if (size < 0 || num != pwallnum)
+    if (size < 0 || size % PWALLRECORDBYTES != 0 || num != pwallnum)
     {
         FatalError("Different number of Push Walls when trying to load a game\npwallnum=%" PRId32
                    " num=%" PRId32,

@@ -48,8 +48,10 @@ gamerun_t Walk(gamerunmode_t mode, int32_t ticsperframe = 1)
 
 TEST(Determinism, TheScriptMovesThePlayer)
 {
-    std::vector<uint64_t> still = RunSampleGame(Walk(GAMERUN_PLAY));
-    gamerun_t idle = Walk(GAMERUN_PLAY);
+    // Recorded, so both start alike: a plain game seeds from the clock, and the guards of the
+    // first room may then end it early.
+    std::vector<uint64_t> still = RunSampleGame(Walk(GAMERUN_RECORD));
+    gamerun_t idle = Walk(GAMERUN_RECORD);
     idle.keys.clear();
     std::vector<uint64_t> none = RunSampleGame(idle);
     ASSERT_EQ(still.size(), 140u);
@@ -124,5 +126,35 @@ TEST(Determinism, AShootingGameReplaysTicForTic)
         }
     }
     EXPECT_NE(RunSampleGame(unarmed).back(), recorded.back()) << "the shots changed nothing";
+}
+} // namespace
+
+namespace
+{
+TEST(Determinism, AGameSavedAndLoadedGoesOnAsIfNeverStopped)
+{
+    // A walk and a turn that end before the save: the load restarts the command clock a few
+    // tics later than the straight run reads its keys, so keys held across it would differ.
+    gamerun_t straight;
+    straight.tics = 100;
+    straight.keys = {{21, 40, sc_UpArrow}, {25, 35, sc_LeftArrow}};
+    straight.mode = GAMERUN_RECORD;
+    std::vector<uint64_t> whole = RunSampleGame(straight);
+    ASSERT_EQ(whole.size(), 100u);
+
+    gamerun_t saving = straight;
+    saving.saveafter = 50;
+    std::vector<uint64_t> before = RunSampleGame(saving);
+    ASSERT_EQ(before.size(), 50u);
+    EXPECT_EQ(FirstDifference(before, std::vector<uint64_t>(whole.begin(), whole.begin() + 50)),
+              -1);
+
+    gamerun_t loading = straight;
+    loading.fromsave = true;
+    loading.tics = 50;
+    std::vector<uint64_t> after = RunSampleGame(loading);
+    ASSERT_EQ(after.size(), 50u);
+    EXPECT_EQ(FirstDifference(after, std::vector<uint64_t>(whole.begin() + 50, whole.end())), -1)
+        << "world tics after the load";
 }
 } // namespace

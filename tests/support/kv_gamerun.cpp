@@ -14,6 +14,8 @@
 #include "core/kv_gamestate.h"
 #include "core/kv_in.h"
 #include "core/kv_rand.h"
+#include "core/kv_util.h"
+#include "frontend/kv_savegame.h"
 #include "kv_fakeclock.h"
 #include "kv_testlevel.h"
 #include "kv_testreset.h"
@@ -83,6 +85,18 @@ bool ProjectileInFlight()
     return false;
 }
 
+// Saved as the save menu does, between two tics of the running level.
+void SaveTheRun()
+{
+    static savegameheader_t header;
+    memset(&header, 0, sizeof(header));
+    UL_CopyString(header.description, "game run");
+    header.episode = static_cast<uint8_t>(gamestate.episode);
+    header.level = static_cast<uint8_t>(gamestate.level);
+    header.version = SAVEGAMEVERSION;
+    EXPECT_TRUE(WriteSavedGame(current->saveslot, &header));
+}
+
 void AfterWorldTic()
 {
     if (static_cast<int32_t>(digests->size()) < current->tics)
@@ -90,7 +104,13 @@ void AfterWorldTic()
         digests->push_back(WorldStateDigest());
         gamerunprojectiletics += ProjectileInFlight() ? 1 : 0;
     }
-    if (static_cast<int32_t>(digests->size()) >= current->tics && RunState == RUN_PLAYING)
+    int32_t done = static_cast<int32_t>(digests->size());
+    if (done == current->saveafter && RunState == RUN_PLAYING)
+    {
+        SaveTheRun();
+        RunState = RUN_DEMO_DONE;
+    }
+    if (done >= current->tics && RunState == RUN_PLAYING)
     {
         RunState = RUN_DEMO_DONE;
     }
@@ -193,22 +213,36 @@ std::vector<uint64_t> RunSampleGame(const gamerun_t &run)
     {
         WriteTestLevelFile(directory, CompileTestMap(run.maptext));
     }
-    switch (run.mode)
+    savegameheader_t header;
+    if (run.fromsave)
     {
-    case GAMERUN_PLAY:
+        // A restored game goes straight to its frames, as the load menu leaves it.
         quickstartoption = 1;
-        RunState = RUN_NEW_GAME;
-        break;
-    case GAMERUN_RECORD:
-        RunState = RUN_RECORD_DEMO;
-        break;
-    case GAMERUN_REPLAY:
-        if (!LoadDemo(run.demonumber))
+        if (!ReadSavedGame(run.saveslot, &header))
         {
-            ADD_FAILURE() << "demo " << run.demonumber << " does not load";
+            ADD_FAILURE() << "slot " << run.saveslot << " does not load: " << savedgameproblem;
             RunState = RUN_DEMO_DONE;
         }
-        break;
+    }
+    else
+    {
+        switch (run.mode)
+        {
+        case GAMERUN_PLAY:
+            quickstartoption = 1;
+            RunState = RUN_NEW_GAME;
+            break;
+        case GAMERUN_RECORD:
+            RunState = RUN_RECORD_DEMO;
+            break;
+        case GAMERUN_REPLAY:
+            if (!LoadDemo(run.demonumber))
+            {
+                ADD_FAILURE() << "demo " << run.demonumber << " does not load";
+                RunState = RUN_DEMO_DONE;
+            }
+            break;
+        }
     }
     // The start of the game, then its level's frames until the digests are in.
     for (int32_t turn = 0; turn < 2 && RunState != RUN_DEMO_DONE; turn++)

@@ -35,11 +35,17 @@ struct gamerun_t
     int32_t demonumber = 1;
     // Map text (kv_testlevel.h) played in place of the sample level file's level, when set.
     std::string maptext;
+    // After this many world tics the game is saved in slot `saveslot` and the run ends; -1
+    // never.
+    int32_t saveafter = -1;
+    // The run starts from the game saved in slot `saveslot` instead of the level's start.
+    bool fromsave = false;
+    int32_t saveslot = 0;
 };
 
-// Runs the level from its start in the current directory (demos are written and read there)
-// and returns the digest after each of its first run.tics world tics; fewer when the level or
-// the demo ended first. The current directory's level file is the sample data's.
+// Runs the level from its start (or from a saved game) in the current directory (demos are written
+// and read there) and returns the digest after each of its first run.tics world tics; fewer when
+// the level or the demo ended first. The current directory's level file is the sample data's.
 std::vector<uint64_t> RunSampleGame(const gamerun_t &run);
 
 // Frame waits of the last RunSampleGame: its frames.

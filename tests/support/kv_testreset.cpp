@@ -10,6 +10,7 @@
 #include "core/kv_zone.h"
 #include "frontend/kv_cp.h"
 #include "frontend/kv_savegame.h"
+#include "frontend/kv_shot.h"
 #include "kv_testsupport.h"
 #include "play/kv_battle.h"
 #include "play/kv_cmd.h"
@@ -55,6 +56,9 @@ void ResetGameGlobals()
     timelimitmode = 0;
     warplevel = 0;
     canquickload = 0;
+    loadblinktime = 0;
+    loadblinkstate = 0;
+    shotdisplayedpage = 0;
     gamelevelfile.usefile = 0;
     controlsstarted = 0;
     levelfirstframe = 0;

@@ -3,6 +3,7 @@
 // corner of the page.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "actors/kv_actor.h"
 #include "core/kv_pal.h"
@@ -358,4 +359,57 @@ TEST_F(AutomapTest, TheFrameWaitSleeps)
 {
     frametic = ReadGameClock();
     ExpectWaitSleeps("WaitForTics", [] { WaitForTics(); });
+}
+
+namespace
+{
+// Caps Lock held over C, then over X; a C without Caps Lock takes nothing; Escape leaves.
+std::vector<bool> screenshots;
+
+void RecordScreenshot(bool lbm)
+{
+    screenshots.push_back(lbm);
+}
+
+void PressScreenshotKeys()
+{
+    const struct
+    {
+        uint32_t sleep;
+        SDLKey key;
+        bool down;
+    } steps[] = {
+        {3, SDLK_c, true},        {4, SDLK_c, false},         {5, SDLK_CAPSLOCK, true},
+        {6, SDLK_c, true},        {7, SDLK_c, false},         {8, SDLK_x, true},
+        {9, SDLK_x, false},       {10, SDLK_CAPSLOCK, false}, {12, SDLK_ESCAPE, true},
+        {13, SDLK_ESCAPE, false},
+    };
+    for (const auto &step : steps)
+    {
+        if (fakeclock.sleeps == step.sleep)
+        {
+            PushKey(step.key, step.down);
+        }
+    }
+    if (fakeclock.sleeps == 3000)
+    {
+        keywaithung = true;
+        keystate[sc_Escape] = 0;
+    }
+}
+} // namespace
+
+TEST_F(AutomapTest, CapsLockWithCOrXTakesAScreenshotOfTheMap)
+{
+    StartTestInput();
+    screenshots.clear();
+    keywaithung = false;
+    automapcalls.screenshot = RecordScreenshot;
+    fakeclock.onsleep = PressScreenshotKeys;
+    RunAutomap(100, 100);
+    fakeclock.onsleep = nullptr;
+    automapcalls.screenshot = nullptr;
+    EXPECT_FALSE(keywaithung);
+    EXPECT_EQ(screenshots, (std::vector<bool>{true, false})) << "IFF with C, PCX with X";
+    StopTestInput();
 }

@@ -1,0 +1,515 @@
+#include "actors/kv_actsave.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstring>
+#include <vector>
+
+#include "actors/kv_actor.h"
+#include "actors/kv_boss.h"
+#include "actors/kv_effect.h"
+#include "actors/kv_finalboss.h"
+#include "actors/kv_states.h"
+#include "core/kv_bytes.h"
+#include "core/kv_gamestate.h"
+#include "core/kv_util.h"
+#include "core/kv_zone.h"
+#include "play/kv_playr.h"
+#include "play/kv_sound.h"
+#include "world/kv_cache.h"
+#include "world/kv_door.h"
+#include "world/kv_static.h"
+
+actor_t **loadedactors = nullptr;
+int32_t loadedactorcount = 0;
+
+namespace
+{
+void Put32(uint8_t *out, int32_t offset, int32_t value)
+{
+    WriteLE32(out + offset, static_cast<uint32_t>(value));
+}
+
+int32_t Get32(const uint8_t *in, int32_t offset)
+{
+    return ReadLES32(in + offset);
+}
+
+// The record's words by their stored offsets; the bytes and padding are handled around them.
+void WriteActorVars(const actorvars_t *v, uint8_t *out)
+{
+    memset(out, 0, ACTORVARSBYTES);
+    const int32_t head[] = {
+        v->corvelhidden,     v->corvelrising,    v->corvelpadsdone,  v->corvelspotsdone,
+        v->corvelpadcount,   v->corvelspotcount, v->corvelspotsleft, v->ambiencecount,
+        v->shakeamount,      v->shaketics,       v->corvelplan,      v->corvelsteps,
+        v->dravosfire,       v->dravosmine,      v->darkmonkaimstep, v->darkmonkfanstep,
+        v->darkmonkfancount, v->robobossheight,  v->flamewallcount,  v->specialmaprow,
+        v->mustkillcount,    v->gasactive,       v->gaslevel};
+    for (int32_t i = 0; i < 23; i++)
+    {
+        Put32(out, 4 * i, head[i]);
+    }
+    out[92] = v->netthrown;
+    out[93] = v->weaponnoise;
+    for (int32_t i = 0; i < 10; i++)
+    {
+        Put32(out, 96 + 8 * i, v->corvelpads[i][0]);
+        Put32(out, 100 + 8 * i, v->corvelpads[i][1]);
+    }
+    for (int32_t i = 0; i < 32; i++)
+    {
+        Put32(out, 176 + 8 * i, v->corvelspots[i][0]);
+        Put32(out, 180 + 8 * i, v->corvelspots[i][1]);
+    }
+    Put32(out, 432, v->triggerlinks[0]);
+    Put32(out, 436, v->triggerlinks[1]);
+    Put32(out, 440, v->countedweapons);
+    Put32(out, 444, v->playerword);
+    Put32(out, 448, v->playdeadused);
+    out[452] = v->gibflying;
+    out[453] = v->gibstoplayer;
+    Put32(out, 456, v->particlegravity);
+    Put32(out, 460, v->particlespeed);
+    out[464] = v->explosionkill;
+    out[465] = v->gibburst;
+    Put32(out, 468, v->particlecount);
+    memcpy(out + 472, v->elevatorstate, sizeof(v->elevatorstate));
+}
+
+void ReadActorVars(const uint8_t *in, actorvars_t *v)
+{
+    memset(v, 0, sizeof(*v));
+    int32_t *head[] = {
+        &v->corvelhidden,     &v->corvelrising,    &v->corvelpadsdone,  &v->corvelspotsdone,
+        &v->corvelpadcount,   &v->corvelspotcount, &v->corvelspotsleft, &v->ambiencecount,
+        &v->shakeamount,      &v->shaketics,       &v->corvelplan,      &v->corvelsteps,
+        &v->dravosfire,       &v->dravosmine,      &v->darkmonkaimstep, &v->darkmonkfanstep,
+        &v->darkmonkfancount, &v->robobossheight,  &v->flamewallcount,  &v->specialmaprow,
+        &v->mustkillcount,    &v->gasactive,       &v->gaslevel};
+    for (int32_t i = 0; i < 23; i++)
+    {
+        *head[i] = Get32(in, 4 * i);
+    }
+    v->netthrown = in[92];
+    v->weaponnoise = in[93];
+    for (int32_t i = 0; i < 10; i++)
+    {
+        v->corvelpads[i][0] = Get32(in, 96 + 8 * i);
+        v->corvelpads[i][1] = Get32(in, 100 + 8 * i);
+    }
+    for (int32_t i = 0; i < 32; i++)
+    {
+        v->corvelspots[i][0] = Get32(in, 176 + 8 * i);
+        v->corvelspots[i][1] = Get32(in, 180 + 8 * i);
+    }
+    v->triggerlinks[0] = Get32(in, 432);
+    v->triggerlinks[1] = Get32(in, 436);
+    v->countedweapons = Get32(in, 440);
+    v->playerword = Get32(in, 444);
+    v->playdeadused = Get32(in, 448);
+    v->gibflying = in[452];
+    v->gibstoplayer = in[453];
+    v->particlegravity = Get32(in, 456);
+    v->particlespeed = Get32(in, 460);
+    v->explosionkill = in[464];
+    v->gibburst = in[465];
+    v->particlecount = Get32(in, 468);
+    memcpy(v->elevatorstate, in + 472, sizeof(v->elevatorstate));
+}
+
+// The records a link may name, each with its number, sorted by address: a link is coded only
+// when what it points at is still in its list, so a removed actor or a deleted static is
+// never dereferenced and is saved as none.
+struct numbered_t
+{
+    uintptr_t address;
+    int32_t number;
+};
+
+struct linknumbers_t
+{
+    std::vector<numbered_t> actors;
+    std::vector<numbered_t> statics;
+};
+
+void SortByAddress(std::vector<numbered_t> *list)
+{
+    std::sort(list->begin(), list->end(),
+              [](const numbered_t &a, const numbered_t &b) { return a.address < b.address; });
+}
+
+int32_t FindNumber(const std::vector<numbered_t> &list, const void *record)
+{
+    uintptr_t address = reinterpret_cast<uintptr_t>(record);
+    auto it = std::lower_bound(list.begin(), list.end(), address,
+                               [](const numbered_t &a, uintptr_t b) { return a.address < b; });
+    return it != list.end() && it->address == address ? it->number : -1;
+}
+
+int32_t LinkCode(const linknumbers_t &numbers, const void *record)
+{
+    if (record == nullptr)
+    {
+        return LINK_NONE;
+    }
+    int32_t number = FindNumber(numbers.actors, record);
+    if (number >= 0 && number < LINK_STATIC)
+    {
+        return number;
+    }
+    number = FindNumber(numbers.statics, record);
+    if (number >= 0 && number < LINK_STATIC)
+    {
+        return number | LINK_STATIC;
+    }
+    return LINK_NONE;
+}
+
+// Statics are numbered by their place in the list, as the STATIC block stores them.
+std::vector<static_t *> StaticsByNumber()
+{
+    std::vector<static_t *> list;
+    for (static_t *stat = staticlisthead; stat != nullptr; stat = stat->statnext)
+    {
+        list.push_back(stat);
+    }
+    return list;
+}
+
+// A coded link as a static or, through `deferred`, as actor number + 1; anything the code
+// does not name is none.
+void *DecodeLink(int32_t code, const std::vector<static_t *> &statics, int32_t actors,
+                 int32_t *deferred)
+{
+    *deferred = 0;
+    if (code >= 0 && (code & LINK_STATIC) != 0)
+    {
+        int32_t number = code & ~LINK_STATIC;
+        return number < static_cast<int32_t>(statics.size()) ? statics[number] : nullptr;
+    }
+    if (code >= 0 && code < actors)
+    {
+        *deferred = code + 1;
+    }
+    return nullptr;
+}
+
+// A projectile in flight hums its class's flight sound; the handle is not saved.
+void RestartFlightSound(actor_t *actor)
+{
+    if (actor->state == nullptr || actor->state->think != TH_FlyProjectile)
+    {
+        return;
+    }
+    int32_t sound = ClassSound(actor->obclass, CSND_AMBIENT);
+    if (sound > 0)
+    {
+        actor->voicehandle = SD_PlayAtSpot(static_cast<soundid_t>(sound), actor->x, actor->y);
+    }
+}
+
+// The pad Corvel walks to is the pad static on his destination tile.
+void RestoreCorvelPad()
+{
+    corvelpad = nullptr;
+    if (actorvars->corvelplan != 3)
+    {
+        return;
+    }
+    for (const actor_t *a = actorlisthead; a != nullptr; a = a->next)
+    {
+        if (a->obclass != b_corvel)
+        {
+            continue;
+        }
+        for (static_t *stat = staticlisthead; stat != nullptr; stat = stat->statnext)
+        {
+            if (stat->itemnumber == STAT_BOSSPAD && stat->tilex == (a->destx >> 16) &&
+                stat->tiley == (a->desty >> 16))
+            {
+                corvelpad = stat;
+                return;
+            }
+        }
+        return;
+    }
+}
+} // namespace
+
+int32_t GetIndexForState(const state_t *state)
+{
+    if (state == nullptr)
+    {
+        return -1;
+    }
+    if (state < states || state >= states + NUMSTATES)
+    {
+        FatalError("Cannot find the state in 'GetIndexForState', state->shapenum = %d\n",
+                   state->shapenum);
+    }
+    return static_cast<int32_t>(state - states);
+}
+
+const state_t *StateAtIndex(int32_t slot)
+{
+    return slot >= 0 && slot < NUMSTATES ? &states[slot] : nullptr;
+}
+
+static_t *GetStaticForIndex(int32_t number)
+{
+    for (static_t *stat = staticlisthead; stat != nullptr; stat = stat->statnext)
+    {
+        if (stat->statindex == number)
+        {
+            return stat;
+        }
+    }
+    FatalError("Cannot find the static in 'GetStaticForIndex', statindex %" PRId32 "\n", number);
+}
+
+void SaveActorBlock(uint8_t **block, int32_t *size)
+{
+    linknumbers_t numbers;
+    int32_t count = 0;
+    for (actor_t *a = actorlisthead; a != nullptr; a = a->next)
+    {
+        a->actornumber = static_cast<uint16_t>(count);
+        numbers.actors.push_back({reinterpret_cast<uintptr_t>(a), count});
+        count++;
+    }
+    int32_t number = 0;
+    for (static_t *stat = staticlisthead; stat != nullptr; stat = stat->statnext)
+    {
+        numbers.statics.push_back({reinterpret_cast<uintptr_t>(stat), number++});
+    }
+    SortByAddress(&numbers.actors);
+    SortByAddress(&numbers.statics);
+
+    *size = ACTORBLOCKHEADER + ACTORRECORDBYTES * count;
+    uint8_t *out = static_cast<uint8_t *>(SafeMalloc(*size));
+    memset(out, 0, *size);
+    WriteActorVars(actorvars, out);
+    Put32(out, ACTORVARSBYTES, numplayers);
+    Put32(out, ACTORVARSBYTES + 4, consoleplayer);
+    uint8_t *p = out + ACTORBLOCKHEADER;
+    for (const actor_t *a = actorlisthead; a != nullptr; a = a->next, p += ACTORRECORDBYTES)
+    {
+        const int32_t words[] = {a->x,
+                                 a->y,
+                                 a->z,
+                                 static_cast<int32_t>(a->flags),
+                                 a->hitpoints,
+                                 a->destx,
+                                 a->desty,
+                                 a->angle,
+                                 a->yzangle,
+                                 a->speed,
+                                 a->momx,
+                                 a->momy,
+                                 a->momz,
+                                 a->temp1,
+                                 a->temp2,
+                                 a->temp3,
+                                 LinkCode(numbers, a->link),
+                                 LinkCode(numbers, a->target)};
+        for (int32_t i = 0; i < 18; i++)
+        {
+            Put32(p, 4 * i, words[i]);
+        }
+        WriteLE16(p + 72, static_cast<uint16_t>(a->ticcount));
+        WriteLE16(p + 74, static_cast<uint16_t>(a->shapedelta));
+        WriteLE16(p + 76, static_cast<uint16_t>(GetIndexForState(a->state)));
+        WriteLE16(p + 78, static_cast<uint16_t>(a->counter));
+        p[80] = a->areanumber;
+        p[81] = static_cast<uint8_t>(a->obclass);
+        p[82] = static_cast<uint8_t>(a->waitdoor);
+        p[83] = static_cast<uint8_t>(a->movedir);
+    }
+    *block = out;
+}
+
+const char *CheckActorBlock(const uint8_t *block, int32_t size, int32_t players, int32_t doors)
+{
+    if (block == nullptr || size < ACTORBLOCKHEADER ||
+        (size - ACTORBLOCKHEADER) % ACTORRECORDBYTES != 0)
+    {
+        return "the actor block has a bad size";
+    }
+    int32_t count = (size - ACTORBLOCKHEADER) / ACTORRECORDBYTES;
+    int32_t saved = Get32(block, ACTORVARSBYTES);
+    int32_t console = Get32(block, ACTORVARSBYTES + 4);
+    if (saved != players || saved < 1 || saved > MAXPLAYERS)
+    {
+        return "the game was saved with another number of players";
+    }
+    if (console < 0 || console >= saved || count < saved)
+    {
+        return "the players are missing from the actor block";
+    }
+    for (int32_t i = 0; i < count; i++)
+    {
+        const uint8_t *p = block + ACTORBLOCKHEADER + i * ACTORRECORDBYTES;
+        int32_t x = Get32(p, 0);
+        int32_t y = Get32(p, 4);
+        int32_t slot = ReadLES16(p + 76);
+        int32_t obclass = p[81];
+        int32_t waitdoor = static_cast<int8_t>(p[82]);
+        if (x < 0 || y < 0 || (x >> 16) >= MAPSIZE || (y >> 16) >= MAPSIZE)
+        {
+            return "an actor stands outside the map";
+        }
+        if (slot < -1 || slot >= NUMSTATES)
+        {
+            return "an actor is in a state the game does not have";
+        }
+        if (obclass >= NUMCLASSES || p[80] >= NUMAREAS)
+        {
+            return "an actor has an unknown class or area";
+        }
+        if (waitdoor < -1 || waitdoor >= doors)
+        {
+            return "an actor waits for a door the level does not have";
+        }
+        // The player records lead the list, each with its player number.
+        if (i < saved && (obclass != player || ReadLES16(p + 78) != i))
+        {
+            return "the actor block does not begin with the players";
+        }
+    }
+    return nullptr;
+}
+
+void LoadActorBlock(const uint8_t *block, int32_t size)
+{
+    const char *problem = CheckActorBlock(block, size, numplayers, doornum);
+    if (problem != nullptr)
+    {
+        FatalError("LoadActorBlock: %s\n", problem);
+    }
+    ResetActorLists();
+    ReadActorVars(block, actorvars);
+    numplayers = Get32(block, ACTORVARSBYTES);
+    int32_t console = Get32(block, ACTORVARSBYTES + 4);
+    int32_t count = (size - ACTORBLOCKHEADER) / ACTORRECORDBYTES;
+
+    if (loadedactors != nullptr)
+    {
+        SafeFree(loadedactors);
+    }
+    loadedactors = static_cast<actor_t **>(
+        SafeMalloc(static_cast<int32_t>(sizeof(actor_t *)) * (count > 0 ? count : 1)));
+    loadedactorcount = count;
+    std::vector<int32_t> deferredlinks(count), deferredtargets(count);
+    std::vector<static_t *> statics = StaticsByNumber();
+    localplayer = nullptr;
+    memset(playerobjects, 0, sizeof(playerobjects));
+
+    const uint8_t *p = block + ACTORBLOCKHEADER;
+    for (int32_t i = 0; i < count; i++, p += ACTORRECORDBYTES)
+    {
+        actor_t *a = GetNewActor();
+        loadedactors[i] = a;
+        if (i < numplayers)
+        {
+            playerobjects[i] = a;
+            if (i == console)
+            {
+                localplayer = a;
+            }
+        }
+        a->x = a->drawx = Get32(p, 0);
+        a->y = a->drawy = Get32(p, 4);
+        a->z = Get32(p, 8);
+        a->tilex = static_cast<uint8_t>(a->x >> 16);
+        a->tiley = static_cast<uint8_t>(a->y >> 16);
+        a->flags = ReadLE32(p + 12);
+        a->hitpoints = static_cast<int16_t>(Get32(p, 16));
+        a->destx = Get32(p, 20);
+        a->desty = Get32(p, 24);
+        a->angle = static_cast<int16_t>(Get32(p, 28));
+        a->yzangle = static_cast<int16_t>(Get32(p, 32));
+        a->speed = Get32(p, 36);
+        a->momx = Get32(p, 40);
+        a->momy = Get32(p, 44);
+        a->momz = Get32(p, 48);
+        a->temp1 = Get32(p, 52);
+        a->temp2 = Get32(p, 56);
+        a->temp3 = Get32(p, 60);
+        a->link = DecodeLink(Get32(p, 64), statics, count, &deferredlinks[i]);
+        a->target = DecodeLink(Get32(p, 68), statics, count, &deferredtargets[i]);
+        a->ticcount = ReadLES16(p + 72);
+        a->shapedelta = ReadLES16(p + 74);
+        a->state = StateAtIndex(ReadLES16(p + 76));
+        a->counter = ReadLES16(p + 78);
+        a->areanumber = p[80];
+        a->obclass = p[81];
+        a->waitdoor = static_cast<int8_t>(p[82]);
+        a->movedir = static_cast<int8_t>(p[83]);
+        a->which = WHICH_ACTOR;
+        a->shapenum = a->state != nullptr ? a->state->shapenum + a->shapedelta : -1;
+        if (a->state != nullptr && a->state->think == TH_GibFountain)
+        {
+            dravosfountain = a;
+        }
+        if (a->state != nullptr && a->state->think == TH_ScreenSplat)
+        {
+            screensplat = a;
+        }
+        if (a->flags & FL_ACTIVE)
+        {
+            AddToActiveList(a);
+        }
+        if (a->obclass != inerttype)
+        {
+            AddToAreaList(a);
+        }
+        // As the tic step enters it: an actor kept out of occupied cells waits for an empty one.
+        void **cell = &actorat[a->tilex][a->tiley];
+        if (!(a->flags & FL_NOTINMAP) && !((a->flags & FL_MAPIFEMPTY) && *cell != nullptr))
+        {
+            *cell = a;
+        }
+        CacheActorClass(a->obclass, -1);
+    }
+
+    for (int32_t i = 0; i < count; i++)
+    {
+        if (deferredlinks[i] != 0)
+        {
+            loadedactors[i]->link = loadedactors[deferredlinks[i] - 1];
+        }
+        if (deferredtargets[i] != 0)
+        {
+            loadedactors[i]->target = loadedactors[deferredtargets[i] - 1];
+        }
+        RestartFlightSound(loadedactors[i]);
+    }
+
+    for (actor_t *a = actorlisthead; a != nullptr; a = a->next)
+    {
+        if (a->obclass != b_darksnake)
+        {
+            continue;
+        }
+        if (snakehead == nullptr)
+        {
+            snakehead = a;
+        }
+        if (a->link == nullptr)
+        {
+            snaketail = a;
+        }
+    }
+    if (snakehead != nullptr)
+    {
+        for (actor_t *a = actorlisthead; a != nullptr; a = a->next)
+        {
+            if (a->state == &states[S_BLASTGENERATOR])
+            {
+                snakedeatheffect = a;
+            }
+        }
+    }
+    RestoreCorvelPad();
+}

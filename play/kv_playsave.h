@@ -1,0 +1,15 @@
+#pragma once
+// The stored form of the player record: 216 bytes, little-endian, in the layout saved games
+// keep, written and read field by field.
+#include <cstdint>
+
+struct playerstate_t;
+
+constexpr int32_t PLAYERSTATEBYTES = 216;
+
+// The guided target is a pointer and is stored as 0.
+void WritePlayerStateRecord(const playerstate_t *ps, uint8_t *out);
+// The guided target comes back as none; the name is always terminated.
+void ReadPlayerStateRecord(const uint8_t *in, playerstate_t *ps);
+// Null when every field that the game uses as a table index is in range, else what is wrong.
+const char *CheckPlayerStateRecord(const playerstate_t *ps);

@@ -1,0 +1,378 @@
+// The actor block of saved games: the record layout, links and targets as numbers, the
+// pointers a load derives, and blocks that cannot be loaded.
+#include "actors/kv_actsave.h"
+
+#include <cstring>
+#include <vector>
+
+#include "actors/kv_actor.h"
+#include "actors/kv_boss.h"
+#include "actors/kv_effect.h"
+#include "actors/kv_finalboss.h"
+#include "actors/kv_states.h"
+#include "core/kv_bytes.h"
+#include "core/kv_gamestate.h"
+#include "core/kv_zone.h"
+#include "play/kv_playr.h"
+#include "world/kv_door.h"
+#include "world/kv_pushwall.h"
+#include "world/kv_setup.h"
+#include "world/kv_static.h"
+#include "world_fixture.h"
+
+namespace
+{
+// Grid column c, row r is tile (1 + c, 2 + r): the player at (2, 3), a coin at (4, 3) and a
+// lamp at (5, 3), a push wall at (7, 4).
+const char *const room = "#########\n"
+                         "#P.cL...#\n"
+                         "#.....W.#\n"
+                         "#########\n";
+const char *const roomlegend =
+    "c  wall 108 sprite 57\nL  wall 108 sprite 28\nW  wall 1 sprite 72\n";
+
+struct block_t
+{
+    std::vector<uint8_t> bytes;
+    int32_t Count() const
+    {
+        return static_cast<int32_t>(bytes.size() - ACTORBLOCKHEADER) / ACTORRECORDBYTES;
+    }
+    uint8_t *Record(int32_t i)
+    {
+        return bytes.data() + ACTORBLOCKHEADER + i * ACTORRECORDBYTES;
+    }
+    int32_t Word(int32_t i, int32_t offset)
+    {
+        return ReadLES32(Record(i) + offset);
+    }
+};
+
+block_t Save()
+{
+    uint8_t *data = nullptr;
+    int32_t size = 0;
+    SaveActorBlock(&data, &size);
+    block_t block{std::vector<uint8_t>(data, data + size)};
+    SafeFree(data);
+    return block;
+}
+
+// The level as a saved game's reader leaves it before the actor block: every actor gone.
+void Load(const block_t &block)
+{
+    memset(actorat, 0, sizeof(actorat));
+    LoadActorBlock(block.bytes.data(), static_cast<int32_t>(block.bytes.size()));
+}
+
+int32_t NumberOf(const actor_t *actor)
+{
+    int32_t n = 0;
+    for (const actor_t *a = actorlisthead; a != nullptr; a = a->next, n++)
+    {
+        if (a == actor)
+        {
+            return n;
+        }
+    }
+    return -1;
+}
+
+actor_t *ActorNumber(int32_t number)
+{
+    actor_t *a = actorlisthead;
+    for (int32_t n = 0; a != nullptr && n < number; n++)
+    {
+        a = a->next;
+    }
+    return a;
+}
+
+struct ActorSaveTest : WorldTest
+{
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        Build(roomlegend, room);
+    }
+    void TearDown() override
+    {
+        if (loadedactors != nullptr)
+        {
+            SafeFree(loadedactors);
+            loadedactors = nullptr;
+        }
+        WorldTest::TearDown();
+    }
+    static static_t *StaticNumber(int32_t number)
+    {
+        static_t *s = staticlisthead;
+        for (int32_t n = 0; s != nullptr && n < number; n++)
+        {
+            s = s->statnext;
+        }
+        return s;
+    }
+};
+
+TEST_F(ActorSaveTest, EachActorIsOneRecordOfItsFieldsAfterTheLevelRecord)
+{
+    actor_t *guard = Enemy(highguard, 6, 4);
+    guard->z = -7;
+    guard->hitpoints = -3;
+    guard->angle = 1500;
+    guard->yzangle = -20;
+    guard->momx = 0x12345;
+    guard->temp3 = 99;
+    guard->ticcount = 5;
+    guard->shapedelta = 8;
+    guard->counter = -2;
+    guard->waitdoor = -1;
+    guard->movedir = 7;
+    for (int32_t i = 0; i < 10; i++)
+    {
+        actorvars->corvelpads[i][1] = 100 + i;
+    }
+    actorvars->gibburst = 3;
+    actorvars->particlecount = 17;
+    actorvars->elevatorstate[3] = 9;
+
+    block_t block = Save();
+    ASSERT_EQ(block.bytes.size(), static_cast<size_t>(484 + 84 * actorcount));
+    const uint8_t *b = block.bytes.data();
+    EXPECT_EQ(ReadLES32(b + 100 + 8 * 9), 109) << "corvelpads[9][1]";
+    EXPECT_EQ(b[465], 3);
+    EXPECT_EQ(ReadLES32(b + 468), 17);
+    EXPECT_EQ(b[475], 9);
+    EXPECT_EQ(ReadLES32(b + 476), 1) << "players";
+    EXPECT_EQ(ReadLES32(b + 480), 0) << "console player";
+
+    const int32_t g = NumberOf(guard);
+    ASSERT_GT(g, 0) << "the player comes first";
+    EXPECT_EQ(block.Word(g, 0), guard->x);
+    EXPECT_EQ(block.Word(g, 8), -7);
+    EXPECT_EQ(block.Word(g, 16), -3) << "hit points sign-extended";
+    EXPECT_EQ(block.Word(g, 28), 1500);
+    EXPECT_EQ(block.Word(g, 32), -20);
+    EXPECT_EQ(block.Word(g, 40), 0x12345);
+    EXPECT_EQ(block.Word(g, 60), 99);
+    const uint8_t *r = block.Record(g);
+    EXPECT_EQ(ReadLES16(r + 72), 5);
+    EXPECT_EQ(ReadLES16(r + 74), 8);
+    EXPECT_EQ(ReadLES16(r + 76), ClassState(SK_STAND, highguard)->slot);
+    EXPECT_EQ(ReadLES16(r + 78), -2);
+    EXPECT_EQ(r[80], guard->areanumber);
+    EXPECT_EQ(r[81], highguard);
+    EXPECT_EQ(r[82], 0xFF);
+    EXPECT_EQ(r[83], 7);
+
+    memset(actorvars, 0, sizeof(*actorvars));
+    Load(block);
+    EXPECT_EQ(actorvars->corvelpads[9][1], 109);
+    EXPECT_EQ(actorvars->particlecount, 17);
+    EXPECT_EQ(actorvars->elevatorstate[3], 9);
+    actor_t *loaded = ActorNumber(g);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->hitpoints, -3);
+    EXPECT_EQ(loaded->yzangle, -20);
+    EXPECT_EQ(loaded->waitdoor, -1);
+    EXPECT_EQ(loaded->movedir, 7);
+    // Derived, not stored.
+    EXPECT_EQ(loaded->which, WHICH_ACTOR);
+    EXPECT_EQ(loaded->tilex, 6);
+    EXPECT_EQ(loaded->tiley, 4);
+    EXPECT_EQ(loaded->drawx, loaded->x);
+    EXPECT_EQ(loaded->shapenum, loaded->state->shapenum + 8);
+    EXPECT_EQ(loaded->voicehandle, -1);
+    EXPECT_EQ(actorat[6][4], loaded);
+    EXPECT_EQ(activehead, ActorNumber(0)) << "active actors in their list order";
+    EXPECT_EQ(playerobjects[0], ActorNumber(0));
+    EXPECT_EQ(localplayer, ActorNumber(0));
+    EXPECT_EQ(loadedactorcount, actorcount);
+    EXPECT_EQ(loadedactors[g], loaded);
+}
+
+// A link is saved as what it still points at: an actor by number, a static of the list by
+// number with 0x4000, anything else as none.
+TEST_F(ActorSaveTest, LinksAndTargetsAreSavedAsTheNumbersOfWhatIsStillThere)
+{
+    static_t *coin = staticat[4][3];
+    static_t *lamp = staticat[5][3];
+    ASSERT_NE(coin, nullptr);
+    ASSERT_NE(lamp, nullptr);
+    actor_t *pl = playerobjects[0];
+    actor_t *a = Enemy(lowguard, 3, 4);
+    actor_t *b = Enemy(lowguard, 4, 4);
+    actor_t *c = Enemy(lowguard, 5, 4);
+    actor_t *gone = Enemy(lowguard, 6, 3);
+    a->link = b;
+    a->target = pl;
+    b->link = coin;
+    b->target = pushwalls[FindPushWall(7, 4)];
+    c->link = lamp;
+    c->target = gone;
+    DeleteStatic(lamp);
+    RemoveObj(gone);
+    const int32_t coinnumber = [&]
+    {
+        int32_t n = 0;
+        for (static_t *s = staticlisthead; s != coin; s = s->statnext)
+        {
+            n++;
+        }
+        return n;
+    }();
+
+    block_t block = Save();
+    const int32_t na = NumberOf(a), nb = NumberOf(b), nc = NumberOf(c);
+    const struct
+    {
+        int32_t record, offset, code;
+        const char *what;
+    } cases[] = {
+        {na, 64, nb, "an actor"},
+        {na, 68, 0, "the player"},
+        {nb, 64, coinnumber | LINK_STATIC, "a static"},
+        {nb, 68, LINK_NONE, "a push wall"},
+        {nc, 64, LINK_NONE, "a deleted static"},
+        {nc, 68, LINK_NONE, "a removed actor"},
+    };
+    for (const auto &k : cases)
+    {
+        EXPECT_EQ(block.Word(k.record, k.offset), k.code) << k.what;
+    }
+
+    Load(block);
+    EXPECT_EQ(ActorNumber(na)->link, ActorNumber(nb));
+    EXPECT_EQ(ActorNumber(na)->target, playerobjects[0]);
+    EXPECT_EQ(ActorNumber(nb)->link, StaticNumber(coinnumber));
+    EXPECT_EQ(ActorNumber(nb)->target, nullptr);
+    EXPECT_EQ(ActorNumber(nc)->link, nullptr);
+    EXPECT_EQ(ActorNumber(nc)->target, nullptr);
+}
+
+TEST_F(ActorSaveTest, NumbersThatNameNothingLoadAsNone)
+{
+    actor_t *guard = Enemy(lowguard, 3, 4);
+    block_t block = Save();
+    const int32_t g = NumberOf(guard);
+    for (int32_t code : {LINK_STATIC | 999, block.Count(), 0x3FFF, -5, LINK_STATIC | 0x3FFF})
+    {
+        SCOPED_TRACE(code);
+        WriteLE32(block.Record(g) + 64, static_cast<uint32_t>(code));
+        WriteLE32(block.Record(g) + 68, static_cast<uint32_t>(code));
+        Load(block);
+        EXPECT_EQ(ActorNumber(g)->link, nullptr);
+        EXPECT_EQ(ActorNumber(g)->target, nullptr);
+    }
+}
+
+TEST_F(ActorSaveTest, BlocksThatCannotBeLoadedAreNamedAndLoadingThemIsFatal)
+{
+    actor_t *guard = Enemy(lowguard, 3, 4);
+    const block_t good = Save();
+    const int32_t g = NumberOf(guard);
+    const struct
+    {
+        const char *what;
+        int32_t record, offset, bytes, value;
+        int32_t size; // the block cut to this, 0 whole
+        const char *message;
+    } cases[] = {
+        {"no records", 0, 0, 0, 0, ACTORBLOCKHEADER, "players are missing"},
+        {"half a record", 0, 0, 0, 0, ACTORBLOCKHEADER + 50, "bad size"},
+        {"header only in part", 0, 0, 0, 0, 100, "bad size"},
+        {"a slot past the tables", g, 76, 2, NUMSTATES, 0, "state"},
+        {"a slot below -1", g, 76, 2, -2, 0, "state"},
+        {"class 49", g, 81, 1, NUMCLASSES, 0, "class"},
+        {"area 48", g, 80, 1, NUMAREAS, 0, "area"},
+        {"off the map", g, 0, 4, 128 << 16, 0, "outside the map"},
+        {"a negative position", g, 4, 4, -1, 0, "outside the map"},
+        {"a door the level lacks", g, 82, 1, 0, 0, "door"},
+        {"two players saved", -1, 476, 4, 2, 0, "number of players"},
+        {"the console player not a player", -1, 480, 4, 1, 0, "players are missing"},
+        {"the first record no player", 0, 81, 1, lowguard, 0, "begin with the players"},
+        {"the player's number wrong", 0, 78, 2, 3, 0, "begin with the players"},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        block_t bad = good;
+        uint8_t *at = c.record < 0 ? bad.bytes.data() + c.offset : bad.Record(c.record) + c.offset;
+        if (c.bytes == 1)
+        {
+            at[0] = static_cast<uint8_t>(c.value);
+        }
+        else if (c.bytes == 2)
+        {
+            WriteLE16(at, static_cast<uint16_t>(c.value));
+        }
+        else if (c.bytes == 4)
+        {
+            WriteLE32(at, static_cast<uint32_t>(c.value));
+        }
+        int32_t size = c.size != 0 ? c.size : static_cast<int32_t>(bad.bytes.size());
+        const char *problem = CheckActorBlock(bad.bytes.data(), size, 1, doornum);
+        ASSERT_NE(problem, nullptr);
+        EXPECT_NE(strstr(problem, c.message), nullptr) << problem;
+    }
+    EXPECT_EQ(CheckActorBlock(good.bytes.data(), static_cast<int32_t>(good.bytes.size()), 1, 0),
+              nullptr);
+    block_t bad = good;
+    bad.Record(g)[81] = NUMCLASSES;
+    EXPECT_FATAL(Load(bad), "LoadActorBlock: an actor has an unknown class or area");
+}
+
+TEST_F(ActorSaveTest, StatesAreSavedByTheirSlots)
+{
+    EXPECT_EQ(GetIndexForState(nullptr), -1);
+    EXPECT_EQ(GetIndexForState(&states[S_PLAYER_DEATHFALL]), S_PLAYER_DEATHFALL);
+    EXPECT_EQ(StateAtIndex(S_PLAYER_DEATHFALL), &states[S_PLAYER_DEATHFALL]);
+    EXPECT_EQ(StateAtIndex(-1), nullptr);
+    EXPECT_EQ(StateAtIndex(NUMSTATES), nullptr);
+    static const state_t stray = {0, 77, 0, TH_NONE, 0, 0, -1};
+    EXPECT_FATAL(GetIndexForState(&stray),
+                 "Cannot find the state in 'GetIndexForState', state->shapenum = 77");
+    EXPECT_EQ(GetStaticForIndex(staticat[4][3]->statindex), staticat[4][3]);
+    EXPECT_FATAL(GetStaticForIndex(999),
+                 "Cannot find the static in 'GetStaticForIndex', statindex 999");
+}
+
+// What the bosses and effects keep pointers to is found again among the loaded actors.
+TEST_F(ActorSaveTest, TheBossAndEffectPointersAreFoundAgain)
+{
+    actor_t *splat = Enemy(inerttype, 3, 3);
+    SetActorState(splat, &states[S_SCREENSPLAT]);
+    actor_t *fountain = Enemy(inerttype, 3, 4);
+    SetActorState(fountain, &states[S_GIBFOUNTAIN]);
+    actor_t *head = Enemy(b_darksnake, 4, 4);
+    actor_t *middle = Enemy(b_darksnake, 5, 4);
+    actor_t *tail = Enemy(b_darksnake, 6, 4);
+    head->link = middle;
+    middle->link = tail;
+    actor_t *blast = Enemy(inerttype, 8, 3);
+    SetActorState(blast, &states[S_BLASTGENERATOR]);
+    actor_t *corvel = Enemy(b_corvel, 8, 4);
+    // Corvel walks to a pad on (3, 3) (plan 3).
+    static_t *pad = SpawnStatic(3, 3, STAT_BOSSPAD, -1);
+    ASSERT_NE(pad, nullptr);
+    actorvars->corvelplan = 3;
+    corvel->destx = (3 << 16) + 0x8000;
+    corvel->desty = (3 << 16) + 0x8000;
+    const int32_t numbers[] = {NumberOf(splat), NumberOf(fountain), NumberOf(head), NumberOf(tail),
+                               NumberOf(blast)};
+    block_t block = Save();
+    screensplat = dravosfountain = snakehead = snaketail = snakedeatheffect = nullptr;
+    corvelpad = nullptr;
+    Load(block);
+    EXPECT_EQ(screensplat, ActorNumber(numbers[0]));
+    EXPECT_EQ(dravosfountain, ActorNumber(numbers[1]));
+    EXPECT_EQ(snakehead, ActorNumber(numbers[2]));
+    EXPECT_EQ(snaketail, ActorNumber(numbers[3]));
+    EXPECT_EQ(snakedeatheffect, ActorNumber(numbers[4]));
+    EXPECT_EQ(corvelpad, pad);
+
+    ResetActorLists();
+    EXPECT_EQ(corvelpad, nullptr) << "forgotten with the level's actors";
+}
+} // namespace
