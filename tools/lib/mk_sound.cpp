@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "core/kv_bytes.h"
@@ -873,45 +874,31 @@ constexpr soundrole_t weaponroles[] = {
 
 soundfamily_t FamilyOf(int32_t sound)
 {
-    for (const soundrole_t &role : pickuproles)
+    // The player's things first: a number in two tables takes the player's sound.
+    struct roletable_t
     {
-        for (int16_t n : role.sounds)
-        {
-            if (n == 0)
-            {
-                break;
-            }
-            if (n == sound)
-            {
-                return role.family;
-            }
-        }
-    }
-    for (const soundrole_t &role : weaponroles)
+        const soundrole_t *roles;
+        size_t count;
+    };
+    static constexpr roletable_t tables[] = {
+        {pickuproles, std::size(pickuproles)},
+        {weaponroles, std::size(weaponroles)},
+        {soundroles, std::size(soundroles)},
+    };
+    for (const roletable_t &table : tables)
     {
-        for (int16_t n : role.sounds)
+        for (size_t r = 0; r < table.count; r++)
         {
-            if (n == 0)
+            for (int16_t n : table.roles[r].sounds)
             {
-                break;
-            }
-            if (n == sound)
-            {
-                return role.family;
-            }
-        }
-    }
-    for (const soundrole_t &role : soundroles)
-    {
-        for (int16_t n : role.sounds)
-        {
-            if (n == 0)
-            {
-                break;
-            }
-            if (n == sound)
-            {
-                return role.family;
+                if (n == 0)
+                {
+                    break;
+                }
+                if (n == sound)
+                {
+                    return table.roles[r].family;
+                }
             }
         }
     }
