@@ -237,11 +237,31 @@ void ShowProtectionWorn(const actor_t *player)
 }
 } // namespace
 
+namespace
+{
+// The pause or wait picture was drawn: it can lie on the border round a small view, which no
+// frame draws again by itself.
+bool pausepicleft = false;
+
+bool PausePictureShown()
+{
+    return (gamepaused && !keystate[sc_LShift]) || !controlsstarted;
+}
+} // namespace
+
 void RenderFrame()
 {
     renderstage = 21;
     actor_t *savedplayer = localplayer;
 
+    if (pausepicleft && !PausePictureShown())
+    {
+        pausepicleft = false;
+        if (viewwidth < SCREENWIDTH || viewheight < SCREENHEIGHT)
+        {
+            DrawPlayScreen(0);
+        }
+    }
     RestoreMessageBackground();
     drawbuffer += viewoffset;
 
@@ -272,9 +292,10 @@ void RenderFrame()
     DrawMessages();
     drawbuffer += viewoffset;
 
-    if ((gamepaused && !keystate[sc_LShift]) || !controlsstarted)
+    if (PausePictureShown())
     {
         DrawPauseOverlay();
+        pausepicleft = true;
     }
 
     if (levelfirstframe && !networkgame)
