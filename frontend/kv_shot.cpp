@@ -54,6 +54,10 @@ bool Report(const char *text)
 
 bool LbmScreenshot(const char *path, const uint8_t *pixels, int32_t width, int32_t height)
 {
+    if (width <= 0 || height <= 0 || width > 0x7FFF || height > 0x7FFF)
+    {
+        return false;
+    }
     int32_t body = width * height;
     std::vector<uint8_t> file(static_cast<size_t>(48 + PALETTEBYTES + 8 + body + 1), 0);
     uint8_t *p = file.data();

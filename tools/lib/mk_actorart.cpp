@@ -883,11 +883,11 @@ struct humanpose_t
 
 struct figurepoints_t
 {
-    screen_t muzzle;
+    screen_t muzzle{};
     bool hasmuzzle = false;
-    screen_t glow;
+    screen_t glow{};
     int32_t glowsize = 0;
-    screen_t chest;
+    screen_t chest{};
 };
 
 void PaintHumanoid(MkSprite &s, const look_t &look, const humanpose_t &pose, int32_t damage = 0)
