@@ -708,6 +708,24 @@ void UpdateWeaponHeight(actor_t *actor)
     }
 }
 
+// The weapon of a running attack whose step is due this tic; null when it is not due, or when
+// the weapon was lost while the attack ran (a Hunter round, a Tag hand put away): that ends it.
+static const weaponinfo_t *StepDue(actor_t *actor, playerstate_t *ps)
+{
+    if (!ValidWeapon(ps->weapon))
+    {
+        EndAttack(actor, ps);
+        return nullptr;
+    }
+    const weaponinfo_t &info = weaponinfo[ps->weapon];
+    if (ps->attackframe < 0 || ps->attackframe >= info.numattacks)
+    {
+        FatalError("\n attackframe %" PRId32 " for weapon %" PRId32 " gt numattacks %" PRId32,
+                   ps->attackframe, ps->weapon, info.numattacks);
+    }
+    return CountDownStep(ps) ? &info : nullptr;
+}
+
 void T_Attack(actor_t *actor)
 {
     playerstate_t *ps = PlayerStateOf(actor);
@@ -741,22 +759,12 @@ void T_Attack(actor_t *actor)
     {
         PlayerUse(actor);
     }
-    if (!ValidWeapon(ps->weapon))
-    {
-        // A weapon lost while the attack ran (a Hunter round, a Tag hand put away).
-        EndAttack(actor, ps);
-        return;
-    }
-    const weaponinfo_t &info = weaponinfo[ps->weapon];
-    if (ps->attackframe < 0 || ps->attackframe >= info.numattacks)
-    {
-        FatalError("\n attackframe %" PRId32 " for weapon %" PRId32 " gt numattacks %" PRId32,
-                   ps->attackframe, ps->weapon, info.numattacks);
-    }
-    if (!CountDownStep(ps))
+    const weaponinfo_t *step = StepDue(actor, ps);
+    if (step == nullptr)
     {
         return;
     }
+    const weaponinfo_t &info = *step;
     const int32_t w = ps->weapon;
     const bool firing = ps->buttonstate[bt_fire] != 0;
     switch (info.attacks[ps->attackframe].kind)
@@ -854,21 +862,12 @@ void T_BatBlast(actor_t *actor)
         return;
     }
     BatBlastLaunch(actor);
-    if (!ValidWeapon(ps->weapon))
-    {
-        EndAttack(actor, ps);
-        return;
-    }
-    const weaponinfo_t &info = weaponinfo[ps->weapon];
-    if (ps->attackframe < 0 || ps->attackframe >= info.numattacks)
-    {
-        FatalError("\n attackframe %" PRId32 " for weapon %" PRId32 " gt numattacks %" PRId32,
-                   ps->attackframe, ps->weapon, info.numattacks);
-    }
-    if (!CountDownStep(ps))
+    const weaponinfo_t *step = StepDue(actor, ps);
+    if (step == nullptr)
     {
         return;
     }
+    const weaponinfo_t &info = *step;
     if (info.attacks[ps->attackframe].kind != AT_END)
     {
         TakeStep(ps, info, ps->attackframe + 1);
