@@ -57,12 +57,15 @@ namespace
 int32_t settingswriting = 0;
 
 constexpr int32_t LARGESTSCANCODE = 127;
+constexpr int32_t LARGESTVOLUME = 255;
 constexpr int32_t TICSPERSECOND = 35;
 // Largest counts whose conversion to tics still fits in 32 bits.
 constexpr int32_t MAXMINUTES = INT32_MAX / TICSPERMINUTE;
 constexpr int32_t MAXSECONDS = INT32_MAX / TICSPERSECOND;
 // A flip lasts MenuFlipSpeed - 5 tics; more would freeze the menus.
 constexpr int32_t SLOWESTMENUFLIP = 100;
+// The fastest the flip-speed slider sets.
+constexpr int32_t FASTESTMENUFLIP = 5;
 
 constexpr const char *HEADERSECONDLINE = ";Delete this file to get the default settings back.\n";
 
@@ -76,9 +79,10 @@ enum keykind_t : uint8_t
 enum keyrange_t : uint8_t
 {
     KR_ANY,
-    KR_CLAMP, // to the nearest end
-    KR_KEEP,  // a value outside is ignored
-    KR_NONE,  // a value outside becomes -1 (no button)
+    KR_CLAMP,      // to the nearest end
+    KR_DEFAULT,    // a value outside gives the default
+    KR_LOWDEFAULT, // below the range the default, above it the high end
+    KR_BUTTON,     // a function the button menus offer, else the default
 };
 
 // One line of a settings file and the text written before it.
@@ -113,12 +117,50 @@ constexpr settingkey_t Byte(const char *before, const char *key, int32_t width, 
 
 constexpr settingkey_t ScanCode(const char *before, const char *key, int32_t button)
 {
-    return Int(before, key, 17, &buttonscan[button], KR_KEEP, 0, LARGESTSCANCODE);
+    return Int(before, key, 17, &buttonscan[button], KR_DEFAULT, 1, LARGESTSCANCODE);
 }
 
 constexpr settingkey_t Binding(const char *before, const char *key, int32_t *value)
 {
-    return Int(before, key, 17, value, KR_NONE, -1, NUMBUTTONS - 1);
+    return Int(before, key, 17, value, KR_BUTTON);
+}
+
+// The functions the mouse and joystick button menus offer (-1 is none): the control poll uses
+// a binding as an index, and the menus show its name.
+constexpr int32_t menubuttons[] = {
+    -1,
+    23, // left
+    21, // right
+    20, // forward
+    22, // backward
+    2,  // run
+    3,  // use
+    0,  // fire
+    1,  // strafe
+    16, // strafe left
+    17, // strafe right
+    4,  // look up
+    5,  // look down
+    19, // aim
+    8,  // aim up
+    9,  // aim down
+    6,  // swap weapon
+    7,  // drop weapon
+    18, // volte-face
+    14, // auto-run
+    24, // map
+};
+
+bool IsMenuButton(int32_t value)
+{
+    for (int32_t button : menubuttons)
+    {
+        if (button == value)
+        {
+            return true;
+        }
+    }
+    return false;
 }
 
 #define MODELINES                                                                                  \
@@ -132,8 +174,10 @@ const settingkey_t soundkeys[] = {
     Int("\n;\n; FX Modes\n" MODELINES "; 7  -  Adlib\n; 8  -  Disney Sound Source\n"
         "; 9  -  Tandy Sound Source\n; 10 -  PC Speaker\n",
         "FXMode", 17, &fxmode),
-    Int("\n;\n; Music Volume\n; (low) 0 - 255 (high)\n", "MusicVolume", 15, &musicvolume),
-    Int("\n;\n; FX Volume\n; (low) 0 - 255 (high)\n", "FXVolume", 15, &fxvolume),
+    Int("\n;\n; Music Volume\n; (low) 0 - 255 (high)\n", "MusicVolume", 15, &musicvolume,
+        KR_DEFAULT, 0, LARGESTVOLUME),
+    Int("\n;\n; FX Volume\n; (low) 0 - 255 (high)\n", "FXVolume", 15, &fxvolume, KR_DEFAULT, 0,
+        LARGESTVOLUME),
     Int("\n;\n; Number of Voices\n; 1 - 8\n", "NumVoices", 17, &numvoices, KR_CLAMP, 1, 8),
     Int("\n;\n; Stereo or Mono\n; 1 - Mono\n; 2 - Stereo\n", "NumChannels", 17, &numchannels),
     Int("\n;\n; Resolution\n; 8 bit\n; 16 bit\n", "NumBits", 17, &numbits),
@@ -163,14 +207,15 @@ const settingkey_t configkeys[] = {
     Int("\n;\n; Sensitivity of Mouse\n; (lowest) 0 - 11 (highest)\n", "MouseAdjustment", 17,
         &mouseadjustment, KR_CLAMP, 0, 11),
     Int("\n;\n; Threshold of Mouse and Joystick\n; (smallest) 1 - 15 (largest)\n", "Threshold", 17,
-        &threshold),
+        &threshold, KR_DEFAULT, 1, 15),
     Byte("\n;\n; 1 - Auto Detail on\n; 0 - Auto Detail off\n", "AutoDetail", 17, &autodetail),
     Int("\n;\n; 1 - Light Diminishing on\n; 0 - Light Diminishing off\n", "LightDim", 17,
         &lightdim),
     Byte("\n;\n; 1 - Bobbing on\n; 0 - Bobbing off\n", "BobbingOn", 17, &bobbingon),
-    Int("\n;\n; (slowest) 50 - 5 (fastest)\n", "DoubleClickSpeed", 17, &doubleclickspeed),
+    Int("\n;\n; (slowest) 50 - 5 (fastest)\n", "DoubleClickSpeed", 17, &doubleclickspeed,
+        KR_DEFAULT, 5, 50),
     Int("\n;\n; Menu Flip Speed\n; (slowest) 100 - 5 (fastest)\n", "MenuFlipSpeed", 17,
-        &menuflipspeed, KR_CLAMP, INT32_MIN, SLOWESTMENUFLIP),
+        &menuflipspeed, KR_LOWDEFAULT, FASTESTMENUFLIP, SLOWESTMENUFLIP),
     Int("\n;\n; 0 - Detail Level Low\n; 1 - Detail Level Medium\n; 2 - Detail Level High\n",
         "DetailLevel", 17, &detaillevel, KR_CLAMP, 0, 2),
     Int("\n;\n; 1 - Floor and Ceiling on\n; 0 - Floor and Ceiling off\n", "FloorCeiling", 17,
@@ -231,7 +276,7 @@ const settingkey_t configkeys[] = {
     Int(nullptr, "JoyMinY", 17, &joyminy),
     Int("\n;\n; Easy             -   0\n; Medium           -   1\n"
         "; Hard             -   2\n; Crezzy           -   3\n",
-        "DefaultDifficulty", 21, &defaultdifficulty),
+        "DefaultDifficulty", 21, &defaultdifficulty, KR_DEFAULT, 0, 3),
     Int("\n;\n; Velmaro Halvorn    -   0\n; Kess Dunmoor       -   1\n"
         "; Bram Pellis        -   2\n; Ysolde Vey         -   3\n"
         "; Oren Tal Ostrand   -   4\n",
@@ -500,7 +545,7 @@ bool ReadSettingValue(const char *key, int32_t *value)
     return ParseSettingNumber(scripttoken, value);
 }
 
-void ReadKey(const settingkey_t &key)
+void ReadKey(const settingkey_t &key, int32_t fallback)
 {
     if (key.bytevalue != nullptr)
     {
@@ -519,16 +564,19 @@ void ReadKey(const settingkey_t &key)
     case KR_CLAMP:
         value = Clamp(value, key.low, key.high);
         break;
-    case KR_KEEP:
+    case KR_DEFAULT:
         if (value < key.low || value > key.high)
         {
-            return;
+            value = fallback;
         }
         break;
-    case KR_NONE:
-        if (value < key.low || value > key.high)
+    case KR_LOWDEFAULT:
+        value = value < key.low ? fallback : value > key.high ? key.high : value;
+        break;
+    case KR_BUTTON:
+        if (!IsMenuButton(value))
         {
-            value = -1;
+            value = fallback;
         }
         break;
     }
@@ -539,11 +587,12 @@ void ReadKey(const settingkey_t &key)
     *key.value = value;
 }
 
-template <size_t N> void ReadKeys(const settingkey_t (&keys)[N])
+// A value out of its range falls back to the key's default: the program's starting value.
+template <size_t N> void ReadKeys(const settingkey_t (&keys)[N], const int32_t *defaults)
 {
-    for (const settingkey_t &key : keys)
+    for (size_t i = 0; i < N; i++)
     {
-        ReadKey(key);
+        ReadKey(keys[i], defaults != nullptr ? defaults[i] : KeyValue(keys[i]));
     }
 }
 
@@ -774,7 +823,7 @@ bool ReadSoundSettings()
     {
         return false;
     }
-    ReadKeys(soundkeys);
+    ReadKeys(soundkeys, startingsound);
     return true;
 }
 
@@ -784,7 +833,7 @@ bool ReadMainSettings()
     {
         return false;
     }
-    ReadKeys(configkeys);
+    ReadKeys(configkeys, startingconfig);
 
     ScriptNextToken(true);
     if (!scriptdone && UL_CompareNoCase(scripttoken, "SecretPassword") == 0 && ScriptHasToken())
@@ -827,7 +876,7 @@ bool ReadBattleSettings()
     {
         return false;
     }
-    ReadKeys(battleheadkeys);
+    ReadKeys(battleheadkeys, nullptr);
     for (int32_t mode = 1; mode < NUMBATTLEMODES; mode++)
     {
         ReadBattleMode(mode);

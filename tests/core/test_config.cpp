@@ -236,15 +236,65 @@ TEST_F(SettingsFiles, ConfigValuesAreClampedToWhatTheCodeCanUse)
         {"Fire", "200", &buttonscan[0], 29},
         {"Fire", "-1", &buttonscan[0], 29},
         {"Strafe", "127", &buttonscan[1], 127},
-        {"MouseButton0", "27", &buttonmouse[0], -1},
-        {"DblClickB1", "-5", &buttondblmouse[1], -1},
-        {"JoyButton0", "26", &buttonjoy[0], 26},
-        {"DblClickJB3", "1000", &buttondbljoy[3], -1},
     };
     for (const clampcase_t &c : cases)
     {
         SCOPED_TRACE(std::string(c.key) + " " + c.value);
         Put("config.kor", ConfigWith(*this, c.key, c.value));
+        ReadAllSettings();
+        EXPECT_EQ(*c.variable, c.expected);
+    }
+}
+
+// A value that a slider shows or the code uses as an index, out of what they take.
+struct defaultcase_t
+{
+    const char *file;
+    const char *key;
+    const char *value;
+    int32_t *variable;
+    int32_t expected;
+};
+
+TEST_F(SettingsFiles, ValuesOutOfTheirRangeFallBackToTheDefault)
+{
+    const defaultcase_t cases[] = {
+        {"sound.kor", "MusicVolume", "256", &musicvolume, 196},
+        {"sound.kor", "MusicVolume", "-1", &musicvolume, 196},
+        {"sound.kor", "MusicVolume", "255", &musicvolume, 255},
+        {"sound.kor", "FXVolume", "1000", &fxvolume, 196},
+        {"sound.kor", "FXVolume", "0", &fxvolume, 0},
+        {"config.kor", "DoubleClickSpeed", "4", &doubleclickspeed, 20},
+        {"config.kor", "DoubleClickSpeed", "51", &doubleclickspeed, 20},
+        {"config.kor", "DoubleClickSpeed", "5", &doubleclickspeed, 5},
+        {"config.kor", "DoubleClickSpeed", "50", &doubleclickspeed, 50},
+        {"config.kor", "Threshold", "16", &threshold, 1},
+        {"config.kor", "Threshold", "0", &threshold, 1},
+        {"config.kor", "Threshold", "15", &threshold, 15},
+        {"config.kor", "MenuFlipSpeed", "4", &menuflipspeed, 15},
+        {"config.kor", "MenuFlipSpeed", "-2000000000", &menuflipspeed, 15},
+        {"config.kor", "MenuFlipSpeed", "5", &menuflipspeed, 5},
+        {"config.kor", "DefaultDifficulty", "4", &defaultdifficulty, 2},
+        {"config.kor", "DefaultDifficulty", "-1", &defaultdifficulty, 2},
+        {"config.kor", "DefaultDifficulty", "3", &defaultdifficulty, 3},
+        // Bindings must be functions the button menus offer.
+        {"config.kor", "MouseButton0", "27", &buttonmouse[0], 0},
+        {"config.kor", "MouseButton2", "10", &buttonmouse[2], 20}, // a weapon choice
+        {"config.kor", "MouseButton1", "24", &buttonmouse[1], 24}, // the map
+        {"config.kor", "DblClickB1", "-5", &buttondblmouse[1], 3},
+        {"config.kor", "DblClickB0", "-1", &buttondblmouse[0], -1},
+        {"config.kor", "JoyButton0", "26", &buttonjoy[0], 0}, // direct message
+        {"config.kor", "JoyButton3", "15", &buttonjoy[3], 3}, // live ridicule
+        {"config.kor", "DblClickJB3", "1000", &buttondbljoy[3], -1},
+        {"config.kor", "DblClickJB2", "18", &buttondbljoy[2], 18},
+        {"config.kor", "Fire", "0", &buttonscan[0], 29},
+        {"config.kor", "Map", "128", &buttonscan[24], 15},
+        {"config.kor", "Map", "1", &buttonscan[24], 1},
+    };
+    for (const defaultcase_t &c : cases)
+    {
+        SCOPED_TRACE(std::string(c.key) + " " + c.value);
+        Put(c.file, WithKey(Golden(c.file), c.key, c.value));
         ReadAllSettings();
         EXPECT_EQ(*c.variable, c.expected);
     }

@@ -1,5 +1,6 @@
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 #include "core/kv_gamestate.h"
 #include "core/kv_util.h"
@@ -51,4 +52,29 @@ TEST(FatalError, NestedCallExitsInsteadOfReturning)
             printf("returned\n");
         },
         "^second \n$");
+}
+
+TEST(FatalError, SoundSetUpWaitForAConsoleKeyEndsWithTheInput)
+{
+    // Sound set-up mode waits for a key before it exits; without a terminal the input's end
+    // must end the wait. The alarm turns a hang into a failure.
+    for (bool closed : {false, true})
+    {
+        SCOPED_TRACE(closed ? "standard input closed" : "standard input at its end");
+        EXPECT_FATAL(
+            {
+                alarm(10);
+                soundsetupmode = 1;
+                if (closed)
+                {
+                    close(STDIN_FILENO);
+                }
+                else if (freopen("/dev/null", "r", stdin) == nullptr)
+                {
+                    _exit(2);
+                }
+                FatalError("Sound card gone");
+            },
+            "^Sound card gone \n");
+    }
 }
