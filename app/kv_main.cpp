@@ -421,6 +421,7 @@ void InstallProgramHooks()
     cheatcalls.chooselevel = CP_LevelSelectionMenu;
     cheatcalls.freerotateview = FreeRotateView;
     cheatcalls.exitprogram = ExitProgram;
+    soundsetupcalls.exitprogram = ExitProgram;
 }
 
 int SDL_main(int argc, char **argv)

@@ -80,7 +80,6 @@ void ShowBattleStats(int32_t)
 #include "frontend/kv_death.h"
 #include "frontend/kv_endgame.h"
 #include "frontend/kv_options.h"
-#include "frontend/kv_sndsetup.h"
 #include "frontend/kv_titles.h"
 
 uint8_t gameinprogress = 0;
@@ -149,10 +148,6 @@ void InitViolencePassword()
 }
 
 void RunPlayerDeath()
-{
-}
-
-void CP_SoundSetup()
 {
 }
 

@@ -301,3 +301,22 @@ TEST(Program, FatalErrorPrintsThePlayerWhileHeExists)
                                       "Area         = 2\n$");
     localplayer = nullptr;
 }
+
+// Until the menus are drawn the sound set-up has nothing to ask and ends at once, keeping the
+// player's sound file.
+TEST(Program, SoundSetUpEndsTheProgramWithoutSavingItsChanges)
+{
+    TempDir dir;
+    LinkSampleData(dir.path);
+    const std::string sound =
+        ReadTextFile(std::string(KORV_SOURCE_DIR) + "/tests/core/golden/sound.kor");
+    ASSERT_FALSE(sound.empty());
+    WriteTextFile(dir.File("sound.kor"), sound);
+    programrun_t run = RunProgram(dir.path, {"SOUNDSETUP"});
+    EXPECT_EQ(run.status, 0) << run.output << run.errors;
+    EXPECT_NE(run.output.find("\nSound setup complete.\nType KORV to run the game.\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(ReadTextFile(dir.File("sound.kor")), sound);
+    EXPECT_TRUE(Exists(dir.File("config.kor")));
+}
