@@ -10,9 +10,11 @@
 #include "actors/kv_effect.h"
 #include "actors/kv_finalboss.h"
 #include "actors/kv_states.h"
+#include "core/kv_angle.h"
 #include "core/kv_bytes.h"
 #include "core/kv_gamestate.h"
 #include "core/kv_util.h"
+#include "core/kv_wad.h"
 #include "core/kv_zone.h"
 #include "play/kv_playr.h"
 #include "play/kv_sound.h"
@@ -209,6 +211,22 @@ void RestartFlightSound(actor_t *actor)
     }
 }
 
+// The most the view adds to a state's shape for the side it shows (16 views, or a disk's
+// height band) must still land inside the sprite range.
+int32_t ShapeSpread(const state_t *state, int32_t obclass)
+{
+    int32_t spread = state->rotate == 16 ? 15 : (state->rotate != 0 ? 7 : 0);
+    if (obclass == diskobj)
+    {
+        spread += 4;
+    }
+    else if (obclass == pillar)
+    {
+        spread += 1;
+    }
+    return spread;
+}
+
 // The pad Corvel walks to is the pad static on his destination tile.
 void RestoreCorvelPad()
 {
@@ -337,6 +355,8 @@ const char *CheckActorBlock(const uint8_t *block, int32_t size, int32_t players,
         return "the actor block has a bad size";
     }
     int32_t count = (size - ACTORBLOCKHEADER) / ACTORRECORDBYTES;
+    // Shapes are drawn as lumps between the two markers, exclusive.
+    const int32_t shapes = W_GetNumForName("SHAPSTOP") - W_GetNumForName("SHAPSTRT");
     int32_t saved = Get32(block, ACTORVARSBYTES);
     int32_t console = Get32(block, ACTORVARSBYTES + 4);
     if (saved != players || saved < 1 || saved > MAXPLAYERS)
@@ -370,6 +390,20 @@ const char *CheckActorBlock(const uint8_t *block, int32_t size, int32_t players,
         if (waitdoor < -1 || waitdoor >= doors)
         {
             return "an actor waits for a door the level does not have";
+        }
+        // The view looks its facing up in the sine table as it stands.
+        int32_t angle = Get32(p, 28);
+        if (angle < 0 || angle >= FINEANGLES)
+        {
+            return "an actor faces an angle outside the circle";
+        }
+        const state_t *state = StateAtIndex(slot);
+        int32_t shape = state != nullptr ? state->shapenum + ReadLES16(p + 74) : -1;
+        // The marker lump itself is never drawn; the screen splat is not drawn as a sprite.
+        bool drawn = state != nullptr && shape != -1 && state->think != TH_ScreenSplat;
+        if (drawn && (shape <= 0 || shape + ShapeSpread(state, obclass) >= shapes))
+        {
+            return "an actor shows a shape the game does not have";
         }
         // The player records lead the list, each with its player number.
         if (i < saved && (obclass != player || ReadLES16(p + 78) != i))

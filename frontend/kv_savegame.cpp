@@ -21,6 +21,7 @@
 #include "core/kv_zone.h"
 #include "frontend/kv_cp.h"
 #include "frontend/kv_menu.h"
+#include "frontend/kv_savecheck.h"
 #include "play/kv_battle.h"
 #include "play/kv_msg.h"
 #include "play/kv_playr.h"
@@ -66,19 +67,6 @@ struct blockowner_t
     int32_t maxrecords;
 };
 
-enum ownerindex_t
-{
-    OWNER_DOOR,
-    OWNER_ELEVATORS,
-    OWNER_PWALL,
-    OWNER_MWALL,
-    OWNER_SWITCH,
-    OWNER_STATIC,
-    OWNER_ACTOR,
-    OWNER_TOUCH,
-    NUMOWNERS
-};
-
 constexpr int32_t MANYRECORDS = MAXSAVEDGAMEBYTES;
 
 const blockowner_t blockowners[NUMOWNERS] = {
@@ -90,12 +78,6 @@ const blockowner_t blockowners[NUMOWNERS] = {
     {"STATIC", SaveStaticsRecords, LoadStatics, 0, STATICRECORDBYTES, MANYRECORDS},
     {"ACTOR", SaveActorBlock, LoadActorBlock, ACTORBLOCKHEADER, ACTORRECORDBYTES, MANYRECORDS},
     {"TOUCH", SaveTouchplates, LoadTouchplates, TOUCHBLOCKHEADER, TOUCHACTIONBYTES, MANYRECORDS},
-};
-
-struct sizedblock_t
-{
-    const uint8_t *data;
-    int32_t size;
 };
 
 // A saved game taken apart, every piece checked to lie inside the file; the pointers are into
@@ -112,6 +94,11 @@ struct savedgame_t
     sizedblock_t song;
     const uint8_t *misc;
 };
+
+bool IsPowerupBarShrink(int32_t rows)
+{
+    return rows >= 0 && rows <= POWERBARROWS;
+}
 
 // What a refused file is refused for: kept for the menus and printed.
 bool Refuse(int32_t slot, const char *why)
@@ -360,9 +347,10 @@ const char *CheckSavedGame(const savedgame_t &game, gamestate_t *state, playerst
         return "its level has changed since the game was saved";
     }
     ReadGameStateRecord(game.gamestate, state);
+    // The episode is drawn as its last digit on the pause picture.
     if (state->level != header.level || state->difficulty < 0 ||
         state->difficulty >= NUMDIFFICULTIES || state->violence < 0 || state->violence > 3 ||
-        state->battlemode < 0 || state->battlemode >= NUMBATTLEMODES)
+        state->battlemode < 0 || state->battlemode >= NUMBATTLEMODES || state->episode < 0)
     {
         return "its game record is damaged";
     }
@@ -378,14 +366,31 @@ const char *CheckSavedGame(const savedgame_t &game, gamestate_t *state, playerst
     {
         return "it was saved by another player";
     }
+    problem = CheckWorldBlocks(game.owners);
+    if (problem != nullptr)
+    {
+        return problem;
+    }
     for (int32_t p = 0; p < game.playercount; p++)
     {
         ReadPlayerStateRecord(game.players + p * PLAYERSTATEBYTES, &players[p]);
+        // The actor block begins with the players' actors, in player order.
+        const uint8_t *actor = actors.data + ACTORBLOCKHEADER + p * ACTORRECORDBYTES;
         problem = CheckPlayerStateRecord(&players[p]);
+        if (problem == nullptr)
+        {
+            problem = CheckPlayerAttack(&players[p], StateAtIndex(ReadLES16(actor + 76)));
+        }
         if (problem != nullptr)
         {
             return problem;
         }
+    }
+    // The bars' rows index the bar picture.
+    if (!IsPowerupBarShrink(ReadLES32(game.misc + 24)) ||
+        !IsPowerupBarShrink(ReadLES32(game.misc + 28)))
+    {
+        return "its power-up bars are damaged";
     }
     return nullptr;
 }
@@ -449,15 +454,16 @@ void ApplySavedGame(const savedgame_t &game, gamestate_t state, const playerstat
     // A file of a build with more view sizes keeps the largest this build has.
     viewsize = ClampViewSize(ReadLES32(misc + 12));
     BlinkLoadIndicator();
-    powerbartime = ReadLES32(misc + 16);
+    // The bars are put back once the HUD pictures are cached, which starts both steps anew.
+    const int32_t bartime = ReadLES32(misc + 16);
     BlinkLoadIndicator();
-    powerbartime2 = ReadLES32(misc + 20);
+    const int32_t bartime2 = ReadLES32(misc + 20);
     BlinkLoadIndicator();
-    powerbarshrink = ReadLES32(misc + 24);
+    const int32_t barshrink = ReadLES32(misc + 24);
     BlinkLoadIndicator();
-    powerbarshrink2 = ReadLES32(misc + 28);
+    const int32_t barshrink2 = ReadLES32(misc + 28);
     BlinkLoadIndicator();
-    powerbarstep = ReadLES32(misc + 32);
+    const int32_t barstep = ReadLES32(misc + 32);
 
     SetViewSize(viewsize);
     RecomputeActiveAreas();
@@ -465,6 +471,12 @@ void ApplySavedGame(const savedgame_t &game, gamestate_t state, const playerstat
     IN_DrainKeyQueue();
     ResyncLoadedPlayer();
     CacheHudPics();
+    powerbartime = bartime;
+    powerbartime2 = bartime2;
+    powerbarshrink = barshrink;
+    powerbarshrink2 = barshrink2;
+    powerbarstep = barstep;
+    powerbarstep2 = ProtectionBarStep(localplayer->flags);
     FormatScore(gamestate.score);
     FormatLives(localplayerstate->lives);
     AddLifePoints(localplayer, 0);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "actors/kv_states.h"
 #include "core/kv_bytes.h"
 #include "play/kv_playr.h"
 #include "play/kv_weapon.h"
@@ -22,6 +23,32 @@ void Put16(uint8_t *out, int32_t offset, int32_t value)
 bool IsWeaponOrNone(int32_t weapon)
 {
     return weapon >= -1 && weapon < NUMWEAPONS;
+}
+
+// The highest weapon frame any step table shows: the overlay adds the frame to its first shape.
+int32_t HighestWeaponFrame()
+{
+    int32_t highest = 0;
+    auto take = [&highest](const weaponinfo_t &info)
+    {
+        for (int32_t i = 0; i < info.numattacks && i < MAXATTACKSTEPS; i++)
+        {
+            highest = info.attacks[i].frame > highest ? info.attacks[i].frame : highest;
+        }
+    };
+    for (const weaponinfo_t &info : weaponinfo)
+    {
+        take(info);
+    }
+    take(knifeinfo);
+    take(dogscratchinfo);
+    take(doglickinfo);
+    return highest;
+}
+
+bool InRange(int32_t value, int32_t low, int32_t high)
+{
+    return value >= low && value <= high;
 }
 } // namespace
 
@@ -155,6 +182,47 @@ const char *CheckPlayerStateRecord(const playerstate_t *ps)
     if (ps->bulletweapon < -1 || ps->bulletweapon > 2)
     {
         return "a player holds an unknown bullet weapon";
+    }
+    if (!InRange(ps->attackframe, 0, MAXATTACKSTEPS - 1) || !InRange(ps->attackcount, 0, 255) ||
+        !InRange(ps->weaponframe, 0, HighestWeaponFrame()))
+    {
+        return "a player's attack step is damaged";
+    }
+    if (ps->weapondowntics < 0 || ps->weaponuptics < 0)
+    {
+        return "a player's weapon moves for a negative time";
+    }
+    if (!InRange(ps->savedshapeoffset, 0, MAXPLAYERSHAPEDELTA))
+    {
+        return "a player's kept shapes are unknown";
+    }
+    return nullptr;
+}
+
+const char *CheckPlayerAttack(const playerstate_t *ps, const state_t *state)
+{
+    const weaponinfo_t *steps = nullptr;
+    switch (state != nullptr ? state->think : static_cast<uint8_t>(TH_NONE))
+    {
+    case TH_Attack:
+    case TH_BatBlast:
+        steps = IsWeaponOrNone(ps->weapon) && ps->weapon >= 0 ? &weaponinfo[ps->weapon] : nullptr;
+        break;
+    case TH_KnifeAttack:
+        steps = &knifeinfo;
+        break;
+    case TH_DogScratch:
+        steps = &dogscratchinfo;
+        break;
+    case TH_DogLick:
+        steps = &doglickinfo;
+        break;
+    default:
+        break;
+    }
+    if (steps != nullptr && ps->attackframe >= steps->numattacks)
+    {
+        return "a player's attack step lies past its weapon's steps";
     }
     return nullptr;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 struct playerstate_t;
+struct state_t;
 
 constexpr int32_t PLAYERSTATEBYTES = 216;
 
@@ -13,3 +14,6 @@ void WritePlayerStateRecord(const playerstate_t *ps, uint8_t *out);
 void ReadPlayerStateRecord(const uint8_t *in, playerstate_t *ps);
 // Null when every field that the game uses as a table index is in range, else what is wrong.
 const char *CheckPlayerStateRecord(const playerstate_t *ps);
+// Null when the record's attack step lies inside the step table that the player actor's state
+// runs (the weapon's, the knife's or the dog's), else what is wrong.
+const char *CheckPlayerAttack(const playerstate_t *ps, const state_t *state);

@@ -22,8 +22,8 @@
 
 hudpics_t hudpics = {};
 int32_t powerbartime = 0, powerbartime2 = 0, powerbarshrink = 0, powerbarshrink2 = 0;
-int32_t powerbarstep = 131;
-int32_t powerbarstep2 = 131;
+int32_t powerbarstep = DEFAULTPOWERBARSTEP;
+int32_t powerbarstep2 = DEFAULTPOWERBARSTEP;
 int32_t hudlasthealth = -1, hudlastsegments = -1;
 char hudnumbertext[12] = {};
 int32_t hudclockshown = -1;
@@ -245,8 +245,8 @@ void CacheHudPics()
     }
     hudpics.poweruplump = W_GetNumForName("GDMODEP");
     CacheHudPicRun("INF_B", hudpics.weaponicons, 26);
-    powerbarstep = 131;
-    powerbarstep2 = 131;
+    powerbarstep = DEFAULTPOWERBARSTEP;
+    powerbarstep2 = DEFAULTPOWERBARSTEP;
     hudlasthealth = -1;
     hudlastsegments = -1;
     hudpics.cached = 1;

@@ -49,6 +49,9 @@ extern hudpics_t hudpics;
 // Rows removed from the power-up bars and each bar's tics per row.
 extern int32_t powerbartime, powerbartime2, powerbarshrink, powerbarshrink2, powerbarstep;
 extern int32_t powerbarstep2;
+// Each bar's step until a pick-up starts it, and the rows a bar loses in all.
+constexpr int32_t DEFAULTPOWERBARSTEP = 131;
+constexpr int32_t POWERBARROWS = 16;
 // Health and segment count last drawn (-1 after CacheHudPics).
 extern int32_t hudlasthealth, hudlastsegments;
 // The text number kinds 4 to 6 of DrawHudNumber draw.

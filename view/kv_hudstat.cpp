@@ -26,7 +26,6 @@ namespace
 {
 constexpr int32_t MAXLIVES = 99;
 constexpr int32_t LASTFIRSTBARITEM = 75;
-constexpr int32_t POWERBARROWS = 16;
 
 void FormatNumber(char *text, int32_t value)
 {
@@ -275,6 +274,23 @@ void StartPowerupBar(int32_t item)
     int32_t &step = item > LASTFIRSTBARITEM ? powerbarstep2 : powerbarstep;
     step = time >> 4;
     UpdatePowerupBar(time - step - 1, item <= LASTFIRSTBARITEM);
+}
+
+int32_t ProtectionBarStep(uint32_t flags)
+{
+    static const struct
+    {
+        uint32_t flag;
+        int32_t item;
+    } worn[3] = {{FL_GASMASK, 76}, {FL_BPV, 77}, {FL_AV, 78}};
+    for (const auto &w : worn)
+    {
+        if (flags & w.flag)
+        {
+            return PowerupDuration(w.item) >> 4;
+        }
+    }
+    return DEFAULTPOWERBARSTEP;
 }
 
 void UpdatePowerupBar(int32_t timeleft, int32_t firstbar)

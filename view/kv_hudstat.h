@@ -30,6 +30,9 @@ void GiveBulletWeapon(actor_t *player, int32_t weapon);
 void GiveMissileWeapon(actor_t *player, int32_t weapon);
 void StartPowerupBar(int32_t item);
 void UpdatePowerupBar(int32_t timeleft, int32_t firstbar);
+// The step of the second bar for a player wearing the protections of `flags`: the one its
+// pick-up started it with (saved games store only the first bar's step).
+int32_t ProtectionBarStep(uint32_t flags);
 void DrawLives(int32_t drawpageonly);
 void DrawScore(int32_t drawpageonly);
 void DrawLifePoints(int32_t drawpageonly);

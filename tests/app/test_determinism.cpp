@@ -158,3 +158,60 @@ TEST(Determinism, AGameSavedAndLoadedGoesOnAsIfNeverStopped)
         << "world tics after the load";
 }
 } // namespace
+
+namespace
+{
+// The player shoots the guard before him until tic 60 (bloody, at violence 3) while the monk's
+// fireballs and the enforcer's grenades fly; nothing is pressed after that, so a save later on
+// loads into the same commands.
+const char *const crossfiregrid = "###########\n"
+                                  "#..F...G..#\n"
+                                  "#.........#\n"
+                                  "#....g....#\n"
+                                  "#.........#\n"
+                                  "#.........#\n"
+                                  "#.........#\n"
+                                  "#....P....#\n"
+                                  "###########\n";
+
+TEST(Determinism, AGameSavedWithThingsInFlightGoesOnAsIfNeverStopped)
+{
+    gamerun_t straight;
+    straight.tics = 200;
+    straight.keys = {{21, 60, sc_Control}};
+    straight.violence = 3;
+    straight.mode = GAMERUN_RECORD;
+    straight.maptext = MapText(
+        "F  wall 108 sprite 399\nG  wall 108 sprite 291\ng  wall 108 sprite 108\n", crossfiregrid);
+    const std::vector<uint64_t> whole = RunSampleGame(straight);
+    const std::vector<uint8_t> flight = gamerunflight;
+    ASSERT_GT(whole.size(), 100u);
+
+    // Saved on the first tic after the shots with each mix in the air.
+    for (uint8_t wanted : {FLIGHT_PROJECTILE | FLIGHT_EFFECT, FLIGHT_PROJECTILE | FLIGHT_PARTICLE})
+    {
+        SCOPED_TRACE(static_cast<int>(wanted));
+        size_t tic = 66;
+        while (tic < flight.size() && (flight[tic] & wanted) != wanted)
+        {
+            tic++;
+        }
+        ASSERT_LT(tic, flight.size()) << "never all in the air at once";
+        const int32_t saved = static_cast<int32_t>(tic) + 1;
+
+        gamerun_t saving = straight;
+        saving.saveafter = saved;
+        ASSERT_EQ(RunSampleGame(saving).size(), static_cast<size_t>(saved));
+        ASSERT_EQ(gamerunflight[tic], flight[tic]);
+
+        gamerun_t loading = straight;
+        loading.fromsave = true;
+        loading.tics = static_cast<int32_t>(whole.size()) - saved;
+        const std::vector<uint64_t> after = RunSampleGame(loading);
+        EXPECT_EQ(after.size(), whole.size() - saved);
+        EXPECT_EQ(FirstDifference(after, std::vector<uint64_t>(whole.begin() + saved, whole.end())),
+                  -1)
+            << "world tics after the load at tic " << saved;
+    }
+}
+} // namespace

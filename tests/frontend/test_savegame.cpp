@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <random>
 #include <string>
 #include <sys/stat.h>
@@ -30,7 +31,9 @@
 #include "kv_testreset.h"
 #include "kv_testsupport.h"
 #include "kv_viewscene.h"
+#include "play/kv_items.h"
 #include "play/kv_playr.h"
+#include "view/kv_hud.h"
 #include "view/kv_shade.h"
 #include "view/kv_viewtab.h"
 #include "world/kv_area.h"
@@ -919,5 +922,187 @@ TEST_F(SaveGameTest, TheLoadLightBlinksOnTheShownPageOnceTwoTicsHavePassed)
     EXPECT_EQ(drawbuffer, page);
     EXPECT_EQ(activefont, active);
     tinyfontdata = font;
+}
+} // namespace
+
+namespace
+{
+std::vector<int32_t> PowerupBars()
+{
+    return {powerbartime,  powerbarshrink,  powerbarstep,
+            powerbartime2, powerbarshrink2, powerbarstep2};
+}
+
+// The file keeps one bar step; the other comes back from the protection the player wears.
+TEST_F(SaveGameTest, BothPowerupBarsRunOnAfterALoadAsInTheStraightRun)
+{
+    Build();
+    ASSERT_TRUE(hudpics.cached);
+    // Mushrooms on the first bar, a gas mask on the second: both steps differ from the one a
+    // level starts with.
+    for (int32_t kind : {75, 76})
+    {
+        static_t *item = SpawnStatic(3, 3, kind, -1);
+        ASSERT_NE(item, nullptr);
+        PickUpItem(localplayer, item);
+    }
+    ASSERT_NE(powerbarstep, DEFAULTPOWERBARSTEP);
+    ASSERT_NE(powerbarstep2, DEFAULTPOWERBARSTEP);
+    ASSERT_NE(powerbarstep, powerbarstep2);
+    Tics(100);
+    ASSERT_GT(powerbarshrink, 0);
+    ASSERT_GT(powerbarshrink2, 0);
+    ASSERT_TRUE(WriteSavedGame(0, &header));
+    const std::vector<int32_t> saved = PowerupBars();
+    std::vector<std::vector<int32_t>> straight;
+    for (int32_t tic = 0; tic < 1000; tic++)
+    {
+        WorldTic();
+        straight.push_back(PowerupBars());
+    }
+    ASSERT_GE(straight.back()[1], saved[1] + 10) << "the first bar ran on to its end";
+    ASSERT_GE(straight.back()[4], saved[4] + 10) << "the second bar ran on to its end";
+
+    savegameheader_t loaded = {};
+    ASSERT_TRUE(ReadSavedGame(0, &loaded)) << savedgameproblem;
+    restoringgame = 0;
+    for (int32_t tic = 0; tic < 1000; tic++)
+    {
+        WorldTic();
+        ASSERT_EQ(PowerupBars(), straight[tic]) << "tic " << tic << " after the load";
+    }
+}
+} // namespace
+
+namespace
+{
+struct field_t
+{
+    size_t offset;
+    int32_t bytes;
+    int32_t value;
+};
+
+// `n` bytes of zeros from `offset`, four at a time.
+std::vector<field_t> Zeros(size_t offset, int32_t n)
+{
+    std::vector<field_t> fields;
+    for (int32_t i = 0; i < n; i += 4)
+    {
+        fields.push_back({offset + i, 4, 0});
+    }
+    return fields;
+}
+
+// The first state that a think runs, or -1.
+int32_t SlotOfThink(uint8_t think)
+{
+    for (const state_t &s : states)
+    {
+        if (s.think == think)
+        {
+            return s.slot;
+        }
+    }
+    return -1;
+}
+
+// One field at a time of a good file made to name what the level or the game lacks, the CRC
+// made good again: the load refuses the file before the running game is touched, where the
+// game would otherwise die of it later (a fatal error, or an overrun) once it played on.
+TEST_F(SaveGameTest, AFieldThatTheGameUsesAsAnIndexIsCheckedOnLoading)
+{
+    Build();
+    SetInMotion();
+    ASSERT_TRUE(WriteSavedGame(0, &header));
+    const std::vector<uint8_t> good = ReadBytes(SlotFile(0));
+    std::map<std::string, size_t> at;
+    for (const parsedblock_t &b : ParseContainer(good, 1))
+    {
+        at[b.tag] = b.offset;
+    }
+    ASSERT_EQ(at.size(), 13u);
+    // The level's one touchplate action: the floor plate opens the door group.
+    const size_t door = at["TOUCH"] + 128;
+    ASSERT_EQ(LE32(good, at["TOUCH"] - 4), 128u + 16u);
+    ASSERT_EQ(good[door], TA_OPENDOORGROUP);
+    // The first actor record that is no player: an enemy of the level.
+    size_t guard = at["ACTOR"] + 484 + 84;
+    while (guard + 84 <= at["ACTOR"] + LE32(good, at["ACTOR"] - 4) &&
+           good[guard + 81] != lowguard && good[guard + 81] != blitzguard)
+    {
+        guard += 84;
+    }
+    ASSERT_LT(guard, at["TOUCH"]);
+    const size_t player = at["ACTOR"] + 484;
+    const size_t record = at["PLAYERSTATES"];
+    const int32_t attacking = SlotOfThink(TH_Attack);
+    ASSERT_GE(attacking, 0);
+
+    const struct
+    {
+        const char *what;
+        std::vector<field_t> fields;
+        const char *problem;
+    } cases[] = {
+        {"an actor facing past the circle", {{guard + 28, 4, 2048}}, "angle"},
+        {"an actor facing below it", {{guard + 28, 4, -1}}, "angle"},
+        {"a shape offset past the sprites", {{guard + 74, 2, 30000}}, "shape"},
+        {"a shape offset below them", {{guard + 74, 2, -30000}}, "shape"},
+        {"an attack step past the table", {{record + 44, 4, 14}}, "attack step"},
+        {"a negative attack step", {{record + 44, 4, -1}}, "attack step"},
+        {"an attack step past the pistol's three",
+         {{record + 44, 4, 5}, {player + 76, 2, attacking}},
+         "weapon's steps"},
+        {"a negative step count", {{record + 48, 4, -1}}, "attack step"},
+        {"a weapon frame past every table", {{record + 52, 4, 40}}, "attack step"},
+        {"a weapon lowered for negative tics", {{record + 164, 2, -5}}, "negative"},
+        {"kept shapes past the last character", {{record + 188, 4, 1000}}, "kept shapes"},
+        {"a negative episode", {{at["GAMESTATE"] + 100, 4, -1}}, "game record"},
+        {"a first bar shrunk past its rows", {{at["MISC"] + 24, 4, 17}}, "bars"},
+        {"a second bar shrunk below none", {{at["MISC"] + 28, 4, -1}}, "bars"},
+        {"an elevator car off the map", {{at["ELEVATORS"], 2, 200}}, "elevator"},
+        {"a push wall of speed 0", {{at["PWALL"] + 13, 1, 0}}, "push wall"},
+        {"a push wall on the map's edge", {{at["PWALL"] + 4, 4, 0x8000}}, "push wall"},
+        {"a push wall direction past any", {{at["PWALL"] + 12, 1, 9}}, "push wall"},
+        {"a switch that says it is an actor", {{at["SWITCH"], 4, WHICH_ACTOR}}, "switch"},
+        {"a switch off the map", {{at["SWITCH"] + 8, 1, 200}}, "switch"},
+        {"a static of no kind", {{at["STATIC"] + 28, 1, 200}}, "kind"},
+        {"a static in no area", {{at["STATIC"] + 30, 2, 0}}, "area"},
+        {"a static of more frames than its kind", {{at["STATIC"] + 34, 1, 200}}, "picture"},
+        {"a static picture past the sprites", {{at["STATIC"] + 24, 2, 30000}}, "picture"},
+        {"a static off the map", {{at["STATIC"], 4, -1}}, "outside the map"},
+        {"a light whose object is no static", {{door, 1, TA_SWITCHABLELIGHTON}}, "light"},
+        {"a light of a static not saved",
+         {{door, 1, TA_SWITCHABLELIGHTOFF}, {door + 4, 4, 0x8000 | 0x7FFF}},
+         "light"},
+        {"a door action on a door not saved", {{door + 4, 4, 99}}, "door"},
+        {"an unknown action", {{door, 1, NUMTOUCHACTIONS}}, "unknown"},
+        {"a trap whose object is a door", {{door, 1, TA_ACTIVATETRAP}}, "trap"},
+        {"actions without plates", Zeros(at["TOUCH"] + 64, 64), "no touchplate"},
+    };
+    const runninggame_t before = RunningGame();
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> bad = good;
+        for (const field_t &f : c.fields)
+        {
+            for (int32_t i = 0; i < f.bytes; i++)
+            {
+                bad[f.offset + i] = static_cast<uint8_t>(static_cast<uint32_t>(f.value) >> (8 * i));
+            }
+        }
+        ASSERT_NE(bad, good);
+        Reseal(&bad);
+        WriteBytes(SlotFile(3), bad);
+        savegameheader_t out = {};
+        EXPECT_FALSE(ReadSavedGame(3, &out));
+        EXPECT_NE(strstr(savedgameproblem, c.problem), nullptr) << savedgameproblem;
+        EXPECT_TRUE(RunningGame() == before);
+    }
+    WriteBytes(SlotFile(3), good);
+    savegameheader_t out = {};
+    EXPECT_TRUE(ReadSavedGame(3, &out)) << savedgameproblem;
 }
 } // namespace

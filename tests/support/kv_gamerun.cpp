@@ -29,6 +29,7 @@
 
 int32_t gamerunframes = 0;
 int32_t gamerunprojectiletics = 0;
+std::vector<uint8_t> gamerunflight;
 
 namespace
 {
@@ -72,17 +73,22 @@ void AdvanceOneFrame()
     HoldScriptKeys(tic);
 }
 
-bool ProjectileInFlight()
+uint8_t InFlight()
 {
+    uint8_t flight = 0;
     for (const actor_t *actor = actorlisthead; actor != nullptr; actor = actor->next)
     {
         if (actor->obclass >= shuriken && actor->obclass <= p_godball && actor->state != nullptr &&
             (actor->state->think == TH_FlyProjectile || actor->state->think == TH_FlamewallPiece))
         {
-            return true;
+            flight |= FLIGHT_PROJECTILE;
+        }
+        else if (actor->obclass == inerttype)
+        {
+            flight |= (actor->flags & FL_PARTICLE) ? FLIGHT_PARTICLE : FLIGHT_EFFECT;
         }
     }
-    return false;
+    return flight;
 }
 
 // Saved as the save menu does, between two tics of the running level.
@@ -102,7 +108,8 @@ void AfterWorldTic()
     if (static_cast<int32_t>(digests->size()) < current->tics)
     {
         digests->push_back(WorldStateDigest());
-        gamerunprojectiletics += ProjectileInFlight() ? 1 : 0;
+        gamerunflight.push_back(InFlight());
+        gamerunprojectiletics += (gamerunflight.back() & FLIGHT_PROJECTILE) ? 1 : 0;
     }
     int32_t done = static_cast<int32_t>(digests->size());
     if (done == current->saveafter && RunState == RUN_PLAYING)
@@ -199,6 +206,7 @@ std::vector<uint64_t> RunSampleGame(const gamerun_t &run)
     digests = &result;
     gamerunframes = 0;
     gamerunprojectiletics = 0;
+    gamerunflight.clear();
     StartFakeClock(1000);
     fakeclock.frozen = true;
     fakeclock.onsleep = AdvanceOneFrame;
@@ -209,6 +217,10 @@ std::vector<uint64_t> RunSampleGame(const gamerun_t &run)
     HoldScriptKeys(0);
 
     gamestate.level = run.level;
+    if (run.violence >= 0)
+    {
+        gamestate.violence = run.violence;
+    }
     if (!run.maptext.empty())
     {
         WriteTestLevelFile(directory, CompileTestMap(run.maptext));

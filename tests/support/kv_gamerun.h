@@ -41,6 +41,8 @@ struct gamerun_t
     // The run starts from the game saved in slot `saveslot` instead of the level's start.
     bool fromsave = false;
     int32_t saveslot = 0;
+    // The game's violence level (0..3); -1 leaves the one the reset of the globals gives.
+    int32_t violence = -1;
 };
 
 // Runs the level from its start (or from a saved game) in the current directory (demos are written
@@ -52,3 +54,12 @@ std::vector<uint64_t> RunSampleGame(const gamerun_t &run);
 extern int32_t gamerunframes;
 // World tics of the last RunSampleGame on which a projectile was in flight.
 extern int32_t gamerunprojectiletics;
+
+// What moved through the air after each digested tic of the last RunSampleGame.
+enum gamerunflight_t : uint8_t
+{
+    FLIGHT_PROJECTILE = 1,
+    FLIGHT_EFFECT = 2,   // an explosion, smoke or another inert animation
+    FLIGHT_PARTICLE = 4, // a piece of a burst of debris or gibs
+};
+extern std::vector<uint8_t> gamerunflight;

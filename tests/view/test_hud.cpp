@@ -421,6 +421,22 @@ TEST_F(HudTest, EachPowerupBarKeepsItsOwnStep)
     EXPECT_EQ(powerbarshrink, 1);
 }
 
+TEST_F(HudTest, TheSecondBarsStepFollowsTheProtectionWorn)
+{
+    const struct
+    {
+        uint32_t flags;
+        int32_t item;
+    } cases[] = {{FL_GASMASK, 76}, {FL_BPV, 77}, {FL_AV, 78}, {FL_GASMASK | FL_GODMODE, 76}};
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.item);
+        StartPowerupBar(c.item);
+        EXPECT_EQ(ProtectionBarStep(c.flags), powerbarstep2) << "the step its pick-up set";
+    }
+    EXPECT_EQ(ProtectionBarStep(FL_GODMODE), DEFAULTPOWERBARSTEP) << "nothing worn";
+}
+
 TEST_F(HudTest, ThePlayersPowerupTimeDrivesItsBar)
 {
     InstallViewCalls();

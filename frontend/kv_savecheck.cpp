@@ -1,0 +1,228 @@
+#include "frontend/kv_savecheck.h"
+
+#include "actors/kv_actor.h"
+#include "actors/kv_actsave.h"
+#include "actors/kv_states.h"
+#include "core/kv_bytes.h"
+#include "play/kv_playr.h"
+#include "world/kv_door.h"
+#include "world/kv_elev.h"
+#include "world/kv_light.h"
+#include "world/kv_pushwall.h"
+#include "world/kv_setup.h"
+#include "world/kv_static.h"
+#include "world/kv_touch.h"
+
+namespace
+{
+int32_t Records(const sizedblock_t &block, int32_t fixed, int32_t record)
+{
+    return (block.size - fixed) / record;
+}
+
+const uint8_t *Record(const sizedblock_t &block, int32_t fixed, int32_t record, int32_t i)
+{
+    return block.data + fixed + i * record;
+}
+
+bool InRange(int32_t value, int32_t low, int32_t high)
+{
+    return value >= low && value <= high;
+}
+
+const char *CheckElevators(const sizedblock_t &block)
+{
+    for (int32_t i = 0; i < Records(block, 0, ELEVATORRECORDBYTES); i++)
+    {
+        const uint8_t *p = Record(block, 0, ELEVATORRECORDBYTES, i);
+        // The car tiles; the reader refuses the rest of the map no other way.
+        if (!IsInsideMap(ReadLES16(p), ReadLES16(p + 2)) ||
+            !IsInsideMap(ReadLES16(p + 4), ReadLES16(p + 6)))
+        {
+            return "an elevator's car stands outside the map";
+        }
+    }
+    return nullptr;
+}
+
+const char *CheckPushWalls(const sizedblock_t &block)
+{
+    for (int32_t i = 0; i < Records(block, 0, PWALLRECORDBYTES); i++)
+    {
+        const uint8_t *p = Record(block, 0, PWALLRECORDBYTES, i);
+        int32_t tx = ReadLES32(p + 4) >> 16;
+        int32_t ty = ReadLES32(p + 8) >> 16;
+        int32_t speed = p[13];
+        if (!InRange(tx, 1, MAPSIZE - 2) || !InRange(ty, 1, MAPSIZE - 2) || p[12] > PW_ANYDIR ||
+            (speed != 2 && speed != 4) || !InRange(ReadLES32(p + 14), PW_IDLE, PW_MOVING))
+        {
+            return "a push wall's record is damaged";
+        }
+    }
+    return nullptr;
+}
+
+const char *CheckSwitches(const sizedblock_t &block)
+{
+    for (int32_t i = 0; i < Records(block, 0, SWITCHRECORDBYTES); i++)
+    {
+        const uint8_t *p = Record(block, 0, SWITCHRECORDBYTES, i);
+        // A switch stands in the occupancy map, where its kind tells what it is.
+        if (ReadLES32(p) != WHICH_WALL || p[8] >= MAPSIZE || p[9] >= MAPSIZE)
+        {
+            return "a switch's record is damaged";
+        }
+    }
+    return nullptr;
+}
+
+bool IsTriggerKind(int32_t kind)
+{
+    return kind >= STAT_FIRSTTRIGGER && kind <= STAT_LASTTRIGGER;
+}
+
+const char *CheckStatics(const sizedblock_t &block, int32_t *triggers)
+{
+    *triggers = 0;
+    for (int32_t i = 0; i < Records(block, 0, STATICRECORDBYTES); i++)
+    {
+        const uint8_t *p = Record(block, 0, STATICRECORDBYTES, i);
+        int32_t x = ReadLES32(p);
+        int32_t y = ReadLES32(p + 4);
+        int32_t shape = ReadLES16(p + 24);
+        int32_t kind = p[28];
+        int32_t area = ReadLES16(p + 30);
+        int32_t linked = ReadLES32(p + 36);
+        if (x < 0 || y < 0 || !IsInsideMap(x >> 16, y >> 16))
+        {
+            return "a static stands outside the map";
+        }
+        if (kind >= NUMSTATICKINDS || !InRange(area, 1, NUMAREAS - 1))
+        {
+            return "a static has an unknown kind or area";
+        }
+        // An animation shows the kind's pictures from its first one on.
+        if ((shape != -1 && !InRange(shape, FIRSTSPRITESHAPE, LASTSPRITESHAPE)) ||
+            p[34] > statictypes[kind].numframes)
+        {
+            return "a static shows a picture its kind does not have";
+        }
+        if (kind == STAT_BULLETHOLE && shape != -1 && !InRange(linked, 0, NUMBULLETHOLES - 1))
+        {
+            return "a bullet hole has no place in the ring";
+        }
+        *triggers += IsTriggerKind(kind) ? 1 : 0;
+    }
+    return nullptr;
+}
+
+bool IsLight(uint8_t index)
+{
+    return index == TA_SWITCHABLELIGHTON || index == TA_SWITCHABLELIGHTOFF;
+}
+
+bool IsTrap(uint8_t index)
+{
+    return index == TA_ACTIVATETRAP || index == TA_DEACTIVATETRAP;
+}
+
+bool IsDoorAction(uint8_t index)
+{
+    return index == TA_OPENDOORGROUP || index == TA_CLOSEDOORGROUP;
+}
+
+bool IsWallAction(uint8_t index)
+{
+    return index == TA_ACTIVATEPUSHWALL || index == TA_ACTIVATEMOVEWALL;
+}
+
+// The object of an action as the touchplate writer codes it: a static for a light, an actor for
+// a trap, else a door or push-wall index that both actions of the record must find.
+const char *CheckTouchObject(const uint8_t *p, int32_t doors, int32_t pwalls, int32_t statics,
+                             int32_t actors)
+{
+    const uint8_t kinds[2] = {p[0], p[1]};
+    uint32_t object = ReadLE32(p + 4);
+    bool light = false;
+    bool trap = false;
+    for (uint8_t kind : kinds)
+    {
+        if (kind != TA_NONE && kind >= NUMTOUCHACTIONS)
+        {
+            return "a touchplate action is unknown";
+        }
+        light = light || IsLight(kind);
+        trap = trap || IsTrap(kind);
+    }
+    bool isstatic = (object & 0x8000) != 0;
+    bool isactor = !isstatic && (object & 0x4000) != 0;
+    if (light)
+    {
+        return isstatic && static_cast<int32_t>(object & 0x7FFF) < statics
+                   ? nullptr
+                   : "a touchplate light names no static";
+    }
+    if (trap)
+    {
+        return isactor && static_cast<int32_t>(object & 0x3FFF) < actors
+                   ? nullptr
+                   : "a touchplate trap names no actor";
+    }
+    for (uint8_t kind : kinds)
+    {
+        if ((IsDoorAction(kind) && object >= static_cast<uint32_t>(doors)) ||
+            (IsWallAction(kind) && object >= static_cast<uint32_t>(pwalls)))
+        {
+            return "a touchplate names a door or wall the level does not have";
+        }
+    }
+    return nullptr;
+}
+
+const char *CheckTouchplates(const sizedblock_t &block, int32_t doors, int32_t pwalls,
+                             int32_t statics, int32_t actors)
+{
+    int32_t room = 0;
+    for (int32_t plate = 0; plate < MAXTOUCHPLATES; plate++)
+    {
+        room += block.data[MAXTOUCHPLATES + plate];
+    }
+    int32_t records = Records(block, TOUCHBLOCKHEADER, TOUCHACTIONBYTES);
+    if (records > room)
+    {
+        return "a touchplate action belongs to no touchplate";
+    }
+    for (int32_t i = 0; i < records; i++)
+    {
+        const char *problem = CheckTouchObject(Record(block, TOUCHBLOCKHEADER, TOUCHACTIONBYTES, i),
+                                               doors, pwalls, statics, actors);
+        if (problem != nullptr)
+        {
+            return problem;
+        }
+    }
+    return nullptr;
+}
+} // namespace
+
+const char *CheckWorldBlocks(const sizedblock_t blocks[NUMOWNERS])
+{
+    int32_t triggers = 0;
+    const char *problem = CheckElevators(blocks[OWNER_ELEVATORS]);
+    problem = problem != nullptr ? problem : CheckPushWalls(blocks[OWNER_PWALL]);
+    problem = problem != nullptr ? problem : CheckSwitches(blocks[OWNER_SWITCH]);
+    problem = problem != nullptr ? problem : CheckStatics(blocks[OWNER_STATIC], &triggers);
+    if (problem != nullptr)
+    {
+        return problem;
+    }
+    // Floor plates and switches are numbered from one count; clocks join it from the map.
+    if (triggers + Records(blocks[OWNER_SWITCH], 0, SWITCHRECORDBYTES) > MAXTOUCHPLATES)
+    {
+        return "the level has more touchplates than the game keeps";
+    }
+    return CheckTouchplates(blocks[OWNER_TOUCH], Records(blocks[OWNER_DOOR], 0, DOORRECORDBYTES),
+                            Records(blocks[OWNER_PWALL], 0, PWALLRECORDBYTES),
+                            Records(blocks[OWNER_STATIC], 0, STATICRECORDBYTES),
+                            Records(blocks[OWNER_ACTOR], ACTORBLOCKHEADER, ACTORRECORDBYTES));
+}
