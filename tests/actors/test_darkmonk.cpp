@@ -144,7 +144,7 @@ TEST_F(DarkmonkTest, ABossIsABodyAndTwoPartsWithTheHitPointsOfItsDifficulty)
         SCOPED_TRACE(c.difficulty);
         Build("", room);
         gamestate.difficulty = c.difficulty;
-        const int32_t placed = gamestate.levelstats[2];
+        const int32_t placed = gamestate.levelstats[2]; // enemies placed, for the tally
         actor_t *body = Boss(9, 5, 1);
         EXPECT_EQ(gamestate.levelstats[2], placed + 1);
         EXPECT_EQ(body->state, &states[S_DARKMONK_STAND]);
@@ -185,16 +185,16 @@ TEST_F(DarkmonkTest, TheLinkTurnsFirstThenTheBodyFollowsThenItMoves)
         int32_t playerx, playery;
         std::vector<int32_t> steps;
     } const cases[] = {
-        {"north", 7, 2, {1, 2, 3, 4}},
+        {"north", 7, 3, {1, 2, 3, 4}},
         {"south", 7, 8, {15, 14, 13, 12}},
-        {"west", 2, 5, {15, 14, 13, 12, 11, 10, 9, 8}},
-        {"north-west", 2, 2, {1, 2, 3, 4, 5, 6}},
+        {"west", 2, 6, {15, 14, 13, 12, 11, 10, 9, 8}},
+        {"north-west", 4, 3, {1, 2, 3, 4, 5, 6}},
     };
     for (const auto &c : cases)
     {
         SCOPED_TRACE(c.what);
         Build("", room);
-        actor_t *body = Boss(7, 5, 0);
+        actor_t *body = Boss(7, 6, 0);
         PutPlayer(Centre(c.playerx), Centre(c.playery));
         actor_t *link = Link(body);
         actor_t *target = Target(body);
