@@ -81,14 +81,6 @@ void RollArmedBlitzguard(actor_t *actor)
     }
 }
 
-void CountEnemyPlaced()
-{
-    if (!restoringgame)
-    {
-        gamestate.levelstats[STAT_ENEMIESPLACED]++;
-    }
-}
-
 void MarkMustKill(actor_t *actor, int32_t tilex, int32_t tiley)
 {
     if (InfoAt(tilex, tiley) == INFO_MUSTKILL)
@@ -108,6 +100,14 @@ int32_t DirAngle16(int32_t dir)
     return dirangle16[dir < 0 || dir > NODIR16 ? NODIR16 : dir];
 }
 } // namespace
+
+void CountEnemyPlaced()
+{
+    if (!restoringgame)
+    {
+        gamestate.levelstats[STAT_ENEMIESPLACED]++;
+    }
+}
 
 actor_t *SpawnActorAtTile(int32_t tilex, int32_t tiley, const state_t *state, int32_t obclass)
 {

@@ -22,6 +22,8 @@ struct state_t;
 
 // A new actor of a class on a tile in a state; left in `newactor`, not active.
 actor_t *SpawnActorAtTile(int32_t tilex, int32_t tiley, const state_t *state, int32_t obclass);
+// The level's count of enemies placed, for the tally; a restored game has counted them.
+void CountEnemyPlaced();
 // Hit points by difficulty, speed, direction (0..7 halved) and height of a new enemy.
 void SetupStandardEnemy(actor_t *actor, int32_t dir);
 void SpawnStandingEnemy(int32_t obclass, int32_t tilex, int32_t tiley, int32_t direction,

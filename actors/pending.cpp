@@ -1,7 +1,6 @@
 // Functions of this subsystem that other modules already call, until their modules are built.
 #include "actors/kv_boss.h"
 #include "actors/kv_collector.h"
-#include "actors/kv_darkmonk.h"
 #include "actors/kv_effect.h"
 #include "actors/kv_enemy.h"
 #include "actors/kv_finalboss.h"
@@ -117,38 +116,6 @@ void T_DravosDeath(actor_t *)
 {
 }
 
-void T_DarkmonkChase(actor_t *)
-{
-}
-
-void T_DarkmonkAim(actor_t *)
-{
-}
-
-void T_DarkmonkMissiles(actor_t *)
-{
-}
-
-void T_DarkmonkFireballs(actor_t *)
-{
-}
-
-void T_DarkmonkRam(actor_t *)
-{
-}
-
-void T_DarkmonkDeath(actor_t *)
-{
-}
-
-void T_DarkmonkPartBounce(actor_t *)
-{
-}
-
-void T_ZEKsaucerFly(actor_t *)
-{
-}
-
 void T_RobobossChase(actor_t *)
 {
 }
@@ -254,10 +221,6 @@ void ActivateTrap(actor_t *)
 }
 
 void DeactivateTrap(actor_t *)
-{
-}
-
-void SpawnDarkmonkBoss(int32_t, int32_t, int32_t, int32_t)
 {
 }
 

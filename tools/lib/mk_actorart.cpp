@@ -52,6 +52,41 @@ bool IsPlayerFigure(int32_t figure)
     return figure >= MKFIG_PLAYER0 && figure <= MKFIG_PLAYER4;
 }
 
+// The pieces of the dark monk, carried in a pose's variant: the body's four damage phases,
+// then the link part (head, shoulders and arms) and the target part (the orbs round it).
+enum darkmonkpiece_t : uint8_t
+{
+    DM_BODY = 0, // + phase 0..3
+    DM_LINKIDLE = 4,
+    DM_LINKIDLEHURT,
+    DM_LINKFIRING,
+    DM_LINKFIRINGHURT,
+    DM_TARGETIDLE,
+    DM_TARGETBUSY,
+    DM_OTHER,
+};
+
+uint8_t DarkmonkPiece(int32_t shape)
+{
+    const struct
+    {
+        int16_t slot;
+        uint8_t piece;
+    } pieces[] = {
+        {S_DARKMONK_LINKIDLE0, DM_LINKIDLE},     {S_DARKMONK_LINKIDLE1, DM_LINKIDLEHURT},
+        {S_DARKMONK_LINKFIRING0, DM_LINKFIRING}, {S_DARKMONK_LINKFIRING1, DM_LINKFIRINGHURT},
+        {S_DARKMONK_TARGETIDLE, DM_TARGETIDLE},  {S_DARKMONK_TARGETBUSY, DM_TARGETBUSY},
+    };
+    for (const auto &p : pieces)
+    {
+        if (states[p.slot].shapenum == shape)
+        {
+            return p.piece;
+        }
+    }
+    return DM_OTHER;
+}
+
 // The class whose low-gore offset a figure's pain and death frames get.
 int32_t FigureClass(int32_t figure)
 {
@@ -206,8 +241,7 @@ void PutState(posebuilder_t &b, const state_t &st, int32_t figure, int32_t pose,
     {
         if (figure == MKFIG_DARKMONK)
         {
-            // The links and targets around the body: orbs, told apart by their shape sets.
-            p.variant = static_cast<uint8_t>(4 + st.shapenum / 16 % 4);
+            p.variant = DarkmonkPiece(st.shapenum);
         }
         Put(b, st.shapenum, p, st.rotate);
     }
@@ -890,7 +924,7 @@ struct figurepoints_t
     screen_t chest{};
 };
 
-void PaintHumanoid(MkSprite &s, const look_t &look, const humanpose_t &pose, int32_t damage = 0)
+void PaintHumanoid(MkSprite &s, const look_t &look, const humanpose_t &pose)
 {
     rig_t r;
     SetView(r, pose.view16);
@@ -918,25 +952,20 @@ void PaintHumanoid(MkSprite &s, const look_t &look, const humanpose_t &pose, int
     int32_t headr = H * 9 / 100 + (bulk > 3 ? 1 : 0);
     int32_t legr = 5 + bulk / 2;
     int32_t armr = 4 + bulk / 2;
-    bool robe = look.body == BODY_ROBE || look.body == BODY_DARKMONK;
-    bool floating = look.body == BODY_DARKMONK;
-    int32_t lift = floating ? 6 : 0;
+    bool robe = look.body == BODY_ROBE;
 
     // Legs (or the robe's skirt).
     if (robe)
     {
         int32_t flare = 5 + bulk + std::abs(pose.swing) * 2 / 256;
         // The hem sways to the side of the passing leg.
-        Limb(r, {0, 0, hiph + 2 + lift},
-             {pose.swing * 2 / 256, pose.step * 3 / 256, 2 + lift + std::abs(pose.step) / 128},
-             torsow + 1, look.ramp, 120, torsow + flare * 2);
-        if (!floating)
+        Limb(r, {0, 0, hiph + 2},
+             {pose.swing * 2 / 256, pose.step * 3 / 256, 2 + std::abs(pose.step) / 128}, torsow + 1,
+             look.ramp, 120, torsow + flare * 2);
+        for (int32_t side = -1; side <= 1; side += 2)
         {
-            for (int32_t side = -1; side <= 1; side += 2)
-            {
-                int32_t ff = side * pose.swing * 5 / 256 + (side * pose.step > 0 ? 3 : 0);
-                Limb(r, {ff, side * 3, 1}, {ff + 3, side * 3, 1}, 3, RAMP_GREY, 50);
-            }
+            int32_t ff = side * pose.swing * 5 / 256 + (side * pose.step > 0 ? 3 : 0);
+            Limb(r, {ff, side * 3, 1}, {ff + 3, side * 3, 1}, 3, RAMP_GREY, 50);
         }
     }
     else
@@ -964,8 +993,8 @@ void PaintHumanoid(MkSprite &s, const look_t &look, const humanpose_t &pose, int
     }
 
     // Torso, belt, straps and pack.
-    Limb(r, {0, 0, hiph + 3 + lift}, {0, 0, shoulderh - 2 + lift},
-         (torsow * abscos + torsod * abssin) / 256, look.ramp, 150);
+    Limb(r, {0, 0, hiph + 3}, {0, 0, shoulderh - 2}, (torsow * abscos + torsod * abssin) / 256,
+         look.ramp, 150);
     if (!robe)
     {
         Band(r, hiph + 3, torsow / 2 + 1, torsod / 2 + 1, 3, look.trim, 80);
@@ -976,27 +1005,16 @@ void PaintHumanoid(MkSprite &s, const look_t &look, const humanpose_t &pose, int
     }
     else
     {
-        Limb(r, {torsod / 2, 0, shoulderh - 1 + lift}, {torsod / 2, 0, hiph + 4 + lift}, 2,
-             look.trim, 200);
-        Band(r, hiph + 4 + lift, torsow / 2 + 1, torsod / 2 + 1, 3, look.trim, 170);
+        Limb(r, {torsod / 2, 0, shoulderh - 1}, {torsod / 2, 0, hiph + 4}, 2, look.trim, 200);
+        Band(r, hiph + 4, torsow / 2 + 1, torsod / 2 + 1, 3, look.trim, 170);
     }
-    if (damage > 0)
-    {
-        for (int32_t i = 0; i < damage * 2; i++)
-        {
-            int32_t h0 = hiph + lift + 2 + static_cast<int32_t>(MkHash(i, damage, 0xDA3u) % 14);
-            int32_t l0 = static_cast<int32_t>(MkHash(i, 1, 0xDA3u) % 9) - 4;
-            Limb(r, {torsod / 2 + 1, l0, h0}, {torsod / 2 + 1, l0 + 2, h0 - 3}, 1, RAMP_FIRE, 240);
-        }
-    }
-
     // Arms and the weapon.
     p3_t hand[2];
     p3_t elbow[2];
     p3_t weapon0{0, 0, 0}, weapon1{0, 0, 0};
     bool weapon = look.weapon != WEAPON_NONE;
     int32_t weaponr = 3;
-    int32_t sh = shoulderh + lift;
+    int32_t sh = shoulderh;
     int32_t spread = 7 + bulk / 2;
     bool launcher = look.weapon == WEAPON_LAUNCHER || pose.launcher;
     for (int32_t i = 0; i < 2; i++)
@@ -1005,8 +1023,7 @@ void PaintHumanoid(MkSprite &s, const look_t &look, const humanpose_t &pose, int
         switch (pose.arms)
         {
         case ARMS_SWING:
-            hand[i] = {-side * pose.swing * 5 / 256 + (i == 0 ? 2 : 0), side * (spread + 1),
-                       hiph + lift};
+            hand[i] = {-side * pose.swing * 5 / 256 + (i == 0 ? 2 : 0), side * (spread + 1), hiph};
             elbow[i] = {hand[i].f / 2 - 1, side * (spread + 1), (sh + hand[i].h) / 2};
             break;
         case ARMS_READY:
@@ -1189,7 +1206,7 @@ void PaintHumanoid(MkSprite &s, const look_t &look, const humanpose_t &pose, int
     }
 
     // Head: face, helmet or hood, the back of the head.
-    p3_t head{1, 0, headh + lift};
+    p3_t head{1, 0, headh};
     if (pose.arms == ARMS_FLINCH)
     {
         head.f -= 2;
@@ -1425,30 +1442,167 @@ void PaintSnake(MkSprite &s, const look_t &look, const mkshapepose_t &pose)
     }
 }
 
-void PaintOrbPart(MkSprite &s, const look_t &look, int32_t view16, int32_t kind, bool firing)
+// The dark monk, drawn as three sprites at one spot that the view lays over one another: a
+// great hovering robe (the body), the hooded head, shoulders and arms above it (the link part,
+// which leads every turn and is thrown off at the death) and a pair of orbs circling its waist
+// (the target part, that flares while the monk turns or attacks). Each piece keeps to its own
+// band of the box, so the three read as one figure whichever is drawn first.
+constexpr int32_t DMHOVER = 5;            // the hem floats this high
+constexpr int32_t DMSHOULDER = 41;        // height of the shoulders
+constexpr int32_t DMGLOW = RAMP_LAMPBLUE; // its eyes and the light it floats on
+
+void PaintDarkmonkBody(MkSprite &s, const look_t &look, int32_t view16, int32_t phase)
 {
-    // The dark monk's links and targets: spiked orbs whose mark turns with the view.
-    const int32_t ramps[4] = {RAMP_PURPLE, RAMP_SLATE, RAMP_RED, RAMP_GOLD};
-    int32_t ramp = ramps[kind % 4];
-    int32_t cx = BOX / 2, cy = BOX / 2;
-    for (int32_t spike = 0; spike < 8; spike++)
+    rig_t r;
+    SetView(r, view16);
+    // The robe darkens and burns as the monk is hurt.
+    const int32_t robe = phase >= 3 ? RAMP_RED : look.ramp;
+    const int32_t tone = phase >= 3 ? 80 : 120 - phase * 12;
+    // The glow it floats on.
+    Ball(r, {0, 0, 1}, 15, 2, DMGLOW, 120, -10000);
+    // The bell of the robe, widest at the hem, with a darker back.
+    Limb(r, {0, 0, DMSHOULDER - 3}, {0, 0, DMHOVER + 4}, 20, robe, tone, 38);
+    Limb(r, {-4, 0, DMSHOULDER - 6}, {-6, 0, DMHOVER + 6}, 16, robe, tone - 40, 30);
+    // The hem hangs in tatters.
+    for (int32_t t = 0; t < 8; t++)
     {
-        int32_t a = spike * 2 + view16;
-        SpriteLine(s, cx, cy, cx + Cos256(a, 16) * 14 / 256, cy + Sin256(a, 16) * 14 / 256, 2,
-                   look.trim, 170);
+        const int32_t a = t * 2 + 1;
+        const int32_t f = Cos256(a, 16) * 17 / 256, l = Sin256(a, 16) * 17 / 256;
+        const int32_t hang = 2 + static_cast<int32_t>(MkHash(t, phase, 0xD4Cu) % 3);
+        Limb(r, {f, l, DMHOVER + 5}, {f + f / 8, l + l / 8, DMHOVER - hang + 2}, 5, robe, tone - 20,
+             3);
     }
-    SpriteFillEllipse(s, cx, cy, 9, 9, ramp, 150, 90);
-    int32_t mx = cx + Sin256(view16, 16) * 6 / 256;
-    if (Cos256(view16, 16) > -64)
+    // A golden stole down the front and a girdle, so its front and back tell apart.
+    for (int32_t side = -1; side <= 1; side += 2)
     {
-        SpriteFillEllipse(s, mx, cy, 3, 3, look.magic, 255, 0);
+        Limb(r, {10, side * 7, DMSHOULDER - 3}, {18, side * 2, DMHOVER + 5}, 3, look.trim, 190);
     }
+    Band(r, DMSHOULDER - 16, 13, 11, 2, look.trim, 140);
+    // The eye sewn on its breast.
+    Ball(r, {12, 0, DMSHOULDER - 9}, 3, 2, DMGLOW, 235);
+    // Wounds: seams of fire that spread with each phase.
+    for (int32_t i = 0; i < phase * 6; i++)
+    {
+        const int32_t a = static_cast<int32_t>(MkHash(i, 3, 0xDA3u) % 16);
+        const int32_t h = DMHOVER + 8 + static_cast<int32_t>(MkHash(i, 4, 0xDA3u) % 26);
+        // On the robe's surface, which widens toward the hem.
+        const int32_t w = 9 + (DMSHOULDER - 3 - h) * 9 / (DMSHOULDER - DMHOVER - 7);
+        const int32_t f = Cos256(a, 16) * w / 256, l = Sin256(a, 16) * w / 256;
+        Limb(r, {f, l, h}, {f, l + 2, h - 4}, 1, RAMP_FIRE, 245);
+    }
+    DrawRig(s, r);
+    SpriteOutline(s, 3);
+    if (phase >= 2)
+    {
+        // Flames lick up from the hem.
+        for (int32_t i = 0; i < phase * 3; i++)
+        {
+            const int32_t x = BOX / 2 - 16 + static_cast<int32_t>(MkHash(i, phase, 0xF1Au) % 33);
+            const int32_t y = FLOOR - DMHOVER - static_cast<int32_t>(MkHash(i, 9, 0xF1Au) % 6);
+            SpriteLine(s, x, y, x + 1, y - 5 - phase, 1, RAMP_FIRE, 230);
+        }
+    }
+}
+
+void PaintDarkmonkLink(MkSprite &s, const look_t &look, int32_t view16, bool hurt, bool firing)
+{
+    rig_t r;
+    SetView(r, view16);
+    const int32_t sh = DMSHOULDER;
+    // Broad shoulders under a mantle, with gilded bosses.
+    Limb(r, {0, -12, sh}, {0, 12, sh}, 12, look.ramp, 130);
+    Limb(r, {-3, 0, sh + 2}, {2, 0, sh - 8}, 16, look.ramp, 110);
+    for (int32_t side = -1; side <= 1; side += 2)
+    {
+        Ball(r, {0, side * 14, sh + 1}, 5, 4, look.trim, 200);
+    }
+    // Wide sleeves: hanging at rest, thrust forward with flaming hands to cast.
+    for (int32_t side = -1; side <= 1; side += 2)
+    {
+        const p3_t shoulder{0, side * 13, sh - 1};
+        const p3_t hand = firing ? p3_t{15, side * 7, sh + 3} : p3_t{3, side * 15, sh - 17};
+        Limb(r, shoulder, hand, 7, look.ramp, 120, 10);
+        Ball(r, hand, 3, 3, RAMP_GREY, 170);
+    }
+    // The hood, its mouth a black hollow with two eyes burning in it.
+    const int32_t headh = sh + 11;
+    Ball(r, {-1, 0, headh}, 9, 10, look.ramp, 140);
+    Limb(r, {-3, 0, headh + 6}, {-8, 0, headh + 11}, 5, look.ramp, 120, 1);
+    Ball(r, {5, 0, headh - 1}, 6, 7, RAMP_GREY, 8);
+    const int32_t eyes = hurt ? RAMP_LAMPRED : DMGLOW;
+    for (int32_t side = -1; side <= 1; side += 2)
+    {
+        Ball(r, {9, side * 3, headh}, 2, 1, eyes, 255);
+    }
+    if (hurt)
+    {
+        // Rage: a crown of horns breaks through the hood.
+        for (int32_t side = -1; side <= 1; side += 2)
+        {
+            Limb(r, {0, side * 6, headh + 6}, {-2, side * 10, headh + 11}, 3, RAMP_TAN, 150, 1);
+        }
+    }
+    DrawRig(s, r);
     SpriteOutline(s, 3);
     if (firing)
     {
-        Flash(s, mx, cy, 4, look.magic);
+        for (int32_t side = -1; side <= 1; side += 2)
+        {
+            const screen_t hand = Project(r, {15, side * 7, sh + 3});
+            Flash(s, hand.x, hand.y, 3, hurt ? RAMP_LAMPRED : look.magic);
+        }
     }
 }
+
+void PaintDarkmonkOrbs(MkSprite &s, const look_t &look, int32_t view16, bool busy)
+{
+    rig_t r;
+    SetView(r, view16);
+    const int32_t h = 24;
+    const int32_t ramp = busy ? RAMP_LAMPRED : RAMP_MAGENTA;
+    // Two orbs at its sides, a third behind it; each trails a ring of sparks.
+    const p3_t orbs[3] = {{4, -24, h}, {4, 24, h}, {-22, 0, h + 4}};
+    for (const p3_t &o : orbs)
+    {
+        Ball(r, o, 5, 5, ramp, busy ? 200 : 120);
+        Ball(r, {o.f, o.l, o.h + 1}, 2, 2, busy ? RAMP_FIRE : DMGLOW, 255, 1);
+    }
+    DrawRig(s, r);
+    for (const p3_t &o : orbs)
+    {
+        const screen_t c = Project(r, o);
+        for (int32_t spark = 0; spark < (busy ? 6 : 3); spark++)
+        {
+            const int32_t a = spark * (busy ? 3 : 5) + view16;
+            SpriteLine(s, c.x, c.y, c.x + Cos256(a, 16) * (busy ? 8 : 6) / 256,
+                       c.y + Sin256(a, 16) * (busy ? 8 : 6) / 256, 1, busy ? RAMP_FIRE : look.trim,
+                       busy ? 250 : 160);
+        }
+    }
+    SpriteOutline(s, 2);
+}
+
+void PaintDarkmonk(MkSprite &s, const look_t &look, int32_t view16, int32_t piece)
+{
+    switch (piece)
+    {
+    case DM_LINKIDLE:
+    case DM_LINKIDLEHURT:
+    case DM_LINKFIRING:
+    case DM_LINKFIRINGHURT:
+        PaintDarkmonkLink(s, look, view16, piece == DM_LINKIDLEHURT || piece == DM_LINKFIRINGHURT,
+                          piece == DM_LINKFIRING || piece == DM_LINKFIRINGHURT);
+        return;
+    case DM_TARGETIDLE:
+    case DM_TARGETBUSY:
+        PaintDarkmonkOrbs(s, look, view16, piece == DM_TARGETBUSY);
+        return;
+    default:
+        PaintDarkmonkBody(s, look, view16, piece <= DM_BODY + 3 ? piece - DM_BODY : 0);
+        return;
+    }
+}
+
 // A figure's own missiles and blasts, in its colour: a blast grows and fades to smoke, a
 // missile spins on its way; the patrol's net is a mesh that opens as it flies.
 void PaintOwnedEffect(MkSprite &s, const mkshapepose_t &pose)
@@ -1545,9 +1699,9 @@ bool MkPaintActorShape(MkSprite &s, const mkshapepose_t &pose)
     default:
         break;
     }
-    if (look.body == BODY_DARKMONK && pose.variant >= 4)
+    if (look.body == BODY_DARKMONK)
     {
-        PaintOrbPart(s, look, view16, pose.variant - 4, pose.pose == MKPOSE_FIRE);
+        PaintDarkmonk(s, look, view16, pose.variant);
         return true;
     }
     humanpose_t h;
@@ -1653,7 +1807,7 @@ bool MkPaintActorShape(MkSprite &s, const mkshapepose_t &pose)
     default:
         break;
     }
-    PaintHumanoid(s, look, h, look.body == BODY_DARKMONK ? pose.variant : 0);
+    PaintHumanoid(s, look, h);
     if (pose.pose == MKPOSE_SINK)
     {
         SpriteFillEllipse(s, BOX / 2, FLOOR - 1, 16, 2, RAMP_GREY, 10, 0);

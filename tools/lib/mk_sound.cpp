@@ -636,6 +636,11 @@ constexpr soundrole_t soundroles[] = {
     {{130, 131, 138, 144, 150, 156, 164, 168, 172, 175}, Sweep},
     {{154, 166}, Zap},
     {{176}, Clang},
+    // The dark monk: its call, the war cry of its attacks and saucer, its casts, its end.
+    {{199}, Beeps},
+    {{200}, Roar},
+    {{201, 202, 203}, Whoosh},
+    {{204}, Sweep},
     // Explosions and impacts, launches, flight loops, gore landing, the ambient hum.
     {{95, 96, 65, 66, 68, 105, 194}, Boom},
     {{54, 55, 56, 57, 58, 60, 61, 63, 74}, Whoosh},
