@@ -27,6 +27,7 @@
 #include "core/kv_zone.h"
 #include "frontend/kv_battlemenu.h"
 #include "frontend/kv_cp.h"
+#include "frontend/kv_death.h"
 #include "frontend/kv_loadscreen.h"
 #include "frontend/kv_menu.h"
 #include "frontend/kv_menubuf.h"
@@ -412,6 +413,7 @@ void InstallProgramHooks()
     InstallViewCalls();
     InstallLoadScreen();
     framecalls.levelstartzoom = RotateZoomEffect;
+    deathcalls.worldtic = WorldTicUpdate;
     automapcalls.screenshot = TakeDisplayedScreenshot;
     democalls.newgamereset = NewGameReset;
     commandcalls.exitprogram = ExitProgram;

@@ -147,10 +147,6 @@ void InitViolencePassword()
 {
 }
 
-void RunPlayerDeath()
-{
-}
-
 void PlayCinematic(const char *, bool)
 {
 }

@@ -180,6 +180,77 @@ MkPicture MakeBossBackdrop()
     return p;
 }
 
+// The game-over page: a heavy boot coming down out of the dark onto cracked flagstones; the
+// bloody one leaves a spatter where it lands.
+MkPicture MakeGameOverPicture(bool bloody)
+{
+    MkPicture p = MkNewPicture(320, 200, 0);
+    for (int32_t y = 0; y < 200; y++)
+    {
+        for (int32_t x = 0; x < 320; x++)
+        {
+            int32_t grain = TileFractal(x, y, 256, 8, 8, 4, 0xB007) / 1024;
+            if (y >= 150)
+            {
+                // Flagstones with dark joints.
+                bool joint = (y - 150) % 16 == 0 || (x + ((y - 150) / 16) * 23) % 48 == 0;
+                PutRamp(p, x, y, RAMP_SLATE, joint ? 20 : 90 + grain - (y - 150));
+            }
+            else
+            {
+                PutRamp(p, x, y, RAMP_GREY, 10 + y / 10 + grain / 4);
+            }
+        }
+    }
+    // The boot: a shaft from the top, the foot to the right, a thick sole.
+    for (int32_t y = 0; y < 150; y++)
+    {
+        for (int32_t x = 110; x < 180; x++)
+        {
+            PutRamp(p, x, y, RAMP_BROWN, 60 + (x - 110) * 2 - (x > 170 ? 40 : 0));
+        }
+    }
+    for (int32_t y = 110; y < 150; y++)
+    {
+        int32_t toe = 180 + (y - 110) * 2;
+        for (int32_t x = 110; x < toe && x < 250; x++)
+        {
+            PutRamp(p, x, y, RAMP_BROWN, 80 + (150 - y) - (x - 110) / 4);
+        }
+    }
+    for (int32_t x = 104; x < 252; x++)
+    {
+        for (int32_t y = 144; y < 152; y++)
+        {
+            PutRamp(p, x, y, RAMP_GREY, 30 + (y - 144) * 4);
+        }
+    }
+    for (int32_t y = 20; y < 140; y += 14)
+    {
+        for (int32_t x = 150; x < 178; x++)
+        {
+            PutRamp(p, x, y, RAMP_TAN, 200); // laces
+        }
+    }
+    if (bloody)
+    {
+        MkRng rng = MkSeed(0xB10D);
+        for (int32_t i = 0; i < 900; i++)
+        {
+            int32_t x = MkRange(rng, 60, 300);
+            int32_t y = MkRange(rng, 146, 199);
+            int32_t reach = std::abs(x - 180) + std::abs(y - 152) * 3;
+            if (MkRange(rng, 0, 160) > reach)
+            {
+                PutRamp(p, x, y, RAMP_RED, MkRange(rng, 90, 200));
+            }
+        }
+    }
+    DrawCentredText(p, 160, "GAME OVER", 3, RampColour(bloody ? RAMP_RED : RAMP_GOLD, 230),
+                    RampColour(RAMP_GREY, 5));
+    return p;
+}
+
 struct bust_t
 {
     int32_t bodyramp;
@@ -493,6 +564,8 @@ bool MakeStoryLumps(const std::vector<uint8_t> &palette, std::vector<MkLump> *lu
     }
     lumps->push_back({"MEMPAL", MakeSepiaPalette(palette)});
     lumps->push_back({"DEADBOSS", EncodePackedPic(MakeBossBackdrop(), palette)});
+    lumps->push_back({"BOOTNORM", EncodePackedPic(MakeGameOverPicture(false), palette)});
+    lumps->push_back({"BOOTBLOD", EncodePackedPic(MakeGameOverPicture(true), palette)});
     return AddShape("DEADKOLB", MakeGeneralPortrait(), PORTRAITSIZE, lumps, error) &&
            AddShape("DEADRUK", MakeWedgePortrait(), PORTRAITSIZE, lumps, error) &&
            AddShape("DEADROBO", MakeMachinePortrait(), PORTRAITSIZE, lumps, error) &&
