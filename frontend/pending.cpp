@@ -159,30 +159,6 @@ void HeadTitle()
 {
 }
 
-void EndScreenEffects()
-{
-}
-
-void ZoomInView()
-{
-}
-
-void FreeRotateView()
-{
-}
-
-void StartScreenSaver()
-{
-}
-
-void StepScreenSaver()
-{
-}
-
-void StopScreenSaver()
-{
-}
-
 void ScrollingCredits()
 {
 }
@@ -196,10 +172,6 @@ void ShowStoryCaption(int32_t, const char *, int32_t, const char *)
 }
 
 void PlayEndGameSequence()
-{
-}
-
-void RotateZoomEffect(int32_t, int32_t, int32_t, int32_t, int32_t)
 {
 }
 

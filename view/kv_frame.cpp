@@ -1,6 +1,8 @@
 #include "view/kv_frame.h"
 
 #include <cinttypes>
+#include <cstdlib>
+#include <cstring>
 
 #include "actors/kv_actor.h"
 #include "actors/kv_bullet.h"
@@ -488,12 +490,56 @@ void RenderWalls()
     UpdateClientControls();
 }
 
+namespace
+{
+// The shaken page is shown moved by shakeoffset bytes; the page itself is put back after, so
+// the next frame's drawing and any screenshot see the still picture.
+void PresentShakenPage()
+{
+    static uint8_t *kept = nullptr;
+    static int32_t keptbytes = 0;
+    if (drawpagestart == nullptr || pagebytes <= 0)
+    {
+        VL_PresentScreen();
+        return;
+    }
+    if (keptbytes != pagebytes)
+    {
+        free(kept);
+        kept = static_cast<uint8_t *>(malloc(static_cast<size_t>(pagebytes)));
+        keptbytes = kept != nullptr ? pagebytes : 0;
+    }
+    if (kept == nullptr)
+    {
+        VL_PresentScreen();
+        return;
+    }
+    memcpy(kept, drawpagestart, static_cast<size_t>(pagebytes));
+    const int32_t offset = shakeoffset;
+    if (offset > 0 && offset < pagebytes)
+    {
+        memcpy(drawpagestart, kept + offset, static_cast<size_t>(pagebytes - offset));
+    }
+    else if (offset < 0 && -offset < pagebytes)
+    {
+        memcpy(drawpagestart - offset, kept, static_cast<size_t>(pagebytes + offset));
+    }
+    VL_PresentScreen();
+    memcpy(drawpagestart, kept, static_cast<size_t>(pagebytes));
+}
+} // namespace
+
 void PresentFrame()
 {
     renderstage = 22;
     if (shaketime != SHAKE_NONE && !inmenu && !gamepaused && !levelfirstframe)
     {
         JitterDisplay();
+        if (shakeoffset != 0)
+        {
+            PresentShakenPage();
+            return;
+        }
     }
     VL_PresentScreen();
 }
@@ -764,13 +810,27 @@ void StretchColumnFromTop(int32_t count, const uint8_t *source, uint8_t *dest)
     }
 }
 
+namespace
+{
+// Positions are signed: a point left of or above the copy is off it and shows the copy's
+// border fill, like one past its right or bottom edge.
+uint8_t RotatedTexel(int32_t sx, int32_t sy, const uint8_t *source)
+{
+    if (sx < 0 || sy < 0 || sx >= 512 || sy >= 256)
+    {
+        return source[0];
+    }
+    return source[sy * 512 + sx];
+}
+} // namespace
+
 void DrawRotatedRow(int32_t count, uint8_t *dest, const uint8_t *source)
 {
     for (; count > 0; count--)
     {
-        uint32_t sx = rotx >> 16;
-        uint32_t sy = roty >> 16;
-        *dest++ = sy < 256 && sx < 512 ? source[sy * 512 + sx] : source[0];
+        const int32_t sx = static_cast<int32_t>(rotx) >> 16;
+        const int32_t sy = static_cast<int32_t>(roty) >> 16;
+        *dest++ = RotatedTexel(sx, sy, source);
         roty += rotystep;
         rotx += rotxstep;
     }
@@ -780,9 +840,9 @@ void DrawRotatedRowMasked(int32_t count, uint8_t *dest, const uint8_t *source)
 {
     for (; count > 0; count--, dest++)
     {
-        uint32_t sx = rotx >> 16;
-        uint32_t sy = roty >> 16;
-        uint8_t texel = sy < 256 && sx < 512 ? source[sy * 512 + sx] : source[0];
+        const int32_t sx = static_cast<int32_t>(rotx) >> 16;
+        const int32_t sy = static_cast<int32_t>(roty) >> 16;
+        const uint8_t texel = RotatedTexel(sx, sy, source);
         if (texel != 255)
         {
             *dest = texel;

@@ -1,0 +1,361 @@
+#include "frontend/kv_titles.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "core/kv_angle.h"
+#include "core/kv_clock.h"
+#include "core/kv_in.h"
+#include "core/kv_rand.h"
+#include "core/kv_screen.h"
+#include "core/kv_sqrt.h"
+#include "core/kv_vid.h"
+#include "core/kv_zone.h"
+#include "view/kv_frame.h"
+#include "view/kv_hud.h"
+#include "view/kv_viewtab.h"
+
+uint8_t *rotationscreen = nullptr;
+uint8_t rotationscreenactive = 0;
+int32_t rotationlastangle, rotationlastscale;
+screensaver_t *screensaver = nullptr;
+uint8_t screensaveractive = 0;
+
+namespace
+{
+constexpr int32_t LAYOUTWIDTH = 320;
+constexpr int32_t LAYOUTHEIGHT = 200;
+
+void WaitTics(int32_t n)
+{
+    for (int32_t i = 0; i < n; i++)
+    {
+        WaitForTics();
+    }
+}
+
+int32_t Clamp(int32_t v, int32_t lo, int32_t hi)
+{
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+
+int32_t Magnitude(int32_t v)
+{
+    return v < 0 ? -v : v;
+}
+
+int32_t CapSpeed(int32_t v)
+{
+    return v > 8 ? 8 : (v < -8 ? -8 : v);
+}
+} // namespace
+
+void SaveScreenForRotation(int32_t masked)
+{
+    if (rotationscreenactive)
+    {
+        return;
+    }
+    rotationscreen = static_cast<uint8_t *>(SafeMalloc(ROTATIONCOPYWIDTH * ROTATIONCOPYHEIGHT));
+    rotationscreenactive = 1;
+    memset(rotationscreen, masked ? 255 : 0, ROTATIONCOPYWIDTH * ROTATIONCOPYHEIGHT);
+    for (int32_t row = 0; row < LAYOUTHEIGHT; row++)
+    {
+        memcpy(rotationscreen + (row + 28) * ROTATIONCOPYWIDTH + 99, drawpagestart + row * rowbytes,
+               LAYOUTWIDTH);
+    }
+}
+
+void FreeRotationScreen()
+{
+    if (rotationscreenactive)
+    {
+        SafeFree(rotationscreen);
+        rotationscreen = nullptr;
+        rotationscreenactive = 0;
+    }
+}
+
+void DrawRotatedScreen(int32_t x, int32_t y, uint8_t *dest, int32_t angle, int32_t scale,
+                       int32_t masked)
+{
+    if (rotationscreen == nullptr)
+    {
+        return;
+    }
+    angle &= FINEANGLEMASK;
+    rotationlastangle = angle;
+    rotationlastscale = scale;
+    // 64 bits: a scale of 32767 times a sine of 65536 passes 2^31.
+    const int32_t c = static_cast<int32_t>((static_cast<int64_t>(scale) * costable[angle]) >> 11);
+    const int32_t d = static_cast<int32_t>((static_cast<int64_t>(scale) * sintable[angle]) >> 11);
+    int32_t column = -x * c + y * d + (259 << 16);
+    int32_t row = -x * d - y * c + (128 << 16);
+    for (int32_t r = 0; r < LAYOUTHEIGHT; r++)
+    {
+        rotx = static_cast<uint32_t>(column);
+        roty = static_cast<uint32_t>(row);
+        rotxstep = static_cast<uint32_t>(c);
+        rotystep = static_cast<uint32_t>(d);
+        uint8_t *line = dest + r * rowbytes;
+        if (masked)
+        {
+            DrawRotatedRowMasked(LAYOUTWIDTH, line, rotationscreen);
+        }
+        else
+        {
+            DrawRotatedRow(LAYOUTWIDTH, line, rotationscreen);
+        }
+        row += c;
+        column -= d;
+    }
+}
+
+void RotateScreenEffect(int32_t a1, int32_t a2, int32_t s1, int32_t s2, int32_t n)
+{
+    if (n < 1)
+    {
+        n = 1;
+    }
+    const int32_t anglerate =
+        static_cast<int32_t>(static_cast<uint32_t>(static_cast<int16_t>(a2 - a1)) << 16) / n;
+    const int32_t scalerate = ((s2 - s1) << 6) / n;
+    WaitTics(2);
+    int32_t scale = s1 << 6;
+    uint32_t angle = static_cast<uint32_t>(a1) << 16;
+    int32_t passed = 0;
+    while (passed < n)
+    {
+        DrawRotatedScreen(160, 100, drawpagestart, static_cast<int32_t>(angle >> 16) & 2047,
+                          scale >> 6, 0);
+        PresentFrame();
+        const int32_t e = elapsedtics;
+        WaitForTics();
+        passed += elapsedtics > 0 ? elapsedtics : 1;
+        scale += scalerate * e;
+        angle += static_cast<uint32_t>(anglerate * e);
+    }
+    // The last picture is the exact end, however the frames fell.
+    DrawRotatedScreen(160, 100, drawpagestart, a2 & 2047, s2, 0);
+    PresentFrame();
+    DrawRotatedScreen(160, 100, drawpagestart, a2 & 2047, s2, 0);
+    PresentFrame();
+    DrawRotatedScreen(160, 100, drawpagestart, a2 & 2047, s2, 0);
+    WaitTics(2);
+}
+
+void RotateZoomEffect(int32_t a1, int32_t a2, int32_t s1, int32_t s2, int32_t n)
+{
+    SaveScreenForRotation(0);
+    RotateScreenEffect(a1, a2, s1, s2, n);
+    FreeRotationScreen();
+}
+
+void DrawZoomedScreen(int32_t left, int32_t top, int32_t step, const uint8_t *copy)
+{
+    if (step < 1)
+    {
+        step = 1;
+    }
+    const int32_t rows = Clamp((LAYOUTHEIGHT << 16) / step, 0, LAYOUTHEIGHT - top);
+    const int32_t columns = Clamp((LAYOUTWIDTH << 16) / step, 0, LAYOUTWIDTH - left);
+    int32_t rowpos = 0;
+    for (int32_t r = 0; r < rows; r++, rowpos += step)
+    {
+        uint8_t *line = drawpagestart + (top + r) * rowbytes + left;
+        const uint8_t *source = copy + (rowpos >> 16) * LAYOUTWIDTH;
+        int32_t colpos = 0;
+        for (int32_t c = 0; c < columns; c++, colpos += step)
+        {
+            line[c] = source[colpos >> 16];
+        }
+    }
+}
+
+void ZoomInView()
+{
+    levelfirstframe = 0;
+    uint8_t *copy = static_cast<uint8_t *>(SafeMalloc(LAYOUTWIDTH * LAYOUTHEIGHT));
+    DrawPlayScreen(0);
+    RenderFrame();
+    PresentFrame();
+    PresentFrame();
+    // Row by row: at the larger sizes the page's rows are longer than the picture's.
+    for (int32_t row = 0; row < LAYOUTHEIGHT; row++)
+    {
+        memcpy(copy + row * LAYOUTWIDTH, drawpagestart + row * rowbytes, LAYOUTWIDTH);
+    }
+    VL_ShowDisplayPage();
+    WaitForTics();
+    int32_t step = 2 << 24;
+    int32_t top = 48 << 16;
+    int32_t left = 36 << 16;
+    int32_t passed = 0;
+    while (passed < 35)
+    {
+        WaitForTics();
+        passed += elapsedtics > 0 ? elapsedtics : 1;
+        DrawZoomedScreen(left >> 16, top >> 16, step >> 8, copy);
+        PresentFrame();
+        const int32_t e = elapsedtics;
+        top = top - e * 89877 > 0 ? top - e * 89877 : 0;
+        left = left - e * 67408 > 0 ? left - e * 67408 : 0;
+        step -= e * 479349;
+        step = step < (1 << 24) ? (1 << 24) : step;
+    }
+    DrawZoomedScreen(0, 0, 0x10000, copy);
+    PresentFrame();
+    VL_ShowDisplayPage();
+    SafeFree(copy);
+    WaitTics(2);
+}
+
+void FreeRotateView()
+{
+    int32_t angle = 0;
+    int32_t scale = 2048;
+    SaveScreenForRotation(0);
+    WaitTics(2);
+    // The wait is capped so a run with no keyboard never stays here.
+    for (int32_t passed = 0; !keystate[sc_Escape] && passed < 35 * 600;)
+    {
+        IN_DrainKeyQueue();
+        DrawRotatedScreen(160, 100, drawpagestart, angle, scale, 0);
+        PresentFrame();
+        WaitForTics();
+        passed += elapsedtics > 0 ? elapsedtics : 1;
+        int32_t dx = 0;
+        int32_t dy = 0;
+        IN_TakeMouseMotion(&dx, &dy);
+        const uint16_t buttons = IN_ReadMouseButtons();
+        angle = (angle - dx) & 2047;
+        if (buttons & 1)
+        {
+            if (scale > 0)
+            {
+                scale -= 30;
+            }
+        }
+        else if (buttons & 2)
+        {
+            scale += 30;
+        }
+    }
+    WaitTics(2);
+    keystate[sc_Escape] = 0;
+    FreeRotationScreen();
+}
+
+void SetScreenSaverPhase()
+{
+    screensaver_t *s = screensaver;
+    if (s == nullptr)
+    {
+        return;
+    }
+    s->x = 160;
+    s->y = 100;
+    s->angle = 0;
+    s->dangle = 58;
+    if (s->phase == 0)
+    {
+        s->scale = 2048;
+        s->dx = 0;
+        s->dy = 0;
+        s->dscale = 175;
+        s->timer = 35;
+        return;
+    }
+    s->scale = 8192;
+    const int32_t dx = LocalRandomByte();
+    s->dx = dx >> 5;
+    const int32_t dy = LocalRandomByte();
+    s->dy = dy >> 5;
+    s->dscale = 0;
+    s->timer = -1;
+}
+
+void StartScreenSaver()
+{
+    if (screensaveractive)
+    {
+        return;
+    }
+    screensaveractive = 1;
+    SaveScreenForRotation(0);
+    screensaver = static_cast<screensaver_t *>(SafeMalloc(sizeof(screensaver_t)));
+    memset(screensaver, 0, sizeof(screensaver_t));
+    screensaver->phase = 0;
+    screensaver->waittimer = 70;
+    screensaver->waitx = 120;
+    screensaver->waity = 84;
+    SetScreenSaverPhase();
+}
+
+void StepScreenSaver()
+{
+    screensaver_t *s = screensaver;
+    if (!screensaveractive || s == nullptr)
+    {
+        return;
+    }
+    const int32_t e = elapsedtics;
+    if (s->timer != -1)
+    {
+        s->timer -= e;
+        if (s->timer < 0)
+        {
+            s->phase++;
+            SetScreenSaverPhase();
+        }
+    }
+    s->x += s->dx * e;
+    s->y += s->dy * e;
+    s->angle = (s->angle + s->dangle * e) & 2047;
+    s->scale += s->dscale * e;
+    if (s->x < 40 || s->x > 280)
+    {
+        s->dx = s->x < 40 ? Magnitude(s->dx) : -Magnitude(s->dx);
+        s->x = s->x < 40 ? 40 : 280;
+        const int32_t nudge = LocalRandomByte();
+        s->dy += (nudge >> 6) - 2;
+    }
+    if (s->y < 40 || s->y > 160)
+    {
+        s->dy = s->y < 40 ? Magnitude(s->dy) : -Magnitude(s->dy);
+        s->y = s->y < 40 ? 40 : 160;
+        const int32_t nudge = LocalRandomByte();
+        s->dx += (nudge >> 6) - 2;
+    }
+    s->dx = CapSpeed(s->dx);
+    s->dy = CapSpeed(s->dy);
+    DrawRotatedScreen(s->x, s->y, drawpagestart, s->angle, s->scale, 0);
+    s->waittimer -= e;
+    if (s->waittimer < 1)
+    {
+        s->waittimer = 70;
+        const int32_t wx = LocalRandomByte();
+        s->waitx = wx % 240;
+        const int32_t wy = LocalRandomByte();
+        s->waity = wy % 168;
+    }
+    DrawPauseOrWaitPic(s->waitx, s->waity);
+    PresentFrame();
+}
+
+void StopScreenSaver()
+{
+    if (!screensaveractive)
+    {
+        return;
+    }
+    screensaveractive = 0;
+    FreeRotationScreen();
+    SafeFree(screensaver);
+    screensaver = nullptr;
+}
+
+// Kept for the game-state loop and the end sequences, which call it between their pictures.
+void EndScreenEffects()
+{
+}
