@@ -241,6 +241,11 @@ void AttractLoop()
         {
             return;
         }
+        // Without a demo to end on, one pass is the whole attract loop for DEMOEXIT.
+        if (demoexitoption)
+        {
+            return;
+        }
     }
 }
 

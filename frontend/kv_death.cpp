@@ -405,5 +405,9 @@ void RunPlayerDeath()
         NextLife(slowness);
     }
     VL_BlankScreen();
-    VL_FadeToPalette(0, 255, basepalette, 15);
+    // Runs without a video start have no game palette to come back to.
+    if (basepalette != nullptr)
+    {
+        VL_FadeToPalette(0, 255, basepalette, 15);
+    }
 }

@@ -11,6 +11,7 @@
 #include "core/kv_sqrt.h"
 #include "core/kv_vid.h"
 #include "core/kv_zone.h"
+#include "play/kv_cmd.h"
 #include "view/kv_frame.h"
 #include "view/kv_hud.h"
 #include "view/kv_viewtab.h"
@@ -174,6 +175,8 @@ void DrawZoomedScreen(int32_t left, int32_t top, int32_t step, const uint8_t *co
 
 void ZoomInView()
 {
+    // The zoom's time is no world time: the frame loop starts the clock again after it.
+    StopControlClock();
     levelfirstframe = 0;
     uint8_t *copy = static_cast<uint8_t *>(SafeMalloc(LAYOUTWIDTH * LAYOUTHEIGHT));
     DrawPlayScreen(0);

@@ -200,6 +200,21 @@ TEST(Program, WithoutAnAudioDeviceItSaysSoAndStartsSilent)
     EXPECT_NE(sound.find("MusicMode          6"), std::string::npos) << sound;
 }
 
+// No NOWAIT: the titles and one pass of the attract loop run by themselves, with no sound to
+// wait for and no key, and DEMOEXIT then ends the program; a hang is killed and fails.
+TEST(Program, WithoutSoundOrKeysTheTitlesAndAttractLoopRunThroughToTheExit)
+{
+    TempDir dir;
+    LinkSampleData(dir.path);
+    programoptions_t options;
+    options.environment = {"SDL_AUDIODRIVER=nosuch"};
+    options.signal = SIGKILL;
+    options.signalafterseconds = 120;
+    programrun_t run = RunProgram(dir.path, {"DEMOEXIT"}, options);
+    EXPECT_EQ(run.status, 0) << run.output << run.errors;
+    EXPECT_NE(run.output.find("KV_MAIN: Fonts Initialized\n"), std::string::npos);
+}
+
 TEST(Program, TermAndInterruptSignalsEndItThroughTheOrderlyExit)
 {
     for (int signal : {SIGTERM, SIGINT})

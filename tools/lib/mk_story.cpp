@@ -194,11 +194,11 @@ MkPicture MakeGameOverPicture(bool bloody)
             {
                 // Flagstones with dark joints.
                 bool joint = (y - 150) % 16 == 0 || (x + ((y - 150) / 16) * 23) % 48 == 0;
-                PutRamp(p, x, y, RAMP_SLATE, joint ? 20 : 90 + grain - (y - 150));
+                PutRamp(p, x, y, RAMP_SLATE, joint ? 8 : 50 + grain / 4 - (y - 150) / 2);
             }
             else
             {
-                PutRamp(p, x, y, RAMP_GREY, 10 + y / 10 + grain / 4);
+                PutRamp(p, x, y, RAMP_GREY, 2 + y / 20 + grain / 16);
             }
         }
     }
@@ -207,7 +207,7 @@ MkPicture MakeGameOverPicture(bool bloody)
     {
         for (int32_t x = 110; x < 180; x++)
         {
-            PutRamp(p, x, y, RAMP_BROWN, 60 + (x - 110) * 2 - (x > 170 ? 40 : 0));
+            PutRamp(p, x, y, RAMP_BROWN, 20 + (x - 110) / 2 - (x > 170 ? 12 : 0));
         }
     }
     for (int32_t y = 110; y < 150; y++)
@@ -215,39 +215,39 @@ MkPicture MakeGameOverPicture(bool bloody)
         int32_t toe = 180 + (y - 110) * 2;
         for (int32_t x = 110; x < toe && x < 250; x++)
         {
-            PutRamp(p, x, y, RAMP_BROWN, 80 + (150 - y) - (x - 110) / 4);
+            PutRamp(p, x, y, RAMP_BROWN, 30 + (150 - y) / 3 - (x - 110) / 12);
         }
     }
     for (int32_t x = 104; x < 252; x++)
     {
         for (int32_t y = 144; y < 152; y++)
         {
-            PutRamp(p, x, y, RAMP_GREY, 30 + (y - 144) * 4);
+            PutRamp(p, x, y, RAMP_GREY, 6 + (y - 144));
         }
     }
     for (int32_t y = 20; y < 140; y += 14)
     {
         for (int32_t x = 150; x < 178; x++)
         {
-            PutRamp(p, x, y, RAMP_TAN, 200); // laces
+            PutRamp(p, x, y, RAMP_TAN, 70); // laces
         }
     }
     if (bloody)
     {
         MkRng rng = MkSeed(0xB10D);
-        for (int32_t i = 0; i < 900; i++)
+        for (int32_t i = 0; i < 2600; i++)
         {
             int32_t x = MkRange(rng, 60, 300);
             int32_t y = MkRange(rng, 146, 199);
             int32_t reach = std::abs(x - 180) + std::abs(y - 152) * 3;
             if (MkRange(rng, 0, 160) > reach)
             {
-                PutRamp(p, x, y, RAMP_RED, MkRange(rng, 90, 200));
+                PutRamp(p, x, y, RAMP_RED, MkRange(rng, 60, 140));
             }
         }
     }
     DrawCentredText(p, 160, "GAME OVER", 3, RampColour(bloody ? RAMP_RED : RAMP_GOLD, 230),
-                    RampColour(RAMP_GREY, 5));
+                    RampColour(RAMP_RED, 5));
     return p;
 }
 
