@@ -423,6 +423,7 @@ void InstallViewCalls()
 {
     commandcalls.waitframe = WaitForTics;
     commandcalls.setframetic = SetFrameTic;
+    commandcalls.drawframe = RenderFrame;
     levelviewcalls.setuplightlevels = SetupLightLevels;
     levelviewcalls.setuplevelplanes = SetupLevelPlanes;
     levelviewcalls.cachehudpics = CacheHudPics;
