@@ -16,62 +16,6 @@ actor_t *snakehead = nullptr, *snaketail = nullptr;
 
 actor_t *snakedeatheffect = nullptr;
 
-void T_Hazard(actor_t *)
-{
-}
-
-void T_Spring(actor_t *)
-{
-}
-
-void T_RisingColumn(actor_t *)
-{
-}
-
-void T_FloorColumn(actor_t *)
-{
-}
-
-void T_GasGrate(actor_t *)
-{
-}
-
-void T_BoulderDropper(actor_t *)
-{
-}
-
-void T_BoulderFall(actor_t *)
-{
-}
-
-void T_BoulderRoll(actor_t *)
-{
-}
-
-void T_Pillar(actor_t *)
-{
-}
-
-void T_WallFireShoot(actor_t *)
-{
-}
-
-void T_GunLook(actor_t *)
-{
-}
-
-void T_GunShoot(actor_t *)
-{
-}
-
-void T_FourWayGunLook(actor_t *)
-{
-}
-
-void T_FourWayGunShoot(actor_t *)
-{
-}
-
 void T_CorvelChase(actor_t *)
 {
 }
@@ -176,59 +120,6 @@ void SpawnCollectorAtRandom()
 {
 }
 
-void SpawnSpringPad(int32_t, int32_t)
-{
-}
-
-void SpawnMovingPillar(int32_t, int32_t, int32_t, int32_t, int32_t)
-{
-}
-
-void SpawnWallFireShooter(int32_t, int32_t, int32_t)
-{
-}
-
-void SpawnFourWayGun(int32_t, int32_t)
-{
-}
-
-void SpawnAimedGun(int32_t, int32_t, int32_t, int32_t)
-{
-}
-
-void SpawnBladeTrap(int32_t, int32_t, int32_t, int32_t, int32_t)
-{
-}
-
-void SpawnBoulderDropper(int32_t, int32_t, int32_t)
-{
-}
-
-void SpawnFirejetTrap(int32_t, int32_t, int32_t, int32_t)
-{
-}
-
-void SpawnSpearTrap(int32_t, int32_t, int32_t)
-{
-}
-
-void SpawnCrushColumn(int32_t, int32_t, int32_t)
-{
-}
-
-void ActivateTrap(actor_t *)
-{
-}
-
-void DeactivateTrap(actor_t *)
-{
-}
-
 void SpawnRoboboss(int32_t, int32_t)
 {
-}
-
-int32_t HazardDamage(actor_t *)
-{
-    return 0;
 }

@@ -106,6 +106,33 @@ TEST(Determinism, AFightWithProjectilesReplaysTicForTic)
     EXPECT_EQ(FirstDifference(recorded, replayed), -1);
 }
 
+// Traps around the player's walk: spears, a crushing column, a fire jet on the run, an armed
+// boulder dropper, a wall fire shooter and a four-way gun.
+const char *const trapgrid = "###########\n"
+                             "#u..K...Z.#\n"
+                             "#.........#\n"
+                             "#>.j....<.#\n"
+                             "#.o.......#\n"
+                             "W.........#\n"
+                             "#....P....#\n"
+                             "###########\n";
+const char *const traplegend = "u  wall 108 sprite 430\nK  wall 108 sprite 413\n"
+                               "Z  wall 108 sprite 89\nj  wall 108 sprite 391\n"
+                               ">  wall 108 sprite 72\n<  wall 108 sprite 76\n"
+                               "o  wall 108 sprite 278\nW  wall 1 sprite 140\n";
+
+TEST(Determinism, ARoomOfTrapsReplaysTicForTic)
+{
+    gamerun_t traps = Walk(GAMERUN_RECORD);
+    traps.maptext = MapText(traplegend, trapgrid);
+    std::vector<uint64_t> recorded = RunSampleGame(traps);
+    ASSERT_GT(recorded.size(), 30u);
+    EXPECT_GT(gamerunprojectiletics, 0) << "the wall spat no fire";
+    traps.mode = GAMERUN_REPLAY;
+    std::vector<uint64_t> replayed = RunSampleGame(traps);
+    EXPECT_EQ(FirstDifference(recorded, replayed), -1);
+}
+
 TEST(Determinism, AShootingGameReplaysTicForTic)
 {
     gamerun_t run = Walk(GAMERUN_RECORD);

@@ -877,6 +877,115 @@ constexpr soundrole_t weaponroles[] = {
     {{SND_WEAPONSELECT}, ClickClack},
 };
 
+// The traps: blades whir, stone grinds, springs boing, gas hisses, spears ring out.
+
+// A saw-toothed whir that swells and fades as the blade turns past.
+std::vector<double> Whir(rng_t &r)
+{
+    const int32_t n = Samples(r.Between(0.35, 0.5));
+    const double f = r.Between(180, 260);
+    const double turn = r.Between(9, 14);
+    std::vector<double> s(n);
+    for (int32_t i = 0; i < n; i++)
+    {
+        const double t = static_cast<double>(i) / MKSOUNDRATE;
+        const double swell = 0.6 + 0.4 * Sine(turn * t);
+        const double edge = i < n / 2 ? 2.0 * i / n : 2.0 * (n - i) / n;
+        s[i] = edge * swell * (0.7 * Wave(WAVE_SAW, f * t) + 0.3 * Sine(2 * f * t));
+    }
+    return s;
+}
+
+// Low noise with a slow rumble: stone sliding or rolling over stone.
+std::vector<double> Grind(rng_t &r)
+{
+    const int32_t n = Samples(r.Between(0.5, 0.8));
+    const double f = r.Between(35, 55);
+    const double bump = r.Between(5, 7);
+    std::vector<double> s(n);
+    double low = 0;
+    for (int32_t i = 0; i < n; i++)
+    {
+        const double t = static_cast<double>(i) / MKSOUNDRATE;
+        low += 0.06 * ((r.Unit() * 2 - 1) - low);
+        const double bumps = 0.7 + 0.3 * Sine(bump * t);
+        const double edge = i < Samples(0.05) ? i / static_cast<double>(Samples(0.05))
+                                              : (i > n * 4 / 5 ? (n - i) / (n * 0.2) : 1.0);
+        s[i] = edge * bumps * (3.0 * low + 0.5 * Wave(WAVE_TRIANGLE, f * t));
+    }
+    return s;
+}
+
+// A tone that jumps and wobbles down as the coil rings out.
+std::vector<double> Boing(rng_t &r)
+{
+    const int32_t n = Samples(0.45);
+    const double f0 = r.Between(140, 190);
+    const double k = DecayFactor(0.18);
+    std::vector<double> s(n);
+    double phase = 0, env = 1;
+    for (int32_t i = 0; i < n; i++)
+    {
+        const double t = static_cast<double>(i) / MKSOUNDRATE;
+        const double f = f0 * (1.6 - 0.6 * i / n) * (1 + 0.08 * Sine(18 * t));
+        phase += f / MKSOUNDRATE;
+        s[i] = env * Sine(phase);
+        env *= k;
+    }
+    return s;
+}
+
+// Steady bright noise: gas let out of a grate.
+std::vector<double> Hiss(rng_t &r)
+{
+    const int32_t n = Samples(r.Between(0.4, 0.6));
+    std::vector<double> s(n);
+    double last = 0;
+    for (int32_t i = 0; i < n; i++)
+    {
+        const double noise = r.Unit() * 2 - 1;
+        const double edge = i < Samples(0.04) ? i / static_cast<double>(Samples(0.04))
+                                              : (i > n * 3 / 4 ? (n - i) / (n * 0.25) : 1.0);
+        s[i] = 0.6 * edge * (noise - 0.5 * last);
+        last = noise;
+    }
+    return s;
+}
+
+// A hard scrape that rings on: steel shooting out of a slot.
+std::vector<double> Shing(rng_t &r)
+{
+    const int32_t n = Samples(0.4);
+    const double f = r.Between(1400, 1900);
+    const double ring = DecayFactor(0.12);
+    const double scrape = DecayFactor(0.02);
+    std::vector<double> s(n);
+    double env = 1, hiss = 1;
+    for (int32_t i = 0; i < n; i++)
+    {
+        const double t = static_cast<double>(i) / MKSOUNDRATE;
+        s[i] = env * (Sine(f * t) + 0.4 * Sine(2.7 * f * t)) + hiss * (r.Unit() * 2 - 1);
+        env *= ring;
+        hiss *= scrape;
+    }
+    return s;
+}
+
+constexpr soundrole_t hazardroles[] = {
+    {{SND_BLADE}, Whir},
+    {{SND_CRUSHCOLUMN, SND_BOULDERROLL}, Grind},
+    {{SND_BOULDERFALL}, Thump},
+    {{SND_BOULDERCRUMBLE}, NoiseBurst},
+    {{SND_SPRING}, Boing},
+    {{SND_GASSTART, SND_GASHISS}, Hiss},
+    {{SND_GASEND}, Sweep},
+    {{SND_SPEAR}, Shing},
+    {{SND_FIREJET, SND_WALLFIREFLIGHT, SND_WALLBURN}, Roar},
+    {{SND_WALLFIRELAUNCH}, Whoosh},
+    {{SND_WALLFIREIMPACT}, Boom},
+    {{SND_PATROLGUNSHOT, SND_PATROLGUNFIRE}, MachineGunShot},
+};
+
 soundfamily_t FamilyOf(int32_t sound)
 {
     // The player's things first: a number in two tables takes the player's sound.
@@ -888,6 +997,7 @@ soundfamily_t FamilyOf(int32_t sound)
     static constexpr roletable_t tables[] = {
         {pickuproles, std::size(pickuproles)},
         {weaponroles, std::size(weaponroles)},
+        {hazardroles, std::size(hazardroles)},
         {soundroles, std::size(soundroles)},
     };
     for (const roletable_t &table : tables)
