@@ -4,7 +4,6 @@
 #include "actors/kv_darkmonk.h"
 #include "actors/kv_effect.h"
 #include "actors/kv_enemy.h"
-#include "actors/kv_finalboss.h"
 #include "actors/kv_hazard.h"
 #include "actors/kv_sight.h"
 #include "actors/kv_spawn.h"
@@ -12,10 +11,6 @@
 actor_t *dravosfountain = nullptr;
 
 static_t *corvelpad = nullptr;
-
-actor_t *snakehead = nullptr, *snaketail = nullptr;
-
-actor_t *snakedeatheffect = nullptr;
 
 void T_Hazard(actor_t *)
 {
@@ -149,54 +144,6 @@ void T_ZEKsaucerFly(actor_t *)
 {
 }
 
-void T_RobobossChase(actor_t *)
-{
-}
-
-void T_RobobossAttack(actor_t *)
-{
-}
-
-void T_RobobossAbsorb(actor_t *)
-{
-}
-
-void T_RobobossShoot(actor_t *)
-{
-}
-
-void T_RobobossCharge(actor_t *)
-{
-}
-
-void T_SnakeGenerator(actor_t *)
-{
-}
-
-void T_SnakeHeadPath(actor_t *)
-{
-}
-
-void T_SnakeHeadArrows(actor_t *)
-{
-}
-
-void T_SnakeHeadFight(actor_t *)
-{
-}
-
-void T_SnakeSegment(actor_t *)
-{
-}
-
-void T_SnakeDeath(actor_t *)
-{
-}
-
-void T_BossDefeated(actor_t *)
-{
-}
-
 void T_CollectorWander(actor_t *)
 {
 }
@@ -258,10 +205,6 @@ void DeactivateTrap(actor_t *)
 }
 
 void SpawnDarkmonkBoss(int32_t, int32_t, int32_t, int32_t)
-{
-}
-
-void SpawnRoboboss(int32_t, int32_t)
 {
 }
 
