@@ -1,6 +1,8 @@
 // The final boss on tiny levels: the roboboss that pays hit points for its attacks and flees
 // into the snake, the snake on each kind of map, its death and the end it brings.
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,7 @@
 #include "world/kv_area.h"
 #include "world/kv_door.h"
 #include "world/kv_elev.h"
+#include "world/kv_mapfile.h"
 #include "world/kv_place.h"
 #include "world/kv_pushwall.h"
 #include "world/kv_setup.h"
@@ -846,6 +849,43 @@ TEST_F(FinalBossTest, TheBossFightsAScriptedPlayerForTenThousandTics)
     }
     EXPECT_TRUE(fled) << "the boss never turned into the snake";
     EXPECT_TRUE(defeated) << "the snake never died";
+}
+
+TEST_F(FinalBossTest, TheLastSampleLevelEndsTheGameWhenTheSnakeDies)
+{
+    std::ifstream in(std::string(KORV_SOURCE_DIR) + "/data/maps/episode/10-iron-forge.map");
+    ASSERT_TRUE(in);
+    std::stringstream text;
+    text << in.rdbuf();
+    MkMap map = CompileTestMap(text.str());
+    gamestate.level = map.slot;
+    BuildTestLevel(map, ProgramTempDir().path);
+    woundless = 1;
+    EXPECT_EQ(GetNextMap(-1, -1), -1) << "its exit is the end of the game";
+    actor_t *boss = EnemyTest::First(b_roboboss);
+    ASSERT_NE(boss, nullptr);
+    ASSERT_GE(levelfloors, 2) << "no room to hover";
+    // Worn down: its next shot is its last, and it flees into the snake.
+    boss->hitpoints = 1;
+    boss->flags |= FL_ATTACKMODE;
+    SetActorState(boss, ShootingFrame(S_ROBOBOSS_NEARSHOT));
+    boss->ticcount = 0;
+    T_RobobossShoot(boss);
+    ASSERT_EQ(boss->state, &states[S_SNAKEGEN_SHORT]);
+    std::vector<actor_t *> chain = RunGenerator();
+    ASSERT_EQ(chain.size(), 5u);
+    EXPECT_EQ(chain[0]->state->think, TH_SnakeHeadFight);
+    // Each segment in turn burns out from the tail, then the head.
+    int32_t tic = 0;
+    for (; tic < 6000 && RunState != RUN_BOSS_DEFEATED; tic++)
+    {
+        if (snaketail != nullptr && snaketail->hitpoints > 0 && tic % 60 == 0)
+        {
+            snaketail->hitpoints = 0;
+        }
+        WorldTic();
+    }
+    EXPECT_EQ(RunState, RUN_BOSS_DEFEATED) << "after " << tic << " tics";
 }
 
 TEST(FinalBossGame, AFightWithTheBossReplaysFromItsDemoTicForTic)
