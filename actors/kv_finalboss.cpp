@@ -74,7 +74,6 @@ constexpr robobossshot_t robobossshots[] = {
     {S_ROBOBOSS_FIREBOMBANSWER, dm_weapon, 0x6000, S_WALLFIRE_FLIGHT, 3, 3, -15, false},
     {S_ROBOBOSS_FLAMEANSWER, dm_weapon, 0x6000, S_ROBOBOSS_FLAMEFLIGHT, 3, 3, 0, true},
 };
-constexpr int32_t NUMROBOBOSSSHOTS = sizeof(robobossshots) / sizeof(robobossshots[0]);
 
 // The longest chain the shot table walks before it gives up on a state.
 constexpr int32_t MAXCHAINLENGTH = 32;
@@ -263,7 +262,9 @@ bool SeesPathPoint(const actor_t *head, const pathpoint_t &point)
 
 void ChoosePathPoint(actor_t *head)
 {
-    const int32_t area = MapWord(PLANE_WALLS, head->tilex, head->tiley) - 107;
+    const int32_t area = IsInsideMap(head->tilex, head->tiley)
+                             ? MapWord(PLANE_WALLS, head->tilex, head->tiley) - 107
+                             : -1;
     if (!IsValidArea(area))
     {
         return;
