@@ -373,6 +373,14 @@ static void ForgetRemovedActor(const actor_t *actor)
     {
         snakedeatheffect = nullptr;
     }
+    if (snakehead == actor)
+    {
+        snakehead = nullptr;
+    }
+    if (snaketail == actor)
+    {
+        snaketail = nullptr;
+    }
     if (lastplayermissile == actor)
     {
         lastplayermissile = nullptr;

@@ -15,7 +15,6 @@ static_t *corvelpad = nullptr;
 actor_t *snakehead = nullptr, *snaketail = nullptr;
 
 actor_t *snakedeatheffect = nullptr;
-
 void T_CorvelChase(actor_t *)
 {
 }
@@ -60,54 +59,6 @@ void T_DravosDeath(actor_t *)
 {
 }
 
-void T_RobobossChase(actor_t *)
-{
-}
-
-void T_RobobossAttack(actor_t *)
-{
-}
-
-void T_RobobossAbsorb(actor_t *)
-{
-}
-
-void T_RobobossShoot(actor_t *)
-{
-}
-
-void T_RobobossCharge(actor_t *)
-{
-}
-
-void T_SnakeGenerator(actor_t *)
-{
-}
-
-void T_SnakeHeadPath(actor_t *)
-{
-}
-
-void T_SnakeHeadArrows(actor_t *)
-{
-}
-
-void T_SnakeHeadFight(actor_t *)
-{
-}
-
-void T_SnakeSegment(actor_t *)
-{
-}
-
-void T_SnakeDeath(actor_t *)
-{
-}
-
-void T_BossDefeated(actor_t *)
-{
-}
-
 void T_CollectorWander(actor_t *)
 {
 }
@@ -117,9 +68,5 @@ void T_CollectorSeekDoor(actor_t *)
 }
 
 void SpawnCollectorAtRandom()
-{
-}
-
-void SpawnRoboboss(int32_t, int32_t)
 {
 }

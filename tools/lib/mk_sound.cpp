@@ -647,6 +647,16 @@ constexpr soundrole_t soundroles[] = {
     {{59, 64, 67, 245}, Roar},
     {{244, 255, 256}, Splat},
     {{253}, Hum},
+    // The final boss: the machine's call, bolts, fall and hum; the serpent's hiss, jaws, spit,
+    // death and breath.
+    {{SND_ROBOBOSSSIGHT, SND_DARKSNAKESIGHT}, Beeps},
+    {{SND_ROBOBOSSFIRE1, SND_ROBOBOSSFIRE2, SND_ROBOBOSSFIRE3, SND_ROBOBOSSFIRE4}, Zap},
+    {{SND_ROBOBOSSDEATH, SND_DARKSNAKEDEATH}, Sweep},
+    {{SND_DARKSNAKEOPEN}, Roar},
+    {{SND_DARKSNAKEFIRE}, Splat},
+    {{SND_ROBOBOSSAMBIENT1, SND_ROBOBOSSAMBIENT2, SND_ROBOBOSSAMBIENT3, SND_DARKSNAKEAMBIENT1,
+      SND_DARKSNAKEAMBIENT2, SND_DARKSNAKEAMBIENT3},
+     Hum},
 };
 
 // What the player takes, throws and opens sounds like what it is.
