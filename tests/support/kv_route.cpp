@@ -1,7 +1,6 @@
 #include "kv_route.h"
 
-#include <cstdio>
-#include <deque>
+#include <utility>
 
 #include "actors/kv_actor.h"
 #include "world/kv_door.h"
@@ -99,21 +98,21 @@ bool ElevatorRide(int32_t x, int32_t y, routetile_t *to)
 }
 
 // Breadth first from a tile: the step each reached tile was entered from, -1 for the start,
-// -2 for tiles not reached.
-std::vector<int32_t> Reach(int32_t fromx, int32_t fromy, const routeworld_t &world)
+// -2 for tiles not reached; the reached tiles in the order met, nearest first, when asked.
+std::vector<int32_t> Reach(int32_t fromx, int32_t fromy, const routeworld_t &world,
+                           std::vector<int32_t> *order = nullptr)
 {
     std::vector<int32_t> from(MAPSIZE * MAPSIZE, -2);
     if (!IsInsideMap(fromx, fromy))
     {
         return from;
     }
-    std::deque<int32_t> queue;
+    std::vector<int32_t> queue;
     from[Index(fromx, fromy)] = -1;
     queue.push_back(Index(fromx, fromy));
-    while (!queue.empty())
+    for (size_t head = 0; head < queue.size(); head++)
     {
-        const int32_t here = queue.front();
-        queue.pop_front();
+        const int32_t here = queue[head];
         const int32_t x = here / MAPSIZE;
         const int32_t y = here % MAPSIZE;
         routetile_t next[5];
@@ -138,6 +137,10 @@ std::vector<int32_t> Reach(int32_t fromx, int32_t fromy, const routeworld_t &wor
             queue.push_back(Index(t.x, t.y));
         }
     }
+    if (order != nullptr)
+    {
+        *order = std::move(queue);
+    }
     return from;
 }
 
@@ -155,6 +158,10 @@ std::string TileText(int32_t x, int32_t y)
 // Why a tile beside the reached ones stays closed, or nothing when it is a plain wall.
 std::string Blocker(int32_t x, int32_t y, const routeworld_t &world)
 {
+    if (MapWord(PLANE_INFO, x, y) == INFO_SEETHROUGH)
+    {
+        return "a drop at " + TileText(x, y) + " (a see-through wall under the sky)";
+    }
     const uint16_t word = tilegrid[x][y];
     if ((word & (TILE_DOOR | TILE_MASKED)) == (TILE_DOOR | TILE_MASKED))
     {
@@ -220,6 +227,11 @@ bool FirePlate(int32_t plate, routeworld_t *world)
 bool PlayerCanCross(int32_t x, int32_t y, const routeworld_t &world)
 {
     if (!IsInsideMap(x, y))
+    {
+        return false;
+    }
+    // A see-through wall of a sky level stands over a drop: whoever walks in falls to death.
+    if (MapWord(PLANE_INFO, x, y) == INFO_SEETHROUGH)
     {
         return false;
     }
@@ -290,76 +302,49 @@ std::vector<routetile_t> FindTilePath(int32_t fromx, int32_t fromy, int32_t tox,
 
 bool NextRouteGoal(int32_t fromx, int32_t fromy, const routeworld_t &world, routetile_t *goal)
 {
-    const std::vector<int32_t> from = Reach(fromx, fromy, world);
-    // Breadth-first order is nearest first: the first tile of each kind met wins.
     std::vector<int32_t> order;
-    for (int32_t i = 0; i < MAPSIZE * MAPSIZE; i++)
-    {
-        if (from[i] != -2)
-        {
-            order.push_back(i);
-        }
-    }
-    auto steps = [&](int32_t i)
-    {
-        int32_t n = 0;
-        for (int32_t at = i; from[at] >= 0; at = from[at])
-        {
-            n++;
-        }
-        return n;
-    };
-    int32_t best[3] = {-1, -1, -1};
-    int32_t beststeps[3] = {0, 0, 0};
+    Reach(fromx, fromy, world, &order);
+    // Met nearest first: the first exit wins at once, else the first key, else the first switch.
+    int32_t key = -1;
+    int32_t sw = -1;
     for (int32_t i : order)
     {
         const int32_t x = i / MAPSIZE;
         const int32_t y = i % MAPSIZE;
-        int32_t kind = -1;
-        if (IsExitTile(x, y))
+        bool exitswitch = false;
+        bool freshswitch = false;
+        for (int32_t d = 0; d < 4; d++)
         {
-            kind = 0;
+            const int32_t nx = x + stepx[d];
+            const int32_t ny = y + stepy[d];
+            const switch_t *s = UsableSwitch(nx, ny);
+            exitswitch = exitswitch || IsExitSwitch(nx, ny);
+            freshswitch = freshswitch || (s != nullptr && !(s->flags & SWF_USED));
         }
-        else if (const static_t *stat = staticat[x][y];
-                 stat != nullptr && (stat->flags & SF_PICKUP) &&
-                 stat->itemnumber >= STAT_FIRSTKEY && stat->itemnumber <= STAT_LASTKEY &&
-                 (world.keys & (1 << (stat->itemnumber - STAT_FIRSTKEY))) == 0)
+        if (IsExitTile(x, y) || exitswitch)
         {
-            kind = 1;
-        }
-        else
-        {
-            for (int32_t d = 0; d < 4 && kind < 0; d++)
-            {
-                const int32_t nx = x + stepx[d];
-                const int32_t ny = y + stepy[d];
-                const switch_t *sw = UsableSwitch(nx, ny);
-                if (IsExitSwitch(nx, ny) || (sw != nullptr && !(sw->flags & SWF_USED)))
-                {
-                    kind = IsExitSwitch(nx, ny) ? 0 : 2;
-                }
-            }
-        }
-        if (kind < 0)
-        {
-            continue;
-        }
-        const int32_t n = steps(i);
-        if (best[kind] < 0 || n < beststeps[kind])
-        {
-            best[kind] = i;
-            beststeps[kind] = n;
-        }
-    }
-    for (int32_t i : best)
-    {
-        if (i >= 0)
-        {
-            *goal = {i / MAPSIZE, i % MAPSIZE};
+            *goal = {x, y};
             return true;
         }
+        const static_t *stat = staticat[x][y];
+        if (key < 0 && stat != nullptr && (stat->flags & SF_PICKUP) &&
+            stat->itemnumber >= STAT_FIRSTKEY && stat->itemnumber <= STAT_LASTKEY &&
+            (world.keys & (1 << (stat->itemnumber - STAT_FIRSTKEY))) == 0)
+        {
+            key = i;
+        }
+        if (sw < 0 && freshswitch)
+        {
+            sw = i;
+        }
     }
-    return false;
+    const int32_t best = key >= 0 ? key : sw;
+    if (best < 0)
+    {
+        return false;
+    }
+    *goal = {best / MAPSIZE, best % MAPSIZE};
+    return true;
 }
 
 routeworld_t LiveRouteWorld(int32_t keys)

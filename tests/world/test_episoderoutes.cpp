@@ -72,6 +72,29 @@ TEST_F(LevelRoutes, KeysSwitchesAndLocksDecideWhetherTheExitIsReached)
     }
 }
 
+// Under the sky a see-through wall stands over a drop: the way across it is a fall to death.
+TEST_F(LevelRoutes, ASeeThroughWallUnderTheSkyIsNoWay)
+{
+    const struct
+    {
+        const char *settings;
+        bool reachable;
+    } cases[] = {{"", true}, {"sky 2\nhorizon 3\n", false}};
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.settings);
+        Build(MapText(std::string(routelegend) + "D  wall 65 info 13\nk  wall 108\nS  wall 1\n",
+                      lockedexit, c.settings));
+        ASSERT_EQ(RunState, RUN_PLAYING);
+        const routecheck_t check = CheckLevelRoute();
+        EXPECT_EQ(check.exitreached, c.reachable) << check.reason;
+        if (!c.reachable)
+        {
+            EXPECT_NE(check.reason.find("a drop at 5,4"), std::string::npos) << check.reason;
+        }
+    }
+}
+
 // A lift joins two halves that no floor joins: its car and the call switch inside take the
 // player across.
 TEST_F(LevelRoutes, AnElevatorWithACallSwitchCarriesThePlayerAcross)
