@@ -41,6 +41,19 @@ struct gamerun_t
     // The run starts from the game saved in slot `saveslot` instead of the level's start.
     bool fromsave = false;
     int32_t saveslot = 0;
+    // Called at every frame wait with the new tic, after the script's keys are held: looks at
+    // the world and holds the keys it wants (kv_steer.h). It runs in a replay too, where the
+    // keys are not read while the demo plays.
+    void (*steer)(int32_t tic) = nullptr;
+    // The player takes no harm (the woundless cheat) from the first frame of every level on.
+    bool woundless = false;
+    // Levels the run plays: at the end of a level the next one is built and played while the
+    // count allows.
+    int32_t levels = 1;
+    // World tics digested once the last of those levels has begun; -1 as many as `tics` allows.
+    int32_t lastleveltics = -1;
+    // The game random index every level starts from; -1 the clock's (a demo starts at 0).
+    int32_t randomindex = -1;
 };
 
 // Runs the level from its start (or from a saved game) in the current directory (demos are written
@@ -52,3 +65,7 @@ std::vector<uint64_t> RunSampleGame(const gamerun_t &run);
 extern int32_t gamerunframes;
 // World tics of the last RunSampleGame on which a projectile was in flight.
 extern int32_t gamerunprojectiletics;
+// The game state's level number after each world tic of the last RunSampleGame, and the run
+// state each tic left (a level's end shows on the tic that reached the exit).
+extern std::vector<int32_t> gamerunlevels;
+extern std::vector<int32_t> gamerunstates;
