@@ -19,8 +19,8 @@ steerstats_t steerstats;
 
 namespace
 {
-constexpr uint8_t steerkeys[] = {sc_UpArrow, sc_DownArrow, sc_LeftArrow, sc_RightArrow,
-                                 sc_Control, sc_Space,     sc_Comma,     sc_Period};
+constexpr uint8_t steerkeys[] = {sc_UpArrow, sc_DownArrow, sc_LeftArrow, sc_RightArrow, sc_Control,
+                                 sc_Space,   sc_Comma,     sc_Period,    sc_RShift};
 // Enemies farther than this, in tiles, are left alone.
 constexpr int32_t SHOOTRANGE = 10 << 16;
 // An enemy shot at this long without dying is out of reach (behind glass, say) and is ignored.
@@ -362,6 +362,11 @@ void Walk(const actor_t *me, int32_t tx, int32_t ty)
     if (Face(me, AngleToPoint(me, Centre(next.x), Centre(next.y)), WALKSLACK) && slow)
     {
         Hold(sc_UpArrow);
+        // A pane the way goes through breaks only under a running player.
+        if ((tilegrid[next.x][next.y] & (TILE_DOOR | TILE_MASKED)) == (TILE_DOOR | TILE_MASKED))
+        {
+            Hold(sc_RShift);
+        }
     }
 }
 } // namespace
