@@ -141,14 +141,6 @@ void MakeActive(actor_t *actor)
     }
 }
 
-void CountEnemyPlaced()
-{
-    if (!restoringgame)
-    {
-        gamestate.levelstats[STAT_ENEMIESPLACED]++;
-    }
-}
-
 // The frame `count` steps along a chain from its first.
 const state_t *FrameAfter(const state_t *first, int32_t count)
 {

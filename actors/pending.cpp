@@ -12,9 +12,6 @@ actor_t *dravosfountain = nullptr;
 
 static_t *corvelpad = nullptr;
 
-actor_t *snakehead = nullptr, *snaketail = nullptr;
-
-actor_t *snakedeatheffect = nullptr;
 void T_CorvelChase(actor_t *)
 {
 }
