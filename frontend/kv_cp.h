@@ -20,5 +20,9 @@ void CP_SetEndGameItem();
 void CP_AllocSaveThumbnail();
 void CP_FreeSaveThumbnail();
 int32_t CP_LoadGame(int32_t quick, int32_t noconfirm);
+// After the Delete key of the save and load menus on a used slot (the menu framework asks and
+// deletes the file): forgets the slot when deleted is set, rescans the slots and redraws the
+// menu with the slot's information, the cursor on the slot.
+void CP_SaveSlotDeleted(int32_t slot, int32_t deleted);
 void CP_QuickSave();
 void CP_UndoQuickSave();

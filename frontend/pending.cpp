@@ -3,38 +3,10 @@
 #include "core/kv_launch.h"
 #include "frontend/kv_battlemenu.h"
 #include "frontend/kv_loadscreen.h"
-#include "frontend/kv_menu.h"
-#include "frontend/kv_menubuf.h"
 #include "frontend/kv_score.h"
 #include "frontend/kv_tally.h"
 
 void RestoreLicenceDocument()
-{
-}
-
-void EraseMenuBufRegion(int32_t, int32_t, int32_t, int32_t)
-{
-}
-
-void DrawMenuBufPropString(int32_t, int32_t, const char *)
-{
-}
-
-void RefreshMenuBuf(int32_t)
-{
-}
-
-void CP_PlayMenuSound(int32_t)
-{
-}
-
-int32_t CP_PagedListMenu(const char *const *, int32_t, int32_t, const char *, listcallback_t,
-                         listcallback_t, int32_t)
-{
-    return -1;
-}
-
-void CP_DrawMenuInfoLine(const char *)
 {
 }
 
@@ -43,23 +15,6 @@ void CP_WarnCaptureTeams()
 }
 
 void CP_WarnTeamCount()
-{
-}
-
-int32_t CP_ConfirmDialog(const char *, int32_t)
-{
-    return 0;
-}
-
-void WaitKeyUp()
-{
-}
-
-void OpenMenuBuf()
-{
-}
-
-void CloseMenuBuf()
 {
 }
 
@@ -133,6 +88,10 @@ void CP_FreeSaveThumbnail()
 int32_t CP_LoadGame(int32_t, int32_t)
 {
     return 0;
+}
+
+void CP_SaveSlotDeleted(int32_t, int32_t)
+{
 }
 
 void CP_QuickSave()

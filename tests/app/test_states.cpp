@@ -35,6 +35,8 @@ namespace
 {
 // A key is pressed once the clock reaches this (0: never).
 uint32_t keypressms = 0;
+// N is held, for the yes/no questions.
+bool holdn = false;
 
 void PressKeyInTime()
 {
@@ -42,6 +44,10 @@ void PressKeyInTime()
     {
         lastkeycode = 57;
         keypressms = 0;
+    }
+    if (holdn)
+    {
+        keystate[sc_N] = 1;
     }
 }
 
@@ -172,7 +178,10 @@ TEST_F(GameStateTest, RefusedQuickLoadIsNotAskedAgain)
 {
     EXPECT_EQ(AskQuickLoad(), 0);
     canquickload = 1;
+    holdn = true;
     EXPECT_EQ(AskQuickLoad(), 0); // the dialog answers no
+    holdn = false;
+    keystate[sc_N] = 0;
     EXPECT_EQ(canquickload, 0);
 }
 
