@@ -1,5 +1,4 @@
 // Functions of this subsystem that other modules already call, until their modules are built.
-#include "actors/kv_boss.h"
 #include "actors/kv_collector.h"
 #include "actors/kv_darkmonk.h"
 #include "actors/kv_effect.h"
@@ -8,10 +7,6 @@
 #include "actors/kv_hazard.h"
 #include "actors/kv_sight.h"
 #include "actors/kv_spawn.h"
-
-actor_t *dravosfountain = nullptr;
-
-static_t *corvelpad = nullptr;
 
 actor_t *snakehead = nullptr, *snaketail = nullptr;
 
@@ -70,50 +65,6 @@ void T_FourWayGunLook(actor_t *)
 }
 
 void T_FourWayGunShoot(actor_t *)
-{
-}
-
-void T_CorvelChase(actor_t *)
-{
-}
-
-void T_CorvelEmerge(actor_t *)
-{
-}
-
-void T_CorvelHidden(actor_t *)
-{
-}
-
-void T_CorvelSpears(actor_t *)
-{
-}
-
-void T_DravosChase(actor_t *)
-{
-}
-
-void T_DravosHit(actor_t *)
-{
-}
-
-void T_DravosTurnLeft(actor_t *)
-{
-}
-
-void T_DravosTurnRight(actor_t *)
-{
-}
-
-void T_DravosVolleyCheck(actor_t *)
-{
-}
-
-void T_DravosMissile(actor_t *)
-{
-}
-
-void T_DravosDeath(actor_t *)
 {
 }
 
