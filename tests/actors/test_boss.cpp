@@ -786,4 +786,78 @@ TEST_F(BossTest, ABossFightReplaysFromItsDemoTicForTic)
         }
     }
 }
+// ---------------------------------------------------------------------------------------------
+// The boss levels of the sample data
+
+// True when the exit can be walked to from the player's tile: through open floor and doors,
+// round every blocking static.
+bool ExitReachable()
+{
+    const actor_t *pl = playerobjects[0];
+    std::vector<uint8_t> seen(MAPSIZE * MAPSIZE, 0);
+    std::vector<int32_t> todo = {pl->tilex * MAPSIZE + pl->tiley};
+    seen[static_cast<size_t>(todo[0])] = 1;
+    while (!todo.empty())
+    {
+        const int32_t at = todo.back();
+        todo.pop_back();
+        const int32_t x = at / MAPSIZE;
+        const int32_t y = at % MAPSIZE;
+        if (MapWord(PLANE_SPRITES, x, y) == 107)
+        {
+            return true;
+        }
+        const int32_t steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+        for (const auto &step : steps)
+        {
+            const int32_t nx = x + step[0];
+            const int32_t ny = y + step[1];
+            if (!IsInsideMap(nx, ny) || seen[static_cast<size_t>(nx * MAPSIZE + ny)])
+            {
+                continue;
+            }
+            const uint16_t word = tilegrid[nx][ny];
+            const static_t *stat = staticat[nx][ny];
+            if ((word != 0 && !(word & TILE_DOOR)) || (stat != nullptr && (stat->flags & SF_SOLID)))
+            {
+                continue;
+            }
+            seen[static_cast<size_t>(nx * MAPSIZE + ny)] = 1;
+            todo.push_back(nx * MAPSIZE + ny);
+        }
+    }
+    return false;
+}
+
+TEST(BossLevels, TheChapelAndTheFoundryHoldTheirBossAndAWayOut)
+{
+    struct
+    {
+        int32_t level;
+        int32_t boss;
+        int32_t pads, spots;
+    } const cases[] = {
+        {6, b_corvel, 3, 6},
+        {7, b_dravos, 0, 0},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.level);
+        gamerun_t run;
+        run.level = c.level;
+        run.tics = 2;
+        // A recording starts on the run's level; a new game would start at the first.
+        run.mode = GAMERUN_RECORD;
+        ASSERT_EQ(RunSampleGame(run).size(), 2u);
+        int32_t bosses = 0;
+        for (const actor_t *a = actorlisthead; a != nullptr; a = a->next)
+        {
+            bosses += a->obclass == c.boss ? 1 : 0;
+        }
+        EXPECT_EQ(bosses, 1);
+        EXPECT_EQ(actorvars->corvelpadcount, c.pads);
+        EXPECT_EQ(actorvars->corvelspotcount, c.spots);
+        EXPECT_TRUE(ExitReachable());
+    }
+}
 } // namespace
