@@ -87,12 +87,14 @@ constexpr int32_t DEATHBLASTS = 25;
 constexpr int32_t DEATHBURST = 120;
 constexpr int32_t DEATHBURSTSPEED = 0x4000;
 constexpr int16_t DEATHPAUSE = 70;
-constexpr int32_t DEATHFOUNTAINLAPS = 7;
+// Laps at full speed once the fountain and the blasts have started.
+constexpr int32_t FASTLAPS = 7;
 
 // The volley's fourth frame fires the left cannon; the ninth, the right.
 constexpr int32_t S_DRAVOS_LEFTCANNON = S_DRAVOS_VOLLEY - 3;
 constexpr int32_t MAPLIMIT = (MAPSIZE << 16) - 1;
 
+// Bosses exist only outside battle games: every node fights the same player 0.
 actor_t *ThePlayer()
 {
     return playerobjects[0];
@@ -154,7 +156,7 @@ bool IsOpenTile(int32_t tilex, int32_t tiley)
 }
 
 // A stand-in actor at a point, for sight lines that start or end where nobody stands.
-actor_t PointActor(int32_t x, int32_t y, int32_t z, int32_t angle)
+actor_t PointActor(int32_t x, int32_t y, int32_t z)
 {
     actor_t point{};
     point.which = WHICH_ACTOR;
@@ -163,7 +165,6 @@ actor_t PointActor(int32_t x, int32_t y, int32_t z, int32_t angle)
     point.z = z;
     point.tilex = static_cast<uint8_t>(x >> 16);
     point.tiley = static_cast<uint8_t>(y >> 16);
-    point.angle = static_cast<int16_t>(angle & FINEANGLEMASK);
     return point;
 }
 
@@ -178,7 +179,8 @@ bool ClearFromPoint(const actor_t *actor, const actor_t *pl, int32_t angle, int3
     {
         return false;
     }
-    actor_t point = PointActor(x, y, actor->z, 0);
+    actor_t point = PointActor(x, y, actor->z);
+    // Statics in the line block a shot only inside its cone, taken along the line itself.
     point.angle = static_cast<int16_t>(AngleToTarget(&point, pl) & FINEANGLEMASK);
     return HasLineOfSight(&point, pl, SIGHT_SHOT);
 }
@@ -380,7 +382,7 @@ int32_t CorvelChooseSpot(actor_t *actor)
             actor->temp3 = nearest;
             taken = true;
             actor_t point =
-                PointActor((spot[0] << 16) + 0x8000, (spot[1] << 16) + 0x8000, actor->z, 0);
+                PointActor((spot[0] << 16) + 0x8000, (spot[1] << 16) + 0x8000, actor->z);
             const bool seen = HasLineOfSight(actor, &point, SIGHT_SHOT);
             v->corvelplan = seen || v->corvelplan == PLAN_SINK ? PLAN_SINK : PLAN_THROUGHDOOR;
         }
@@ -1067,7 +1069,7 @@ void T_DravosDeath(actor_t *actor)
         }
         else
         {
-            if (actor->temp3 == DEATHFOUNTAINLAPS)
+            if (actor->temp3 == FASTLAPS)
             {
                 actor_t *blasts = SpawnEffectAt(actor, S_BLASTGENERATOR);
                 blasts->temp1 = DEATHBLASTS;
