@@ -381,6 +381,10 @@ static void ForgetRemovedActor(const actor_t *actor)
     {
         snaketail = nullptr;
     }
+    if (dravosfountain == actor)
+    {
+        dravosfountain = nullptr;
+    }
     if (lastplayermissile == actor)
     {
         lastplayermissile = nullptr;
@@ -443,6 +447,7 @@ void ResetActorLists()
     ResetActorIndex();
     spawnpointcount = 0;
     dravosfountain = nullptr;
+    dravosmines = 0;
     corvelpad = nullptr;
     snakehead = snaketail = snakedeatheffect = nullptr;
     screensplat = nullptr;

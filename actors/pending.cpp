@@ -8,54 +8,6 @@
 #include "actors/kv_sight.h"
 #include "actors/kv_spawn.h"
 
-actor_t *dravosfountain = nullptr;
-
-static_t *corvelpad = nullptr;
-
-void T_CorvelChase(actor_t *)
-{
-}
-
-void T_CorvelEmerge(actor_t *)
-{
-}
-
-void T_CorvelHidden(actor_t *)
-{
-}
-
-void T_CorvelSpears(actor_t *)
-{
-}
-
-void T_DravosChase(actor_t *)
-{
-}
-
-void T_DravosHit(actor_t *)
-{
-}
-
-void T_DravosTurnLeft(actor_t *)
-{
-}
-
-void T_DravosTurnRight(actor_t *)
-{
-}
-
-void T_DravosVolleyCheck(actor_t *)
-{
-}
-
-void T_DravosMissile(actor_t *)
-{
-}
-
-void T_DravosDeath(actor_t *)
-{
-}
-
 void T_CollectorWander(actor_t *)
 {
 }

@@ -677,12 +677,12 @@ constexpr look_t looks[NUMMKFIGURES] = {
     // roboguard
     {BODY_ROBOT, 40, RAMP_STEEL, RAMP_GREY, RAMP_STEEL, RAMP_STEEL, HEAD_VISOR, WEAPON_RIFLE,
      LAUNCH_MISSILE, RAMP_LAMPRED, 0},
-    // b_corvel
-    {BODY_ROBE, 55, RAMP_GREEN, RAMP_GOLD, RAMP_SKIN, RAMP_GREEN, HEAD_HOOD, WEAPON_STAFF,
-     LAUNCH_CAST, RAMP_LAMPGREEN, 2},
-    // b_dravos
-    {BODY_SOLDIER, 55, RAMP_RED, RAMP_GREY, RAMP_SKIN, RAMP_GREY, HEAD_HORNS, WEAPON_LAUNCHER,
-     LAUNCH_MISSILE, RAMP_FIRE, 4},
+    // b_corvel: a head taller than his monks, hooded in slate, eyes and staff burning green
+    {BODY_ROBE, 58, RAMP_GREEN, RAMP_GOLD, RAMP_SKIN, RAMP_SLATE, HEAD_HOOD, WEAPON_STAFF,
+     LAUNCH_CAST, RAMP_LAMPGREEN, 3},
+    // b_dravos: the broadest figure of all, a horned walker in red plate with a launcher
+    {BODY_SOLDIER, 62, RAMP_RED, RAMP_GREY, RAMP_SKIN, RAMP_GREY, HEAD_HORNS, WEAPON_LAUNCHER,
+     LAUNCH_MISSILE, RAMP_FIRE, 7},
     // b_darkmonk
     {BODY_DARKMONK, 52, RAMP_PURPLE, RAMP_GOLD, RAMP_SKIN, RAMP_PURPLE, HEAD_HOOD, WEAPON_NONE,
      LAUNCH_CAST, RAMP_FIRE, 3},

@@ -828,6 +828,19 @@ constexpr soundrole_t soundroles[] = {
     {{SND_ROBOBOSSAMBIENT1, SND_ROBOBOSSAMBIENT2, SND_ROBOBOSSAMBIENT3, SND_DARKSNAKEAMBIENT1,
       SND_DARKSNAKEAMBIENT2, SND_DARKSNAKEAMBIENT3},
      Hum},
+    // The bosses: both roar when they see the player and when they fall. Corvel's magic
+    // shimmers, rises and crackles as he calls spears and sinks; Dravos's machinery hums and
+    // clanks as he turns, and his mines click down and beep.
+    {{SND_CORVELSIGHT, SND_CORVELDEATH, SND_DRAVOSSIGHT, SND_DRAVOSDEATH}, Roar},
+    {{SND_CORVELFIRE, SND_DRAVOSFIRE}, Whoosh},
+    {{SND_CORVELAMBIENT1, SND_CORVELAMBIENT2, SND_CORVELAMBIENT3}, Sparkle},
+    {{SND_CORVELSUMMON}, Rise},
+    {{SND_CORVELSPEARS}, Zap},
+    {{SND_CORVELSINK}, Sweep},
+    {{SND_DRAVOSAMBIENT1, SND_DRAVOSAMBIENT2, SND_DRAVOSAMBIENT3}, Hum},
+    {{SND_DRAVOSNEWDIRECTION, SND_DRAVOSTURN}, Clang},
+    {{SND_DRAVOSMINEDROP}, Clack},
+    {{SND_DRAVOSMINEBLINK}, Beeps},
 };
 
 // What the player takes, throws and opens sounds like what it is.
