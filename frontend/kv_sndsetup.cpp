@@ -15,7 +15,6 @@
 
 soundsetupcalls_t soundsetupcalls = {nullptr,          nullptr, nullptr, nullptr,
                                      CP_ConfirmDialog, nullptr, nullptr};
-uint8_t menusoundsmuted = 0;
 int32_t fxmaxvoices = 0, fxmaxbits = 0, fxmaxchannels = 0;
 
 namespace

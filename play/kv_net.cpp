@@ -782,6 +782,10 @@ void SyncTime(int32_t player)
 
 void ComSetTime()
 {
+    if (netcontrol == nullptr)
+    {
+        return;
+    }
     startseen = false;
     ResetNetTimeouts();
     if (ModemGame())
@@ -1164,6 +1168,11 @@ int32_t ProcessSetupPacket()
 
 void SetupGameMaster()
 {
+    // Without a control block there is no peer to agree with.
+    if (netcontrol == nullptr)
+    {
+        return;
+    }
     memset(descriptionreceived, 0, sizeof(descriptionreceived));
     memset(acknowledged, 0, sizeof(acknowledged));
     descriptionreceived[consoleplayer] = 1;
@@ -1211,6 +1220,11 @@ void SetupGameMaster()
 
 void SetupGamePlayer()
 {
+    // Without a control block there is no peer to agree with.
+    if (netcontrol == nullptr)
+    {
+        return;
+    }
     ResetNetTimeouts();
     bool havemaster = false;
     int32_t nextsend = NowTic();

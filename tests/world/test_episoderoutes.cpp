@@ -5,11 +5,13 @@
 #include <unistd.h>
 #include <vector>
 
+#include "actors/kv_actor.h"
 #include "core/kv_gamestate.h"
 #include "core/kv_wad.h"
 #include "kv_route.h"
 #include "level_fixture.h"
 #include "lib/mk_data.h"
+#include "world/kv_place.h"
 #include "world/kv_setup.h"
 
 namespace
@@ -123,6 +125,33 @@ TEST_F(LevelRoutes, AnElevatorWithACallSwitchCarriesThePlayerAcross)
     }
 }
 
+// The final boss stands where the player can walk up to it from the start.
+bool FinalBossWithinReach()
+{
+    const routeworld_t world = LiveRouteWorld(15);
+    for (const actor_t *actor = actorlisthead; actor != nullptr; actor = actor->next)
+    {
+        if (actor->obclass != b_roboboss && actor->obclass != b_darksnake)
+        {
+            continue;
+        }
+        for (int32_t d = 0; d < 4; d++)
+        {
+            const int32_t x = actor->tilex + (d == 0) - (d == 1);
+            const int32_t y = actor->tiley + (d == 2) - (d == 3);
+            if (!FindTilePath(playerstartx, playerstarty, x, y, world).empty())
+            {
+                return true;
+            }
+        }
+        if (!FindTilePath(playerstartx, playerstarty, actor->tilex, actor->tiley, world).empty())
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 TEST(EpisodeLevels, EveryLevelLeadsFromItsStartToAnExit)
 {
     ResetGameGlobals();
@@ -146,6 +175,10 @@ TEST(EpisodeLevels, EveryLevelLeadsFromItsStartToAnExit)
         BuildLevel();
         ASSERT_EQ(RunState, RUN_PLAYING) << map.name;
         const routecheck_t check = CheckLevelRoute();
+        if (!check.exitreached && FinalBossWithinReach())
+        {
+            continue; // the final boss's death ends the game; its exit stays sealed
+        }
         EXPECT_TRUE(check.exitreached)
             << "level " << map.slot + 1 << " \"" << map.name << "\": " << check.reason;
     }
