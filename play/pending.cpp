@@ -10,34 +10,6 @@
 #include "play/kv_server.h"
 #include "play/kv_weapon.h"
 
-uint8_t battleactive = 0;
-
-void PutBattleOptions(const battleoptions_t *)
-{
-}
-
-void ClearBattleSession()
-{
-}
-
-void ConvertPowerTimesToTics()
-{
-}
-
-void StartBattleSession(int32_t, int32_t)
-{
-}
-
-int32_t ReportBattleEvent(int32_t, int32_t)
-{
-    return 0;
-}
-
-int32_t ScoreBattleKill(int32_t, int32_t, int32_t)
-{
-    return 0;
-}
-
 netcontrol_t *netcontrol = nullptr;
 
 uint8_t liveremoteridicule = 0;
@@ -131,12 +103,6 @@ void ProcessSyncCheck(const uint8_t *, int32_t)
 void CheckPlayerSync()
 {
 }
-
-int32_t specialteam = 0;
-
-int16_t playerteam[11];
-
-uint8_t battlehudchanged = 0;
 
 void CheckLiveRidiculeButton(actor_t *, playerstate_t *)
 {
