@@ -197,18 +197,6 @@ void T_BossDefeated(actor_t *)
 {
 }
 
-void T_CollectorWander(actor_t *)
-{
-}
-
-void T_CollectorSeekDoor(actor_t *)
-{
-}
-
-void SpawnCollectorAtRandom()
-{
-}
-
 void SpawnSpringPad(int32_t, int32_t)
 {
 }
