@@ -43,6 +43,10 @@ struct gamerun_t
     int32_t saveslot = 0;
     // The game's violence level (0..3); -1 leaves the one the reset of the globals gives.
     int32_t violence = -1;
+    // A battle mode other than 0 plays the battle level file's level with that mode's options,
+    // its time limit replaced by this one in minutes.
+    int32_t battlemode = 0;
+    int32_t battletimelimit = 0;
 };
 
 // Runs the level from its start (or from a saved game) in the current directory (demos are written
