@@ -42,7 +42,7 @@ constexpr int32_t MAXGRAVITY = 10 * NORMALGRAVITY;
 constexpr int32_t MAXBATTLEHITPOINTS = INT16_MAX;
 constexpr int32_t MAXDANGERDAMAGE = INT16_MAX;
 // A round's tic count stays below INT32_MAX, so the battle clock can pass it.
-constexpr int32_t MAXBATTLEMINUTES = INT32_MAX / TICSPERMINUTE - 1;
+constexpr int32_t MAXBATTLEMINUTES = INT32_MAX / TICSPERMINUTE;
 constexpr int32_t MAXBATTLESECONDS = INT32_MAX / 35;
 
 // Brings every option whose value the game multiplies or stores narrower into its range: a
