@@ -405,6 +405,9 @@ TEST_F(GameStateTest, TeamPlayNeedsEnoughTeams)
         EXPECT_EQ(RunState, c.runstate) << c.battlemode << " " << c.colours[1];
     }
     battlestartwait = savedwait;
+    gamestate.battlemode = 0;
+    gamestate.teamplay = 0;
+    ClearBattleSession();
 }
 
 TEST(CountTeams, CountsDistinctColoursOfThePlayersInTheGame)
