@@ -7,15 +7,3 @@
 #include "actors/kv_hazard.h"
 #include "actors/kv_sight.h"
 #include "actors/kv_spawn.h"
-
-void T_CollectorWander(actor_t *)
-{
-}
-
-void T_CollectorSeekDoor(actor_t *)
-{
-}
-
-void SpawnCollectorAtRandom()
-{
-}

@@ -166,10 +166,6 @@ void RotateZoomEffect(int32_t, int32_t, int32_t, int32_t, int32_t)
 {
 }
 
-void DrawBattlePlayerList()
-{
-}
-
 void CP_DrawBattleOptionsSummary(bool, int32_t, int32_t)
 {
 }

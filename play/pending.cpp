@@ -12,32 +12,6 @@
 
 uint8_t battleactive = 0;
 
-void PutBattleOptions(const battleoptions_t *)
-{
-}
-
-void ClearBattleSession()
-{
-}
-
-void ConvertPowerTimesToTics()
-{
-}
-
-void StartBattleSession(int32_t, int32_t)
-{
-}
-
-int32_t ReportBattleEvent(int32_t, int32_t)
-{
-    return 0;
-}
-
-int32_t ScoreBattleKill(int32_t, int32_t, int32_t)
-{
-    return 0;
-}
-
 int32_t specialteam = 0;
 
 int16_t playerteam[11];

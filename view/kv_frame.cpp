@@ -22,6 +22,7 @@
 #include "core/kv_util.h"
 #include "core/kv_vid.h"
 #include "core/kv_wad.h"
+#include "play/kv_battle.h"
 #include "play/kv_cheat.h"
 #include "play/kv_cmd.h"
 #include "play/kv_demo.h"
@@ -453,6 +454,8 @@ void InstallViewCalls()
     weaponviewcalls.missileflash = FlashForOwnMissile;
     weaponviewcalls.givebulletweapon = GiveBulletWeapon;
     weaponviewcalls.givemissileweapon = GiveMissileWeapon;
+    battleviewcalls.drawhud = DrawBattleHud;
+    battleviewcalls.pointsbarshown = [] { return (hudflags & (HUD_TOPBAR | HUD_KILLSBAR)) != 0; };
 }
 
 void RenderWalls()

@@ -2,10 +2,12 @@
 // replay, and a replay at one and at ten tics a frame give the same state after every tic.
 #include <vector>
 
+#include "core/kv_gamestate.h"
 #include "core/kv_in.h"
 #include "kv_gamerun.h"
 #include "kv_testlevel.h"
 #include "kv_testsupport.h"
+#include "play/kv_battle.h"
 
 namespace
 {
@@ -240,5 +242,30 @@ TEST(Determinism, AGameSavedWithThingsInFlightGoesOnAsIfNeverStopped)
                   -1)
             << "world tics after the load at tic " << saved;
     }
+}
+} // namespace
+
+namespace
+{
+TEST(Determinism, AOnePlayerBattleRunsToItsTimeLimitTheSameTwice)
+{
+    gamerun_t run = Walk(GAMERUN_PLAY);
+    run.battlemode = 1;
+    run.battletimelimit = 1;
+    run.tics = 3000;
+    gamerun_t still = run;
+    still.keys.clear();
+    // The program's first game parts from later ones at its first keys; the idle run takes
+    // that turn.
+    std::vector<uint64_t> idle = RunSampleGame(still);
+    std::vector<uint64_t> first = RunSampleGame(run);
+    EXPECT_EQ(RunState, RUN_BATTLE_DONE);
+    // One minute of tics; the battle is over on the tic the clock passes it.
+    EXPECT_EQ(battleclock, 2101);
+    EXPECT_EQ(first.size(), 2100u);
+    std::vector<uint64_t> second = RunSampleGame(run);
+    EXPECT_EQ(FirstDifference(first, second), -1);
+    ASSERT_EQ(idle.size(), first.size());
+    EXPECT_NE(idle[200], first[200]) << "the keys never reached the battle";
 }
 } // namespace

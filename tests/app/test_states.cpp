@@ -18,6 +18,7 @@
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
 #include "frontend/kv_cp.h"
+#include "frontend/kv_loadscreen.h"
 #include "frontend/kv_savegame.h"
 #include "kv_fakeclock.h"
 #include "kv_testreset.h"
@@ -397,6 +398,9 @@ TEST_F(GameStateTest, TeamPlayNeedsEnoughTeams)
     };
     networkgame = 1;
     numplayers = 3;
+    // A battle that starts waits for a key on its loading screen.
+    void (*const savedwait)() = battlestartwait;
+    battlestartwait = [] {};
     for (const teamcase_t &c : cases)
     {
         gamestate.battlemode = c.battlemode;
@@ -409,6 +413,10 @@ TEST_F(GameStateTest, TeamPlayNeedsEnoughTeams)
         Turn(RUN_NEW_GAME);
         EXPECT_EQ(RunState, c.runstate) << c.battlemode << " " << c.colours[1];
     }
+    battlestartwait = savedwait;
+    gamestate.battlemode = 0;
+    gamestate.teamplay = 0;
+    ClearBattleSession();
 }
 
 TEST(CountTeams, CountsDistinctColoursOfThePlayersInTheGame)

@@ -11,6 +11,7 @@
 #include "app/kv_frameloop.h"
 #include "app/kv_gameloop.h"
 #include "core/kv_clock.h"
+#include "core/kv_config.h"
 #include "core/kv_gamestate.h"
 #include "core/kv_in.h"
 #include "core/kv_rand.h"
@@ -239,6 +240,14 @@ std::vector<uint64_t> RunSampleGame(const gamerun_t &run)
     HoldScriptKeys(0);
 
     gamestate.level = run.level;
+    gamestate.battlemode = run.battlemode;
+    if (run.battlemode > 0 && run.battlemode < NUMBATTLEMODES)
+    {
+        battlemodeoptions[run.battlemode].timelimit = run.battletimelimit;
+        // A battle takes its random index from the game state, as every node of a network
+        // game does; a plain game would seed from the time of day.
+        gamestate.randomindex = 0;
+    }
     if (run.violence >= 0)
     {
         gamestate.violence = run.violence;

@@ -56,6 +56,10 @@ struct gamerun_t
     int32_t lastleveltics = -1;
     // The game random index every level starts from; -1 the clock's (a demo starts at 0).
     int32_t randomindex = -1;
+    // A battle mode other than 0 plays the battle level file's level with that mode's options,
+    // its time limit replaced by this one in minutes.
+    int32_t battlemode = 0;
+    int32_t battletimelimit = 0;
 };
 
 // Runs the level from its start (or from a saved game) in the current directory (demos are written
