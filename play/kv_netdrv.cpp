@@ -428,9 +428,39 @@ int32_t NET_AcceptDatagram(netpeers_t *peers, const netconfig_t *config, const u
     return sender;
 }
 
+// A player who set nothing up has no game to join: the net option then reports no driver.
+static bool NetSettingsGiven()
+{
+    if (getenv("KORV_NET") != nullptr)
+    {
+        return true;
+    }
+    FILE *file = fopen("korvnet.cfg", "r");
+    if (file != nullptr)
+    {
+        fclose(file);
+        return true;
+    }
+    const char *keys[] = {"MODE", "HOST", "PORT", "PLAYERS", "PLAYER", "SERVER"};
+    for (const char *key : keys)
+    {
+        char name[40];
+        UL_FormatString(name, sizeof(name), "KORV_NET_%s", key);
+        if (getenv(name) != nullptr)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool NET_StartDriver()
 {
     char error[160] = {};
+    if (!NetSettingsGiven())
+    {
+        return false;
+    }
     if (!NET_ReadConfig(&running, error, sizeof(error)))
     {
         FatalError("Network settings: %s\n", error);

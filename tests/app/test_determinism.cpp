@@ -252,6 +252,7 @@ TEST(Determinism, AOnePlayerBattleRunsToItsTimeLimitTheSameTwice)
     gamerun_t run = Walk(GAMERUN_PLAY);
     run.battlemode = 1;
     run.battletimelimit = 1;
+    run.randomindex = 0;
     run.tics = 3000;
     gamerun_t still = run;
     still.keys.clear();

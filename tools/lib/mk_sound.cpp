@@ -1180,7 +1180,6 @@ constexpr soundrole_t hazardroles[] = {
     {{SND_PATROLGUNSHOT, SND_PATROLGUNFIRE}, MachineGunShot},
 };
 
-
 // By index in the digital bank: the sound number, less one past the unused 254.
 soundfamily_t MenuFamilyOf(int32_t index)
 {
