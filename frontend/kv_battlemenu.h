@@ -4,6 +4,10 @@
 
 #include "frontend/kv_menu.h"
 
+// The main menu's battle item: whether a battle game was started.
+bool CP_BattleModesMenu();
+// The battle set-up sequence: level, code name, character, colour.
+void CP_BattleGameSetup();
 // The level index chosen from the level file in use, or -1.
 int32_t CP_LevelSelectionMenu();
 // The summary table of the battle options, on the menu page (true) or on the screen.

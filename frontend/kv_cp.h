@@ -26,3 +26,7 @@ int32_t CP_LoadGame(int32_t quick, int32_t noconfirm);
 void CP_SaveSlotDeleted(int32_t slot, int32_t deleted);
 void CP_QuickSave();
 void CP_UndoQuickSave();
+// The character choice of a new game and a battle; 0 when cancelled.
+int32_t CP_ChoosePlayer();
+// Ends the game in progress: purges its caches and offers the high-score entry.
+void CP_EndGameReset();

@@ -10,6 +10,15 @@ void RestoreLicenceDocument()
 {
 }
 
+bool CP_BattleModesMenu()
+{
+    return false;
+}
+
+void CP_BattleGameSetup()
+{
+}
+
 void CP_WarnCaptureTeams()
 {
 }
@@ -42,6 +51,19 @@ uint8_t gameinprogress = 0;
 uint8_t canquickload = 0;
 
 int32_t quicksaveslot = -1;
+
+int32_t CP_ChoosePlayer()
+{
+    return 0;
+}
+
+void CP_EndGameReset()
+{
+}
+
+void CP_OptionsMenu()
+{
+}
 
 void CP_MainMenu()
 {
