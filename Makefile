@@ -9,8 +9,8 @@ run: release
 
 test: debug
 	cd build/debug && ctest --output-on-failure -j$(JOBS)
-	cd build/debug-320x200 && ctest -L view --output-on-failure -j$(JOBS)
-	cd build/debug-1024x768 && ctest -L view --output-on-failure -j$(JOBS)
+	cd build/debug-320x200 && ctest -L 'view|frontend' --output-on-failure -j$(JOBS)
+	cd build/debug-1024x768 && ctest -L 'view|frontend' --output-on-failure -j$(JOBS)
 
 deps:
 	scripts/install-deps
@@ -22,13 +22,13 @@ release: deps
 debug: deps
 	cmake -S . -B build/debug -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORV_SANITIZE=ON
 	cmake --build build/debug -j$(JOBS)
-	# The other two screen sizes: only the view tests depend on the size.
+	# The other two screen sizes: only the view and menu tests depend on the size.
 	cmake -S . -B build/debug-320x200 -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORV_SANITIZE=ON \
 	    -DKORV_SCREEN=320x200
-	cmake --build build/debug-320x200 -j$(JOBS) --target test_view
+	cmake --build build/debug-320x200 -j$(JOBS) --target test_view test_frontend
 	cmake -S . -B build/debug-1024x768 -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORV_SANITIZE=ON \
 	    -DKORV_SCREEN=1024x768
-	cmake --build build/debug-1024x768 -j$(JOBS) --target test_view
+	cmake --build build/debug-1024x768 -j$(JOBS) --target test_view test_frontend
 
 bench: deps
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORV_TESTS=OFF -DKORV_BENCH=ON

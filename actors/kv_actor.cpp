@@ -373,6 +373,18 @@ static void ForgetRemovedActor(const actor_t *actor)
     {
         snakedeatheffect = nullptr;
     }
+    if (snakehead == actor)
+    {
+        snakehead = nullptr;
+    }
+    if (snaketail == actor)
+    {
+        snaketail = nullptr;
+    }
+    if (dravosfountain == actor)
+    {
+        dravosfountain = nullptr;
+    }
     if (lastplayermissile == actor)
     {
         lastplayermissile = nullptr;
@@ -435,6 +447,7 @@ void ResetActorLists()
     ResetActorIndex();
     spawnpointcount = 0;
     dravosfountain = nullptr;
+    dravosmines = 0;
     corvelpad = nullptr;
     snakehead = snaketail = snakedeatheffect = nullptr;
     screensplat = nullptr;

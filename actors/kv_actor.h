@@ -128,6 +128,9 @@ constexpr uint32_t FL_BURSTFIRE = 0x2000;
 // spreads no further or a grenade already falling (FL_ELASTO elsewhere).
 constexpr uint32_t FL_FLOORFLAME = 0x20;
 constexpr uint32_t FL_SPENT = 0x200;
+// On pillars: one that moves (counted among the secrets found), and one that stays for good.
+constexpr uint32_t FL_MOVINGPILLAR = 0x40000000;
+constexpr uint32_t FL_PILLARSTAYS = 0x200;
 // On particles: FL_PARTICLE as FL_LOWERWEAPON marks a piece of a burst, FL_MAYSPLAT as FL_INSTEP
 // the first gib of a burst, which may splat on the player's screen.
 constexpr uint32_t FL_PARTICLE = 0x40000000;

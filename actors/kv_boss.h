@@ -9,6 +9,8 @@ struct static_t;
 extern actor_t *dravosfountain;
 // The summoning pad Corvel walks to.
 extern static_t *corvelpad;
+// Mines laid in Dravos's current volley of three.
+extern int32_t dravosmines;
 
 void T_CorvelChase(actor_t *actor);
 void T_CorvelEmerge(actor_t *actor);

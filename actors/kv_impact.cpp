@@ -909,7 +909,7 @@ void ProjectileHitActor(actor_t *owner, actor_t *p, actor_t *victim, int32_t dam
     const int32_t obclass = victim->obclass;
     if (IsDying(victim) || (victim->flags & FL_BOSSPART) || obclass == wallop ||
         obclass == b_roboboss || !(victim->flags & FL_SHOOTABLE) ||
-        (obclass == b_darksnake && !(specialmapkind == 3 && victim->temp3 != 0)))
+        (obclass == b_darksnake && !(SnakeFights() && victim->temp3 != 0)))
     {
         return;
     }

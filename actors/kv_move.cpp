@@ -629,7 +629,7 @@ int32_t CheckStaticContacts(actor_t *actor, int32_t x, int32_t y, int32_t z)
             {
                 continue;
             }
-            if (kind == 68 && actor->obclass == b_darksnake)
+            if (kind == 68 && actor->obclass == b_darksnake && SnakeFights())
             {
                 SnakeGlow(actor);
             }
@@ -952,10 +952,11 @@ void CommitActorMove(actor_t *actor)
     {
         return;
     }
-    if (actor->obclass == b_darksnake && actor->link != nullptr && actor != snakehead)
+    // Every segment behind the head, the tail too, goes where the head leads, walls or not.
+    if (actor->obclass == b_darksnake && snakehead != nullptr && actor != snakehead)
     {
         const actor_t *head = snakehead;
-        if (head != nullptr && head->areanumber != actor->areanumber)
+        if (head->areanumber != actor->areanumber)
         {
             RemoveFromAreaList(actor);
             actor->areanumber = head->areanumber;

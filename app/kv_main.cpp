@@ -41,6 +41,7 @@
 #include "play/kv_demo.h"
 #include "play/kv_msg.h"
 #include "play/kv_net.h"
+#include "play/kv_netdrv.h"
 #include "play/kv_playr.h"
 #include "play/kv_server.h"
 #include "play/kv_sound.h"
@@ -439,6 +440,7 @@ int SDL_main(int argc, char **argv)
     StartupBanner();
     gamestate.randomindex = -1;
     gamestate.autorun = 0;
+    netdriverstart = NET_StartDriver;
     ParseCommandLine();
 
     commandringbytes = CommandRingBytes();

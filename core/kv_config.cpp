@@ -735,6 +735,7 @@ void ReadBattleMode(int32_t mode)
             break;
         }
     }
+    ClampBattleOptions(&options);
 }
 
 void WriteBattleMode(std::string &out, int32_t mode)
@@ -751,6 +752,19 @@ void WriteBattleMode(std::string &out, int32_t mode)
     }
 }
 } // namespace
+
+void ClampBattleOptions(battleoptions_t *options)
+{
+    if (options->gravity <= 0)
+    {
+        options->gravity = NORMALGRAVITY;
+    }
+    options->gravity = Clamp(options->gravity, 1, MAXGRAVITY);
+    options->hitpoints = Clamp(options->hitpoints, 0, MAXBATTLEHITPOINTS);
+    options->dangerdamage = Clamp(options->dangerdamage, -1, MAXDANGERDAMAGE);
+    options->timelimit = Clamp(options->timelimit, 0, MAXBATTLEMINUTES);
+    options->respawntime = Clamp(options->respawntime, 0, MAXBATTLESECONDS);
+}
 
 void ReadSettingInt(const char *key, int32_t *variable)
 {

@@ -35,6 +35,20 @@ struct battleoptions_t
 };
 static_assert(sizeof(battleoptions_t) == NUMBATTLEOPTIONS * 4);
 
+constexpr int32_t NORMALGRAVITY = 30000;
+// Ten times normal; twice the gravity times a rise in tiles still fits 32 bits.
+constexpr int32_t MAXGRAVITY = 10 * NORMALGRAVITY;
+// Player hit points and hazard damage are int16.
+constexpr int32_t MAXBATTLEHITPOINTS = INT16_MAX;
+constexpr int32_t MAXDANGERDAMAGE = INT16_MAX;
+// A round's tic count stays below INT32_MAX, so the battle clock can pass it.
+constexpr int32_t MAXBATTLEMINUTES = INT32_MAX / TICSPERMINUTE;
+constexpr int32_t MAXBATTLESECONDS = INT32_MAX / 35;
+
+// Brings every option whose value the game multiplies or stores narrower into its range: a
+// gravity of 0 or less becomes normal, the rest are clamped.
+void ClampBattleOptions(battleoptions_t *options);
+
 // "sound.kor"
 extern int32_t musicmode, fxmode, musicvolume, fxvolume;
 extern int32_t numvoices, numchannels, numbits, midiaddress;

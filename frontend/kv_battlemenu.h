@@ -1,13 +1,13 @@
 #pragma once
-// The battle menus and the paged list menu.
+// The battle menus; their paged list and info line are the menu framework's.
 #include <cstdint>
 
-typedef void (*listcallback_t)(int32_t index);
+#include "frontend/kv_menu.h"
 
-int32_t CP_PagedListMenu(const char *const *names, int32_t count, int32_t current,
-                         const char *title, listcallback_t onselect, listcallback_t redraw,
-                         int32_t leaveonselect);
-void CP_DrawMenuInfoLine(const char *text);
+// The main menu's battle item: whether a battle game was started.
+bool CP_BattleModesMenu();
+// The battle set-up sequence: level, code name, character, colour.
+void CP_BattleGameSetup();
 // The level index chosen from the level file in use, or -1.
 int32_t CP_LevelSelectionMenu();
 // The summary table of the battle options, on the menu page (true) or on the screen.

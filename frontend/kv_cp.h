@@ -20,5 +20,13 @@ void CP_SetEndGameItem();
 void CP_AllocSaveThumbnail();
 void CP_FreeSaveThumbnail();
 int32_t CP_LoadGame(int32_t quick, int32_t noconfirm);
+// After the Delete key of the save and load menus on a used slot (the menu framework asks and
+// deletes the file): forgets the slot when deleted is set, rescans the slots and redraws the
+// menu with the slot's information, the cursor on the slot.
+void CP_SaveSlotDeleted(int32_t slot, int32_t deleted);
 void CP_QuickSave();
 void CP_UndoQuickSave();
+// The character choice of a new game and a battle; 0 when cancelled.
+int32_t CP_ChoosePlayer();
+// Ends the game in progress: purges its caches and offers the high-score entry.
+void CP_EndGameReset();

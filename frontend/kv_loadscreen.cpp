@@ -16,6 +16,8 @@
 #include "frontend/kv_battlemenu.h"
 #include "frontend/kv_savegame.h"
 #include "play/kv_battle.h"
+#include "play/kv_playr.h"
+#include "view/kv_hud.h"
 #include "view/kv_hudstat.h"
 #include "view/kv_scale.h"
 #include "world/kv_cache.h"
@@ -130,6 +132,61 @@ void WaitForBattleStart()
 } // namespace
 
 void (*battlestartwait)() = WaitForBattleStart;
+
+void DrawBattlePlayerList()
+{
+    constexpr int32_t MAXLISTED = 10;
+    constexpr int32_t SLOT = 32;
+    const int32_t players = numplayers < MAXPLAYERS ? numplayers : MAXPLAYERS;
+    const int32_t listed = players < MAXLISTED ? players : MAXLISTED;
+    const int32_t y = (gamestate.teamplay ? 107 : 111) + HUDOFFSETY;
+    const int32_t localteam =
+        consoleplayer >= 0 && consoleplayer < MAXPLAYERS ? playerteam[consoleplayer] : -1;
+    const planarpic_t *digits[10];
+    CacheHudPicRun("kilnum0", digits, 10);
+    const int32_t firstpicture = W_GetNumForName("botpic1");
+    const font_t *savedfont = activefont;
+    if (tinyfontdata != nullptr)
+    {
+        activefont = tinyfontdata;
+    }
+    int32_t x = (320 - SLOT * listed) / 2;
+    const int32_t teams = numteams < MAXBATTLETEAMS ? numteams : MAXBATTLETEAMS;
+    for (int32_t team = 0; team < teams && x < 320; team++)
+    {
+        for (int32_t p = 0; p < players && x < 320; p++)
+        {
+            // Eleven players leave no room for the one who sees the list.
+            if (playerteam[p] != team || (players > MAXLISTED && p == consoleplayer))
+            {
+                continue;
+            }
+            const playerstate_t &ps = playerstates[p];
+            const int32_t character = ps.character < NUMCHARACTERS ? ps.character : 0;
+            const int32_t colour = ps.uniformcolor;
+            DrawHudPicRemapped(CachePlanarPicNum(firstpicture + character, PU_CACHE), x, y, 1,
+                               PlayerColourMap(colour));
+            if (gamestate.teamplay)
+            {
+                const char *notice = team == localteam ? "t_friend" : "t_enemy";
+                DrawHudPicMasked(CachePlanarPic(notice, PU_CACHE), x, y + 24, 1);
+            }
+            DrawHudDigit(x + 14, y, 0, digits, 1);
+            DrawHudDigit(x + 22, y, 0, digits, 1);
+            if (activefont != nullptr)
+            {
+                char code[sizeof(ps.codename) + 1];
+                memcpy(code, ps.codename, sizeof(ps.codename));
+                code[sizeof(code) - 1] = 0;
+                char name[sizeof(code)];
+                FitTextToWidth(name, sizeof(name), code, SLOT);
+                DrawHudText(x, y + 16, name, 1);
+            }
+            x += SLOT;
+        }
+    }
+    activefont = savedfont;
+}
 
 void PromptBattleStart()
 {

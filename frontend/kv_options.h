@@ -3,3 +3,5 @@
 #include <cstdint>
 
 void InitViolencePassword();
+// The OPTIONS item of the main menu and F4 during play.
+void CP_OptionsMenu();

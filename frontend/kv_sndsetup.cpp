@@ -13,9 +13,9 @@
 #include "frontend/kv_menubuf.h"
 #include "play/kv_sound.h"
 
-soundsetupcalls_t soundsetupcalls = {nullptr,          nullptr, nullptr, nullptr,
-                                     CP_ConfirmDialog, nullptr, nullptr};
-uint8_t menusoundsmuted = 0;
+// The question is asked only once the mode's menus are drawn and run through these calls; a
+// dialog over nothing would wait for a key the player cannot see asked for.
+soundsetupcalls_t soundsetupcalls = {};
 int32_t fxmaxvoices = 0, fxmaxbits = 0, fxmaxchannels = 0;
 
 namespace

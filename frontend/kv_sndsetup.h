@@ -51,8 +51,6 @@ struct soundsetupcalls_t
 };
 extern soundsetupcalls_t soundsetupcalls;
 
-// While a sound-effects card is chosen and started the menus play no sounds.
-extern uint8_t menusoundsmuted;
 // The limits of the effects card last set up.
 extern int32_t fxmaxvoices, fxmaxbits, fxmaxchannels;
 

@@ -3,8 +3,6 @@
 #include "core/kv_launch.h"
 #include "frontend/kv_battlemenu.h"
 #include "frontend/kv_loadscreen.h"
-#include "frontend/kv_menu.h"
-#include "frontend/kv_menubuf.h"
 #include "frontend/kv_score.h"
 #include "frontend/kv_tally.h"
 
@@ -12,29 +10,12 @@ void RestoreLicenceDocument()
 {
 }
 
-void EraseMenuBufRegion(int32_t, int32_t, int32_t, int32_t)
+bool CP_BattleModesMenu()
 {
+    return false;
 }
 
-void DrawMenuBufPropString(int32_t, int32_t, const char *)
-{
-}
-
-void RefreshMenuBuf(int32_t)
-{
-}
-
-void CP_PlayMenuSound(int32_t)
-{
-}
-
-int32_t CP_PagedListMenu(const char *const *, int32_t, int32_t, const char *, listcallback_t,
-                         listcallback_t, int32_t)
-{
-    return -1;
-}
-
-void CP_DrawMenuInfoLine(const char *)
+void CP_BattleGameSetup()
 {
 }
 
@@ -43,23 +24,6 @@ void CP_WarnCaptureTeams()
 }
 
 void CP_WarnTeamCount()
-{
-}
-
-int32_t CP_ConfirmDialog(const char *, int32_t)
-{
-    return 0;
-}
-
-void WaitKeyUp()
-{
-}
-
-void OpenMenuBuf()
-{
-}
-
-void CloseMenuBuf()
 {
 }
 
@@ -87,6 +51,19 @@ uint8_t gameinprogress = 0;
 uint8_t canquickload = 0;
 
 int32_t quicksaveslot = -1;
+
+int32_t CP_ChoosePlayer()
+{
+    return 0;
+}
+
+void CP_EndGameReset()
+{
+}
+
+void CP_OptionsMenu()
+{
+}
 
 void CP_MainMenu()
 {
@@ -135,6 +112,10 @@ int32_t CP_LoadGame(int32_t, int32_t)
     return 0;
 }
 
+void CP_SaveSlotDeleted(int32_t, int32_t)
+{
+}
+
 void CP_QuickSave()
 {
 }
@@ -172,10 +153,6 @@ void ShowStoryCaption(int32_t, const char *, int32_t, const char *)
 }
 
 void PlayEndGameSequence()
-{
-}
-
-void DrawBattlePlayerList()
 {
 }
 

@@ -5,7 +5,7 @@
 struct actor_t;
 
 extern uint8_t battleactive;
-// The battle status bar must be drawn again.
+// Points changed: the next tick re-ranks and redraws the battle HUD.
 extern uint8_t battlehudchanged;
 
 // Fall acceleration of the world; 30000 unless a battle option sets it.
@@ -69,19 +69,59 @@ enum battleoption_t : int32_t
     BO_RESPAWNTIME,
 };
 
+constexpr int32_t MAXBATTLETEAMS = 11;
+
+extern int32_t activebattlemode;
+extern int32_t battleplayers;
+extern int32_t numteams;
+// The lowest-numbered player of each team (without team play team t is player t).
+extern int16_t teamfirstplayer[MAXBATTLETEAMS];
+// The team of each player by number; without team play each player is its own team.
+extern int16_t playerteam[MAXBATTLETEAMS];
+// Points of each team; may go below 0.
+extern int16_t teampoints[MAXBATTLETEAMS];
+// Team numbers, best first.
+extern int16_t teamranking[MAXBATTLETEAMS];
+// By killer (row) and victim (column): kills, or in Score More the points won; deaths without
+// a killer add to the diagonal.
+extern int16_t killmatrix[MAXBATTLETEAMS][MAXBATTLETEAMS];
 // Tag: the team that is it; Hunter: the hunted team; other modes: the leading team.
 extern int32_t specialteam;
-// The team of each player by number; without team play each player is its own team.
-extern int16_t playerteam[11];
-// The battle HUD is redrawn on the tic after a change.
-extern uint8_t battlehudchanged;
+// The effective point goal; in Hunter the number of rounds.
+extern int32_t pointgoal;
+// The point goal as chosen, for the HUD.
+extern int32_t basepointgoal;
+extern uint8_t goalendsbattle;
+extern uint8_t killsscore;
+// Tics of the current battle or Hunter round, and the count that ends it (-1 none).
+extern int32_t battleclock;
+extern int32_t roundtimelimit;
+extern int32_t battleround;
+extern uint8_t battleover;
+extern uint8_t rankingchanged;
+
 struct battleoptions_t;
+// The mode being set up or played.
+extern battleoptions_t currentbattleoptions;
+
+// What the rules ask of the view above, filled at start-up; null is skipped.
+struct battleviewcalls_t
+{
+    void (*drawhud)(int32_t drawpageonly);
+    // The top bar or the kills bar is on the screen.
+    bool (*pointsbarshown)();
+};
+extern battleviewcalls_t battleviewcalls;
 
 void PutBattleOptions(const battleoptions_t *options);
+void TakeBattleOptions(battleoptions_t *options);
 void ClearBattleSession();
 void ConvertPowerTimesToTics();
 void StartBattleSession(int32_t mode, int32_t players);
+// 1 when the Hunter rounds are used up, else 0.
+int32_t BeginBattleRound();
 // 0 go on, 1 the battle is over, 2 a new Hunter round began, 3 over as well.
 int32_t ReportBattleEvent(int32_t event, int32_t player);
 // Players by number; 1 when this kill ended the battle.
 int32_t ScoreBattleKill(int32_t kind, int32_t killer, int32_t victim);
+void RankBattleTeams();

@@ -565,6 +565,7 @@ void FreeCommandRings()
     localcommands = nullptr;
     SafeFree(commandstatus);
     commandstatus = nullptr;
+    FreeServerRings();
     ringsallocated = 0;
     controlsstarted = 0;
 }
@@ -908,6 +909,8 @@ void ProcessPacket(const uint8_t *packet, int32_t node)
         ProcessClockSync(packet);
         break;
     case PKT_START_TIME:
+    case PKT_SYNC:
+        // Late repeats of the clock sync.
         break;
     case PKT_GAME_DESCRIPTION:
     case PKT_GAME_MASTER:

@@ -164,6 +164,8 @@ struct commandcalls_t
     void (*exitprogram)();
     // An unpause stops a running screen saver and redraws the play screen.
     void (*unpausescreen)();
+    // Draws one frame of the play screen, so a waiting player sees the set-up messages.
+    void (*drawframe)();
 };
 extern commandcalls_t commandcalls;
 

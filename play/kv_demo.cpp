@@ -1,5 +1,6 @@
 #include "play/kv_demo.h"
 
+#include <climits>
 #include <cstdio>
 
 #include "core/kv_bytes.h"
@@ -107,6 +108,10 @@ void EndDemoPrompt()
 void NoNewGameReset()
 {
 }
+
+// The tic of the last record played. A recording goes on through a level's end, where the
+// command clock starts again, so a record with a smaller tic belongs to a later level.
+int32_t lastplayedtic = INT32_MIN;
 } // namespace
 
 uint8_t *demobuffer = nullptr;
@@ -271,6 +276,7 @@ void SetupDemoPlayback()
     }
     ReadGameStateRecord(demobuffer, &gamestate);
     demoptr = demobuffer + GAMESTATE_BYTES;
+    lastplayedtic = INT32_MIN;
 }
 
 void PlayDemoTic(int32_t tic)
@@ -280,8 +286,10 @@ void PlayDemoTic(int32_t tic)
         return;
     }
     // Every record due by now, so a tic the command clock stepped over never stalls the rest;
-    // the end is found at the next call.
-    while (demoend - demoptr >= DEMOCOMMANDBYTES && ReadLES32(demoptr) <= tic)
+    // the end is found at the next call. The records of a later level are never due in this
+    // one: its end stops the playback.
+    while (demoend - demoptr >= DEMOCOMMANDBYTES && ReadLES32(demoptr) <= tic &&
+           ReadLES32(demoptr) >= lastplayedtic)
     {
         GetDemoCommand();
     }
@@ -313,6 +321,7 @@ void GetDemoCommand()
         return;
     }
     democommand_t command = ReadDemoCommand(demoptr);
+    lastplayedtic = command.tic;
     controlx = static_cast<int32_t>(command.x) * 2;
     controly = static_cast<int32_t>(command.y) * 2;
     controlangle = static_cast<int32_t>(static_cast<uint32_t>(command.angle) << 11);
@@ -322,6 +331,7 @@ void GetDemoCommand()
 
 void FreeDemo()
 {
+    lastplayedtic = INT32_MIN;
     demoplayback = 0;
     demorecording = 0;
     if (demobuffer != nullptr)

@@ -1,10 +1,12 @@
 #pragma once
-// The program's side of the outside network driver's control block: packets, clock sync and
-// the set-up exchange.
+// The program's side of the network driver's control block: packets, clock sync and the
+// set-up exchange.
 #include <cstddef>
 #include <cstdint>
 
 constexpr int32_t NETDATABYTES = 2048;
+// The payload of one packet; the CRC-16 takes the last two bytes of the block's data.
+constexpr int32_t NETPAYLOADBYTES = NETDATABYTES - 2;
 
 // Shared with the driver, so its layout is fixed.
 struct netcontrol_t
@@ -27,17 +29,70 @@ static_assert(offsetof(netcontrol_t, gametype) == 14);
 static_assert(offsetof(netcontrol_t, data) == 20);
 static_assert(sizeof(netcontrol_t) == 20 + NETDATABYTES);
 
+constexpr int16_t NETCMD_SEND = 1;
+constexpr int16_t NETCMD_GET = 2;
+
+// The driver behind the block: each request carries out the block's command at once. A send
+// delivers the packet to remotenode; a receive never blocks and sets remotenode -1 when
+// nothing came.
+struct netdriver_t
+{
+    void (*request)(netcontrol_t *block);
+    void (*shutdown)();
+};
+extern netdriver_t netdriver;
+
 // The driver's block; null while no driver has handed one over.
 extern netcontrol_t *netcontrol;
+// Fills netcontrol and netdriver when OpenNetControl finds no block yet; set by the driver
+// module, null in tests that hand over a block of their own.
+extern bool (*netdriverstart)();
 
 // The live voice of remote ridicule travels in the commands; a server always keeps room for it.
 extern uint8_t liveremoteridicule;
 // The common start tic agreed by ComSetTime.
 extern int32_t gamestarttime;
 
+// The payload of the last packet received, zero past its length.
+extern uint8_t packetbuffer[NETDATABYTES];
+extern int32_t packetlength;
+// The last packet received failed its CRC or its checks and must not be used.
+extern uint8_t badpacket;
+// Set-up progress per player, on the master.
+extern uint8_t descriptionreceived[11];
+extern uint8_t acknowledged[11];
+// Packets the receive path refused since start-up.
+extern int32_t droppedpackets;
+
 void OpenNetControl();
 // Hands one payload to the driver for a node.
 void WritePacket(const uint8_t *data, int32_t length, int32_t destination);
+// One packet from the driver into packetbuffer; the node it came from in receivednode.
+bool ReceivePacket();
+extern int32_t receivednode;
+// The payload passes every check of its type: sizes, counts, ranges.
+bool PacketIsSound(const uint8_t *packet, int32_t length);
+
+void SyncTime(int32_t player);
 void SetupGameMaster();
 void SetupGamePlayer();
 void ComSetTime();
+int32_t ProcessSetupPacket();
+void SendGameDescription();
+void SendGameMasterPacket();
+// False, with a logged reason, when the packet cannot be used.
+bool ProcessGameMasterPacket(const uint8_t *packet);
+bool ProcessGameDescription(const uint8_t *packet, int32_t node);
+void SendGameAcknowledgement();
+void SendStartGamePacket();
+bool AllDescriptionsReceived();
+bool AllPlayersAcknowledged();
+
+// A node that sends nothing for this long has gone.
+constexpr uint32_t NETTIMEOUTMS = 30000;
+// Every node counts its silence from now.
+void ResetNetTimeouts();
+// A node silent past the time-out: true. Waits that were not looking meanwhile start afresh.
+bool NodeTimedOut(int32_t node);
+// The node is gone for a client or a modem player: ends the program with a clear message.
+[[noreturn]] void LostContact(int32_t node);

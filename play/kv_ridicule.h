@@ -14,3 +14,10 @@ void ProcessControlSoundPacket(const uint8_t *packet, int32_t player);
 bool VoiceDataPending();
 // The next piece of recorded voice: 0 nothing, 1 the first piece, 3 a further one, 2 the end.
 int32_t SD_GetSoundData(uint8_t *buffer, int32_t length);
+
+// Somebody holds the live-ridicule button, and who; every node agrees, as all see the buttons.
+extern uint8_t voicetalking;
+extern int32_t ridiculetalker;
+void SetVoiceTalking();
+void ClearVoiceTalking();
+bool IsVoiceTalking();

@@ -12,9 +12,16 @@ extern int32_t nextsynctime;
 extern uint8_t serveractive;
 // Ends the standalone server's game.
 extern uint8_t servergameover;
+// The built server packet of each tic, and each client's command of each tic with its status;
+// null except on the server.
+extern uint8_t *serverpackets;
+extern int32_t serverslotsize;
+extern uint8_t *clientcommands[MAXPLAYERS];
+extern uint8_t *clientcommandstatus[MAXPLAYERS];
 
 // The server's rings: allocated with the command rings, reset at every clock start.
 void InitServerRings();
+void FreeServerRings();
 void ResetServerRings();
 void ReadIncomingPackets();
 void UpdateGameServer();

@@ -24,6 +24,7 @@
 #include "core/kv_util.h"
 #include "core/kv_vid.h"
 #include "core/kv_wad.h"
+#include "play/kv_battle.h"
 #include "play/kv_cheat.h"
 #include "play/kv_cmd.h"
 #include "play/kv_demo.h"
@@ -114,10 +115,12 @@ int32_t ClampInt(int32_t v, int32_t low, int32_t high)
 // The eye of the local player with bobbing; returns the pitch.
 int32_t SetPlayerView(int32_t clock)
 {
+    // Only the low bits of these products are used, so a long-running clock wraps them.
+    const uint32_t phase = static_cast<uint32_t>(clock);
     const actor_t *ob = localplayer;
     if (ob->flags & FL_SHROOMS)
     {
-        int64_t wobble = sintable[(clock * 32) & FINEANGLEMASK];
+        int64_t wobble = sintable[(phase * 32) & FINEANGLEMASK];
         viewangle = (ob->angle + static_cast<int32_t>((2048 * wobble) >> 20)) & FINEANGLEMASK;
         SetFocalWidthOffset(static_cast<int32_t>((40 * wobble) >> 16));
     }
@@ -139,9 +142,9 @@ int32_t SetPlayerView(int32_t clock)
     if (footing && !(ob->flags & FL_DOGMODE) && bobbingon == 1 && !gamepaused)
     {
         int64_t s = ob->speed < 0x9000 ? ob->speed : 0x9000;
-        viewz += static_cast<int32_t>((s * sintable[(clock * 128) & FINEANGLEMASK]) >> 28);
-        weaponbobx = static_cast<int32_t>((s * costable[(clock * 32) & FINEANGLEMASK]) >> 27);
-        weaponboby = static_cast<int32_t>((s * sintable[(clock * 32) & 1023]) >> 26);
+        viewz += static_cast<int32_t>((s * sintable[(phase * 128) & FINEANGLEMASK]) >> 28);
+        weaponbobx = static_cast<int32_t>((s * costable[(phase * 32) & FINEANGLEMASK]) >> 27);
+        weaponboby = static_cast<int32_t>((s * sintable[(phase * 32) & 1023]) >> 26);
     }
     else
     {
@@ -425,6 +428,7 @@ void InstallViewCalls()
 {
     commandcalls.waitframe = WaitForTics;
     commandcalls.setframetic = SetFrameTic;
+    commandcalls.drawframe = RenderFrame;
     levelviewcalls.setuplightlevels = SetupLightLevels;
     levelviewcalls.setuplevelplanes = SetupLevelPlanes;
     levelviewcalls.cachehudpics = CacheHudPics;
@@ -454,6 +458,8 @@ void InstallViewCalls()
     weaponviewcalls.missileflash = FlashForOwnMissile;
     weaponviewcalls.givebulletweapon = GiveBulletWeapon;
     weaponviewcalls.givemissileweapon = GiveMissileWeapon;
+    battleviewcalls.drawhud = DrawBattleHud;
+    battleviewcalls.pointsbarshown = [] { return (hudflags & (HUD_TOPBAR | HUD_KILLSBAR)) != 0; };
 }
 
 void RenderWalls()
@@ -474,7 +480,7 @@ void RenderWalls()
     viewy = ClampInt(viewy, 0, (MAPSIZE << 16) - 1);
 
     int32_t k = (3 - gamestate.difficulty) * 4 + 7;
-    flickerlevel = k + FixedMulRound(sintable[(clock * 32) & FINEANGLEMASK], k);
+    flickerlevel = k + FixedMulRound(sintable[(static_cast<uint32_t>(clock) * 32) & FINEANGLEMASK], k);
 
     viewsin = sintable[viewangle];
     viewcos = costable[viewangle];

@@ -1,5 +1,6 @@
 #include "view/kv_hud.h"
 
+#include <cinttypes>
 #include <cstring>
 #include <initializer_list>
 
@@ -21,6 +22,16 @@
 #include "view/kv_viewtab.h"
 
 hudpics_t hudpics = {};
+
+const uint8_t *PlayerColourMap(int32_t colour)
+{
+    if (colour < 0 || colour >= NUMPLAYERCOLORMAPS || playercolormaps[colour] == nullptr ||
+        playercolormaprows[colour] <= 16)
+    {
+        return identityshade;
+    }
+    return playercolormaps[colour] + 16 * 256;
+}
 int32_t powerbartime = 0, powerbartime2 = 0, powerbarshrink = 0, powerbarshrink2 = 0;
 int32_t powerbarstep = DEFAULTPOWERBARSTEP;
 int32_t powerbarstep2 = DEFAULTPOWERBARSTEP;
@@ -120,6 +131,11 @@ void PlotOnPages(int32_t drawpageonly, int32_t x, int32_t y, int32_t width, int3
 void PlotPicture(const planarpic_t *picture, int32_t x, int32_t y, int32_t drawpageonly,
                  plotmode_t mode, const uint8_t *colourmap)
 {
+    // A battle's pictures have no portrait; one left from a battle draws nothing.
+    if (picture == nullptr)
+    {
+        return;
+    }
     PlotOnPages(drawpageonly, x, y, picture->width, picture->height, 0, PlanarPicPixels(picture),
                 mode, colourmap);
 }
@@ -132,13 +148,7 @@ const planarpic_t *HudPicture(const char *name)
 // Row 16 of the local player's uniform colour map: the colours as that player wears them.
 const uint8_t *LocalColourMap()
 {
-    int32_t colour = localplayerstate != nullptr ? localplayerstate->uniformcolor : 0;
-    if (colour < 0 || colour >= NUMPLAYERCOLORMAPS || playercolormaps[colour] == nullptr ||
-        playercolormaprows[colour] <= 16)
-    {
-        return identityshade;
-    }
-    return playercolormaps[colour] + 16 * 256;
+    return PlayerColourMap(localplayerstate != nullptr ? localplayerstate->uniformcolor : 0);
 }
 
 // Segments of the health bar for a health value: 1..10, 0 when dead.
@@ -673,4 +683,252 @@ void DrawPauseOverlay()
     const planarpic_t *picture = HudPicture(gamepaused ? "paused" : "wait");
     DrawPauseOrWaitPic(160 - 2 * picture->width, (200 - picture->height) / 2);
     drawbuffer = saved;
+}
+
+namespace
+{
+constexpr int32_t BATTLESLOTWIDTH = 32;
+constexpr int32_t KILLSBARY = 176;
+
+enum battlepic_t
+{
+    BP_NORMAL,
+    BP_OVER100,
+    BP_NEGATIVE,
+};
+
+int32_t PlayerCharacter(int32_t player)
+{
+    int32_t c = playerstates[player].character;
+    return c < NUMCHARACTERS ? c : 0;
+}
+
+int32_t PlayerColour(int32_t player)
+{
+    int32_t colour = playerstates[player].uniformcolor;
+    return colour >= 0 && colour < NUMUNIFORMCOLOURS ? colour : 0;
+}
+
+int32_t TeamPlayer(int32_t team)
+{
+    int32_t p = team >= 0 && team < MAXBATTLETEAMS ? teamfirstplayer[team] : 0;
+    return p >= 0 && p < MAXPLAYERS ? p : 0;
+}
+
+int32_t TeamPoints(int32_t team)
+{
+    return team >= 0 && team < MAXBATTLETEAMS ? teampoints[team] : 0;
+}
+
+bool PointMode()
+{
+    return gamestate.showpoints != 0;
+}
+
+// A player's character by his team's points, or the team picture in team play.
+const planarpic_t *PlayerPicture(int32_t player, int32_t points, bool killsbar)
+{
+    battlepic_t look = !PointMode()                ? BP_NORMAL
+                       : points < 0                ? BP_NEGATIVE
+                       : points >= 100 && killsbar ? BP_OVER100
+                                                   : BP_NORMAL;
+    // The team pictures are of the kills bar's size; the top bar keeps the characters.
+    if (gamestate.teamplay && killsbar)
+    {
+        return HudPicture(look == BP_NEGATIVE ? "teamnpic" : "teampic");
+    }
+    const char *first;
+    if (killsbar)
+    {
+        first = look == BP_NEGATIVE ? "botnpic1" : look == BP_OVER100 ? "botopic1" : "botpic1";
+    }
+    else
+    {
+        first = look == BP_NEGATIVE ? "negman1" : "man1";
+    }
+    return CachePlanarPicNum(W_GetNumForName(first) + PlayerCharacter(player), PU_CACHE);
+}
+
+void DrawTeamPicture(int32_t team, int32_t x, int32_t y, bool killsbar, int32_t drawpageonly)
+{
+    const int32_t p = TeamPlayer(team);
+    DrawHudPicRemapped(PlayerPicture(p, TeamPoints(team), killsbar), x, y, drawpageonly,
+                       PlayerColourMap(PlayerColour(p)));
+}
+
+// The team colour name in team play, else the first player's code name, fitted to the width.
+void DrawTeamName(int32_t team, int32_t x, int32_t y, int32_t width, int32_t drawpageonly)
+{
+    const int32_t p = TeamPlayer(team);
+    if (activefont == nullptr)
+    {
+        return;
+    }
+    char name[sizeof(playerstates[0].codename) + 1];
+    if (gamestate.teamplay)
+    {
+        FitTextToWidth(name, sizeof(name), colornames[PlayerColour(p)], width);
+    }
+    else
+    {
+        char code[sizeof(playerstates[0].codename) + 1];
+        memcpy(code, playerstates[p].codename, sizeof(playerstates[p].codename));
+        code[sizeof(code) - 1] = 0;
+        FitTextToWidth(name, sizeof(name), code, width);
+    }
+    DrawHudText(x, y, name, drawpageonly);
+}
+
+// A number of 2 digits below 100, else 3 (modulo 1000), right-aligned ending at `right`.
+void DrawBattleNumber(int32_t right, int32_t y, int32_t value, int32_t kind, int32_t spacing,
+                      int32_t drawpageonly)
+{
+    value = value < 0 ? -value : value;
+    value %= 1000;
+    int32_t digits = value < 100 ? 2 : 3;
+    UL_FormatString(hudnumbertext, sizeof(hudnumbertext), "%" PRId32, value);
+    DrawHudNumber(right - digits * spacing, y, digits, kind, drawpageonly);
+}
+
+bool HuntOrTag()
+{
+    return activebattlemode == BATTLE_TAG || activebattlemode == BATTLE_HUNTER;
+}
+
+int32_t PlayerKills(int32_t player)
+{
+    int32_t kills = 0;
+    for (int32_t v = 0; v < MAXBATTLETEAMS; v++)
+    {
+        kills += v != player ? killmatrix[player][v] : 0;
+    }
+    return kills;
+}
+
+void DrawBattleTopBar(int32_t viewed, int32_t drawpageonly)
+{
+    const int32_t team = playerteam[viewed];
+    const font_t *savedfont = activefont;
+    if (tinyfontdata != nullptr)
+    {
+        activefont = tinyfontdata;
+    }
+    DrawHudPicRemapped(PlayerPicture(viewed, TeamPoints(team), false), TOPBARX + 216, TOPBARY,
+                       drawpageonly, PlayerColourMap(PlayerColour(viewed)));
+    if (activefont != nullptr)
+    {
+        char name[sizeof(playerstates[0].codename) + 1];
+        if (gamestate.teamplay)
+        {
+            FitTextToWidth(name, sizeof(name), colornames[PlayerColour(viewed)], 42);
+        }
+        else
+        {
+            char code[sizeof(name)];
+            memcpy(code, playerstates[viewed].codename, sizeof(playerstates[viewed].codename));
+            code[sizeof(code) - 1] = 0;
+            FitTextToWidth(name, sizeof(name), code, 42);
+        }
+        DrawHudText(TOPBARX + 218, TOPBARY + 2, name, drawpageonly);
+        if (HuntOrTag() && team == specialteam)
+        {
+            DrawHudText(TOPBARX + 238, TOPBARY + 8, "It", drawpageonly);
+        }
+    }
+    const actor_t *body = playerobjects[viewed];
+    if (activebattlemode == BATTLE_CAPTURE_THE_VEXIL && body != nullptr &&
+        (body->flags & FL_TAGGED))
+    {
+        DrawHudPicMasked(HudPicture("smalltri"), TOPBARX + 307, TOPBARY + 4, drawpageonly);
+    }
+    else if (PointMode())
+    {
+        int32_t points = TeamPoints(team);
+        points = (points < 0 ? -points : points) % 1000;
+        UL_FormatString(hudnumbertext, sizeof(hudnumbertext), "%" PRId32, points);
+        DrawHudNumber(TOPBARX + 302, TOPBARY + 6, 3, 5, drawpageonly);
+    }
+    DrawBattleNumber(TOPBARX + 300, TOPBARY, PlayerKills(viewed), 4, 8, drawpageonly);
+
+    const int32_t leader = teamranking[0];
+    DrawTeamPicture(leader, TOPBARX, TOPBARY, false, drawpageonly);
+    if (HuntOrTag() && leader == specialteam && activefont != nullptr)
+    {
+        DrawHudText(TOPBARX + 22, TOPBARY + 8, "It", drawpageonly);
+    }
+    DrawBattleNumber(TOPBARX + 85, TOPBARY, TeamPoints(leader), 4, 8, drawpageonly);
+    if (gamestate.teamplay)
+    {
+        DrawTeamName(leader, TOPBARX + 3, TOPBARY + 1, 42, drawpageonly);
+    }
+    else
+    {
+        DrawTeamName(leader, TOPBARX + 2, TOPBARY + 2, 42, drawpageonly);
+    }
+    activefont = savedfont;
+}
+
+void DrawKillsBar(int32_t viewed, int32_t drawpageonly)
+{
+    const font_t *savedfont = activefont;
+    if (tinyfontdata != nullptr)
+    {
+        activefont = tinyfontdata;
+    }
+    const int32_t own = playerteam[viewed];
+    const bool ownontop = (hudflags & HUD_TOPBAR) != 0;
+    const int32_t y = BOTTOMBARY + KILLSBARY;
+    int32_t x = 0;
+    int32_t shown = 0;
+    const int32_t teams = numteams < MAXBATTLETEAMS ? numteams : MAXBATTLETEAMS;
+    for (int32_t r = 0; r < teams && x < 320; r++)
+    {
+        const int32_t team = teamranking[r];
+        if (ownontop && team == own)
+        {
+            continue;
+        }
+        DrawTeamPicture(team, BOTTOMBARX + x, y, true, drawpageonly);
+        if (PointMode())
+        {
+            DrawBattleNumber(BOTTOMBARX + x + 30, y, TeamPoints(team), 4, 8, drawpageonly);
+        }
+        else
+        {
+            const planarpic_t *minus = HudPicture("minus");
+            DrawHudPicMasked(minus, BOTTOMBARX + x + 14, y, drawpageonly);
+            DrawHudPicMasked(minus, BOTTOMBARX + x + 22, y, drawpageonly);
+        }
+        DrawTeamName(team, BOTTOMBARX + x + 1, y + 16, 30, drawpageonly);
+        x += BATTLESLOTWIDTH;
+        shown++;
+    }
+    const planarpic_t *blank = HudPicture("botpic0");
+    for (; shown < MAXBATTLETEAMS && x < 320; shown++, x += BATTLESLOTWIDTH)
+    {
+        DrawHudPic(blank, BOTTOMBARX + x, y, drawpageonly);
+    }
+    activefont = savedfont;
+}
+} // namespace
+
+void DrawBattleHud(int32_t drawpageonly)
+{
+    if (!battleactive)
+    {
+        return;
+    }
+    if (!hudpics.cached)
+    {
+        CacheHudPics();
+    }
+    const int32_t viewed = consoleplayer >= 0 && consoleplayer < MAXPLAYERS ? consoleplayer : 0;
+    if (hudflags & HUD_TOPBAR)
+    {
+        DrawBattleTopBar(viewed, drawpageonly);
+    }
+    if (hudflags & HUD_KILLSBAR)
+    {
+        DrawKillsBar(viewed, drawpageonly);
+    }
 }

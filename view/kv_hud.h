@@ -57,6 +57,9 @@ extern int32_t hudlasthealth, hudlastsegments;
 // The text number kinds 4 to 6 of DrawHudNumber draw.
 extern char hudnumbertext[12];
 
+// Row 16 of a uniform colour's map (the identity outside 0..10).
+const uint8_t *PlayerColourMap(int32_t colour);
+
 void CacheHudPicRun(const char *firstname, const planarpic_t **destination, int32_t count);
 
 // The drawers take screen coordinates; colour 255 is transparent except in DrawHudPic.

@@ -9,8 +9,3 @@
 #include "view/kv_scale.h"
 #include "view/kv_vis.h"
 #include "world/kv_setup.h"
-
-// Needs the battle rules' ranking and points.
-void DrawBattleHud(int32_t)
-{
-}

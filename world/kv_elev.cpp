@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "actors/kv_actor.h"
+#include "actors/kv_move.h"
 #include "core/kv_bytes.h"
 #include "core/kv_rand.h"
 #include "core/kv_util.h"
@@ -111,6 +112,13 @@ void MoveCarContents(int32_t fromx, int32_t fromy, int32_t tox, int32_t toy)
         }
         actor->x += ddx;
         actor->y += ddy;
+        // Cars that face different ways: a rider by one car's door would land inside the
+        // other's wall, where it could never move again; it stands in the middle instead.
+        if (!IsClearOfWalls(actor->x, actor->y))
+        {
+            actor->x = Centre(tox);
+            actor->y = Centre(toy);
+        }
         actor->tilex = static_cast<uint8_t>(tox);
         actor->tiley = static_cast<uint8_t>(toy);
         // The rider keeps its occupancy: a stale entry would hold the departure car.

@@ -820,6 +820,8 @@ void PlacePlayers()
     }
     else if (gamestate.teamplay)
     {
+        // Nothing before the level set-up fills the team table.
+        BuildTeamTable();
         PlaceTeams();
     }
     else

@@ -909,10 +909,6 @@ void BuildLevel()
         StartAllPushWalls();
     }
 
-    if (restoringgame == 0)
-    {
-        LightUpStatics();
-    }
     if (specialmapkind == 1)
     {
         CollectPathPoints();
@@ -933,6 +929,11 @@ void BuildLevel()
     if (IsBattleGame())
     {
         levelviewcalls.setlightingmode(gamestate.battleoptions[BATTLEOPTION_LIGHTLEVEL]);
+    }
+    // After the lighting mode, which can turn light sourcing on for a level without it.
+    if (restoringgame == 0)
+    {
+        LightUpStatics();
     }
     if (localplayer != nullptr)
     {

@@ -2,10 +2,12 @@
 // replay, and a replay at one and at ten tics a frame give the same state after every tic.
 #include <vector>
 
+#include "core/kv_gamestate.h"
 #include "core/kv_in.h"
 #include "kv_gamerun.h"
 #include "kv_testlevel.h"
 #include "kv_testsupport.h"
+#include "play/kv_battle.h"
 
 namespace
 {
@@ -103,6 +105,33 @@ TEST(Determinism, AFightWithProjectilesReplaysTicForTic)
     EXPECT_GT(gamerunprojectiletics, 0) << "nothing was thrown";
     fight.mode = GAMERUN_REPLAY;
     std::vector<uint64_t> replayed = RunSampleGame(fight);
+    EXPECT_EQ(FirstDifference(recorded, replayed), -1);
+}
+
+// Traps around the player's walk: spears, a crushing column, a fire jet on the run, an armed
+// boulder dropper, a wall fire shooter and a four-way gun.
+const char *const trapgrid = "###########\n"
+                             "#u..K...Z.#\n"
+                             "#.........#\n"
+                             "#>.j....<.#\n"
+                             "#.o.......#\n"
+                             "W.........#\n"
+                             "#....P....#\n"
+                             "###########\n";
+const char *const traplegend = "u  wall 108 sprite 430\nK  wall 108 sprite 413\n"
+                               "Z  wall 108 sprite 89\nj  wall 108 sprite 391\n"
+                               ">  wall 108 sprite 72\n<  wall 108 sprite 76\n"
+                               "o  wall 108 sprite 278\nW  wall 1 sprite 140\n";
+
+TEST(Determinism, ARoomOfTrapsReplaysTicForTic)
+{
+    gamerun_t traps = Walk(GAMERUN_RECORD);
+    traps.maptext = MapText(traplegend, trapgrid);
+    std::vector<uint64_t> recorded = RunSampleGame(traps);
+    ASSERT_GT(recorded.size(), 30u);
+    EXPECT_GT(gamerunprojectiletics, 0) << "the wall spat no fire";
+    traps.mode = GAMERUN_REPLAY;
+    std::vector<uint64_t> replayed = RunSampleGame(traps);
     EXPECT_EQ(FirstDifference(recorded, replayed), -1);
 }
 
@@ -213,5 +242,31 @@ TEST(Determinism, AGameSavedWithThingsInFlightGoesOnAsIfNeverStopped)
                   -1)
             << "world tics after the load at tic " << saved;
     }
+}
+} // namespace
+
+namespace
+{
+TEST(Determinism, AOnePlayerBattleRunsToItsTimeLimitTheSameTwice)
+{
+    gamerun_t run = Walk(GAMERUN_PLAY);
+    run.battlemode = 1;
+    run.battletimelimit = 1;
+    run.randomindex = 0;
+    run.tics = 3000;
+    gamerun_t still = run;
+    still.keys.clear();
+    // The program's first game parts from later ones at its first keys; the idle run takes
+    // that turn.
+    std::vector<uint64_t> idle = RunSampleGame(still);
+    std::vector<uint64_t> first = RunSampleGame(run);
+    EXPECT_EQ(RunState, RUN_BATTLE_DONE);
+    // One minute of tics; the battle is over on the tic the clock passes it.
+    EXPECT_EQ(battleclock, 2101);
+    EXPECT_EQ(first.size(), 2100u);
+    std::vector<uint64_t> second = RunSampleGame(run);
+    EXPECT_EQ(FirstDifference(first, second), -1);
+    ASSERT_EQ(idle.size(), first.size());
+    EXPECT_NE(idle[200], first[200]) << "the keys never reached the battle";
 }
 } // namespace

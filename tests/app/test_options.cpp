@@ -250,8 +250,11 @@ TEST_F(OptionTest, NetChecksTheDriversPlayerNumbers)
         EXPECT_EQ(numplayers, c.players);
         EXPECT_EQ(networkgame, 1);
         EXPECT_EQ(networkmode, c.gametype == 1 ? 1 : 0);
-        EXPECT_EQ(printed, "Playing " + std::to_string(c.players) + " player KORV\n" +
-                               (c.gametype == 1 ? "NETWORK GAME\n" : "MODEM GAME\n"));
+        const std::string playing = "Playing " + std::to_string(c.players) + " player KORV\n" +
+                                    (c.gametype == 1 ? "NETWORK GAME\n" : "MODEM GAME\n");
+        // The control block names the console player the first time it is opened.
+        const std::string opened = "DOVEVIV: consoleplayer=" + std::to_string(c.console) + "\n";
+        EXPECT_TRUE(printed == playing || printed == opened + playing) << printed;
     }
 }
 

@@ -18,6 +18,7 @@
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
 #include "frontend/kv_cp.h"
+#include "frontend/kv_loadscreen.h"
 #include "frontend/kv_savegame.h"
 #include "kv_fakeclock.h"
 #include "kv_testreset.h"
@@ -35,6 +36,8 @@ namespace
 {
 // A key is pressed once the clock reaches this (0: never).
 uint32_t keypressms = 0;
+// N is held, for the yes/no questions.
+bool holdn = false;
 
 void PressKeyInTime()
 {
@@ -42,6 +45,10 @@ void PressKeyInTime()
     {
         lastkeycode = 57;
         keypressms = 0;
+    }
+    if (holdn)
+    {
+        keystate[sc_N] = 1;
     }
 }
 
@@ -91,6 +98,7 @@ class GameStateTest : public ::testing::Test
     void TearDown() override
     {
         VL_SetPresentHook(nullptr);
+        FreeCommandRings();
         EXPECT_EQ(chdir(startcwd), 0);
         memcpy(thinkfunctions, savedthinks, sizeof(savedthinks));
         StopFakeClock();
@@ -117,6 +125,10 @@ class GameStateTest : public ::testing::Test
         actor->flags = FL_ACTIVE | FL_NOTINMAP;
         SetActorState(actor, &endstates[0]);
         AddToActiveList(actor);
+        // Real rings, so a stop of the command clock (the zoom-in of a restored game) can be
+        // started again.
+        FreeCommandRings();
+        InitCommandRings();
         controlsstarted = 1;
         oldpolltime = 0;
         // The frame's wait finds one tic to run.
@@ -172,7 +184,10 @@ TEST_F(GameStateTest, RefusedQuickLoadIsNotAskedAgain)
 {
     EXPECT_EQ(AskQuickLoad(), 0);
     canquickload = 1;
+    holdn = true;
     EXPECT_EQ(AskQuickLoad(), 0); // the dialog answers no
+    holdn = false;
+    keystate[sc_N] = 0;
     EXPECT_EQ(canquickload, 0);
 }
 
@@ -388,6 +403,9 @@ TEST_F(GameStateTest, TeamPlayNeedsEnoughTeams)
     };
     networkgame = 1;
     numplayers = 3;
+    // A battle that starts waits for a key on its loading screen.
+    void (*const savedwait)() = battlestartwait;
+    battlestartwait = [] {};
     for (const teamcase_t &c : cases)
     {
         gamestate.battlemode = c.battlemode;
@@ -400,6 +418,10 @@ TEST_F(GameStateTest, TeamPlayNeedsEnoughTeams)
         Turn(RUN_NEW_GAME);
         EXPECT_EQ(RunState, c.runstate) << c.battlemode << " " << c.colours[1];
     }
+    battlestartwait = savedwait;
+    gamestate.battlemode = 0;
+    gamestate.teamplay = 0;
+    ClearBattleSession();
 }
 
 TEST(CountTeams, CountsDistinctColoursOfThePlayersInTheGame)

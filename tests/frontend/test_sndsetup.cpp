@@ -1,6 +1,7 @@
 // Sound set-up mode over a script of answers: each menu run, dialog and slider takes the next
 // answer, and every page, message and card start is recorded. The cards start as they do on
 // this platform: only the Soundscape device exists.
+#include "frontend/kv_menu.h"
 #include "frontend/kv_sndsetup.h"
 
 #include <cstring>

@@ -58,7 +58,7 @@ struct CmdTest : PlayTest
     void SetUp() override
     {
         PlayTest::SetUp();
-        commandcalls = {PassOneTic, RecordFrameTic, CountExit, nullptr};
+        commandcalls = {PassOneTic, RecordFrameTic, CountExit, nullptr, nullptr};
         exits = revived = 0;
         framesetto = -1;
         RunState = RUN_PLAYING;

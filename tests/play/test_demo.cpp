@@ -258,6 +258,28 @@ TEST_F(DemoTest, PlaybackTakesEveryRecordDueByTheTicAndEndsPastTheLast)
     EXPECT_EQ(NextDemoCommandTime(), -1);
 }
 
+// A recording goes on through a level's end, where the command clock starts again: the records
+// of the next level come after the last of this one with smaller tics. They are not due in this
+// level, whose end stops the playback.
+TEST_F(DemoTest, TheNextLevelsRecordsAreNotPlayedAtTheEndOfThisOne)
+{
+    std::vector<uint8_t> file = HeaderBytes(gamestate);
+    AppendRecord(&file, 20, 1, 0, 0, 0);
+    AppendRecord(&file, 30, 2, 0, 0, 0);
+    AppendRecord(&file, 20, 3, 0, 0, 0);
+    AppendRecord(&file, 25, 4, 0, 0, 0);
+    StartPlayback(file);
+    PlayDemoTic(30);
+    EXPECT_EQ(controlx, 4);
+    for (int32_t tic : {31, 40, 100})
+    {
+        PlayDemoTic(tic);
+        EXPECT_EQ(controlx, 4) << tic;
+    }
+    EXPECT_EQ(RunState, RUN_PLAY_DEMO);
+    EXPECT_EQ(demoplayback, 1);
+}
+
 TEST_F(DemoTest, HeaderOnlyDemoEndsAtOnce)
 {
     StartPlayback(HeaderBytes(gamestate));

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "actors/kv_actor.h"
+#include "actors/kv_move.h"
 #include "actors/kv_spawn.h"
 #include "actors/kv_states.h"
 #include "core/kv_angle.h"
@@ -335,5 +336,49 @@ TEST_F(UseTest, AnElevatorDoorCallsTheCarUnlessItsKeyIsMissing)
     EXPECT_EQ(elevators[0].state, EL_WAITING);
     EXPECT_EQ(elevators[0].nextaction, EL_TOB);
     EXPECT_EQ(noticelog.messages, std::vector<std::string>{"Elevator is on the way."});
+}
+} // namespace
+
+namespace
+{
+// Cars that face opposite ways: A at (4, 3) with its door west and its switch east, B at
+// (6, 5) with its switch west and its door east.
+const std::vector<std::string> turnedlift = {
+    "#########", "#PLaS####", "#########", "####Szl.#", "#########",
+};
+
+TEST_F(UseTest, ARiderArrivesWhereItCanWalkOutOfTheCar)
+{
+    const struct
+    {
+        const char *what;
+        int32_t offsetx;  // from the west edge of car A
+        int32_t arrivalx; // from the west edge of car B
+    } cases[] = {
+        // The car moves its load by the tile difference...
+        {"in the middle", 0x8000, 0x8000},
+        // ...unless that would leave the rider inside the far car's wall: it stands in the
+        // middle then.
+        {"at the door", 0x462, 0x8000},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Build(turnedlift, liftlegend, 4, 3);
+        pl->x = (4 << 16) + c.offsetx;
+        Face(0);
+        Press();
+        ASSERT_EQ(elevators[0].nextaction, EL_TOB);
+        for (int32_t tic = 0; tic < 400 && pl->tilex != 6; tic++)
+        {
+            RunDoors();
+            RunElevators();
+        }
+        ASSERT_EQ(pl->tilex, 6);
+        ASSERT_EQ(pl->tiley, 5);
+        EXPECT_EQ(pl->x, (6 << 16) + c.arrivalx);
+        EXPECT_EQ(pl->y, (5 << 16) + 0x8000);
+        EXPECT_TRUE(TryMoveActor(pl, pl->x + 0x2000, pl->y, pl->z)) << "walks toward the door";
+    }
 }
 } // namespace

@@ -11,6 +11,7 @@
 #include "app/kv_frameloop.h"
 #include "app/kv_gameloop.h"
 #include "core/kv_clock.h"
+#include "core/kv_config.h"
 #include "core/kv_gamestate.h"
 #include "core/kv_in.h"
 #include "core/kv_rand.h"
@@ -21,6 +22,7 @@
 #include "kv_testreset.h"
 #include "kv_testsupport.h"
 #include "kv_viewscene.h"
+#include "play/kv_cheat.h"
 #include "play/kv_cmd.h"
 #include "play/kv_control.h"
 #include "play/kv_demo.h"
@@ -30,6 +32,8 @@
 int32_t gamerunframes = 0;
 int32_t gamerunprojectiletics = 0;
 std::vector<uint8_t> gamerunflight;
+std::vector<int32_t> gamerunlevels;
+std::vector<int32_t> gamerunstates;
 
 namespace
 {
@@ -48,6 +52,8 @@ struct digest_t
 
 const gamerun_t *current = nullptr;
 std::vector<uint64_t> *digests = nullptr;
+// World tics of the last level the run plays, -1 before it begins.
+int32_t lastleveltics = -1;
 
 void HoldScriptKeys(int32_t tic)
 {
@@ -71,6 +77,14 @@ void AdvanceOneFrame()
     int32_t tic = ReadGameClock() + current->ticsperframe;
     SetGameClock(tic);
     HoldScriptKeys(tic);
+    if (current->steer != nullptr)
+    {
+        current->steer(tic);
+    }
+    if (current->woundless)
+    {
+        woundless = 1;
+    }
 }
 
 uint8_t InFlight()
@@ -110,6 +124,8 @@ void AfterWorldTic()
         digests->push_back(WorldStateDigest());
         gamerunflight.push_back(InFlight());
         gamerunprojectiletics += (gamerunflight.back() & FLIGHT_PROJECTILE) ? 1 : 0;
+        gamerunlevels.push_back(gamestate.level);
+        gamerunstates.push_back(RunState);
     }
     int32_t done = static_cast<int32_t>(digests->size());
     if (done == current->saveafter && RunState == RUN_PLAYING)
@@ -117,7 +133,12 @@ void AfterWorldTic()
         SaveTheRun();
         RunState = RUN_DEMO_DONE;
     }
-    if (done >= current->tics && RunState == RUN_PLAYING)
+    if (lastleveltics >= 0)
+    {
+        lastleveltics++;
+    }
+    const bool lastdone = current->lastleveltics >= 0 && lastleveltics >= current->lastleveltics;
+    if ((done >= current->tics || lastdone) && RunState == RUN_PLAYING)
     {
         RunState = RUN_DEMO_DONE;
     }
@@ -207,6 +228,8 @@ std::vector<uint64_t> RunSampleGame(const gamerun_t &run)
     gamerunframes = 0;
     gamerunprojectiletics = 0;
     gamerunflight.clear();
+    gamerunlevels.clear();
+    gamerunstates.clear();
     StartFakeClock(1000);
     fakeclock.frozen = true;
     fakeclock.onsleep = AdvanceOneFrame;
@@ -217,10 +240,19 @@ std::vector<uint64_t> RunSampleGame(const gamerun_t &run)
     HoldScriptKeys(0);
 
     gamestate.level = run.level;
+    gamestate.battlemode = run.battlemode;
+    if (run.battlemode > 0 && run.battlemode < NUMBATTLEMODES)
+    {
+        battlemodeoptions[run.battlemode].timelimit = run.battletimelimit;
+        // A battle takes its random index from the game state, as every node of a network
+        // game does; a plain game would seed from the time of day.
+        gamestate.randomindex = 0;
+    }
     if (run.violence >= 0)
     {
         gamestate.violence = run.violence;
     }
+    gamestate.randomindex = run.randomindex;
     if (!run.maptext.empty())
     {
         WriteTestLevelFile(directory, CompileTestMap(run.maptext));
@@ -256,9 +288,20 @@ std::vector<uint64_t> RunSampleGame(const gamerun_t &run)
             break;
         }
     }
-    // The start of the game, then its level's frames until the digests are in.
-    for (int32_t turn = 0; turn < 2 && RunState != RUN_DEMO_DONE; turn++)
+    // The start of the game, then its level's frames until the digests are in; after a
+    // level's end the tally and the next level, while the run may play more levels.
+    RunGameStateTurn();
+    lastleveltics = -1;
+    for (int32_t level = 0; level < run.levels && RunState == RUN_PLAYING; level++)
     {
+        lastleveltics = level + 1 == run.levels ? 0 : -1;
+        RunGameStateTurn();
+        const bool ended = RunState == RUN_LEVEL_COMPLETED || RunState == RUN_SECRET_EXIT ||
+                           RunState == RUN_SECRET_LEVEL_DONE || RunState == RUN_LEVEL_SKIPPED;
+        if (!ended || level + 1 >= run.levels)
+        {
+            break;
+        }
         RunGameStateTurn();
     }
     if (run.mode == GAMERUN_RECORD && demorecording)
@@ -272,6 +315,13 @@ std::vector<uint64_t> RunSampleGame(const gamerun_t &run)
     {
         keystate[key.scancode] = eventkeystate[key.scancode] = 0;
     }
+    // A steer's keys are its own: none may stay down for the next run.
+    if (run.steer != nullptr)
+    {
+        memset(keystate, 0, sizeof(keystate));
+        memset(eventkeystate, 0, sizeof(eventkeystate));
+    }
+    woundless = 0;
     StopFakeClock();
     current = nullptr;
     digests = nullptr;

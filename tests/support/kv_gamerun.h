@@ -43,6 +43,23 @@ struct gamerun_t
     int32_t saveslot = 0;
     // The game's violence level (0..3); -1 leaves the one the reset of the globals gives.
     int32_t violence = -1;
+    // Called at every frame wait with the new tic, after the script's keys are held: looks at
+    // the world and holds the keys it wants (kv_steer.h). It runs in a replay too, where the
+    // keys are not read while the demo plays.
+    void (*steer)(int32_t tic) = nullptr;
+    // The player takes no harm (the woundless cheat) from the first frame of every level on.
+    bool woundless = false;
+    // Levels the run plays: at the end of a level the next one is built and played while the
+    // count allows.
+    int32_t levels = 1;
+    // World tics digested once the last of those levels has begun; -1 as many as `tics` allows.
+    int32_t lastleveltics = -1;
+    // The game random index every level starts from; -1 the clock's (a demo starts at 0).
+    int32_t randomindex = -1;
+    // A battle mode other than 0 plays the battle level file's level with that mode's options,
+    // its time limit replaced by this one in minutes.
+    int32_t battlemode = 0;
+    int32_t battletimelimit = 0;
 };
 
 // Runs the level from its start (or from a saved game) in the current directory (demos are written
@@ -63,3 +80,7 @@ enum gamerunflight_t : uint8_t
     FLIGHT_PARTICLE = 4, // a piece of a burst of debris or gibs
 };
 extern std::vector<uint8_t> gamerunflight;
+// The game state's level number after each world tic of the last RunSampleGame, and the run
+// state each tic left (a level's end shows on the tic that reached the exit).
+extern std::vector<int32_t> gamerunlevels;
+extern std::vector<int32_t> gamerunstates;

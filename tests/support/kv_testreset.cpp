@@ -32,6 +32,8 @@ void ResetGameGlobals()
     StartTestZones();
     // What the last level left in the zones, as the game purges it before the next level.
     Z_PurgeTagRange(PU_LEVEL, PU_LEVELEND);
+    // No battle goes on into the next test.
+    ClearBattleSession();
     // The real view and loading-screen calls; nobody presses a key in a test.
     InstallProgramCalls();
 

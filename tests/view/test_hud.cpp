@@ -6,6 +6,7 @@
 #include <string>
 
 #include "actors/kv_actor.h"
+#include "core/kv_config.h"
 #include "core/kv_draw.h"
 #include "core/kv_font.h"
 #include "core/kv_gamestate.h"
@@ -704,5 +705,102 @@ TEST_F(HudTest, LongTextsAreCutToTheirWidth)
     EXPECT_GT(w, 30);
     FitTextToWidth(fitted, sizeof(fitted), "", 30);
     EXPECT_STREQ(fitted, "");
+}
+} // namespace
+
+namespace
+{
+struct BattleHudTest : HudTest
+{
+    void SetUp() override
+    {
+        HudTest::SetUp();
+        battleviewcalls = {};
+        battleoptions_t o{};
+        o.gravity = 30000;
+        o.pointgoal = 21;
+        o.friendlyfire = 1;
+        PutBattleOptions(&o);
+    }
+    void TearDown() override
+    {
+        ClearBattleSession();
+        gamestate = {};
+        CacheHudPics();
+        HudTest::TearDown();
+    }
+    void Start(int32_t players, bool teamplay, const int32_t *colours)
+    {
+        numplayers = players;
+        gamestate.teamplay = teamplay;
+        for (int32_t p = 0; p < players; p++)
+        {
+            playerstates[p].uniformcolor = colours[p];
+            playerstates[p].character = static_cast<uint8_t>(p % NUMCHARACTERS);
+            UL_CopyString(playerstates[p].codename, sizeof(playerstates[p].codename), "Ace");
+        }
+        StartBattleSession(BATTLE_NORMAL, players);
+        RankBattleTeams();
+        CacheHudPics();
+        FillPage(SENTINEL);
+    }
+    // The kills-bar slot at x holds the blank picture.
+    static bool BlankSlot(int32_t x)
+    {
+        return PictureMismatches(Pic("botpic0"), BOTTOMBARX + x, BOTTOMBARY + 176, false) == 0;
+    }
+};
+
+TEST_F(BattleHudTest, TheKillsBarShowsEachOtherTeamOnceThenBlanks)
+{
+    struct
+    {
+        const char *name;
+        int32_t players;
+        bool teamplay;
+        int32_t colours[11];
+        int32_t shown; // slots with a team
+    } const cases[] = {
+        {"three players, the viewed one on the top bar", 3, false, {0, 1, 2}, 2},
+        {"two teams of two", 4, true, {3, 5, 3, 5}, 1},
+        {"eleven players fill the bar", 11, false, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 10},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        hudflags = HUD_TOPBAR | HUD_BOTTOMBAR | HUD_KILLSBAR;
+        Start(c.players, c.teamplay, c.colours);
+        DrawBattleHud(1);
+        for (int32_t slot = 0; slot < 10; slot++)
+        {
+            EXPECT_EQ(BlankSlot(slot * 32), slot >= c.shown) << "slot " << slot;
+        }
+        EXPECT_EQ(WrittenOutsideBars(), "");
+        ClearBattleSession();
+    }
+}
+
+TEST_F(BattleHudTest, PointsShowAsDigitsOrAsMinusSignsWhenBlind)
+{
+    const int32_t colours[] = {0, 1, 2};
+    hudflags = HUD_BOTTOMBAR | HUD_KILLSBAR;
+    for (uint8_t shown : {1, 0})
+    {
+        SCOPED_TRACE(shown);
+        Start(3, false, colours);
+        gamestate.showpoints = shown;
+        DrawBattleHud(1);
+        // Without the top bar the viewed player's team has its own slot too.
+        EXPECT_FALSE(BlankSlot(64));
+        EXPECT_TRUE(BlankSlot(96));
+        const planarpic_t *minus = Pic("minus");
+        for (int32_t x : {14, 22})
+        {
+            EXPECT_EQ(PictureMismatches(minus, BOTTOMBARX + 32 + x, BOTTOMBARY + 176, true) == 0,
+                      shown == 0)
+                << x;
+        }
+        ClearBattleSession();
+    }
 }
 } // namespace

@@ -9,11 +9,16 @@
 #include "actors/kv_actor.h"
 #include "core/kv_config.h"
 #include "core/kv_gamestate.h"
+#include "core/kv_launch.h"
 #include "core/kv_rand.h"
 #include "core/kv_sqrt.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
+#include "kv_testlevel.h"
+#include "kv_testreset.h"
 #include "kv_testsupport.h"
+#include "kv_viewscene.h"
+#include "play/kv_battle.h"
 #include "play/kv_playr.h"
 #include "view/kv_cast.h"
 #include "view/kv_floor.h"
@@ -25,6 +30,7 @@
 #include "world/kv_area.h"
 #include "world/kv_light.h"
 #include "world/kv_mapfile.h"
+#include "world/kv_setup.h"
 
 namespace
 {
@@ -697,3 +703,42 @@ TEST_F(ShadeChoice, RowsPastTheTableTakeItsLastRow)
     EXPECT_EQ(ShadeRowOf(shademaps, 32, -4), shademaps);
     EXPECT_EQ(ShadeRowOf(nullptr, 0, 5), identityshade);
 }
+
+namespace
+{
+// A battle's dark lighting turns light sourcing on for a level that has none; its lamps then
+// light their tiles as on a level of its own light sourcing.
+TEST(BattleLighting, DarkModeLightsTheLampsOfALevelWithoutLightSourcing)
+{
+    StartViewSceneData();
+    ResetGameGlobals();
+    battleoptions_t o{};
+    o.gravity = 30000;
+    o.pointgoal = 21;
+    o.lightlevel = LIGHT_DARK;
+    PutBattleOptions(&o);
+    StartBattleSession(BATTLE_NORMAL, 1);
+    // Tile (1 + c, 2 + r) for row r, column c: the lamp stands at (5, 4).
+    MkMap map = CompileTestMap(MapText("2  wall 108 sprite 43\n",
+                                       "#########\n"
+                                       "#P......#\n"
+                                       "#...2...#\n"
+                                       "#.......#\n"
+                                       "#########\n",
+                                       "lightsource off\n"));
+    const std::string directory = ProgramTempDir().path;
+    WriteTestLevelFile(directory, map);
+    filechoice_t saved = battlelevelfile;
+    memset(&battlelevelfile, 0, sizeof(battlelevelfile));
+    memcpy(battlelevelfile.directory, directory.data(), directory.size());
+    memcpy(battlelevelfile.filename, "ASHFALL.KVL", 11);
+    battlelevelfile.usefile = 1;
+    BuildLevel();
+    battlelevelfile = saved;
+    ASSERT_EQ(lightsourcing, 1);
+    ASSERT_NE(lightmap, nullptr);
+    EXPECT_NE(lightmap[5 * MAPSIZE + 4], 0u) << "the lamp lights nothing";
+    ClearBattleSession();
+    ResetGameGlobals();
+}
+} // namespace

@@ -445,6 +445,11 @@ void PutOtherChain(posebuilder_t &b, const std::vector<int32_t> &chain, int32_t 
         {
             variant = 1; // the head's open frames
         }
+        const int32_t slot = chain[static_cast<size_t>(k)];
+        if (figure == MKFIG_SNAKE && (slot == S_SNAKEHEAD_GLOW || slot == S_SNAKESEGMENT_GLOW))
+        {
+            variant = 2; // hot from a fire: the frames it can be hurt in
+        }
         PutState(b, st, figure, p, k, n, variant, bodyshape);
     }
 }
@@ -595,6 +600,7 @@ enum body_t : uint8_t
     BODY_CRAFT,
     BODY_DARKMONK,
     BODY_SNAKE,
+    BODY_HOVER,
     BODY_DOG,
     BODY_NONE,
 };
@@ -671,17 +677,17 @@ constexpr look_t looks[NUMMKFIGURES] = {
     // roboguard
     {BODY_ROBOT, 40, RAMP_STEEL, RAMP_GREY, RAMP_STEEL, RAMP_STEEL, HEAD_VISOR, WEAPON_RIFLE,
      LAUNCH_MISSILE, RAMP_LAMPRED, 0},
-    // b_corvel
-    {BODY_ROBE, 55, RAMP_GREEN, RAMP_GOLD, RAMP_SKIN, RAMP_GREEN, HEAD_HOOD, WEAPON_STAFF,
-     LAUNCH_CAST, RAMP_LAMPGREEN, 2},
-    // b_dravos
-    {BODY_SOLDIER, 55, RAMP_RED, RAMP_GREY, RAMP_SKIN, RAMP_GREY, HEAD_HORNS, WEAPON_LAUNCHER,
-     LAUNCH_MISSILE, RAMP_FIRE, 4},
+    // b_corvel: a head taller than his monks, hooded in slate, eyes and staff burning green
+    {BODY_ROBE, 58, RAMP_GREEN, RAMP_GOLD, RAMP_SKIN, RAMP_SLATE, HEAD_HOOD, WEAPON_STAFF,
+     LAUNCH_CAST, RAMP_LAMPGREEN, 3},
+    // b_dravos: the broadest figure of all, a horned walker in red plate with a launcher
+    {BODY_SOLDIER, 62, RAMP_RED, RAMP_GREY, RAMP_SKIN, RAMP_GREY, HEAD_HORNS, WEAPON_LAUNCHER,
+     LAUNCH_MISSILE, RAMP_FIRE, 7},
     // b_darkmonk
     {BODY_DARKMONK, 52, RAMP_PURPLE, RAMP_GOLD, RAMP_SKIN, RAMP_PURPLE, HEAD_HOOD, WEAPON_NONE,
      LAUNCH_CAST, RAMP_FIRE, 3},
     // b_roboboss
-    {BODY_SOLDIER, 56, RAMP_STEEL, RAMP_GREY, RAMP_STEEL, RAMP_STEEL, HEAD_VISOR, WEAPON_LAUNCHER,
+    {BODY_HOVER, 56, RAMP_STEEL, RAMP_GOLD, RAMP_LAMPRED, RAMP_SLATE, HEAD_VISOR, WEAPON_LAUNCHER,
      LAUNCH_MISSILE, RAMP_FIRE, 5},
     // b_darksnake
     {BODY_SNAKE, 30, RAMP_GREEN, RAMP_GOLD, RAMP_GREEN, RAMP_GREEN, HEAD_HORNS, WEAPON_NONE,
@@ -1399,45 +1405,183 @@ void PaintDog(MkSprite &s, const look_t &look, int32_t view16, int32_t swing)
 
 void PaintSnake(MkSprite &s, const look_t &look, const mkshapepose_t &pose)
 {
-    // A segment of a great serpent: an armoured ring with a head's jaws and eyes.
-    int32_t cx = BOX / 2, cy = FLOOR - 18;
-    bool open = pose.pose == MKPOSE_AIM || pose.pose == MKPOSE_FIRE;
-    bool dying = pose.pose == MKPOSE_DIE || pose.pose == MKPOSE_DEAD;
-    open = open || pose.variant == 1 || dying;
-    int32_t value = dying ? 70 + pose.frame * 15 : 150;
-    cy += dying ? 4 + pose.frame * 3 : 0;
-    SpriteFillEllipse(s, cx, cy, 18, 16, look.ramp, value, 90);
-    for (int32_t i = -2; i <= 2; i++)
+    // A ring of the great serpent, seen end on: armour plates over a pale belly, a ridge of
+    // spines, slit eyes over the jaws. Glowing it burns in the fire's colours; dying it darkens
+    // and sags.
+    const int32_t cx = BOX / 2;
+    const bool dying = pose.pose == MKPOSE_DIE || pose.pose == MKPOSE_DEAD;
+    const bool glowing = pose.variant == 2;
+    const bool open = pose.pose == MKPOSE_AIM || pose.pose == MKPOSE_FIRE || pose.variant == 1 ||
+                      (dying && pose.frame % 2 == 1);
+    const int32_t ramp = glowing ? RAMP_FIRE : look.ramp;
+    const int32_t value = dying ? 110 - pose.frame * 12 : glowing ? 200 : 140;
+    const int32_t cy = FLOOR - 22 + (dying ? 3 + pose.frame * 2 : 0);
+    if (glowing)
     {
-        SpriteFillEllipse(s, cx + i * 6, cy - 10, 2, 4, look.trim, 180, 40);
+        SpriteFillEllipse(s, cx, cy, 27, 24, RAMP_FIRE, 130, 0);
     }
+    // The spines along the back, behind the body.
+    for (int32_t i = -3; i <= 3; i++)
+    {
+        const int32_t x = cx + i * 6;
+        const int32_t top = cy - 24 + std::abs(i) * 2;
+        int32_t xs[3] = {x - 3, x + 3, x + i};
+        int32_t ys[3] = {cy - 12, cy - 12, top};
+        SpriteFillPolygon(s, xs, ys, 3, glowing ? RAMP_GOLD : look.trim, 170, 40);
+    }
+    SpriteFillEllipse(s, cx, cy, 22, 19, ramp, value, 90);
+    // Overlapping plates: darker arcs across the ring.
+    for (int32_t band = 0; band < 3; band++)
+    {
+        const int32_t y = cy - 12 + band * 7;
+        const int32_t half = 19 - std::abs(band - 1) * 3;
+        SpriteLine(s, cx - half, y + 2, cx, y - 1, 1, ramp, value - 60);
+        SpriteLine(s, cx, y - 1, cx + half, y + 2, 1, ramp, value - 60);
+    }
+    SpriteFillEllipse(s, cx, cy + 11, 13, 6, glowing ? RAMP_GOLD : look.trim, 190, 30);
     if (open)
     {
-        int32_t xs[3] = {cx - 12, cx + 12, cx};
-        int32_t ys[3] = {cy + 2, cy + 2, cy + 14};
-        SpriteFillPolygon(s, xs, ys, 3, RAMP_RED, 60, 20);
-        for (int32_t i = -2; i <= 2; i++)
+        // The jaws thrown wide: a red maw ringed by fangs, the tongue forked out.
+        SpriteFillEllipse(s, cx, cy + 6, 13, 10, RAMP_RED, 50, 0);
+        SpriteFillEllipse(s, cx, cy + 9, 8, 5, RAMP_RED, 20, 0);
+        for (int32_t i = -3; i <= 3; i++)
         {
-            int32_t txs[3] = {cx + i * 4 - 2, cx + i * 4 + 2, cx + i * 4};
-            int32_t tys[3] = {cy + 2, cy + 2, cy + 6};
-            SpriteFillPolygon(s, txs, tys, 3, RAMP_GREY, 240, 0);
+            int32_t uxs[3] = {cx + i * 3 - 2, cx + i * 3 + 2, cx + i * 3};
+            int32_t uys[3] = {cy - 3, cy - 3, cy + 3};
+            SpriteFillPolygon(s, uxs, uys, 3, RAMP_GREY, 240, 0);
+            int32_t lxs[3] = {cx + i * 3 - 2, cx + i * 3 + 2, cx + i * 3};
+            int32_t lys[3] = {cy + 15, cy + 15, cy + 10};
+            SpriteFillPolygon(s, lxs, lys, 3, RAMP_GREY, 220, 0);
         }
+        SpriteLine(s, cx, cy + 8, cx, cy + 18, 1, RAMP_MAGENTA, 200);
+        SpriteLine(s, cx, cy + 18, cx - 3, cy + 21, 1, RAMP_MAGENTA, 200);
+        SpriteLine(s, cx, cy + 18, cx + 3, cy + 21, 1, RAMP_MAGENTA, 200);
     }
     else
     {
-        SpriteLine(s, cx - 10, cy + 6, cx + 10, cy + 6, 1, look.ramp, 40);
+        SpriteLine(s, cx - 13, cy + 6, cx, cy + 9, 1, ramp, 30);
+        SpriteLine(s, cx, cy + 9, cx + 13, cy + 6, 1, ramp, 30);
+        for (int32_t side = -1; side <= 1; side += 2)
+        {
+            int32_t xs[3] = {cx + side * 6, cx + side * 8, cx + side * 7};
+            int32_t ys[3] = {cy + 7, cy + 7, cy + 12};
+            SpriteFillPolygon(s, xs, ys, 3, RAMP_GREY, 230, 0);
+        }
     }
     for (int32_t side = -1; side <= 1; side += 2)
     {
-        SpriteFillEllipse(s, cx + side * 7, cy - 3, 3, 2, dying ? RAMP_GREY : look.magic,
-                          dying ? 60 : 255, 0);
+        const int32_t ex = cx + side * 9;
+        const int32_t ey = cy - 5;
+        SpriteFillEllipse(s, ex, ey, 4, 3, dying ? RAMP_GREY : look.magic, dying ? 70 : 255, 0);
+        if (!dying)
+        {
+            SpriteLine(s, ex, ey - 2, ex, ey + 2, 1, RAMP_GREY, 10);
+        }
     }
     SpriteOutline(s, 3);
-    if (pose.pose == MKPOSE_FIRE || pose.pose == MKPOSE_STAND)
+    if (pose.pose == MKPOSE_FIRE)
     {
-        if (pose.variant == 1)
+        Flash(s, cx, cy + 8, 5, look.magic);
+    }
+}
+
+// The final boss: a war machine hovering on three jets, a dome with a red eye on its disc,
+// a cannon on each side. It leans into its flight, its cannons glow as it aims and flash as it
+// fires, and dying it tips, sinks and smokes until it lies wrecked on the floor.
+void PaintHoverBoss(MkSprite &s, const look_t &look, const mkshapepose_t &pose, int32_t view16)
+{
+    const int32_t k = pose.frame, n = std::max<int32_t>(pose.frames, 1);
+    const bool dying = pose.pose == MKPOSE_DIE || pose.pose == MKPOSE_DEAD;
+    const bool aiming = pose.pose == MKPOSE_AIM || pose.pose == MKPOSE_FIRE;
+    rig_t r;
+    SetView(r, pose.views > 1 ? view16 : 2);
+    int32_t h0 = 14;
+    int32_t dark = 0;
+    if (pose.pose == MKPOSE_WALK)
+    {
+        h0 += Sin256(k, n) * 2 / 256;
+        SetFall(r, 24);
+        r.pivot = h0 + 10;
+    }
+    if (pose.pose == MKPOSE_DIE)
+    {
+        h0 = 14 - (k + 1) * 12 / (n + 1);
+        dark = (k + 1) * 60 / (n + 1);
+        SetFall(r, (k + 1) * 150 / (n + 1));
+        r.pivot = h0 + 10;
+    }
+    if (pose.pose == MKPOSE_DEAD)
+    {
+        h0 = 3;
+        dark = 70;
+        SetFall(r, 170);
+        r.pivot = h0 + 6;
+    }
+    if (!dying)
+    {
+        SpriteFillEllipse(s, BOX / 2, FLOOR - 1, 21, 2, RAMP_GREY, 15, 0);
+        // Three jets under the disc; their flames stretch as it flies.
+        const int32_t flame = pose.pose == MKPOSE_WALK ? 9 + (k % 2) * 3 : 6;
+        for (int32_t jet = 0; jet < 3; jet++)
         {
-            Flash(s, cx, cy + 8, 4, look.magic);
+            const int32_t f = Cos256(jet, 3) * 15 / 256, l = Sin256(jet, 3) * 15 / 256;
+            Limb(r, {f, l, h0 + 2}, {f, l, h0 + 2 - flame}, 6, RAMP_FIRE, 230, 1);
+            Ball(r, {f, l, h0 + 3}, 4, 2, RAMP_GREY, 60);
+        }
+    }
+    // The skirt, the disc and its rim lights.
+    Ball(r, {0, 0, h0 + 5}, 31, 6, RAMP_GREY, 80 - dark);
+    Ball(r, {0, 0, h0 + 11}, 29, 10, look.ramp, 160 - dark, 2);
+    for (int32_t light = 0; light < 8; light++)
+    {
+        const int32_t f = Cos256(light, 8) * 26 / 256, l = Sin256(light, 8) * 26 / 256;
+        Ball(r, {f, l, h0 + 10}, 1, 1, dying ? RAMP_GREY : RAMP_LAMPAMBER, dying ? 40 : 250, 8);
+    }
+    // The dome with its band of gold and the red eye in front.
+    Ball(r, {0, 0, h0 + 25}, 15, 14, look.ramp, 185 - dark, 4);
+    Limb(r, {0, -15, h0 + 20}, {0, 15, h0 + 20}, 4, look.trim, 170 - dark);
+    Ball(r, {14, 0, h0 + 26}, 5, 3, dying ? RAMP_GREY : look.skin, dying ? 50 : 255, 12);
+    // The cannons, one on each side.
+    screen_t muzzle[2];
+    for (int32_t side = 0; side < 2; side++)
+    {
+        const int32_t l = side == 0 ? -23 : 23;
+        Limb(r, {-5, l, h0 + 13}, {8, l, h0 + 13}, 9, look.gear, 130 - dark);
+        Limb(r, {5, l, h0 + 13}, {21, l, h0 + 13}, 5, RAMP_GREY, 110 - dark);
+        muzzle[side] = Project(r, {22, l, h0 + 13});
+        if (aiming)
+        {
+            const int32_t glow = 1 + (k + 1) * 2 / n;
+            Ball(r, {22, l, h0 + 13}, glow, glow, look.magic, 250, 6);
+        }
+    }
+    // The aerial, its tip blinking.
+    Limb(r, {-7, 6, h0 + 36}, {-9, 7, h0 + 45}, 1, RAMP_GREY, 150 - dark);
+    Ball(r, {-9, 7, h0 + 45}, 1, 1, dying ? RAMP_GREY : RAMP_LAMPRED, dying ? 40 : 255);
+    DrawRig(s, r);
+    SpriteOutline(s, 3);
+    if (pose.pose == MKPOSE_FIRE)
+    {
+        for (const screen_t &m : muzzle)
+        {
+            Flash(s, m.x, m.y, 5, look.magic);
+        }
+    }
+    if (dying)
+    {
+        // Sparks off the torn hull and smoke rising from it.
+        for (int32_t i = 0; i < 8; i++)
+        {
+            const int32_t x = BOX / 2 + static_cast<int32_t>(MkHash(i, k, 0xB055u) % 41) - 20;
+            const int32_t y = FLOOR - h0 - static_cast<int32_t>(MkHash(i, k + 7, 0xB055u) % 24);
+            s.Put(x, y, MkShade(RAMP_FIRE, 200 + i * 6));
+        }
+        for (int32_t puff = 0; puff < 3; puff++)
+        {
+            const int32_t x = BOX / 2 - 6 + puff * 6 + (k % 3) - 1;
+            const int32_t y = FLOOR - h0 - 32 - puff * 5 - k;
+            SpriteFillEllipse(s, x, std::max(y, 4), 4 + puff, 3 + puff, RAMP_GREY, 90 - puff * 15,
+                              20);
         }
     }
 }
@@ -1693,6 +1837,9 @@ bool MkPaintActorShape(MkSprite &s, const mkshapepose_t &pose)
         return true;
     case BODY_SNAKE:
         PaintSnake(s, look, pose);
+        return true;
+    case BODY_HOVER:
+        PaintHoverBoss(s, look, pose, view16);
         return true;
     case BODY_NONE:
         return false;

@@ -164,6 +164,13 @@ bool AddMaskedWallLumps(const mkcontext_t &, std::vector<MkLump> *lumps, std::st
     return true;
 }
 
+bool AddMenuShapeLumps(const mkcontext_t &context, std::vector<MkLump> *lumps, std::string *)
+{
+    std::vector<MkLump> shapes = MakeMenuShapeLumps(context.palette);
+    lumps->insert(lumps->end(), shapes.begin(), shapes.end());
+    return true;
+}
+
 // Wall textures first: wall words hold lump numbers below 1024.
 bool AddHudLumps(const mkcontext_t &, std::vector<MkLump> *lumps, std::string *)
 {
@@ -191,6 +198,7 @@ const std::vector<mkgroup_t> mainarchivegroups = {
     {"status bar, HUD and automap pictures", AddHudLumps},
     // Last, so that adding them moved no lump the golden frames were drawn with.
     {"masked and animated walls", AddMaskedWallLumps},
+    {"menu cursors, lamps and slider knobs", AddMenuShapeLumps},
 };
 
 const std::vector<mkgroup_t> remotearchivegroups = {

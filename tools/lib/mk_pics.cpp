@@ -8,6 +8,7 @@
 #include "mk_colour.h"
 #include "mk_fonts.h"
 #include "mk_noise.h"
+#include "mk_shape.h"
 
 const char *const mkinfolines[9] = {
     "ARROWS MOVE   ENTER SELECTS   ESC BACK", "ARROWS ADJUST   ENTER ACCEPTS   ESC CANCELS",
@@ -301,7 +302,7 @@ void Line(rgbcanvas_t &p, int32_t x1, int32_t y1, int32_t x2, int32_t y2, rgb_t 
     }
 }
 
-const rgb_t pagecolour = {46, 52, 70};
+const rgb_t pagecolour = {80, 88, 108};
 
 MkPicture WindowFrame(const std::vector<uint8_t> &palette)
 {
@@ -541,5 +542,215 @@ std::vector<MkLump> MakeMenuPictureLumps(const std::vector<uint8_t> &palette)
     {
         lumps.push_back(InfoLump(palette, n));
     }
+    return lumps;
+}
+
+namespace
+{
+// A true-colour shape: pixels outside the mask are left out of the lump.
+struct shapecanvas_t
+{
+    rgbcanvas_t colour;
+    std::vector<uint8_t> mask;
+    shapecanvas_t(int32_t w, int32_t h) : colour(w, h, {0, 0, 0}), mask(w * h, 0)
+    {
+    }
+    void Put(int32_t x, int32_t y, rgb_t c)
+    {
+        if (x >= 0 && y >= 0 && x < colour.width && y < colour.height)
+        {
+            colour.Put(x, y, c);
+            mask[y * colour.width + x] = 1;
+        }
+    }
+    bool In(int32_t x, int32_t y) const
+    {
+        return x >= 0 && y >= 0 && x < colour.width && y < colour.height &&
+               mask[y * colour.width + x] != 0;
+    }
+};
+
+MkLump EncodeMenuShape(const std::string &name, const shapecanvas_t &p,
+                       const std::vector<uint8_t> &palette)
+{
+    MkPicture picture = Quantise(p.colour, palette);
+    for (size_t i = 0; i < picture.pixels.size(); i++)
+    {
+        if (p.mask[i] == 0)
+        {
+            picture.pixels[i] = MK_TRANSPARENT;
+        }
+    }
+    std::vector<uint8_t> lump;
+    std::string error;
+    EncodeShape(picture, MK_TRANSPARENT, 64, 0, 0, &lump, &error);
+    return {name, lump};
+}
+
+// Twice the signed area of (a, b, p), in half-pixel units.
+int32_t Cross(int32_t ax, int32_t ay, int32_t bx, int32_t by, int32_t px, int32_t py)
+{
+    return (bx - ax) * (py - ay) - (by - ay) * (px - ax);
+}
+
+// The cursor: an amber arrowhead with a notched back; its frames sweep a glint from the back
+// to the tip, where the last one flares.
+shapecanvas_t Arrowhead(int32_t size, int32_t frame)
+{
+    shapecanvas_t p(size, size);
+    // Corners in half pixels: back top, tip, back bottom, notch.
+    const int32_t s = size * 2;
+    const int32_t tx = s - 2, ty = s / 2;
+    const int32_t ax = 2, ay = 2, bx = 2, by = s - 2;
+    const int32_t nx = s * 5 / 16, ny = s / 2;
+    const rgb_t body = {236, 168, 56}, under = {168, 96, 28}, outline = {34, 18, 8};
+    const rgb_t light = {255, 238, 176}, glint = {255, 252, 226};
+    auto inside = [&](int32_t x, int32_t y)
+    {
+        int32_t px = 2 * x + 1, py = 2 * y + 1;
+        bool blade = Cross(ax, ay, tx, ty, px, py) >= 0 && Cross(tx, ty, bx, by, px, py) >= 0 &&
+                     Cross(bx, by, ax, ay, px, py) >= 0;
+        bool notch = Cross(ax, ay, nx, ny, px, py) >= 0 && Cross(nx, ny, bx, by, px, py) >= 0 &&
+                     Cross(bx, by, ax, ay, px, py) >= 0;
+        return blade && !notch;
+    };
+    int32_t length = size - 2;
+    int32_t band = frame <= 0 ? -100 : 1 + (frame - 1) * (length - 1) / 7;
+    for (int32_t y = 0; y < size; y++)
+    {
+        for (int32_t x = 0; x < size; x++)
+        {
+            if (!inside(x, y))
+            {
+                continue;
+            }
+            bool edge =
+                !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
+            rgb_t c = 2 * y < size ? body : under;
+            c = Mix(c, under, y, size);
+            if (edge)
+            {
+                c = outline;
+            }
+            else if (!inside(x, y - 2) && 2 * y < size)
+            {
+                c = light;
+            }
+            int32_t across = x + (y - size / 2) / 2;
+            if (!edge && across >= band - size / 16 && across <= band + size / 16)
+            {
+                c = glint;
+            }
+            p.Put(x, y, c);
+        }
+    }
+    if (frame == 8)
+    {
+        // The flare at the tip.
+        int32_t cx = size - 2, cy = size / 2;
+        const rgb_t flare = {255, 255, 236};
+        for (int32_t d = -size / 8; d <= size / 8; d++)
+        {
+            p.Put(cx + d, cy, flare);
+            p.Put(cx, cy + d, flare);
+        }
+    }
+    return p;
+}
+
+// A round lamp in a steel ring: lit green, or dark glass.
+shapecanvas_t Lamp(bool lit)
+{
+    const int32_t size = 14;
+    shapecanvas_t p(size, size);
+    const rgb_t ring = {132, 138, 156}, socket = {26, 30, 40};
+    const rgb_t glow = {84, 226, 104}, dull = {40, 58, 50};
+    for (int32_t y = 0; y < size; y++)
+    {
+        for (int32_t x = 0; x < size; x++)
+        {
+            int32_t dx = 2 * x + 1 - size, dy = 2 * y + 1 - size;
+            int32_t d = dx * dx + dy * dy;
+            if (d > size * size)
+            {
+                continue;
+            }
+            rgb_t c;
+            if (d > (size - 4) * (size - 4))
+            {
+                // The ring, lit from the upper left.
+                c = Scale(ring, dx + dy < 0 ? 125 : 70);
+                if (d > (size - 1) * (size - 1))
+                {
+                    c = Scale(ring, 35);
+                }
+            }
+            else
+            {
+                rgb_t glass = lit ? glow : dull;
+                int32_t shade = 100 - d * 40 / ((size - 4) * (size - 4));
+                c = Scale(Mix(socket, glass, 9, 10), shade + (lit ? 20 : 0));
+                if ((dx + 4) * (dx + 4) + (dy + 4) * (dy + 4) <= 6)
+                {
+                    c = lit ? rgb_t{230, 255, 230} : rgb_t{110, 124, 118};
+                }
+            }
+            p.Put(x, y, c);
+        }
+    }
+    return p;
+}
+
+// A slider's knob: a bevelled cap with grip lines.
+shapecanvas_t Knob(int32_t width, int32_t height, rgb_t metal, int32_t grips)
+{
+    shapecanvas_t p(width, height);
+    for (int32_t y = 0; y < height; y++)
+    {
+        for (int32_t x = 0; x < width; x++)
+        {
+            int32_t percent = 100 + (height / 2 - y) * 3;
+            if (x == 0 || y == 0)
+            {
+                percent = 150;
+            }
+            if (x == width - 1 || y == height - 1)
+            {
+                percent = 45;
+            }
+            p.Put(x, y, Scale(metal, percent));
+        }
+    }
+    for (int32_t g = 0; g < grips; g++)
+    {
+        int32_t x = width / 2 - grips + 1 + 2 * g;
+        for (int32_t y = 3; y < height - 3; y++)
+        {
+            p.Put(x, y, Scale(metal, 50));
+            p.Put(x + 1, y, Scale(metal, 135));
+        }
+    }
+    return p;
+}
+} // namespace
+
+std::vector<MkLump> MakeMenuShapeLumps(const std::vector<uint8_t> &palette)
+{
+    std::vector<MkLump> lumps;
+    for (int32_t frame = 0; frame < 9; frame++)
+    {
+        std::string number = "0" + std::to_string(frame + 1);
+        lumps.push_back(EncodeMenuShape("CURSOR" + number, Arrowhead(16, frame), palette));
+    }
+    for (int32_t frame = 0; frame < 9; frame++)
+    {
+        std::string number = "0" + std::to_string(frame + 1);
+        lumps.push_back(EncodeMenuShape("SMALLC" + number, Arrowhead(8, frame), palette));
+    }
+    lumps.push_back(EncodeMenuShape("SND_ON", Lamp(true), palette));
+    lumps.push_back(EncodeMenuShape("SND_OFF", Lamp(false), palette));
+    lumps.push_back(EncodeMenuShape("BLOCK1", Knob(8, 11, {150, 158, 178}, 1), palette));
+    lumps.push_back(EncodeMenuShape("BLOCK2", Knob(8, 11, {196, 112, 68}, 1), palette));
+    lumps.push_back(EncodeMenuShape("BLOCK3", Knob(10, 11, {214, 176, 84}, 2), palette));
     return lumps;
 }

@@ -50,5 +50,10 @@ std::vector<MkLump> MakeWindowLumps(const std::vector<uint8_t> &palette);
 // "INFO1".."INFO9".
 std::vector<MkLump> MakeMenuPictureLumps(const std::vector<uint8_t> &palette);
 
+// What the menus draw as shapes: the cursors "CURSOR01".."CURSOR09" (16 x 16) and
+// "SMALLC01".."SMALLC09" (8 x 8), each the first frame of its animation, the lamps "SND_ON" and
+// "SND_OFF", the slider knobs "BLOCK1".."BLOCK3".
+std::vector<MkLump> MakeMenuShapeLumps(const std::vector<uint8_t> &palette);
+
 // The info line texts, by number (the pictures "INFO1" onward).
 extern const char *const mkinfolines[9];

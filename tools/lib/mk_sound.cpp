@@ -617,6 +617,177 @@ std::vector<double> Hum(rng_t &r)
     return s;
 }
 
+// The menus' sounds: a page swishes over, the cursor ticks, a choice rings up, a step back
+// drops, a question asks; the GLUMFINN mode swaps three of them for sillier ones.
+
+// Soft notes of a bell-like voice one after another; the last rings longer.
+std::vector<double> Notes(const int32_t *midinotes, int32_t count, double each, double last,
+                          double brightness)
+{
+    std::vector<double> s;
+    for (int32_t n = 0; n < count; n++)
+    {
+        const double f = NoteFrequency(midinotes[n]);
+        const int32_t length = Samples(n + 1 == count ? last : each);
+        const double k = DecayFactor((n + 1 == count ? last : each) / 3);
+        double env = 1;
+        for (int32_t i = 0; i < length; i++)
+        {
+            const double t = static_cast<double>(i) / MKSOUNDRATE;
+            const double attack = i < 40 ? i / 40.0 : 1.0;
+            s.push_back(
+                attack * env *
+                (Sine(f * t) + brightness * Sine(2.76 * f * t) * env + 0.2 * Sine(2 * f * t)));
+            env *= k;
+        }
+    }
+    return s;
+}
+
+// Air over paper: noise through a low-pass that opens and closes as the page turns.
+std::vector<double> PageSwish(rng_t &r)
+{
+    const int32_t n = Samples(0.24);
+    std::vector<double> s(n);
+    double low = 0, lower = 0;
+    for (int32_t i = 0; i < n; i++)
+    {
+        const double x = static_cast<double>(i) / n;
+        const double swell = x < 0.45 ? x / 0.45 : (1 - x) / 0.55;
+        const double cutoff = 0.04 + 0.3 * swell;
+        low += cutoff * ((r.Unit() * 2 - 1) - low);
+        lower += cutoff * (low - lower);
+        s[i] = swell * swell * (lower + 0.3 * low);
+    }
+    // The page lands with a faint flick.
+    for (int32_t i = 0; i < Samples(0.012); i++)
+    {
+        s[n - Samples(0.03) + i] +=
+            0.25 * (1 - static_cast<double>(i) / Samples(0.012)) * (r.Unit() * 2 - 1);
+    }
+    return s;
+}
+
+std::vector<double> CursorTick(rng_t &r)
+{
+    const int32_t n = Samples(0.028);
+    std::vector<double> s(n);
+    const double k = DecayFactor(0.005);
+    double env = 1;
+    for (int32_t i = 0; i < n; i++)
+    {
+        const double t = static_cast<double>(i) / MKSOUNDRATE;
+        const double noise = i < 25 ? (r.Unit() * 2 - 1) * 0.5 : 0;
+        s[i] = env * (Sine(1900 * t) + 0.4 * Sine(3100 * t) + noise);
+        env *= k;
+    }
+    return s;
+}
+
+std::vector<double> ChooseChime(rng_t &)
+{
+    static constexpr int32_t notes[] = {79, 86};
+    return Notes(notes, 2, 0.07, 0.26, 0.35);
+}
+
+std::vector<double> BackDrop(rng_t &)
+{
+    static constexpr int32_t notes[] = {76, 69};
+    return Notes(notes, 2, 0.06, 0.14, 0.1);
+}
+
+std::vector<double> QuestionChime(rng_t &)
+{
+    static constexpr int32_t notes[] = {81, 84, 88};
+    return Notes(notes, 3, 0.09, 0.36, 0.25);
+}
+
+// A short horn call: a bright saw softened by a low-pass, each note swelling in.
+std::vector<double> HornCall(const int32_t *midinotes, int32_t count)
+{
+    std::vector<double> s;
+    double phase = 0, low = 0;
+    for (int32_t n = 0; n < count; n++)
+    {
+        const double f = NoteFrequency(midinotes[n]);
+        const int32_t length = Samples(n + 1 == count ? 0.3 : 0.12);
+        for (int32_t i = 0; i < length; i++)
+        {
+            phase += f / MKSOUNDRATE;
+            const double x = static_cast<double>(i) / length;
+            const double env = (x < 0.15 ? x / 0.15 : 1.0) * (1 - 0.5 * x);
+            low += 0.25 * (Wave(WAVE_SAW, phase) - low);
+            s.push_back(env * low);
+        }
+    }
+    return s;
+}
+
+std::vector<double> VexilCallOne(rng_t &)
+{
+    static constexpr int32_t notes[] = {67, 72, 76};
+    return HornCall(notes, 3);
+}
+
+std::vector<double> VexilCallTwo(rng_t &)
+{
+    static constexpr int32_t notes[] = {72, 67, 72};
+    return HornCall(notes, 3);
+}
+
+// A spring let go: a tone wobbling in pitch as it dies.
+std::vector<double> Boing(rng_t &)
+{
+    const int32_t n = Samples(0.3);
+    std::vector<double> s(n);
+    double phase = 0, env = 1;
+    const double k = DecayFactor(0.1);
+    for (int32_t i = 0; i < n; i++)
+    {
+        const double t = static_cast<double>(i) / MKSOUNDRATE;
+        const double f = 330 + 170 * env * Sine(14 * t);
+        phase += f / MKSOUNDRATE;
+        s[i] = env * Sine(phase);
+        env *= k;
+    }
+    return s;
+}
+
+// A kazoo's toot: a buzzing saw with a wide vibrato, bending up.
+std::vector<double> KazooToot(rng_t &)
+{
+    const int32_t n = Samples(0.32);
+    std::vector<double> s(n);
+    double phase = 0;
+    for (int32_t i = 0; i < n; i++)
+    {
+        const double t = static_cast<double>(i) / MKSOUNDRATE;
+        const double x = static_cast<double>(i) / n;
+        const double f = (400 + 140 * x) * (1 + 0.03 * Sine(7 * t));
+        phase += f / MKSOUNDRATE;
+        const double env = x < 0.1 ? x / 0.1 : 1 - 0.6 * x;
+        s[i] = env * (Wave(WAVE_SAW, phase) + 0.3 * Wave(WAVE_SQUARE, 2 * phase));
+    }
+    return s;
+}
+
+// A slide whistle falling.
+std::vector<double> SlideDown(rng_t &)
+{
+    const int32_t n = Samples(0.38);
+    std::vector<double> s(n);
+    double phase = 0;
+    for (int32_t i = 0; i < n; i++)
+    {
+        const double x = static_cast<double>(i) / n;
+        const double f = 1500 - 1100 * x * (2 - x);
+        phase += f / MKSOUNDRATE;
+        const double env = x < 0.05 ? x / 0.05 : 1 - 0.7 * x;
+        s[i] = env * Sine(phase);
+    }
+    return s;
+}
+
 typedef std::vector<double> (*soundfamily_t)(rng_t &r);
 constexpr soundfamily_t families[] = {Click, Thump, Beeps, NoiseBurst, Sweep, Zap, Clang};
 
@@ -647,6 +818,29 @@ constexpr soundrole_t soundroles[] = {
     {{59, 64, 67, 245}, Roar},
     {{244, 255, 256}, Splat},
     {{253}, Hum},
+    // The final boss: the machine's call, bolts, fall and hum; the serpent's hiss, jaws, spit,
+    // death and breath.
+    {{SND_ROBOBOSSSIGHT, SND_DARKSNAKESIGHT}, Beeps},
+    {{SND_ROBOBOSSFIRE1, SND_ROBOBOSSFIRE2, SND_ROBOBOSSFIRE3, SND_ROBOBOSSFIRE4}, Zap},
+    {{SND_ROBOBOSSDEATH, SND_DARKSNAKEDEATH}, Sweep},
+    {{SND_DARKSNAKEOPEN}, Roar},
+    {{SND_DARKSNAKEFIRE}, Splat},
+    {{SND_ROBOBOSSAMBIENT1, SND_ROBOBOSSAMBIENT2, SND_ROBOBOSSAMBIENT3, SND_DARKSNAKEAMBIENT1,
+      SND_DARKSNAKEAMBIENT2, SND_DARKSNAKEAMBIENT3},
+     Hum},
+    // The bosses: both roar when they see the player and when they fall. Corvel's magic
+    // shimmers, rises and crackles as he calls spears and sinks; Dravos's machinery hums and
+    // clanks as he turns, and his mines click down and beep.
+    {{SND_CORVELSIGHT, SND_CORVELDEATH, SND_DRAVOSSIGHT, SND_DRAVOSDEATH}, Roar},
+    {{SND_CORVELFIRE, SND_DRAVOSFIRE}, Whoosh},
+    {{SND_CORVELAMBIENT1, SND_CORVELAMBIENT2, SND_CORVELAMBIENT3}, Sparkle},
+    {{SND_CORVELSUMMON}, Rise},
+    {{SND_CORVELSPEARS}, Zap},
+    {{SND_CORVELSINK}, Sweep},
+    {{SND_DRAVOSAMBIENT1, SND_DRAVOSAMBIENT2, SND_DRAVOSAMBIENT3}, Hum},
+    {{SND_DRAVOSNEWDIRECTION, SND_DRAVOSTURN}, Clang},
+    {{SND_DRAVOSMINEDROP}, Clack},
+    {{SND_DRAVOSMINEBLINK}, Beeps},
 };
 
 // What the player takes, throws and opens sounds like what it is.
@@ -877,6 +1071,145 @@ constexpr soundrole_t weaponroles[] = {
     {{SND_WEAPONSELECT}, ClickClack},
 };
 
+// The traps: blades whir, stone grinds, springs boing, gas hisses, spears ring out.
+
+// A saw-toothed whir that swells and fades as the blade turns past.
+std::vector<double> Whir(rng_t &r)
+{
+    const int32_t n = Samples(r.Between(0.35, 0.5));
+    const double f = r.Between(180, 260);
+    const double turn = r.Between(9, 14);
+    std::vector<double> s(n);
+    for (int32_t i = 0; i < n; i++)
+    {
+        const double t = static_cast<double>(i) / MKSOUNDRATE;
+        const double swell = 0.6 + 0.4 * Sine(turn * t);
+        const double edge = i < n / 2 ? 2.0 * i / n : 2.0 * (n - i) / n;
+        s[i] = edge * swell * (0.7 * Wave(WAVE_SAW, f * t) + 0.3 * Sine(2 * f * t));
+    }
+    return s;
+}
+
+// Low noise with a slow rumble: stone sliding or rolling over stone.
+std::vector<double> Grind(rng_t &r)
+{
+    const int32_t n = Samples(r.Between(0.5, 0.8));
+    const double f = r.Between(35, 55);
+    const double bump = r.Between(5, 7);
+    std::vector<double> s(n);
+    double low = 0;
+    for (int32_t i = 0; i < n; i++)
+    {
+        const double t = static_cast<double>(i) / MKSOUNDRATE;
+        low += 0.06 * ((r.Unit() * 2 - 1) - low);
+        const double bumps = 0.7 + 0.3 * Sine(bump * t);
+        const double edge = i < Samples(0.05) ? i / static_cast<double>(Samples(0.05))
+                                              : (i > n * 4 / 5 ? (n - i) / (n * 0.2) : 1.0);
+        s[i] = edge * bumps * (3.0 * low + 0.5 * Wave(WAVE_TRIANGLE, f * t));
+    }
+    return s;
+}
+
+// A tone that jumps and wobbles down as the coil rings out.
+std::vector<double> SpringBoing(rng_t &r)
+{
+    const int32_t n = Samples(0.45);
+    const double f0 = r.Between(140, 190);
+    const double k = DecayFactor(0.18);
+    std::vector<double> s(n);
+    double phase = 0, env = 1;
+    for (int32_t i = 0; i < n; i++)
+    {
+        const double t = static_cast<double>(i) / MKSOUNDRATE;
+        const double f = f0 * (1.6 - 0.6 * i / n) * (1 + 0.08 * Sine(18 * t));
+        phase += f / MKSOUNDRATE;
+        s[i] = env * Sine(phase);
+        env *= k;
+    }
+    return s;
+}
+
+// Steady bright noise: gas let out of a grate.
+std::vector<double> Hiss(rng_t &r)
+{
+    const int32_t n = Samples(r.Between(0.4, 0.6));
+    std::vector<double> s(n);
+    double last = 0;
+    for (int32_t i = 0; i < n; i++)
+    {
+        const double noise = r.Unit() * 2 - 1;
+        const double edge = i < Samples(0.04) ? i / static_cast<double>(Samples(0.04))
+                                              : (i > n * 3 / 4 ? (n - i) / (n * 0.25) : 1.0);
+        s[i] = 0.6 * edge * (noise - 0.5 * last);
+        last = noise;
+    }
+    return s;
+}
+
+// A hard scrape that rings on: steel shooting out of a slot.
+std::vector<double> Shing(rng_t &r)
+{
+    const int32_t n = Samples(0.4);
+    const double f = r.Between(1400, 1900);
+    const double ring = DecayFactor(0.12);
+    const double scrape = DecayFactor(0.02);
+    std::vector<double> s(n);
+    double env = 1, hiss = 1;
+    for (int32_t i = 0; i < n; i++)
+    {
+        const double t = static_cast<double>(i) / MKSOUNDRATE;
+        s[i] = env * (Sine(f * t) + 0.4 * Sine(2.7 * f * t)) + hiss * (r.Unit() * 2 - 1);
+        env *= ring;
+        hiss *= scrape;
+    }
+    return s;
+}
+
+constexpr soundrole_t hazardroles[] = {
+    {{SND_BLADE}, Whir},
+    {{SND_CRUSHCOLUMN, SND_BOULDERROLL}, Grind},
+    {{SND_BOULDERFALL}, Thump},
+    {{SND_BOULDERCRUMBLE}, NoiseBurst},
+    {{SND_SPRING}, SpringBoing},
+    {{SND_GASSTART, SND_GASHISS}, Hiss},
+    {{SND_GASEND}, Sweep},
+    {{SND_SPEAR}, Shing},
+    {{SND_FIREJET, SND_WALLFIREFLIGHT, SND_WALLBURN}, Roar},
+    {{SND_WALLFIRELAUNCH}, Whoosh},
+    {{SND_WALLFIREIMPACT}, Boom},
+    {{SND_PATROLGUNSHOT, SND_PATROLGUNFIRE}, MachineGunShot},
+};
+
+// By index in the digital bank: the sound number, less one past the unused 254.
+soundfamily_t MenuFamilyOf(int32_t index)
+{
+    switch (index)
+    {
+    case SND_MENUFLIP:
+        return PageSwish;
+    case SND_MENUBACK:
+        return BackDrop;
+    case SND_MENUMOVE:
+        return CursorTick;
+    case SND_MENUCHOOSE:
+        return ChooseChime;
+    case SND_MENUDIALOG:
+        return QuestionChime;
+    case SND_MENUVEXILDIALOG1:
+        return VexilCallOne;
+    case SND_MENUVEXILDIALOG2:
+        return VexilCallTwo;
+    case SND_GLUMFINNMOVE - 1:
+        return Boing;
+    case SND_GLUMFINNCHOOSE - 1:
+        return KazooToot;
+    case SND_GLUMFINNBACK - 1:
+        return SlideDown;
+    default:
+        return nullptr;
+    }
+}
+
 soundfamily_t FamilyOf(int32_t sound)
 {
     // The player's things first: a number in two tables takes the player's sound.
@@ -888,6 +1221,7 @@ soundfamily_t FamilyOf(int32_t sound)
     static constexpr roletable_t tables[] = {
         {pickuproles, std::size(pickuproles)},
         {weaponroles, std::size(weaponroles)},
+        {hazardroles, std::size(hazardroles)},
         {soundroles, std::size(soundroles)},
     };
     for (const roletable_t &table : tables)
@@ -1297,7 +1631,8 @@ std::vector<MkLump> MakeSoundLumps()
     for (int32_t i = 0; i < SD_NUMDIGITAL; i++)
     {
         rng_t r = Seeded(static_cast<uint32_t>(i));
-        const std::vector<double> samples = FamilyOf(i)(r);
+        soundfamily_t family = MenuFamilyOf(i);
+        const std::vector<double> samples = (family != nullptr ? family : FamilyOf(i))(r);
         lumps.push_back(
             {Numbered("DSND", i, 3), EncodeWav(ToFloat(samples, 0.85), i % 2 ? 16 : 8)});
     }

@@ -420,6 +420,60 @@ void PaintShard(MkSprite &s, int32_t ramp, int32_t index)
     SpriteOutline(s, 2);
 }
 
+// ---------------------------------------------------------------------------------------------
+// The blades' frames by where they lie in their block: four chains of a spinning star and a
+// broad blade rising out of its slot, each on the floor or hanging from the ceiling.
+
+constexpr int32_t SPINFRAMES = 16;
+constexpr int32_t RISEFRAMES = 9;
+
+// Turns the box upside down, for the variants that hang from the ceiling.
+MkSprite SpriteFlip(const MkSprite &s)
+{
+    MkSprite out = MkNewSprite(s.width, s.height);
+    for (int32_t y = 0; y < s.height; y++)
+    {
+        for (int32_t x = 0; x < s.width; x++)
+        {
+            out.Put(x, s.height - 1 - y, s.Get(x, y));
+        }
+    }
+    return out;
+}
+
+// A broad blade rising out of its floor slot: frame 0 hidden, the last at full height.
+void PaintRisingBlade(MkSprite &s, int32_t frame)
+{
+    SpriteFillRect(s, BOX / 2 - 18, FLOOR - 2, 36, 3, RAMP_GREY, 50, 20);
+    const int32_t up = frame * 5;
+    if (up > 0)
+    {
+        const int32_t xs[5] = {BOX / 2 - 14, BOX / 2 + 14, BOX / 2 + 10, BOX / 2, BOX / 2 - 10};
+        const int32_t ys[5] = {FLOOR - 2, FLOOR - 2, FLOOR - up, FLOOR - up - 6, FLOOR - up};
+        SpriteFillPolygon(s, xs, ys, 5, RAMP_STEEL, 200, 90);
+        SpriteLine(s, BOX / 2, FLOOR - 3, BOX / 2, FLOOR - up - 3, 1, RAMP_STEEL, 250);
+    }
+    SpriteOutline(s, 2);
+}
+
+void PaintBladeFrame(MkSprite &s, int32_t index)
+{
+    const bool spinning = index < 2 * SPINFRAMES;
+    if (spinning)
+    {
+        PaintBlade(s, index % SPINFRAMES);
+    }
+    else
+    {
+        PaintRisingBlade(s, (index - 2 * SPINFRAMES) % RISEFRAMES);
+    }
+    const bool ceiling = spinning ? index >= SPINFRAMES : index >= 2 * SPINFRAMES + RISEFRAMES;
+    if (ceiling)
+    {
+        s = SpriteFlip(s);
+    }
+}
+
 // A small marker for shapes that nothing draws yet: a diamond in the block's colour.
 void PaintMark(MkSprite &s, int32_t ramp, int32_t index)
 {
@@ -487,7 +541,7 @@ MkSprite PaintPlaceholder(int32_t shape, const mkshapepose_t &pose)
         PaintOrb(s, block->ramp, index);
         break;
     case FIG_BLADE:
-        PaintBlade(s, index);
+        PaintBladeFrame(s, index);
         break;
     case FIG_JET:
         PaintJet(s, index);

@@ -1,0 +1,1273 @@
+// The network link: packets through the driver's block, clock sync and the game set-up.
+#include "play/kv_net.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+#include "actors/kv_damage.h"
+#include "core/kv_bytes.h"
+#include "core/kv_clock.h"
+#include "core/kv_config.h"
+#include "core/kv_crc.h"
+#include "core/kv_gamestate.h"
+#include "core/kv_rand.h"
+#include "core/kv_util.h"
+#include "play/kv_battle.h"
+#include "play/kv_cmd.h"
+#include "play/kv_msg.h"
+#include "play/kv_playr.h"
+#include "play/kv_server.h"
+#include "world/kv_mapfile.h"
+#include "world/kv_place.h"
+
+netcontrol_t *netcontrol = nullptr;
+netdriver_t netdriver;
+bool (*netdriverstart)() = nullptr;
+uint8_t liveremoteridicule = 0;
+int32_t gamestarttime = 0;
+uint8_t packetbuffer[NETDATABYTES];
+int32_t packetlength = 0;
+uint8_t badpacket = 0;
+int32_t receivednode = -1;
+uint8_t descriptionreceived[11];
+uint8_t acknowledged[11];
+int32_t droppedpackets = 0;
+
+namespace
+{
+constexpr int32_t SYNCPACKETBYTES = 48;
+constexpr int32_t SYNC_PHASE = 4;
+constexpr int32_t SYNC_CLOCKTIME = 8;
+constexpr int32_t SYNC_DELTA = 12;
+constexpr int32_t PHASE_HANDSHAKE = 6;
+constexpr int32_t PHASE_ANNOUNCE = 99;
+constexpr int32_t SYNCINTERVAL = 15;
+constexpr int32_t STARTPACKETBYTES = 48;
+constexpr int32_t START_TIME = 8;
+constexpr int32_t SETUPTRAIL = 17;
+
+constexpr int32_t DESC_PLAYER = 1;
+constexpr int32_t DESC_VIOLENCE = 2;
+constexpr int32_t DESC_EDITION = 3;
+constexpr int32_t DESC_VERSION = 4;
+constexpr int32_t DESC_CHARACTER = 8;
+constexpr int32_t DESC_COLOUR = 9;
+constexpr int32_t DESC_NAME = 10;
+constexpr int32_t DESCNAMEBYTES = 10;
+
+constexpr int32_t MASTER_LEVEL = 1;
+constexpr int32_t MASTER_CHECKSUM = 2;
+constexpr int32_t MASTER_VIOLENCE = 4;
+constexpr int32_t MASTER_EDITION = 5;
+constexpr int32_t MASTER_MODE = 6;
+constexpr int32_t MASTER_VERSION = 8;
+constexpr int32_t MASTER_TEAMPLAY = 12;
+constexpr int32_t MASTER_POWERTIMES = 16;
+constexpr int32_t MASTER_OPTIONS = 80;
+constexpr int32_t MASTER_LEVELFILE = 148;
+constexpr int32_t LEVELFILEBYTES = 20;
+constexpr int32_t MASTER_RANDOMINDEX = 168;
+constexpr int32_t MASTER_EKG = 172;
+constexpr int32_t MASTER_PLAYERS = 173;
+constexpr int32_t MASTERENTRYBYTES = 11;
+constexpr int32_t ENTRYNAMEBYTES = 9;
+constexpr int32_t MASTERPACKETBYTES = 296;
+constexpr int32_t ACKBYTES = 2;
+constexpr int32_t STARTGAMEBYTES = 20;
+constexpr int32_t MAXVIOLENCE = 3;
+constexpr int32_t MAXLEVEL = 99;
+
+// A wait that was not looking for this long (a level load) does not count it as silence.
+constexpr uint32_t NETBUSYMS = 5000;
+
+struct syncrecord_t
+{
+    int32_t sendtime;
+    int32_t roundtrip;
+    uint8_t packet[SYNCPACKETBYTES];
+};
+
+bool opened = false;
+uint32_t lastheardms[MAXPLAYERS];
+uint32_t lastlookms = 0;
+// A start packet that came while the sync still ran: the later stage ends the earlier one.
+bool startseen = false;
+int32_t startseentime = 0;
+
+bool ModemGame()
+{
+    return networkgame && !networkmode;
+}
+
+bool SyncMaster()
+{
+    return isserver || (ModemGame() && consoleplayer == 0);
+}
+
+void DrawFrame()
+{
+    if (commandcalls.drawframe != nullptr)
+    {
+        commandcalls.drawframe();
+    }
+}
+
+void Idle()
+{
+    IdleBetweenPolls();
+}
+
+void Drop(const char *why)
+{
+    droppedpackets++;
+    LogSoftError("ReceivePacket: dropped a packet from node %" PRId32 ": %s\n", receivednode, why);
+    badpacket = 1;
+}
+
+bool IsCommandType(int32_t type)
+{
+    switch (type)
+    {
+    case PKT_CONTROL:
+    case PKT_TEXT:
+    case PKT_PAUSE:
+    case PKT_QUIT:
+    case PKT_RIDICULE:
+    case PKT_RESPAWN:
+    case PKT_UNPAUSE:
+    case PKT_END_GAME:
+    case PKT_SYNC_CHECK:
+    case PKT_EXIT:
+    case PKT_NO_CONTROL:
+    case PKT_CONTROL_SOUND:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool AddresseeIsSound(int32_t addressee)
+{
+    return addressee < numplayers || addressee == ADDRESSEE_TEAM ||
+           addressee == ADDRESSEE_EVERYBODY;
+}
+
+// One command packed in a server or fix-up packet; size receives its length.
+bool CommandIsSound(const uint8_t *p, int32_t room, int32_t *size)
+{
+    if (room < 1 || !IsCommandType(p[0]))
+    {
+        return false;
+    }
+    *size = PacketSizeOfType(p[0]);
+    if (*size > room)
+    {
+        return false;
+    }
+    if (p[0] == PKT_RIDICULE)
+    {
+        return p[RIDICULE_SENDER] < numplayers && p[RIDICULE_NUMBER] <= 9 &&
+               AddresseeIsSound(p[RIDICULE_ADDRESSEE]);
+    }
+    if (p[0] == PKT_TEXT)
+    {
+        return AddresseeIsSound(p[TEXT_ADDRESSEE]);
+    }
+    return true;
+}
+
+// A server packet within room bytes whose count is the players'; size receives its length.
+bool ServerPacketIsSound(const uint8_t *p, int32_t room, int32_t *size)
+{
+    if (room < PacketSizeOfType(PKT_SERVER) || p[0] != PKT_SERVER || p[SERVER_COUNT] != numplayers)
+    {
+        return false;
+    }
+    int32_t offset = PACKED_COMMANDS;
+    for (int32_t i = 0; i < numplayers; i++)
+    {
+        int32_t one = 0;
+        if (!CommandIsSound(p + offset, room - offset, &one))
+        {
+            return false;
+        }
+        offset += one;
+    }
+    *size = offset;
+    return true;
+}
+
+bool FixupIsSound(const uint8_t *p, int32_t length)
+{
+    int32_t offset = PACKED_COMMANDS;
+    const bool serverpackets = networkmode && !isserver;
+    for (int32_t i = 0; i < p[FIXUP_COUNT]; i++)
+    {
+        int32_t one = 0;
+        bool sound = serverpackets ? ServerPacketIsSound(p + offset, length - offset, &one)
+                                   : CommandIsSound(p + offset, length - offset, &one);
+        if (!sound)
+        {
+            return false;
+        }
+        offset += one;
+    }
+    return offset <= length;
+}
+
+bool NameIsTerminated(const uint8_t *name, int32_t bytes)
+{
+    return memchr(name, 0, static_cast<size_t>(bytes)) != nullptr;
+}
+
+int32_t NowTic()
+{
+    return ReadGameClock();
+}
+
+void NoteHeard(int32_t node)
+{
+    if (node >= 0 && node < MAXPLAYERS)
+    {
+        lastheardms[node] = ReadMilliseconds();
+    }
+}
+
+void WriteSyncPacket(syncrecord_t *record, int32_t node)
+{
+    record->packet[0] = PKT_SYNC;
+    record->sendtime = NowTic();
+    WritePacket(record->packet, SYNCPACKETBYTES, node);
+}
+
+int32_t SyncPhase(const syncrecord_t *record)
+{
+    return ReadLES32(record->packet + SYNC_PHASE);
+}
+
+void SetSyncField(syncrecord_t *record, int32_t offset, int32_t value)
+{
+    WriteLE32(record->packet + offset, static_cast<uint32_t>(value));
+}
+
+int32_t SyncField(const syncrecord_t *record, int32_t offset)
+{
+    return ReadLES32(record->packet + offset);
+}
+
+// True for an undamaged sync packet from the node; a start packet is kept for later.
+bool ReadSyncPacket(syncrecord_t *record, int32_t node)
+{
+    if (!ReceivePacket() || badpacket)
+    {
+        return false;
+    }
+    if (packetbuffer[0] == PKT_START_TIME && !SyncMaster())
+    {
+        startseen = true;
+        startseentime = ReadLES32(packetbuffer + START_TIME);
+        return false;
+    }
+    if (packetbuffer[0] != PKT_SYNC || receivednode != node)
+    {
+        return false;
+    }
+    memcpy(record->packet, packetbuffer, SYNCPACKETBYTES);
+    return true;
+}
+
+// Reads and drops packets until the clock reaches the tic; start packets are kept.
+void DiscardUntil(int32_t tic)
+{
+    syncrecord_t scratch = {};
+    while (NowTic() < tic)
+    {
+        ReadSyncPacket(&scratch, -1);
+        Idle();
+    }
+}
+
+// The master lost the node it synchronises: a server plays on without that player.
+bool MasterLost(int32_t player)
+{
+    if (!NodeTimedOut(player))
+    {
+        return false;
+    }
+    if (!isserver)
+    {
+        LostContact(player);
+    }
+    printf("SyncTime: player#%" PRId32 " does not answer; the game goes on without him\n", player);
+    playerstatus[player] = PLAYER_LEFT;
+    return true;
+}
+
+void SyncAsMaster(int32_t player)
+{
+    syncrecord_t record = {};
+    if (networkmode)
+    {
+        // Every other player hears of the sync, so a long line of syncs is no silence to them.
+        syncrecord_t announce = {};
+        SetSyncField(&announce, SYNC_PHASE, PHASE_ANNOUNCE);
+        SetSyncField(&announce, SYNC_CLOCKTIME, player);
+        for (int32_t p = 0; p < numplayers; p++)
+        {
+            if (p != player && PlayerInGame(p) && !(p == consoleplayer && !standaloneserver))
+            {
+                WriteSyncPacket(&announce, p);
+            }
+        }
+    }
+    record.sendtime = NowTic() - SYNCINTERVAL;
+    for (;;)
+    {
+        AbortOnEscape("Initial sync aborted as master");
+        if (MasterLost(player))
+        {
+            return;
+        }
+        SetSyncField(&record, SYNC_PHASE, PHASE_HANDSHAKE);
+        if (NowTic() >= record.sendtime + SYNCINTERVAL)
+        {
+            WriteSyncPacket(&record, player);
+        }
+        if (ReadSyncPacket(&record, player) && SyncPhase(&record) == PHASE_HANDSHAKE)
+        {
+            DiscardUntil(NowTic() + SYNCINTERVAL);
+            DiscardUntil(NowTic() + SYNCINTERVAL);
+            break;
+        }
+        Idle();
+    }
+
+    int32_t samples[5] = {};
+    int32_t phase = 0;
+    record = {};
+    record.sendtime = NowTic() - SYNCINTERVAL;
+    for (bool done = false; !done;)
+    {
+        AbortOnEscape("SyncTime aborted as master");
+        if (MasterLost(player))
+        {
+            return;
+        }
+        SetSyncField(&record, SYNC_PHASE, phase);
+        if (NowTic() >= record.sendtime + SYNCINTERVAL)
+        {
+            WriteSyncPacket(&record, player);
+        }
+        syncrecord_t echo = {};
+        echo.sendtime = record.sendtime;
+        // Only the echo of the phase now asked counts: a late duplicate would skew the trip.
+        if (!ReadSyncPacket(&echo, player) || SyncPhase(&echo) != phase)
+        {
+            Idle();
+            continue;
+        }
+        memcpy(record.packet, echo.packet, SYNCPACKETBYTES);
+        const int32_t now = NowTic();
+        samples[phase] = now - record.sendtime;
+        int32_t sum = 0;
+        for (int32_t i = 0; i <= phase; i++)
+        {
+            sum += samples[i];
+        }
+        record.roundtrip = sum / (phase + 1);
+        const int32_t half = record.roundtrip >> 1;
+        switch (phase)
+        {
+        case 0:
+            SetSyncField(&record, SYNC_CLOCKTIME, now + half);
+            break;
+        case 2:
+        case 3:
+            SetSyncField(&record, SYNC_DELTA, SyncField(&record, SYNC_CLOCKTIME) + half - now);
+            break;
+        default:
+            break;
+        }
+        phase++;
+        SetSyncField(&record, SYNC_PHASE, phase);
+        if (phase == 4)
+        {
+            SetSyncField(&record, SYNC_CLOCKTIME, now + SYNCINTERVAL);
+            done = true;
+        }
+        const int32_t roundtrip = record.roundtrip;
+        WriteSyncPacket(&record, player);
+        record.roundtrip = roundtrip;
+        if (done)
+        {
+            record.sendtime = now + SYNCINTERVAL;
+        }
+    }
+    // The last phase is said again while waiting: its first copy may have been lost.
+    const int32_t agreed = record.sendtime;
+    int32_t repeat = NowTic() + 5;
+    while (NowTic() < agreed + SYNCINTERVAL)
+    {
+        syncrecord_t scratch = {};
+        ReadSyncPacket(&scratch, -1);
+        if (NowTic() >= repeat)
+        {
+            const int32_t keep = record.sendtime;
+            WriteSyncPacket(&record, player);
+            record.sendtime = keep;
+            repeat = NowTic() + 5;
+        }
+        Idle();
+    }
+}
+
+void SyncAsSlave()
+{
+    syncrecord_t record = {};
+    bool carried = false;
+    for (bool done = false; !done;)
+    {
+        AbortOnEscape("Initial sync aborted as slave");
+        if (NodeTimedOut(servernode))
+        {
+            LostContact(servernode);
+        }
+        if (startseen)
+        {
+            return;
+        }
+        if (!ReadSyncPacket(&record, servernode))
+        {
+            Idle();
+            continue;
+        }
+        int32_t phase = SyncPhase(&record);
+        if (phase == PHASE_ANNOUNCE)
+        {
+            char line[64];
+            UL_FormatString(line, sizeof(line), "Server is synchronizing player %" PRId32,
+                            SyncField(&record, SYNC_CLOCKTIME) + 1);
+            AddMessage(line, MSG_SYSTEM);
+            DrawFrame();
+        }
+        else if (phase == PHASE_HANDSHAKE)
+        {
+            WriteSyncPacket(&record, servernode);
+            DiscardUntil(NowTic() + SYNCINTERVAL);
+            done = true;
+        }
+        else if (phase >= 0 && phase <= 4)
+        {
+            // The answer to our handshake was lost but the exchange has begun.
+            carried = true;
+            done = true;
+        }
+    }
+    AddMessage("Server is synchronizing your system", MSG_SYSTEM);
+    DrawFrame();
+
+    for (bool done = false; !done;)
+    {
+        AbortOnEscape("SyncTime aborted as slave");
+        if (NodeTimedOut(servernode))
+        {
+            LostContact(servernode);
+        }
+        if (startseen)
+        {
+            return;
+        }
+        if (!carried && !ReadSyncPacket(&record, servernode))
+        {
+            Idle();
+            continue;
+        }
+        carried = false;
+        const int32_t now = NowTic();
+        switch (SyncPhase(&record))
+        {
+        case 1:
+            SetGameClock(SyncField(&record, SYNC_CLOCKTIME));
+            break;
+        case 2:
+            SetSyncField(&record, SYNC_CLOCKTIME, now);
+            break;
+        case 3:
+            SetGameClock(now - SyncField(&record, SYNC_DELTA));
+            SetSyncField(&record, SYNC_CLOCKTIME, NowTic());
+            break;
+        case 4:
+            SetGameClock(now - SyncField(&record, SYNC_DELTA));
+            done = true;
+            break;
+        default:
+            break;
+        }
+        if (!done)
+        {
+            WriteSyncPacket(&record, servernode);
+        }
+    }
+    const int32_t agreed = SyncField(&record, SYNC_CLOCKTIME);
+    while (NowTic() < agreed + SYNCINTERVAL && !startseen)
+    {
+        syncrecord_t scratch = {};
+        ReadSyncPacket(&scratch, -1);
+        Idle();
+    }
+}
+
+void WriteToMasterTargets(const uint8_t *packet, int32_t length)
+{
+    if (isserver)
+    {
+        BroadcastPacket(packet, length);
+    }
+    else
+    {
+        WritePacket(packet, length, servernode);
+    }
+}
+
+// The master lost a player during set-up: a server goes on without him.
+void CheckSetupSilence()
+{
+    if (!isserver)
+    {
+        if (NodeTimedOut(servernode))
+        {
+            LostContact(servernode);
+        }
+        return;
+    }
+    for (int32_t p = 0; p < numplayers; p++)
+    {
+        if (p != consoleplayer && PlayerInGame(p) && !acknowledged[p] && NodeTimedOut(p))
+        {
+            printf("Set-up: player#%" PRId32 " does not answer; the game starts without him\n", p);
+            playerstatus[p] = PLAYER_LEFT;
+        }
+    }
+}
+
+bool LevelFileIsSound(const char *name)
+{
+    size_t length = strnlen(name, LEVELFILEBYTES);
+    if (length == 0 || length >= static_cast<size_t>(LEVELFILEBYTES) || name[0] == '.' ||
+        strpbrk(name, "/\\:") != nullptr)
+    {
+        return false;
+    }
+    FILE *file = fopen(name, "rb");
+    if (file == nullptr)
+    {
+        return false;
+    }
+    fclose(file);
+    return true;
+}
+
+void CopyName(char *to, size_t size, const uint8_t *from, int32_t bytes)
+{
+    memset(to, 0, size);
+    memcpy(to, from, strnlen(reinterpret_cast<const char *>(from), static_cast<size_t>(bytes)));
+}
+} // namespace
+
+void ResetNetTimeouts()
+{
+    const uint32_t now = ReadMilliseconds();
+    for (uint32_t &heard : lastheardms)
+    {
+        heard = now;
+    }
+    lastlookms = now;
+}
+
+bool NodeTimedOut(int32_t node)
+{
+    const uint32_t now = ReadMilliseconds();
+    if (now - lastlookms > NETBUSYMS)
+    {
+        ResetNetTimeouts();
+    }
+    lastlookms = now;
+    if (node < 0 || node >= MAXPLAYERS)
+    {
+        return false;
+    }
+    return now - lastheardms[node] > NETTIMEOUTMS;
+}
+
+void LostContact(int32_t node)
+{
+    if (ModemGame())
+    {
+        FatalError("The other player has not answered for %" PRIu32
+                   " seconds: the game has ended.\n",
+                   NETTIMEOUTMS / 1000);
+    }
+    FatalError("The server (node %" PRId32 ") has not answered for %" PRIu32
+               " seconds: the game has ended.\n",
+               node, NETTIMEOUTMS / 1000);
+}
+
+void OpenNetControl()
+{
+    if (opened)
+    {
+        return;
+    }
+    if (netcontrol == nullptr && netdriverstart != nullptr && !netdriverstart())
+    {
+        return;
+    }
+    if (netcontrol == nullptr)
+    {
+        return;
+    }
+    opened = true;
+    liveremoteridicule = netcontrol->ticstep == 1 ? netcontrol->remoteridicule : 0;
+    if (!quietstartup)
+    {
+        if (liveremoteridicule)
+        {
+            printf("DOVEVIV: LIVE Remote Ridicule Enabled\n");
+        }
+        printf("DOVEVIV: consoleplayer=%" PRId32 "\n",
+               static_cast<int32_t>(netcontrol->consoleplayer));
+    }
+    ResetNetTimeouts();
+}
+
+void WritePacket(const uint8_t *data, int32_t length, int32_t destination)
+{
+    if (netcontrol == nullptr || netdriver.request == nullptr)
+    {
+        return;
+    }
+    netcontrol->command = NETCMD_SEND;
+    netcontrol->remotenode = static_cast<int16_t>(destination);
+    if (length > NETPAYLOADBYTES || length < 1)
+    {
+        FatalError("WritePacket: Overflowed buffer\n");
+    }
+    memcpy(netcontrol->data, data, static_cast<size_t>(length));
+    uint16_t crc = Crc16Block(data, length);
+    netcontrol->data[length] = static_cast<uint8_t>(crc & 0xFF);
+    netcontrol->data[length + 1] = static_cast<uint8_t>(crc >> 8);
+    netcontrol->datalength = static_cast<int16_t>(length + 2);
+    if (data[0] == 0)
+    {
+        FatalError("Packet type = 0\n");
+    }
+    if (networkmode && isserver)
+    {
+        netcontrol->remotenode++;
+    }
+    netdriver.request(netcontrol);
+}
+
+bool PacketIsSound(const uint8_t *p, int32_t length)
+{
+    if (length < 1)
+    {
+        return false;
+    }
+    const int32_t type = p[0];
+    if (type == PKT_SYNC || type == PKT_START_TIME)
+    {
+        return length >= SYNCPACKETBYTES;
+    }
+    if (type < 1 || type > PKT_NO_CONTROL || type == 9 || type == 14)
+    {
+        return false;
+    }
+    if (length < PacketSizeOfType(type))
+    {
+        return false;
+    }
+    int32_t size = 0;
+    switch (type)
+    {
+    case PKT_SERVER:
+        return ServerPacketIsSound(p, length, &size) && size == length;
+    case PKT_FIXUP:
+        return FixupIsSound(p, length);
+    case PKT_RIDICULE:
+    case PKT_TEXT:
+        return CommandIsSound(p, length, &size);
+    default:
+        return true;
+    }
+}
+
+bool ReceivePacket()
+{
+    if (netcontrol == nullptr || netdriver.request == nullptr)
+    {
+        return false;
+    }
+    for (;;)
+    {
+        netcontrol->command = NETCMD_GET;
+        badpacket = 0;
+        netdriver.request(netcontrol);
+        if (netcontrol->remotenode == -1)
+        {
+            receivednode = -1;
+            return false;
+        }
+        int32_t node = netcontrol->remotenode;
+        if (ModemGame())
+        {
+            node = servernode;
+        }
+        else if (networkmode && isserver && node > 0)
+        {
+            node--;
+        }
+        receivednode = node;
+        // A node outside the game cannot even be asked again.
+        if (node < 0 || node >= numplayers)
+        {
+            droppedpackets++;
+            LogSoftError("ReceivePacket: dropped a packet from unknown node %" PRId32 "\n",
+                         static_cast<int32_t>(netcontrol->remotenode));
+            continue;
+        }
+        const int32_t length = netcontrol->datalength;
+        memset(packetbuffer, 0, sizeof(packetbuffer));
+        if (length < 3 || length > NETDATABYTES)
+        {
+            packetlength = 0;
+            Drop("bad length");
+            return true;
+        }
+        memcpy(packetbuffer, netcontrol->data, static_cast<size_t>(length));
+        packetlength = length - 2;
+        const uint16_t stored = static_cast<uint16_t>(packetbuffer[packetlength] |
+                                                      (packetbuffer[packetlength + 1] << 8));
+        if (Crc16Block(packetbuffer, packetlength) != stored)
+        {
+            badpacket = 1;
+            return true;
+        }
+        NoteHeard(node);
+        if (!PacketIsSound(packetbuffer, packetlength))
+        {
+            Drop("does not pass the checks of its type");
+            return true;
+        }
+        if (packetbuffer[0] == PKT_TEXT)
+        {
+            packetbuffer[TEXT_TEXT + TEXTBYTES - 1] = 0;
+        }
+        return true;
+    }
+}
+
+void SyncTime(int32_t player)
+{
+    if (SyncMaster())
+    {
+        SyncAsMaster(player);
+    }
+    else
+    {
+        SyncAsSlave();
+    }
+}
+
+void ComSetTime()
+{
+    if (netcontrol == nullptr)
+    {
+        return;
+    }
+    startseen = false;
+    ResetNetTimeouts();
+    if (ModemGame())
+    {
+        SyncTime(servernode);
+    }
+    else if (!isserver)
+    {
+        SyncTime(0);
+    }
+    else
+    {
+        for (int32_t p = 0; p < numplayers; p++)
+        {
+            if (!PlayerInGame(p) || (p == consoleplayer && !standaloneserver))
+            {
+                continue;
+            }
+            SyncTime(p);
+            if (standaloneserver)
+            {
+                printf("ComSetTime: player#%" PRId32 "\n", p);
+            }
+        }
+    }
+
+    uint8_t start[STARTPACKETBYTES] = {};
+    start[0] = PKT_START_TIME;
+    if (SyncMaster())
+    {
+        gamestarttime = NowTic();
+        WriteLE32(start + START_TIME, static_cast<uint32_t>(gamestarttime));
+        for (int32_t copy = 0; copy < 2; copy++)
+        {
+            if (ModemGame())
+            {
+                WritePacket(start, STARTPACKETBYTES, servernode);
+            }
+            else
+            {
+                for (int32_t p = 0; p < numplayers; p++)
+                {
+                    if (PlayerInGame(p) && !(p == consoleplayer && !standaloneserver))
+                    {
+                        WritePacket(start, STARTPACKETBYTES, p);
+                    }
+                }
+            }
+            if (copy == 0)
+            {
+                DiscardUntil(NowTic() + 8);
+            }
+        }
+        if (standaloneserver)
+        {
+            printf("ComSetTime: Start packets sent\n");
+        }
+    }
+    else
+    {
+        while (!startseen)
+        {
+            AbortOnEscape("ComSetTime aborted as client");
+            if (NodeTimedOut(servernode))
+            {
+                LostContact(servernode);
+            }
+            syncrecord_t scratch = {};
+            ReadSyncPacket(&scratch, -1);
+            if (!startseen)
+            {
+                Idle();
+            }
+        }
+        gamestarttime = startseentime;
+        // A start packet taken in place of the last sync phase also sets the clock.
+        if (NowTic() < gamestarttime)
+        {
+            SetGameClock(gamestarttime);
+        }
+    }
+    if (!standaloneserver)
+    {
+        AddMessage("All players synched.", MSG_SYSTEM);
+        DrawFrame();
+    }
+    DiscardUntil(gamestarttime + 35);
+    startseen = false;
+}
+
+bool AllDescriptionsReceived()
+{
+    for (int32_t p = 0; p < numplayers; p++)
+    {
+        if (!descriptionreceived[p] && playerstatus[p] == PLAYER_IN_GAME)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool AllPlayersAcknowledged()
+{
+    for (int32_t p = 0; p < numplayers; p++)
+    {
+        if (!acknowledged[p] && playerstatus[p] == PLAYER_IN_GAME)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+void SendGameDescription()
+{
+    uint8_t packet[20] = {};
+    const playerstate_t *ps = &playerstates[consoleplayer];
+    packet[0] = PKT_GAME_DESCRIPTION;
+    packet[DESC_PLAYER] = static_cast<uint8_t>(consoleplayer);
+    packet[DESC_VIOLENCE] = static_cast<uint8_t>(gamestate.violence);
+    packet[DESC_EDITION] = static_cast<uint8_t>(gamestate.edition);
+    WriteLE32(packet + DESC_VERSION, static_cast<uint32_t>(gamestate.version));
+    packet[DESC_CHARACTER] = ps->character;
+    packet[DESC_COLOUR] = static_cast<uint8_t>(ps->uniformcolor);
+    memcpy(packet + DESC_NAME, ps->codename, strnlen(ps->codename, DESCNAMEBYTES - 1));
+    WritePacket(packet, sizeof(packet), servernode);
+}
+
+void SendGameAcknowledgement()
+{
+    uint8_t packet[ACKBYTES] = {PKT_GAME_ACK, static_cast<uint8_t>(consoleplayer)};
+    WritePacket(packet, sizeof(packet), servernode);
+}
+
+void SendStartGamePacket()
+{
+    uint8_t packet[STARTGAMEBYTES] = {PKT_START_GAME};
+    WriteToMasterTargets(packet, sizeof(packet));
+}
+
+void SendGameMasterPacket()
+{
+    uint8_t packet[MASTERPACKETBYTES] = {};
+    packet[0] = PKT_GAME_MASTER;
+    packet[MASTER_LEVEL] = static_cast<uint8_t>(gamestate.level);
+    WriteLE16(packet + MASTER_CHECKSUM, GetMapChecksum(gamestate.level));
+    packet[MASTER_VIOLENCE] = static_cast<uint8_t>(gamestate.violence);
+    packet[MASTER_EDITION] = static_cast<uint8_t>(gamestate.edition);
+    packet[MASTER_MODE] = static_cast<uint8_t>(gamestate.battlemode);
+    WriteLE32(packet + MASTER_VERSION, static_cast<uint32_t>(gamestate.version));
+    packet[MASTER_TEAMPLAY] = gamestate.teamplay;
+    for (int32_t i = 0; i < NUMPOWERUPTIMES; i++)
+    {
+        WriteLE32(packet + MASTER_POWERTIMES + 4 * i,
+                  static_cast<uint32_t>(gamestate.poweruptimes[i]));
+    }
+    for (int32_t i = 0; i < NUMBATTLEOPTIONS; i++)
+    {
+        WriteLE32(packet + MASTER_OPTIONS + 4 * i,
+                  static_cast<uint32_t>(gamestate.battleoptions[i]));
+    }
+    char levelfile[LEVELFILEBYTES] = {};
+    GetLevelFileName(levelfile);
+    memcpy(packet + MASTER_LEVELFILE, levelfile, strnlen(levelfile, LEVELFILEBYTES - 1));
+    gamestate.randomindex = GetGameRandomIndex();
+    WriteLE32(packet + MASTER_RANDOMINDEX, static_cast<uint32_t>(gamestate.randomindex));
+    packet[MASTER_EKG] = ekg;
+    ekgmode = ekg;
+    for (int32_t p = 0; p < numplayers; p++)
+    {
+        uint8_t *entry = packet + MASTER_PLAYERS + MASTERENTRYBYTES * p;
+        entry[0] = playerstates[p].character;
+        entry[1] = static_cast<uint8_t>(playerstates[p].uniformcolor);
+        memcpy(entry + 2, playerstates[p].codename,
+               strnlen(playerstates[p].codename, ENTRYNAMEBYTES - 1));
+    }
+    if (ModemGame())
+    {
+        BuildTeamTable();
+    }
+    WriteToMasterTargets(packet, sizeof(packet));
+}
+
+bool ProcessGameMasterPacket(const uint8_t *packet)
+{
+    const int32_t level = packet[MASTER_LEVEL];
+    const int32_t mode = packet[MASTER_MODE];
+    const int32_t violence = packet[MASTER_VIOLENCE];
+    const char *levelfile = reinterpret_cast<const char *>(packet + MASTER_LEVELFILE);
+    const char *why = nullptr;
+    if (level > MAXLEVEL)
+    {
+        why = "level";
+    }
+    else if (mode >= NUMBATTLEMODES || (networkgame && mode < BATTLE_NORMAL))
+    {
+        why = "battle mode";
+    }
+    else if (violence > MAXVIOLENCE)
+    {
+        why = "violence";
+    }
+    else if (!NameIsTerminated(packet + MASTER_LEVELFILE, LEVELFILEBYTES) ||
+             !LevelFileIsSound(levelfile))
+    {
+        why = "level file";
+    }
+    for (int32_t p = 0; p < numplayers && why == nullptr; p++)
+    {
+        const uint8_t *entry = packet + MASTER_PLAYERS + MASTERENTRYBYTES * p;
+        if (entry[0] >= NUMCHARACTERS || entry[1] >= NUMUNIFORMCOLOURS ||
+            !NameIsTerminated(entry + 2, ENTRYNAMEBYTES))
+        {
+            why = "player entry";
+        }
+    }
+    if (why != nullptr)
+    {
+        droppedpackets++;
+        LogSoftError("ProcessGameMasterPacket: refused a master packet: bad %s\n", why);
+        return false;
+    }
+
+    gamestate.level = level;
+    gamestate.battlemode = mode;
+    gamestate.violence = violence;
+    gamestate.version = ReadLES32(packet + MASTER_VERSION);
+    gamestate.edition = packet[MASTER_EDITION];
+    gamestate.teamplay = packet[MASTER_TEAMPLAY];
+    for (int32_t i = 0; i < NUMPOWERUPTIMES; i++)
+    {
+        gamestate.poweruptimes[i] = ReadLES32(packet + MASTER_POWERTIMES + 4 * i);
+    }
+    int32_t options[NUMBATTLEOPTIONS];
+    for (int32_t i = 0; i < NUMBATTLEOPTIONS; i++)
+    {
+        options[i] = ReadLES32(packet + MASTER_OPTIONS + 4 * i);
+        gamestate.battleoptions[i] = options[i];
+    }
+    battleoptions_t put;
+    int32_t *fields[NUMBATTLEOPTIONS] = {
+        &put.gravity,           &put.speed,         &put.ammo,
+        &put.hitpoints,         &put.spawndangers,  &put.spawnhealth,
+        &put.spawnweapons,      &put.spawnmines,    &put.respawnitems,
+        &put.weaponpersistence, &put.randomweapons, &put.friendlyfire,
+        &put.lightlevel,        &put.pointgoal,     &put.dangerdamage,
+        &put.timelimit,         &put.respawntime};
+    for (int32_t i = 0; i < NUMBATTLEOPTIONS; i++)
+    {
+        *fields[i] = options[i];
+    }
+    PutBattleOptions(&put);
+    gamestate.randomindex = ReadLES32(packet + MASTER_RANDOMINDEX);
+    SetGameRandomIndex(gamestate.randomindex);
+    SetBattleLevelFile(levelfile);
+    ekgmode = packet[MASTER_EKG];
+    char mastername[ENTRYNAMEBYTES + 1];
+    CopyName(mastername, sizeof(mastername), packet + MASTER_PLAYERS + 2, ENTRYNAMEBYTES);
+    StripMessageText(mastername);
+    if (GetMapChecksum(level) != ReadLE16(packet + MASTER_CHECKSUM))
+    {
+        FatalError("You have different maps on your system\nfrom %s, whose level file is %s\n",
+                   mastername, levelfile);
+    }
+    for (int32_t p = 0; p < numplayers; p++)
+    {
+        const uint8_t *entry = packet + MASTER_PLAYERS + MASTERENTRYBYTES * p;
+        playerstates[p].character = entry[0];
+        playerstates[p].uniformcolor = entry[1];
+        CopyName(playerstates[p].codename, sizeof(playerstates[p].codename), entry + 2,
+                 ENTRYNAMEBYTES);
+    }
+    BuildTeamTable();
+    return true;
+}
+
+bool ProcessGameDescription(const uint8_t *packet, int32_t node)
+{
+    const int32_t player = packet[DESC_PLAYER];
+    // On the server a node is a player; elsewhere the server or the peer relays.
+    const bool fromnode = !isserver || node == player;
+    if (player >= numplayers || player == consoleplayer || !fromnode ||
+        packet[DESC_CHARACTER] >= NUMCHARACTERS || packet[DESC_COLOUR] >= NUMUNIFORMCOLOURS ||
+        packet[DESC_VIOLENCE] > MAXVIOLENCE)
+    {
+        droppedpackets++;
+        LogSoftError("ProcessGameDescription: refused a description of player %" PRId32
+                     " from node %" PRId32 "\n",
+                     player, node);
+        return false;
+    }
+    playerstate_t *ps = &playerstates[player];
+    ps->character = packet[DESC_CHARACTER];
+    ps->uniformcolor = packet[DESC_COLOUR];
+    CopyName(ps->codename, sizeof(ps->codename), packet + DESC_NAME, DESCNAMEBYTES - 1);
+    StripMessageText(ps->codename);
+    if (ReadLES32(packet + DESC_VERSION) != gamestate.version)
+    {
+        FatalError("Player %s is using a different version of KORV\n", ps->codename);
+    }
+    if (packet[DESC_VIOLENCE] < gamestate.violence)
+    {
+        gamestate.violence = packet[DESC_VIOLENCE];
+    }
+    return true;
+}
+
+int32_t ProcessSetupPacket()
+{
+    if (!ReceivePacket() || badpacket)
+    {
+        return 0;
+    }
+    const int32_t type = packetbuffer[0];
+    const int32_t node = receivednode;
+    if (standaloneserver)
+    {
+        const int32_t from = packetbuffer[1];
+        switch (type)
+        {
+        case PKT_GAME_DESCRIPTION:
+        case PKT_GAME_ACK:
+            if (from != node)
+            {
+                return 2;
+            }
+            printf(type == PKT_GAME_ACK ? "Received GameAcknowledgement from player#%" PRId32 "\n"
+                                        : "Received GameDescription from player#%" PRId32 "\n",
+                   node);
+            WritePacket(packetbuffer, packetlength, 0);
+            return 2;
+        case PKT_GAME_MASTER:
+        case PKT_START_GAME:
+            // Only the master fixes the game.
+            if (node != 0)
+            {
+                LogSoftError("SetupGameServer: dropped a set-up packet from player#%" PRId32 "\n",
+                             node);
+                return 2;
+            }
+            printf(type == PKT_START_GAME ? "Received StartGamePacket from player#%" PRId32 "\n"
+                                          : "Received GameMasterPacket from player#%" PRId32 "\n",
+                   node);
+            BroadcastPacket(packetbuffer, packetlength);
+            return type == PKT_START_GAME ? 3 : 2;
+        default:
+            return 2;
+        }
+    }
+    switch (type)
+    {
+    case PKT_GAME_DESCRIPTION:
+        if (consoleplayer == 0 && ProcessGameDescription(packetbuffer, node))
+        {
+            descriptionreceived[packetbuffer[DESC_PLAYER]] = 1;
+        }
+        return 2;
+    case PKT_GAME_ACK:
+    {
+        const int32_t player = packetbuffer[1];
+        if (consoleplayer == 0 && player < numplayers && (!isserver || node == player))
+        {
+            acknowledged[player] = 1;
+        }
+        return 2;
+    }
+    case PKT_GAME_MASTER:
+        if (consoleplayer == 0)
+        {
+            return 2;
+        }
+        return ProcessGameMasterPacket(packetbuffer) ? 1 : 0;
+    case PKT_START_GAME:
+        return consoleplayer == 0 ? 2 : 3;
+    default:
+        return 2;
+    }
+}
+
+void SetupGameMaster()
+{
+    // Without a control block there is no peer to agree with.
+    if (netcontrol == nullptr)
+    {
+        return;
+    }
+    memset(descriptionreceived, 0, sizeof(descriptionreceived));
+    memset(acknowledged, 0, sizeof(acknowledged));
+    descriptionreceived[consoleplayer] = 1;
+    acknowledged[consoleplayer] = 1;
+    SeedRandomNumbers();
+    ResetNetTimeouts();
+    int32_t nextsend = NowTic();
+    for (bool done = false; !done;)
+    {
+        AbortOnEscape("SetupGameMaster aborted");
+        CheckSetupSilence();
+        if (NowTic() >= nextsend)
+        {
+            nextsend = NowTic() + SYNCINTERVAL;
+            if (AllDescriptionsReceived())
+            {
+                SendGameMasterPacket();
+            }
+        }
+        if (AllPlayersAcknowledged())
+        {
+            SendStartGamePacket();
+            SendStartGamePacket();
+            done = true;
+        }
+        ProcessSetupPacket();
+        Idle();
+    }
+    // A player still acknowledging has missed both start packets: they go again.
+    int32_t end = NowTic() + SETUPTRAIL;
+    while (NowTic() < end)
+    {
+        if (ProcessSetupPacket() == 2 && packetbuffer[0] == PKT_GAME_ACK && !badpacket)
+        {
+            SendStartGamePacket();
+            end = NowTic() + SETUPTRAIL;
+        }
+        if (NodeTimedOut(servernode) && !isserver)
+        {
+            break;
+        }
+        Idle();
+    }
+}
+
+void SetupGamePlayer()
+{
+    // Without a control block there is no peer to agree with.
+    if (netcontrol == nullptr)
+    {
+        return;
+    }
+    ResetNetTimeouts();
+    bool havemaster = false;
+    int32_t nextsend = NowTic();
+    for (bool done = false; !done;)
+    {
+        AbortOnEscape("SetupGamePlayer aborted");
+        if (NodeTimedOut(servernode))
+        {
+            LostContact(servernode);
+        }
+        if (NowTic() >= nextsend)
+        {
+            nextsend = NowTic() + SYNCINTERVAL;
+            if (havemaster)
+            {
+                SendGameAcknowledgement();
+            }
+            else
+            {
+                SendGameDescription();
+            }
+        }
+        switch (ProcessSetupPacket())
+        {
+        case 1:
+            havemaster = true;
+            break;
+        case 3:
+            done = havemaster;
+            break;
+        case 2:
+            // The clock sync has begun: both start packets were lost on the way.
+            done = havemaster && packetbuffer[0] == PKT_SYNC;
+            break;
+        default:
+            break;
+        }
+        Idle();
+    }
+    const int32_t end = NowTic() + SETUPTRAIL;
+    while (NowTic() < end && packetbuffer[0] != PKT_SYNC)
+    {
+        ProcessSetupPacket();
+        Idle();
+    }
+}

@@ -1,0 +1,730 @@
+// The game server, the recovery of lost commands and the sync check.
+#include "play/kv_server.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+#include "actors/kv_actor.h"
+#include "core/kv_bytes.h"
+#include "core/kv_clock.h"
+#include "core/kv_gamestate.h"
+#include "core/kv_rand.h"
+#include "core/kv_util.h"
+#include "core/kv_zone.h"
+#include "play/kv_cmd.h"
+#include "play/kv_msg.h"
+#include "play/kv_net.h"
+
+int32_t lastcommandtime[MAXPLAYERS];
+int32_t nextsynctime = 0;
+uint8_t serveractive = 0;
+uint8_t servergameover = 0;
+uint8_t *serverpackets = nullptr;
+uint8_t *clientcommands[MAXPLAYERS];
+uint8_t *clientcommandstatus[MAXPLAYERS];
+int32_t serverslotsize = 0;
+
+namespace
+{
+constexpr int32_t CLIENTSLOTBYTES = VOICECOMMANDSLOT;
+constexpr int32_t SYNCCHECKINTERVAL = 140;
+constexpr int32_t SERVERDEADLINE = 11;
+
+struct synccheck_t
+{
+    int32_t time;
+    int32_t randomindex;
+    int32_t x[MAXPLAYERS];
+    int32_t y[MAXPLAYERS];
+    int32_t z[MAXPLAYERS];
+    int16_t angle[MAXPLAYERS];
+};
+synccheck_t synccheck = {-1, 0, {}, {}, {}, {}};
+
+uint8_t inserverupdate = 0;
+
+bool ModemGame()
+{
+    return networkgame && !networkmode;
+}
+
+bool PlayingServer()
+{
+    return isserver && !standaloneserver;
+}
+
+uint8_t *ServerSlot(int32_t time)
+{
+    return serverpackets + CommandSlotIndex(time) * serverslotsize;
+}
+
+uint8_t *ClientSlot(int32_t player, int32_t time)
+{
+    return clientcommands[player] + CommandSlotIndex(time) * CLIENTSLOTBYTES;
+}
+
+uint8_t &ClientStatus(int32_t player, int32_t time)
+{
+    return clientcommandstatus[player][CommandSlotIndex(time)];
+}
+
+bool ValidPlayer(int32_t player)
+{
+    return player >= 0 && player < numplayers;
+}
+
+bool ServerTicReady(int32_t time)
+{
+    return serverpackets != nullptr && time < serverupdatetime &&
+           static_cast<int64_t>(serverupdatetime) - time <= COMMANDRINGSLOTS &&
+           PacketTime(ServerSlot(time)) == time && ServerSlot(time)[0] == PKT_SERVER;
+}
+
+bool AllClientCommandsReady()
+{
+    for (int32_t p = 0; p < numplayers; p++)
+    {
+        if (PlayerInGame(p) && (ClientStatus(p, serverupdatetime) != TIC_READY ||
+                                PacketTime(ClientSlot(p, serverupdatetime)) != serverupdatetime))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+void ClearClientRing(int32_t player)
+{
+    memset(clientcommands[player], 1, static_cast<size_t>(CLIENTSLOTBYTES) * COMMANDRINGSLOTS);
+    memset(clientcommandstatus[player], 1, COMMANDRINGSLOTS);
+}
+
+void BuildServerPacket()
+{
+    uint8_t *packet = ServerSlot(serverupdatetime);
+    packetheader_t header = {PKT_SERVER, serverupdatetime};
+    WritePacketHeader(packet, &header);
+    packet[SERVER_COUNT] = static_cast<uint8_t>(numplayers);
+    int32_t offset = PACKED_COMMANDS;
+    int32_t noted[MAXPLAYERS];
+    bool voice = false;
+    for (int32_t p = 0; p < numplayers; p++)
+    {
+        noted[p] = PLAYER_IN_GAME;
+        const uint8_t *command = ClientSlot(p, serverupdatetime);
+        int32_t size = GetPacketSize(command);
+        // The slot keeps room for one voice command; a second one keeps only its motion.
+        const bool cut = command[0] == PKT_CONTROL_SOUND && voice;
+        if (cut)
+        {
+            size = CONTROLPACKETBYTES;
+        }
+        memcpy(packet + offset, command, static_cast<size_t>(size));
+        if (cut)
+        {
+            packet[offset] = PKT_CONTROL;
+        }
+        voice = voice || command[0] == PKT_CONTROL_SOUND;
+        offset += size;
+        if (command[0] == PKT_QUIT)
+        {
+            noted[p] = PLAYER_LEFT;
+        }
+        else if (command[0] == PKT_END_GAME)
+        {
+            noted[p] = PLAYER_ENDED;
+        }
+        ClientStatus(p, serverupdatetime) = TIC_AWAITED;
+    }
+    BroadcastPacket(packet, offset);
+    serverupdatetime += ticstep;
+    for (int32_t p = 0; p < numplayers; p++)
+    {
+        if (noted[p] == PLAYER_IN_GAME)
+        {
+            continue;
+        }
+        if (standaloneserver || p != consoleplayer)
+        {
+            ClearClientRing(p);
+            playerstatus[p] = noted[p];
+        }
+        else
+        {
+            serveractive = 0;
+        }
+    }
+}
+
+// Packs the commands of count tics from time into fix-up packets for the node.
+void ResendCommands(int32_t time, int32_t node, int32_t count, bool server)
+{
+    const int32_t limit = server ? serverupdatetime : controlupdatetime;
+    if (time >= limit || !TicInRingWindow(time) || count < 1)
+    {
+        return;
+    }
+    uint8_t buffer[NETPAYLOADBYTES];
+    int32_t sent = 0;
+    int32_t t = time;
+    while (sent < count && t < limit)
+    {
+        const uint8_t *first = server ? ServerSlot(t) : LocalCommand(t);
+        // Asked by another node, so a slot that lost its command is no reason to stop.
+        if (PacketTime(first) != t)
+        {
+            LogSoftError(server ? "SERVER: Could not find packet to resend\ntime=%" PRId32
+                                  " packettime=%" PRId32 " serverupdatetime=%" PRId32 "\n"
+                                : "CLIENT: Could not find packet to resend\ntime=%" PRId32
+                                  " packettime=%" PRId32 " controlupdatetime=%" PRId32 "\n",
+                         t, PacketTime(first), limit);
+            return;
+        }
+        memset(buffer, 0, sizeof(buffer));
+        packetheader_t header = {PKT_FIXUP, t};
+        WritePacketHeader(buffer, &header);
+        int32_t offset = PACKED_COMMANDS;
+        int32_t packed = 0;
+        while (sent < count && t < limit && packed < 255)
+        {
+            const uint8_t *command = server ? ServerSlot(t) : LocalCommand(t);
+            const int32_t size = server ? ServerPacketSize(command) : GetPacketSize(command);
+            if (PacketTime(command) != t || offset + size > NETPAYLOADBYTES)
+            {
+                break;
+            }
+            memcpy(buffer + offset, command, static_cast<size_t>(size));
+            offset += size;
+            packed++;
+            sent++;
+            t += ticstep;
+        }
+        if (packed == 0)
+        {
+            return;
+        }
+        buffer[FIXUP_COUNT] = static_cast<uint8_t>(packed);
+        const int32_t length = offset < PacketSizeOfType(PKT_FIXUP) ? 12 : offset;
+        WritePacket(buffer, length, node);
+    }
+}
+
+void ExpectNextCommand(int32_t time, int32_t node)
+{
+    if (time == lastcommandtime[node] + ticstep)
+    {
+        lastcommandtime[node] = time;
+    }
+}
+
+// A client silent past the time-out leaves as if it had quit in the next server packet.
+void DropSilentPlayers()
+{
+    for (int32_t p = 0; p < numplayers; p++)
+    {
+        if (!PlayerInGame(p) || (PlayingServer() && p == consoleplayer) || !NodeTimedOut(p))
+        {
+            continue;
+        }
+        printf("GameServer: player#%" PRId32 " has not answered for %" PRIu32
+               " seconds and leaves the game\n",
+               p, NETTIMEOUTMS / 1000);
+        uint8_t *slot = ClientSlot(p, serverupdatetime);
+        memset(slot, 0, CLIENTSLOTBYTES);
+        packetheader_t header = {PKT_QUIT, serverupdatetime};
+        WritePacketHeader(slot, &header);
+        ClientStatus(p, serverupdatetime) = TIC_READY;
+    }
+}
+
+void CheckTimeouts()
+{
+    if (isserver)
+    {
+        if (serverpackets != nullptr && serveractive)
+        {
+            DropSilentPlayers();
+        }
+    }
+    else if (networkgame && PlayerInGame(servernode) && NodeTimedOut(servernode))
+    {
+        LostContact(servernode);
+    }
+}
+} // namespace
+
+void InitServerRings()
+{
+    if (serverpackets != nullptr)
+    {
+        return;
+    }
+    serverslotsize = SMALLCOMMANDSLOT * numplayers + VOICECOMMANDSLOT + 11;
+    serverpackets = static_cast<uint8_t *>(SafeMalloc(serverslotsize * COMMANDRINGSLOTS));
+    for (int32_t p = 0; p < MAXPLAYERS; p++)
+    {
+        clientcommands[p] = nullptr;
+        clientcommandstatus[p] = nullptr;
+    }
+    for (int32_t p = 0; p < numplayers; p++)
+    {
+        clientcommands[p] = static_cast<uint8_t *>(SafeMalloc(CLIENTSLOTBYTES * COMMANDRINGSLOTS));
+        clientcommandstatus[p] = static_cast<uint8_t *>(SafeMalloc(COMMANDRINGSLOTS));
+    }
+    ResetServerRings();
+}
+
+void FreeServerRings()
+{
+    if (serverpackets == nullptr)
+    {
+        return;
+    }
+    SafeFree(serverpackets);
+    serverpackets = nullptr;
+    for (int32_t p = 0; p < MAXPLAYERS; p++)
+    {
+        if (clientcommands[p] != nullptr)
+        {
+            SafeFree(clientcommands[p]);
+            SafeFree(clientcommandstatus[p]);
+            clientcommands[p] = nullptr;
+            clientcommandstatus[p] = nullptr;
+        }
+    }
+}
+
+void ResetServerRings()
+{
+    if (serverpackets == nullptr)
+    {
+        return;
+    }
+    memset(serverpackets, PKT_NO_CONTROL, static_cast<size_t>(serverslotsize) * COMMANDRINGSLOTS);
+    for (int32_t p = 0; p < numplayers; p++)
+    {
+        memset(clientcommands[p], PKT_NO_CONTROL,
+               static_cast<size_t>(CLIENTSLOTBYTES) * COMMANDRINGSLOTS);
+        memset(clientcommandstatus[p], TIC_AWAITED, COMMANDRINGSLOTS);
+    }
+    // Whoever the set-up lost leaves in the first server packet, so every node agrees.
+    for (int32_t p = 0; p < numplayers; p++)
+    {
+        if (playerstatus[p] == PLAYER_LEFT && !(PlayingServer() && p == consoleplayer))
+        {
+            playerstatus[p] = PLAYER_IN_GAME;
+            uint8_t *slot = ClientSlot(p, serverupdatetime);
+            packetheader_t header = {PKT_QUIT, serverupdatetime};
+            WritePacketHeader(slot, &header);
+            ClientStatus(p, serverupdatetime) = TIC_READY;
+        }
+    }
+    ResetNetTimeouts();
+}
+
+void ReadIncomingPackets()
+{
+    while (ReceivePacket())
+    {
+        const int32_t node = receivednode;
+        if (badpacket)
+        {
+            RequestPackets(lastcommandtime[node] + ticstep, node, ticstep);
+        }
+        else
+        {
+            ProcessPacket(packetbuffer, node);
+        }
+    }
+    CheckTimeouts();
+}
+
+void RequestPackets(int32_t time, int32_t node, int32_t span)
+{
+    if (!ValidPlayer(node) || span < ticstep)
+    {
+        return;
+    }
+    if (isserver)
+    {
+        if (PlayingServer() && node == consoleplayer)
+        {
+            FatalError("Requesting packet from client on top of server\n");
+        }
+        if (!PlayerInGame(node) || clientcommandstatus[node] == nullptr)
+        {
+            return;
+        }
+        for (int32_t t = time; t < time + span; t += ticstep)
+        {
+            if (TicInRingWindow(t) || t >= serverupdatetime)
+            {
+                ClientStatus(node, t) = TIC_REQUESTED;
+            }
+        }
+    }
+    else
+    {
+        if (ModemGame() && !PlayerInGame(node))
+        {
+            return;
+        }
+        for (int32_t t = time; t < time + span; t += ticstep)
+        {
+            if (TicInRingWindow(t))
+            {
+                commandstatus[CommandSlotIndex(t)] = TIC_REQUESTED;
+            }
+        }
+    }
+    uint8_t packet[12] = {};
+    packetheader_t header = {PKT_RESEND_REQUEST, time};
+    WritePacketHeader(packet, &header);
+    const int32_t count = span / ticstep;
+    packet[RESEND_COUNT] = static_cast<uint8_t>(count > 255 ? 255 : count);
+    WritePacket(packet, sizeof(packet), node);
+}
+
+void CheckCommandGap(int32_t time, int32_t node)
+{
+    if (!ValidPlayer(node))
+    {
+        return;
+    }
+    const int32_t expected = lastcommandtime[node] + ticstep;
+    // An old or repeated command asks for nothing and never moves the mark back.
+    if (time <= expected)
+    {
+        if (time == expected)
+        {
+            lastcommandtime[node] = expected;
+        }
+        return;
+    }
+    if (static_cast<int64_t>(time) - expected >= COMMANDRINGSLOTS)
+    {
+        FatalError("The network lag is too large: %" PRId32 " tics of commands from node %" PRId32
+                   " are missing.\n",
+                   time - expected, node);
+    }
+    const uint8_t status = isserver && clientcommandstatus[node] != nullptr
+                               ? ClientStatus(node, expected)
+                               : commandstatus[CommandSlotIndex(expected)];
+    if (status != TIC_REQUESTED)
+    {
+        RequestPackets(expected, node, time - expected);
+    }
+    lastcommandtime[node] = time;
+}
+
+void AddSubPacket(const uint8_t *packet, int32_t player)
+{
+    if (!networkmode)
+    {
+        FatalError("Modem game should not be here in AddSubPacket\n");
+    }
+    const int32_t time = PacketTime(packet);
+    if (!ValidPlayer(player) || clientcommands[player] == nullptr || time < serverupdatetime ||
+        static_cast<int64_t>(time) - serverupdatetime >= COMMANDRINGSLOTS)
+    {
+        return;
+    }
+    ClientStatus(player, time) = TIC_READY;
+    memcpy(ClientSlot(player, time), packet, static_cast<size_t>(GetPacketSize(packet)));
+}
+
+void AddServerPacket(const uint8_t *packet, int32_t node)
+{
+    if (standaloneserver)
+    {
+        FatalError("standalone should not be here\n");
+    }
+    if (node != servernode)
+    {
+        droppedpackets++;
+        LogSoftError("Received server packet from non-server src=%" PRId32 "\n", node);
+        return;
+    }
+    CheckCommandGap(PacketTime(packet), node);
+    UnpackServerPacket(packet);
+}
+
+void ProcessResendRequest(const uint8_t *packet, int32_t node)
+{
+    if (ModemGame() && !PlayerInGame(node))
+    {
+        return;
+    }
+    const int32_t time = PacketTime(packet);
+    const int32_t count = packet[RESEND_COUNT];
+    if (!isserver)
+    {
+        // A request for tics already executed and gone from the ring is stale.
+        if (static_cast<int64_t>(controlupdatetime) - time > COMMANDRINGSLOTS)
+        {
+            LogSoftError("ProcessResendRequest: dropped a late request for tic %" PRId32 "\n",
+                         time);
+            return;
+        }
+        ResendCommands(time, node, count, false);
+        return;
+    }
+    if (PlayingServer() && node == consoleplayer)
+    {
+        FatalError("Trying to resend packets to client on top of server\n");
+    }
+    if (ServerTicReady(time))
+    {
+        ResendCommands(time, node, count, true);
+    }
+}
+
+void ProcessFixupPacket(const uint8_t *packet, int32_t node)
+{
+    if (!ValidPlayer(node))
+    {
+        return;
+    }
+    int32_t t = PacketTime(packet);
+    int32_t offset = PACKED_COMMANDS;
+    const int32_t count = packet[FIXUP_COUNT];
+    for (int32_t i = 0; i < count; i++, t += ticstep)
+    {
+        const uint8_t *entry = packet + offset;
+        ExpectNextCommand(t, node);
+        if (isserver)
+        {
+            offset += GetPacketSize(entry);
+            if (clientcommandstatus[node] != nullptr && PacketTime(entry) == t &&
+                t >= serverupdatetime && ClientStatus(node, t) == TIC_REQUESTED)
+            {
+                AddSubPacket(entry, node);
+            }
+            continue;
+        }
+        offset += ServerPacketSize(entry);
+        // An entry must carry the tic it is placed at, or it would fill another tic's slot.
+        if (PacketTime(entry) != t || !TicInRingWindow(t) ||
+            commandstatus[CommandSlotIndex(t)] != TIC_REQUESTED)
+        {
+            continue;
+        }
+        if (networkmode)
+        {
+            UnpackServerPacket(entry);
+        }
+        else
+        {
+            AcceptPeerCommand(entry);
+        }
+    }
+}
+
+void ProcessClockSync(const uint8_t *packet)
+{
+    // No node sends this: a clock set from outside would only unsettle the game.
+    LogSoftError("ProcessClockSync: ignored a clock packet for tic %" PRId32 "\n",
+                 PacketTime(packet));
+}
+
+void UpdateGameServer()
+{
+    if (inserverupdate || serverpackets == nullptr || !serveractive)
+    {
+        return;
+    }
+    inserverupdate = 1;
+    while (ReadGameClock() >= serverupdatetime)
+    {
+        int32_t deadline = ReadGameClock() + SERVERDEADLINE;
+        bool gaveup = false;
+        for (;;)
+        {
+            if (standaloneserver)
+            {
+                AbortOnEscape("GameServer aborted");
+            }
+            bool ready = AllClientCommandsReady();
+            if (ready)
+            {
+                break;
+            }
+            if (PlayingServer() && serverupdatetime >= controlupdatetime - ticstep)
+            {
+                gaveup = true;
+                break;
+            }
+            ReadIncomingPackets();
+            if (PlayingServer())
+            {
+                UpdateClientControls();
+            }
+            if (servergameover)
+            {
+                break;
+            }
+            if (ReadGameClock() > deadline)
+            {
+                for (int32_t p = 0; p < numplayers; p++)
+                {
+                    if (PlayerInGame(p) && ClientStatus(p, serverupdatetime) != TIC_READY &&
+                        !(PlayingServer() && p == consoleplayer))
+                    {
+                        RequestPackets(serverupdatetime, p, ticstep);
+                    }
+                }
+                deadline = ReadGameClock() + SERVERDEADLINE;
+            }
+            if (PlayingServer() && !AllClientCommandsReady())
+            {
+                gaveup = true;
+                break;
+            }
+            IdleBetweenPolls();
+        }
+        if (servergameover || gaveup)
+        {
+            break;
+        }
+        if (PlayingServer() && serverupdatetime >= controlupdatetime)
+        {
+            break;
+        }
+        BuildServerPacket();
+        if (!serveractive)
+        {
+            break;
+        }
+    }
+    inserverupdate = 0;
+}
+
+void SetupGameServer()
+{
+    for (;;)
+    {
+        StopControlClock();
+        servergameover = 0;
+        ResetNetTimeouts();
+        for (;;)
+        {
+            AbortOnEscape("SetupGameServer aborted");
+            if (ProcessSetupPacket() == 3)
+            {
+                break;
+            }
+            IdleBetweenPolls();
+        }
+        ComSetTime();
+        StartControlClock();
+        while (!servergameover)
+        {
+            UpdateGameServer();
+            bool anyone = false;
+            for (int32_t p = 0; p < numplayers; p++)
+            {
+                anyone = anyone || PlayerInGame(p);
+            }
+            if (!anyone)
+            {
+                servergameover = 1;
+                break;
+            }
+            WaitForNextClockTic();
+        }
+        for (int32_t p = 0; p < numplayers; p++)
+        {
+            playerstatus[p] = PLAYER_IN_GAME;
+        }
+    }
+}
+
+void AdjustGameClock()
+{
+    if (isserver || !networkgame || (ModemGame() && consoleplayer == 0))
+    {
+        return;
+    }
+    const int32_t d = (ReadGameClock() - ticstep - lastcommandtime[servernode]) / ticstep;
+    if (d != 0)
+    {
+        SetGameClock(ReadGameClock() - d);
+    }
+}
+
+void CheckPlayerSync()
+{
+    if (!networkgame)
+    {
+        return;
+    }
+    if (oldpolltime == nextsynctime)
+    {
+        synccheck.time = oldpolltime;
+        synccheck.randomindex = GetGameRandomIndex();
+        for (int32_t p = 0; p < numplayers; p++)
+        {
+            const actor_t *a = playerobjects[p];
+            synccheck.x[p] = a != nullptr ? a->x : 0;
+            synccheck.y[p] = a != nullptr ? a->y : 0;
+            synccheck.z[p] = a != nullptr ? a->z : 0;
+            synccheck.angle[p] = static_cast<int16_t>(a != nullptr ? a->angle : 0);
+        }
+        if (!standaloneserver)
+        {
+            AddSyncCheckCommand(synccheck.time, synccheck.x[consoleplayer],
+                                synccheck.y[consoleplayer], synccheck.z[consoleplayer],
+                                synccheck.angle[consoleplayer], synccheck.randomindex);
+        }
+        nextsynctime += SYNCCHECKINTERVAL;
+    }
+    if (nextsynctime < oldpolltime)
+    {
+        FatalError("Missed a player sync check time=%" PRId32 "\n", nextsynctime);
+    }
+}
+
+void ProcessSyncCheck(const uint8_t *packet, int32_t player)
+{
+    if (!ValidPlayer(player) || ReadLES32(packet + SYNCCHECK_TIME) != synccheck.time)
+    {
+        return;
+    }
+    char name[sizeof(playerstate_t::codename) + 1] = {};
+    memcpy(name, playerstates[player].codename, sizeof(playerstate_t::codename));
+    StripMessageText(name);
+    const uint32_t lx = static_cast<uint32_t>(synccheck.x[player]);
+    const uint32_t ly = static_cast<uint32_t>(synccheck.y[player]);
+    const int32_t la = synccheck.angle[player];
+    const int32_t lz = synccheck.z[player];
+    const int32_t remoteindex = ReadLES16(packet + SYNCCHECK_RANDOMINDEX);
+    if (remoteindex != static_cast<int16_t>(synccheck.randomindex))
+    {
+        FatalError("Player %" PRId32 " is unsynced localindex=%" PRId32 " remoteindex=%" PRId32
+                   "\nUnsynced Player x=%" PRIx32 " y=%" PRIx32 " a=%" PRId32 " z=%" PRId32
+                   " name=%s\n",
+                   player, synccheck.randomindex, remoteindex, lx, ly, la, lz, name);
+    }
+    struct
+    {
+        const char *what;
+        int32_t local;
+        int32_t remote;
+    } const fields[] = {
+        {"x", synccheck.x[player], ReadLES32(packet + SYNCCHECK_X)},
+        {"y", synccheck.y[player], ReadLES32(packet + SYNCCHECK_Y)},
+        {"z", synccheck.z[player], ReadLES32(packet + SYNCCHECK_Z)},
+        {"angle", synccheck.angle[player], ReadLES16(packet + SYNCCHECK_ANGLE)},
+    };
+    for (const auto &f : fields)
+    {
+        if (f.local != f.remote)
+        {
+            FatalError("Player %" PRId32 " is unsynced local %s=%" PRId32 " remote %s=%" PRId32
+                       "\nUnsynced Player x=%" PRIx32 " y=%" PRIx32 " a=%" PRId32 " z=%" PRId32
+                       " name=%s\n",
+                       player, f.what, f.local, f.what, f.remote, lx, ly, la, lz, name);
+        }
+    }
+}
