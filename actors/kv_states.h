@@ -32,8 +32,9 @@ inline const state_t *NextState(const state_t *state)
 // Shape numbers are lumps counted from "SHAPSTRT"; the view takes only lumps strictly between
 // "SHAPSTRT" and "SHAPSTOP", so the sample data must hold SPRITESHAPECOUNT - 1 sprite lumps.
 constexpr int32_t FIRSTSPRITESHAPE = 1;
-// The particle pictures come last, in a run of their own: 10 looks of 12 pictures.
-constexpr int32_t SPRITESHAPECOUNT = 2680; // "SHAPSTOP" - "SHAPSTRT"
+// The particle pictures run on their own, 10 looks of 12 pictures, up to 2679; after them come
+// the statics that would otherwise share numbers with actor frames.
+constexpr int32_t SPRITESHAPECOUNT = 2889; // "SHAPSTOP" - "SHAPSTRT"
 constexpr int32_t LASTSPRITESHAPE = SPRITESHAPECOUNT - 1;
 // The screen splat's shapes count from this lump of the sprite range instead (the overlay).
 constexpr int32_t SCREENSPLATSHAPEBASE = 667;

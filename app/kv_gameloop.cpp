@@ -44,7 +44,8 @@ int32_t attractdemo = -1;
 
 namespace
 {
-constexpr int32_t FINALBOSSLEVEL = 30;
+// The episode's last boss ends the game, whose ending follows at once.
+constexpr int32_t FINALBOSSLEVEL = 9;
 
 struct bossscreen_t
 {
@@ -55,8 +56,8 @@ struct bossscreen_t
 
 constexpr bossscreen_t bossscreens[] = {
     {6, "deadkolb", "\"General\" Harl Corvel"},
-    {14, "deadruk", "Evander \"Wedge\" Sabrel"},
-    {22, "deadrobo", "the ZEK"},
+    {7, "deadruk", "Evander \"Wedge\" Sabrel"},
+    {8, "deadrobo", "the ZEK"},
     {33, "deadfen", "El Malvane"},
 };
 

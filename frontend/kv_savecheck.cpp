@@ -5,6 +5,7 @@
 #include "actors/kv_states.h"
 #include "core/kv_bytes.h"
 #include "play/kv_playr.h"
+#include "world/kv_census.h"
 #include "world/kv_door.h"
 #include "world/kv_elev.h"
 #include "world/kv_light.h"
@@ -62,7 +63,7 @@ const char *CheckPushWalls(const sizedblock_t &block)
     return nullptr;
 }
 
-const char *CheckSwitches(const sizedblock_t &block)
+const char *CheckSwitches(const sizedblock_t &block, const levelcensus_t &census)
 {
     for (int32_t i = 0; i < Records(block, 0, SWITCHRECORDBYTES); i++)
     {
@@ -72,6 +73,29 @@ const char *CheckSwitches(const sizedblock_t &block)
         {
             return "a switch's record is damaged";
         }
+        // Its tile's wall is turned on and off by it.
+        if (!census.switchat[p[8]][p[9]])
+        {
+            return "a switch stands where the level has none";
+        }
+    }
+    return nullptr;
+}
+
+// These walls and doors are placed again from the map before their records are read back.
+const char *CheckMapCounts(const sizedblock_t blocks[NUMOWNERS], const levelcensus_t &census)
+{
+    if (Records(blocks[OWNER_DOOR], 0, DOORRECORDBYTES) != census.doors)
+    {
+        return "its doors are not the level's";
+    }
+    if (Records(blocks[OWNER_PWALL], 0, PWALLRECORDBYTES) != census.pushwalls)
+    {
+        return "its push walls are not the level's";
+    }
+    if (Records(blocks[OWNER_MWALL], 0, 2) != census.maskedwalls)
+    {
+        return "its masked walls are not the level's";
     }
     return nullptr;
 }
@@ -205,19 +229,21 @@ const char *CheckTouchplates(const sizedblock_t &block, int32_t doors, int32_t p
 }
 } // namespace
 
-const char *CheckWorldBlocks(const sizedblock_t blocks[NUMOWNERS])
+const char *CheckWorldBlocks(const sizedblock_t blocks[NUMOWNERS], const levelcensus_t &census)
 {
     int32_t triggers = 0;
-    const char *problem = CheckElevators(blocks[OWNER_ELEVATORS]);
+    const char *problem = CheckMapCounts(blocks, census);
+    problem = problem != nullptr ? problem : CheckElevators(blocks[OWNER_ELEVATORS]);
     problem = problem != nullptr ? problem : CheckPushWalls(blocks[OWNER_PWALL]);
-    problem = problem != nullptr ? problem : CheckSwitches(blocks[OWNER_SWITCH]);
+    problem = problem != nullptr ? problem : CheckSwitches(blocks[OWNER_SWITCH], census);
     problem = problem != nullptr ? problem : CheckStatics(blocks[OWNER_STATIC], &triggers);
     if (problem != nullptr)
     {
         return problem;
     }
-    // Floor plates and switches are numbered from one count; clocks join it from the map.
-    if (triggers + Records(blocks[OWNER_SWITCH], 0, SWITCHRECORDBYTES) > MAXTOUCHPLATES)
+    // Clocks, floor plates and switches are numbered from one count.
+    if (census.clocks + triggers + Records(blocks[OWNER_SWITCH], 0, SWITCHRECORDBYTES) >
+        MAXTOUCHPLATES)
     {
         return "the level has more touchplates than the game keeps";
     }

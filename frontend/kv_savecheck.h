@@ -4,6 +4,8 @@
 // is refused with a message rather than reaching a fatal error or an overrun in play.
 #include <cstdint>
 
+struct levelcensus_t;
+
 struct sizedblock_t
 {
     const uint8_t *data;
@@ -24,7 +26,7 @@ enum ownerindex_t
     NUMOWNERS
 };
 
-// Null when the world's blocks agree with one another and their fields lie in range, else what
-// is wrong. Each block already has whole records. The counts of doors, push walls and masked
-// walls, which the level's map decides, are compared by the readers themselves.
-const char *CheckWorldBlocks(const sizedblock_t blocks[NUMOWNERS]);
+// Null when the world's blocks agree with one another, with the level's map as its census
+// counts it, and their fields lie in range, else what is wrong. Each block already has whole
+// records.
+const char *CheckWorldBlocks(const sizedblock_t blocks[NUMOWNERS], const levelcensus_t &census);

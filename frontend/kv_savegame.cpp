@@ -33,6 +33,7 @@
 #include "view/kv_viewtab.h"
 #include "world/kv_area.h"
 #include "world/kv_cache.h"
+#include "world/kv_census.h"
 #include "world/kv_door.h"
 #include "world/kv_elev.h"
 #include "world/kv_light.h"
@@ -346,6 +347,12 @@ const char *CheckSavedGame(const savedgame_t &game, gamestate_t *state, playerst
     {
         return "its level has changed since the game was saved";
     }
+    // Large: kept off the stack.
+    static levelcensus_t census;
+    if (!TakeLevelCensus(levelfile->usefile == 1 ? levelfile : nullptr, header.level, &census))
+    {
+        return "its level file or its level is missing";
+    }
     ReadGameStateRecord(game.gamestate, state);
     // The episode is drawn as its last digit on the pause picture.
     if (state->level != header.level || state->difficulty < 0 ||
@@ -366,7 +373,7 @@ const char *CheckSavedGame(const savedgame_t &game, gamestate_t *state, playerst
     {
         return "it was saved by another player";
     }
-    problem = CheckWorldBlocks(game.owners);
+    problem = CheckWorldBlocks(game.owners, census);
     if (problem != nullptr)
     {
         return problem;

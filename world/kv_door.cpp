@@ -14,6 +14,7 @@
 #include "play/kv_sound.h"
 #include "world/kv_area.h"
 #include "world/kv_cache.h"
+#include "world/kv_census.h"
 #include "world/kv_mwall.h"
 #include "world/kv_pushwall.h"
 #include "world/kv_setup.h"
@@ -329,6 +330,25 @@ void SpawnDoor(int32_t x, int32_t y, int32_t lock, int32_t type)
         }
     }
     doornum++;
+}
+
+bool IsDoorValue(uint16_t v)
+{
+    return DoorTypeForValue(v) >= 0;
+}
+
+int32_t CountMapDoors()
+{
+    int32_t count = 0;
+    for (int32_t y = 0; y < MAPSIZE; y++)
+    {
+        for (int32_t x = 0; x < MAPSIZE; x++)
+        {
+            count +=
+                !IsHeaderWord(x, y, HEADERWALLWORDS) && IsDoorValue(MapWord(PLANE_WALLS, x, y));
+        }
+    }
+    return count;
 }
 
 void PlaceDoors()

@@ -12,6 +12,7 @@
 #include "core/kv_zone.h"
 #include "world/kv_area.h"
 #include "world/kv_cache.h"
+#include "world/kv_census.h"
 #include "world/kv_mwall.h"
 #include "world/kv_setup.h"
 #include "world/kv_static.h"
@@ -326,13 +327,12 @@ void PlaceSwitches()
             {
                 continue;
             }
-            uint16_t v = MapWord(PLANE_WALLS, x, y);
-            bool wallswitch = v >= 76 && v <= 79;
-            bool maskedswitch = v == 157 || v == 175;
-            if (!wallswitch && !maskedswitch)
+            if (!IsMapSwitchTile(x, y))
             {
                 continue;
             }
+            uint16_t v = MapWord(PLANE_WALLS, x, y);
+            bool maskedswitch = v == 157 || v == 175;
             if (nextswitch < switches + MAXSWITCHES)
             {
                 if (v == SWITCHONVALUE || v == 175)
@@ -450,6 +450,28 @@ void StartAnimatedWall(int32_t slot)
     {
         AddPreCacheLump(a.basetexture + i, PRECACHE_WALLTAG);
     }
+}
+
+bool IsMapSwitchTile(int32_t x, int32_t y)
+{
+    if (!IsInsideMap(x, y) || IsHeaderWord(x, y, 4))
+    {
+        return false;
+    }
+    uint16_t v = MapWord(PLANE_WALLS, x, y);
+    return (v >= 76 && v <= 79) || v == 157 || v == 175;
+}
+
+bool IsAnimatedWallValue(uint16_t v)
+{
+    for (const animwallvalue_t &row : animwallvalues)
+    {
+        if (v >= row.low && v <= row.high)
+        {
+            return true;
+        }
+    }
+    return false;
 }
 
 void PlaceAnimatedWalls()

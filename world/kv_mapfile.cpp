@@ -15,6 +15,8 @@
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
 #include "play/kv_battle.h"
+#include "world/kv_census.h"
+#include "world/kv_setup.h"
 
 uint16_t *levelplanes[3] = {nullptr, nullptr, nullptr};
 int planewidth = MAPSIZE;
@@ -560,4 +562,51 @@ int GetMapSong()
         }
     }
     return 0;
+}
+
+bool TakeLevelCensus(const filechoice_t *choice, int mapnumber, levelcensus_t *census)
+{
+    uint16_t checksum = 0;
+    if (!FindMapChecksum(choice, mapnumber, &checksum))
+    {
+        return false;
+    }
+    // The running level's planes step aside while the map is read into planes of its own.
+    uint16_t *running[3] = {levelplanes[0], levelplanes[1], levelplanes[2]};
+    char runningname[sizeof(levelname)];
+    memcpy(runningname, levelname, sizeof(levelname));
+    int runningflags = levelflags;
+    for (uint16_t *&plane : levelplanes)
+    {
+        plane = nullptr;
+    }
+    if (choice != nullptr)
+    {
+        ReadKORVMapElsewhere(choice, mapnumber);
+    }
+    else
+    {
+        ReadKORVMap(defaultgamelevelfile, mapnumber);
+    }
+    ConvertMapPlanes();
+    memset(census, 0, sizeof(*census));
+    census->doors = CountMapDoors();
+    census->pushwalls = CountMapPushWalls();
+    census->maskedwalls = CountMapMaskedWalls();
+    census->clocks = CountMapClocks();
+    for (int32_t x = 0; x < MAPSIZE; x++)
+    {
+        for (int32_t y = 0; y < MAPSIZE; y++)
+        {
+            census->switchat[x][y] = IsMapSwitchTile(x, y);
+        }
+    }
+    for (int32_t plane = 0; plane < 3; plane++)
+    {
+        Z_Free(levelplanes[plane]);
+        levelplanes[plane] = running[plane];
+    }
+    memcpy(levelname, runningname, sizeof(levelname));
+    levelflags = runningflags;
+    return true;
 }

@@ -12,6 +12,7 @@
 #include "play/kv_sound.h"
 #include "world/kv_area.h"
 #include "world/kv_cache.h"
+#include "world/kv_census.h"
 #include "world/kv_setup.h"
 
 maskedwall_t *maskedwalls[MAXMASKEDWALLS];
@@ -302,6 +303,48 @@ void CreateMaskedWall(int32_t x, int32_t y, int32_t type, uint16_t flags)
     PreCacheLump(wall->above);
     PreCacheLump(wall->middle);
     maskednum++;
+}
+
+bool IsMaskedWallValue(uint16_t v)
+{
+    for (const maskedvalue_t &m : maskedvalues)
+    {
+        if (m.value == v)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IsPlatformValue(uint16_t info)
+{
+    for (const maskedvalue_t &p : platformcodes)
+    {
+        if (p.value == info)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A tile can hold two: a masked wall of the wall plane and a platform of the info plane.
+int32_t CountMapMaskedWalls()
+{
+    int32_t count = 0;
+    for (int32_t y = 0; y < MAPSIZE; y++)
+    {
+        for (int32_t x = 0; x < MAPSIZE; x++)
+        {
+            if (!IsHeaderWord(x, y, HEADERWALLWORDS))
+            {
+                count += IsMaskedWallValue(MapWord(PLANE_WALLS, x, y));
+                count += IsPlatformValue(MapWord(PLANE_INFO, x, y));
+            }
+        }
+    }
+    return count;
 }
 
 void PlaceMaskedWalls()

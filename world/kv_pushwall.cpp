@@ -15,6 +15,7 @@
 #include "play/kv_sound.h"
 #include "play/kv_weapon.h"
 #include "world/kv_area.h"
+#include "world/kv_census.h"
 #include "world/kv_setup.h"
 #include "world/kv_touch.h"
 
@@ -410,6 +411,53 @@ void SpawnPushWall(int32_t x, int32_t y, int32_t locked, int32_t texture, int32_
         ActivateMoveWall(index);
     }
     SD_CacheSoundRange(SND_PUSHWALLSLIDE, SND_PUSHWALLTURBOSTEP);
+}
+
+// As PlacePushWalls finds the grids the placements before it leave: a wall, an animated wall,
+// a masked wall or any door but the first has a non-zero tile; plain walls, switches and
+// animated walls stand in the occupancy map as wall cells.
+int32_t CountMapPushWalls()
+{
+    int32_t firstdoorx = -1;
+    int32_t firstdoory = -1;
+    for (int32_t y = 0; y < MAPSIZE && firstdoorx < 0; y++)
+    {
+        for (int32_t x = 0; x < MAPSIZE; x++)
+        {
+            if (!IsHeaderWord(x, y, HEADERWALLWORDS) && IsDoorValue(MapWord(PLANE_WALLS, x, y)))
+            {
+                firstdoorx = x;
+                firstdoory = y;
+                break;
+            }
+        }
+    }
+    int32_t count = 0;
+    for (int32_t y = 0; y < MAPSIZE; y++)
+    {
+        for (int32_t x = 0; x < MAPSIZE; x++)
+        {
+            if (IsHeaderWord(x, y, HEADERSPRITEWORDS))
+            {
+                continue;
+            }
+            uint16_t wall = MapWord(PLANE_WALLS, x, y);
+            bool header = IsHeaderWord(x, y, HEADERWALLWORDS);
+            bool wallcell = !header && (PlacesWall(wall) || IsAnimatedWallValue(wall));
+            bool door = !header && IsDoorValue(wall) && (x != firstdoorx || y != firstdoory);
+            bool masked =
+                !header && (IsMaskedWallValue(wall) || IsPlatformValue(MapWord(PLANE_INFO, x, y)));
+            if (!wallcell && !door && !masked)
+            {
+                continue;
+            }
+            uint16_t v = MapWord(PLANE_SPRITES, x, y);
+            int32_t dir = 0;
+            bool turbo = false;
+            count += (InRange(v, 72, 79) && wallcell) || v == 80 || MoveWallValue(v, &dir, &turbo);
+        }
+    }
+    return count;
 }
 
 void PlacePushWalls()

@@ -17,6 +17,7 @@
 #include "play/kv_sound.h"
 #include "world/kv_area.h"
 #include "world/kv_cache.h"
+#include "world/kv_census.h"
 #include "world/kv_door.h"
 #include "world/kv_elev.h"
 #include "world/kv_light.h"
@@ -120,11 +121,6 @@ bool InRange(int32_t v, int32_t low, int32_t high)
 int32_t WallNumberForValue(int32_t v)
 {
     return v <= 32 ? v : v - 3;
-}
-
-bool PlacesWall(int32_t v)
-{
-    return InRange(v, 1, 32) || InRange(v, 36, 43) || InRange(v, 46, 89);
 }
 
 // Walls whose upper part is always drawn: exits and the elevator walls.
@@ -651,6 +647,20 @@ void PlaceWalls()
     }
 }
 
+bool PlacesWall(int32_t v)
+{
+    return InRange(v, 1, 32) || InRange(v, 36, 43) || InRange(v, 46, 89);
+}
+
+void ConvertMapPlanes()
+{
+    if (InLowMemoryMode())
+    {
+        ConvertForLowMemory();
+    }
+    ConvertForEdition();
+}
+
 uint16_t AreaCodeNear(int32_t x, int32_t y)
 {
     static constexpr int32_t offsets[5][2] = {{0, 0}, {1, 0}, {-1, 0}, {0, -1}, {0, 1}};
@@ -827,11 +837,7 @@ void BuildLevel()
 
     SetEpisodeFromLevel(gamestate.level);
     LoadMapPlanes(gamestate.level);
-    if (InLowMemoryMode())
-    {
-        ConvertForLowMemory();
-    }
-    ConvertForEdition();
+    ConvertMapPlanes();
 
     if (newgamestarted != 0 || gamestate.level != lastbuiltlevel)
     {

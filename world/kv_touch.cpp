@@ -12,6 +12,7 @@
 #include "core/kv_zone.h"
 #include "play/kv_msg.h"
 #include "play/kv_playr.h"
+#include "world/kv_census.h"
 #include "world/kv_door.h"
 #include "world/kv_light.h"
 #include "world/kv_pushwall.h"
@@ -395,6 +396,19 @@ void ClockLink(touchfunc_t action, touchfunc_t alternate, intptr_t object, int32
     AppendTouchAction(a, plate);
     numactions[plate]++;
     totalactions++;
+}
+
+int32_t CountMapClocks()
+{
+    int32_t count = 0;
+    for (int32_t y = 0; y < MAPSIZE; y++)
+    {
+        for (int32_t x = 0; x < MAPSIZE; x++)
+        {
+            count += !IsHeaderWord(x, y, 4) && MapWord(PLANE_SPRITES, x, y) == CLOCKSPRITE;
+        }
+    }
+    return count;
 }
 
 void PlaceClocks()

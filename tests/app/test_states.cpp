@@ -223,15 +223,17 @@ TEST_F(GameStateTest, LevelEndGoesToTheMapOfTheExit)
     }
 }
 
-TEST_F(GameStateTest, DefeatedBossShowsItsScreenUntilAKeyExceptOnLevel30)
+TEST_F(GameStateTest, DefeatedBossShowsItsPortraitUntilAKeyExceptOnTheLastLevel)
 {
     struct bosscase_t
     {
         int32_t level;
         bool screen;
     };
-    // Level 3 has no portrait of its own: the backdrop alone.
-    const bosscase_t cases[] = {{6, true}, {33, true}, {3, true}, {30, false}};
+    // The episode's bosses stand on levels 6 to 9; level 3 has no portrait of its own, so it
+    // shows the backdrop alone, and the last boss goes straight on to the ending.
+    const bosscase_t cases[] = {{3, true}, {6, true}, {7, true}, {8, true}, {33, true}, {9, false}};
+    std::vector<std::vector<uint8_t>> screens;
     for (const bosscase_t &c : cases)
     {
         ReadKORVMap("ASHFALL.KVL", 0);
@@ -249,6 +251,16 @@ TEST_F(GameStateTest, DefeatedBossShowsItsScreenUntilAKeyExceptOnLevel30)
             // The backdrop's glow is lit at the middle of the screen.
             ASSERT_FALSE(lastpresented.empty());
             EXPECT_NE(lastpresented[100 * rowbytes + 160], 0) << c.level;
+            screens.push_back(lastpresented);
+        }
+    }
+    // Each boss has a portrait of its own over the backdrop.
+    for (size_t i = 0; i < screens.size(); i++)
+    {
+        for (size_t j = i + 1; j < screens.size(); j++)
+        {
+            EXPECT_NE(screens[i], screens[j])
+                << "levels " << cases[i].level << " and " << cases[j].level;
         }
     }
 }

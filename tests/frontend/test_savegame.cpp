@@ -675,6 +675,54 @@ TEST_F(SaveGameTest, BadFilesAreRefusedAndTheRunningGameStaysAsItWas)
              return f;
          },
          levelfile, 0, true},
+        {"no push walls on a level that has one",
+         [](std::vector<uint8_t> f, size_t at, size_t size)
+         {
+             PutLE32(&f, at - 4, 0);
+             f.erase(f.begin() + static_cast<long>(at), f.begin() + static_cast<long>(at + size));
+             return f;
+         },
+         block("PWALL").offset, block("PWALL").size, true},
+        {"no masked walls on a level that has them",
+         [](std::vector<uint8_t> f, size_t at, size_t size)
+         {
+             PutLE32(&f, at - 4, 0);
+             f.erase(f.begin() + static_cast<long>(at), f.begin() + static_cast<long>(at + size));
+             return f;
+         },
+         block("MWALL").offset, block("MWALL").size, true},
+        {"a door more than the level has",
+         [](std::vector<uint8_t> f, size_t at, size_t size)
+         {
+             PutLE32(&f, at - 4, static_cast<uint32_t>(size + 9));
+             std::vector<uint8_t> door(f.begin() + static_cast<long>(at),
+                                       f.begin() + static_cast<long>(at + 9));
+             f.insert(f.begin() + static_cast<long>(at + size), door.begin(), door.end());
+             return f;
+         },
+         block("DOOR").offset, block("DOOR").size, true},
+        {"more touchplates than the game keeps",
+         [](std::vector<uint8_t> f, size_t at, size_t size)
+         {
+             // The switch 64 times over, with the level's floor plate one too many.
+             std::vector<uint8_t> one(f.begin() + static_cast<long>(at),
+                                      f.begin() + static_cast<long>(at + size));
+             PutLE32(&f, at - 4, static_cast<uint32_t>(64 * size));
+             for (int32_t i = 1; i < 64; i++)
+             {
+                 f.insert(f.begin() + static_cast<long>(at), one.begin(), one.end());
+             }
+             return f;
+         },
+         block("SWITCH").offset, block("SWITCH").size, true},
+        {"a switch on a floor tile",
+         [](std::vector<uint8_t> f, size_t at, size_t)
+         {
+             f[at + 8] = 2;
+             f[at + 9] = 3;
+             return f;
+         },
+         block("SWITCH").offset, 0, true},
         {"a changed byte and no to the question",
          [](std::vector<uint8_t> f, size_t at, size_t)
          {

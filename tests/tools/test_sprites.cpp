@@ -124,7 +124,7 @@ TEST(SpriteLumps, NamedRangesLieWhereTheStatesAndStaticsLookForThem)
     } const places[] = {
         {"LWGSHOO1", 1},    {"ROBODIE1", 374},  {"ROBODEAD", 383},  {"EXPLOS1", 384},
         {"GREXP25", 448},   {"BJMISS1", 502},   {"GUTS12", 541},    {"SKEL48", 758},
-        {"BULLETHO", 1001}, {"ALTBHO", 1002},   {"HLVSHO11", 1127}, {"BCRAFT16", 1765},
+        {"BULLETHO", 2850}, {"ALTBHO", 2851},   {"HLVSHO11", 1127}, {"BCRAFT16", 1765},
         {"ZEKSAUC4", 2139}, {"GODFIRE1", 2252},
     };
     for (const auto &place : places)
@@ -141,10 +141,11 @@ TEST(SpriteLumps, TranslucentStaticsAreTranslucentShapesAndTheFogHoleIsSolid)
     // A translucent shape's column table starts at 12; its first column offset points past it.
     auto firstcolumn = [&](int32_t shape, size_t table)
     { return ReadLE16(&lumps[static_cast<size_t>(shape)].data[table]); };
-    int32_t width = ReadLES16(&lumps[1001].data[2]);
-    EXPECT_EQ(firstcolumn(1001, 12), 12u + 2u * static_cast<uint32_t>(width));
-    width = ReadLES16(&lumps[1002].data[2]);
-    EXPECT_EQ(firstcolumn(1002, 10), 10u + 2u * static_cast<uint32_t>(width));
+    const int32_t hole = statictypes[85].shape;
+    int32_t width = ReadLES16(&lumps[static_cast<size_t>(hole)].data[2]);
+    EXPECT_EQ(firstcolumn(hole, 12), 12u + 2u * static_cast<uint32_t>(width));
+    width = ReadLES16(&lumps[static_cast<size_t>(hole + 1)].data[2]);
+    EXPECT_EQ(firstcolumn(hole + 1, 10), 10u + 2u * static_cast<uint32_t>(width));
     for (int32_t kind = 45; kind <= 48; kind++)
     {
         int32_t shape = statictypes[kind].shape;
@@ -595,4 +596,32 @@ TEST(ActorPoses, ParticlesShowDebrisAndGibsAndNoStaticTakesTheirPictures)
         MkSprite s = ShapePicture(SCREENSPLATSHAPEBASE + st->shapenum);
         EXPECT_GT(CountRamp(s, RAMP_RED), 600) << "a splash over a good part of the view";
     }
+}
+
+TEST(ActorPoses, NoActorFrameDrawsAPictureAStaticOwns)
+{
+    // A state sharing a number with a static is painted as that static: a trap or a boss part
+    // would show up as an item.
+    std::set<int32_t> shared;
+    for (const state_t &st : states)
+    {
+        if (st.shapenum < 0)
+        {
+            continue;
+        }
+        int32_t views = st.rotate == 0 ? 1 : (st.rotate == 1 ? 8 : 16);
+        for (int32_t view = 0; view < views; view++)
+        {
+            if (MkStaticOwnsShape(st.shapenum + view))
+            {
+                shared.insert(st.shapenum + view);
+            }
+        }
+    }
+    std::string list;
+    for (int32_t shape : shared)
+    {
+        list += " " + std::to_string(shape);
+    }
+    EXPECT_TRUE(shared.empty()) << "shared shapes:" << list;
 }

@@ -1,4 +1,5 @@
 // Every map of the sample data set builds, and what it builds is what its text source says.
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <set>
@@ -18,10 +19,14 @@
 #include "play/kv_battle.h"
 #include "play/kv_sound.h"
 #include "world/kv_area.h"
+#include "world/kv_census.h"
 #include "world/kv_door.h"
+#include "world/kv_light.h"
 #include "world/kv_mwall.h"
+#include "world/kv_pushwall.h"
 #include "world/kv_setup.h"
 #include "world/kv_static.h"
+#include "world/kv_touch.h"
 
 namespace
 {
@@ -173,6 +178,58 @@ TEST_F(SampleMaps, EveryMapBuildsAndMatchesItsSource)
             CheckAgainstSource(map, what);
         }
     }
+}
+
+// A saved game is checked against the counts of its level's map before the level is built, so
+// the counts must be what the placements make, and taking them must leave the running level.
+TEST_F(SampleMaps, TheCensusOfEachEpisodeMapIsWhatItsSetUpPlaces)
+{
+    ASSERT_EQ(chdir(KORV_DATA_DIR), 0);
+    std::vector<MkMap> maps = SourcesOf(mklevelfiles[0]);
+    ASSERT_GE(maps.size(), 2u);
+    // Large: kept off the stack.
+    static levelcensus_t census;
+    for (const MkMap &map : maps)
+    {
+        SCOPED_TRACE(map.slot);
+        gamestate.level = map.slot;
+        memset(actorvars, 0, sizeof(*actorvars));
+        BuildLevel();
+        ASSERT_EQ(RunState, RUN_PLAYING);
+        std::vector<uint16_t> planes[3];
+        for (int32_t p = 0; p < 3; p++)
+        {
+            planes[p].assign(levelplanes[p], levelplanes[p] + PLANEWORDS);
+        }
+        std::string name = levelname;
+        // Another map first: the running one must come through it unchanged.
+        int32_t other = maps[map.slot == maps[0].slot ? 1 : 0].slot;
+        ASSERT_TRUE(TakeLevelCensus(nullptr, other, &census));
+        ASSERT_TRUE(TakeLevelCensus(nullptr, map.slot, &census));
+        for (int32_t p = 0; p < 3; p++)
+        {
+            EXPECT_TRUE(std::equal(planes[p].begin(), planes[p].end(), levelplanes[p])) << p;
+        }
+        EXPECT_EQ(name, levelname);
+        EXPECT_EQ(census.doors, doornum);
+        EXPECT_EQ(census.pushwalls, pwallnum);
+        EXPECT_EQ(census.maskedwalls, maskednum);
+        EXPECT_EQ(census.clocks, clockcount);
+        int32_t switchtiles = 0;
+        for (int32_t x = 0; x < MAPSIZE; x++)
+        {
+            for (int32_t y = 0; y < MAPSIZE; y++)
+            {
+                switchtiles += census.switchat[x][y] ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(switchtiles, static_cast<int32_t>(nextswitch - switches));
+        for (const switch_t *sw = switches; sw < nextswitch; sw++)
+        {
+            EXPECT_TRUE(census.switchat[sw->tilex][sw->tiley]) << +sw->tilex << "," << +sw->tiley;
+        }
+    }
+    EXPECT_FALSE(TakeLevelCensus(nullptr, NUMMAPS, &census)) << "no such map";
 }
 
 TEST_F(SampleMaps, TogetherTheyUseEveryKindOfWallPlaneValue)

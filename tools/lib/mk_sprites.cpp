@@ -56,7 +56,7 @@ constexpr single_t singlesprites[] = {
     {637, "MRKDEAD7"},  {790, "CRFIRE11"},  {805, "CREXP5"},    {918, "SPEARUP1"},
     {933, "SPERUP16"},  {934, "SPEARDN1"},  {949, "SPERDN16"},  {959, "PUSHCOL1"},
     {961, "PSHCOL1A"},  {962, "BOL11"},     {988, "BSINK9"},    {1000, "GRISE11"},
-    {1001, "BULLETHO"}, {1002, "ALTBHO"},   {1008, "GDEAD2"},   {1009, "GUNEMP1"},
+    {2850, "BULLETHO"}, {2851, "ALTBHO"},   {1008, "GDEAD2"},   {1009, "GUNEMP1"},
     {1012, "GUNEMPF8"}, {1094, "BLOODS1"},  {1113, "PLATFRM5"}, {1118, "MSHARDS"},
     {1119, "PEDESTA"},  {1127, "HLVSHO11"}, {1212, "HLVWDEAD"}, {1565, "OBPSHOO1"},
     {1632, "OBPDEAD"},  {1637, "MONKDR1"},  {1689, "MONDEAD"},  {1690, "ALLKSH1"},
@@ -189,6 +189,7 @@ constexpr block_t blocks[] = {
     {2364, 2483, FIG_GIB, RAMP_RED},       {2484, 2501, FIG_SHARD, RAMP_TAN},
     {2502, 2529, FIG_ORB, RAMP_LAMPBLUE},  {2530, 2549, FIG_SPARK, RAMP_PURPLE},
     {2550, 2559, FIG_MARK, RAMP_GREY},     {2560, 2679, FIG_GIB, RAMP_RED},
+    {2680, 2888, FIG_MARK, RAMP_GREY},
 };
 
 void PaintRobot(MkSprite &s, int32_t ramp, int32_t frame)
@@ -1371,7 +1372,9 @@ std::vector<staticpicture_t> StaticPictures()
 
 bool IsTranslucentShape(int32_t shape)
 {
-    return (shape >= 993 && shape <= 996) || shape == 1001;
+    // The four fog kinds and the fog's translucent hole.
+    return (shape >= statictypes[45].shape && shape <= statictypes[48].shape) ||
+           shape == statictypes[85].shape;
 }
 
 // ---------------------------------------------------------------------------------------------

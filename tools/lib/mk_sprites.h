@@ -7,17 +7,17 @@
 
 #include "mk_art.h"
 
-constexpr int32_t MKSPRITECOUNT = 2680; // shape numbers 1..2679; 0 is "SHAPSTRT" itself
+constexpr int32_t MKSPRITECOUNT = 2889; // shape numbers 1..2888; 0 is "SHAPSTRT" itself
 constexpr int32_t MKGUNCOUNT = 93;      // "GUNSTART" + 1 .. + 92
 
-// The lump name of a shape number 1..2679, or of a weapon frame 1..92 after "GUNSTART".
+// The lump name of a shape number 1..2888, or of a weapon frame 1..92 after "GUNSTART".
 std::string MkSpriteName(int32_t shape);
 std::string MkGunName(int32_t offset);
 
 // True when a static kind's picture takes the shape number; it wins over any actor frame that
 // names the same number.
 bool MkStaticOwnsShape(int32_t shape);
-// "SHAPSTRT", the 2679 sprites, "SHAPSTOP".
+// "SHAPSTRT", the 2888 sprites, "SHAPSTOP".
 std::vector<MkLump> MakeSpriteLumps();
 // "GUNSTART" and the weapon frames drawn over the view.
 std::vector<MkLump> MakeGunLumps();

@@ -1,0 +1,38 @@
+#pragma once
+// What a level's map places, counted from its planes before anything is placed: a saved game
+// is checked against these before the running game is given up for it.
+#include <cstdint>
+
+#include "world/kv_mapfile.h"
+
+struct filechoice_t;
+
+struct levelcensus_t
+{
+    int32_t doors;
+    int32_t pushwalls;
+    int32_t maskedwalls;
+    int32_t clocks;
+    bool switchat[MAPSIZE][MAPSIZE];
+};
+
+// Reads the map of a level file (the episodes' own for a null choice) into planes of its own
+// and counts them; the planes of the running level are left as they were. False when the map
+// cannot be read.
+bool TakeLevelCensus(const filechoice_t *choice, int mapnumber, levelcensus_t *census);
+
+// The counts of the planes in levelplanes, as the placements would make them. The conversions
+// that level set-up makes first must have been made (ConvertMapPlanes).
+int32_t CountMapDoors();
+int32_t CountMapMaskedWalls();
+int32_t CountMapPushWalls();
+int32_t CountMapClocks();
+bool IsMapSwitchTile(int32_t x, int32_t y);
+
+// Pieces of placement the counts share with it.
+void ConvertMapPlanes();
+bool PlacesWall(int32_t v);
+bool IsDoorValue(uint16_t v);
+bool IsMaskedWallValue(uint16_t v);
+bool IsPlatformValue(uint16_t info);
+bool IsAnimatedWallValue(uint16_t v);
