@@ -785,8 +785,15 @@ void IN_CalibrateJoystick(int32_t n, int32_t minx, int32_t maxx, int32_t miny, i
     calib.highscaley = y.highscale;
 }
 
+void (*joystickaxessource)(int32_t n, uint16_t *x, uint16_t *y) = nullptr;
+
 void IN_ReadJoystickAxes(int32_t n, uint16_t *x, uint16_t *y)
 {
+    if (joystickaxessource != nullptr)
+    {
+        joystickaxessource(n, x, y);
+        return;
+    }
     if (n < 0 || n >= numjoysticks || joysticks[n] == nullptr)
     {
         *x = 0;

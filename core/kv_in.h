@@ -180,6 +180,8 @@ uint16_t IN_GetJoystickButtons();
 bool IN_OpenJoystick(int32_t n);
 void IN_CalibrateJoystick(int32_t n, int32_t minx, int32_t maxx, int32_t miny, int32_t maxy);
 void IN_ReadJoystickAxes(int32_t n, uint16_t *x, uint16_t *y);
+// When set, the raw axes come from here instead of the device (a test's joystick).
+extern void (*joystickaxessource)(int32_t n, uint16_t *x, uint16_t *y);
 void IN_ScaledJoystickMotion(int32_t n, int32_t *dx, int32_t *dy);
 
 void IN_SampleControl(int32_t device, inputsample_t *sample);

@@ -7,6 +7,8 @@ extern uint8_t gameinprogress;
 extern uint8_t canquickload;
 // The slot of the last save, -1 none.
 extern int32_t quicksaveslot;
+// Pages drawn since the panel opened: a panel opened by a key draws its first page in place.
+extern int32_t menupagecount;
 
 // Returns with the run state set to the chosen course.
 void CP_MainMenu();

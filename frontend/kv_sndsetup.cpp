@@ -4,18 +4,94 @@
 #include <iterator>
 
 #include "core/kv_config.h"
+#include "core/kv_font.h"
 #include "core/kv_fx.h"
 #include "core/kv_in.h"
 #include "core/kv_music.h"
 #include "core/kv_pal.h"
 #include "core/kv_util.h"
+#include "core/kv_zone.h"
 #include "frontend/kv_menu.h"
 #include "frontend/kv_menubuf.h"
 #include "play/kv_sound.h"
 
-// The question is asked only once the mode's menus are drawn and run through these calls; a
-// dialog over nothing would wait for a key the player cannot see asked for.
-soundsetupcalls_t soundsetupcalls = {};
+namespace
+{
+// The mode's menus on the menu framework: one menu record, filled from the mode's menu before
+// each draw and run.
+char frameworknames[SOUNDMENUITEMS][MENUNAMEBYTES];
+menuitem_t frameworkitems[SOUNDMENUITEMS];
+menuinfo_t frameworkmenu;
+
+void ToFramework(const soundmenu_t *menu)
+{
+    const int32_t amount = menu->amount < SOUNDMENUITEMS ? menu->amount : SOUNDMENUITEMS;
+    frameworkmenu = {menu->x,      menu->y,        amount,        menu->curpos,
+                     menu->indent, frameworknames, menu->fontsize};
+    for (int32_t i = 0; i < amount; i++)
+    {
+        UL_CopyString(frameworknames[i], menu->names[i]);
+        frameworkitems[i] = {menu->states[i], "",
+                             menu->letters != nullptr ? menu->letters[i] : '\0', nullptr};
+    }
+}
+
+void DrawFrameworkMenu(const soundmenu_t *menu, const soundline_t *lines, int32_t count)
+{
+    menukind = menu->kind;
+    SetAlternateMenuBuf();
+    ClearMenuBuf();
+    SetMenuTitle(menu->title);
+    ToFramework(menu);
+    CP_DrawMenu(&frameworkmenu, frameworkitems);
+    const font_t *savedfont = activefont;
+    activefont = smallfontdata != nullptr ? smallfontdata : activefont;
+    for (int32_t i = 0; i < count; i++)
+    {
+        DrawMenuBufPropString(lines[i].x, lines[i].y, lines[i].text);
+    }
+    activefont = savedfont;
+    CP_DrawInfoLine(0);
+    FlipMenuBuf();
+}
+
+int32_t RunFrameworkMenu(soundmenu_t *menu)
+{
+    ToFramework(menu);
+    menukind = menu->kind;
+    const int32_t choice = CP_RunMenu(&frameworkmenu, frameworkitems, nullptr);
+    for (int32_t i = 0; i < frameworkmenu.amount; i++)
+    {
+        menu->states[i] = frameworkitems[i].active;
+    }
+    menu->curpos = frameworkmenu.curpos;
+    return choice;
+}
+
+void FrameworkTextScreen(const char *title, const char *text)
+{
+    SetAlternateMenuBuf();
+    ClearMenuBuf();
+    SetMenuTitle(title);
+    textwindowx = 0;
+    textwindowy = 65;
+    textwindoww = MENUBUFWIDTH;
+    textwindowh = MENUBUFHEIGHT;
+    printcursorx = textwindowx;
+    printcursory = textwindowy;
+    const font_t *savedfont = activefont;
+    activefont = US_CacheFont("newfnt1", PU_CACHE);
+    MenuBufCPrintText(text);
+    activefont = savedfont;
+    FlipMenuBuf();
+    RefreshMenuBuf(0);
+}
+} // namespace
+
+// The program fills in its exit; the rest is the menu framework.
+soundsetupcalls_t soundsetupcalls = {
+    DrawFrameworkMenu, RunFrameworkMenu, FrameworkTextScreen, CP_MessageScreen, CP_ConfirmDialog,
+    CP_SliderMenu,     nullptr};
 int32_t fxmaxvoices = 0, fxmaxbits = 0, fxmaxchannels = 0;
 
 namespace

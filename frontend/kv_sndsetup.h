@@ -28,8 +28,9 @@ struct soundline_t
     char text[48];
 };
 
-// The menu framework under the mode. The program fills it; a null entry draws nothing, a
-// missing menu run is an Escape, a missing dialog a No, so the mode always comes to its end.
+// The menu framework under the mode; the program fills in its exit. A null entry draws
+// nothing, a missing menu run is an Escape, a missing dialog a No, so the mode always comes to
+// its end.
 struct soundsetupcalls_t
 {
     // A new page with the menu's title, its items in their states, info line 0 and the lines

@@ -52,16 +52,14 @@ uint8_t canquickload = 0;
 
 int32_t quicksaveslot = -1;
 
+int32_t menupagecount = 0;
+
 int32_t CP_ChoosePlayer()
 {
     return 0;
 }
 
 void CP_EndGameReset()
-{
-}
-
-void CP_OptionsMenu()
 {
 }
 
@@ -121,10 +119,6 @@ void CP_QuickSave()
 }
 
 void CP_UndoQuickSave()
-{
-}
-
-void InitViolencePassword()
 {
 }
 

@@ -317,8 +317,8 @@ TEST(Program, FatalErrorPrintsThePlayerWhileHeExists)
     localplayer = nullptr;
 }
 
-// Until the menus are drawn the sound set-up has nothing to ask and ends at once, keeping the
-// player's sound file.
+// The sound set-up waits in its menus for the player; a quit signal there ends it through the
+// orderly exit without keeping its changes, so the player's sound file stays.
 TEST(Program, SoundSetUpEndsTheProgramWithoutSavingItsChanges)
 {
     TempDir dir;
@@ -327,8 +327,12 @@ TEST(Program, SoundSetUpEndsTheProgramWithoutSavingItsChanges)
         ReadTextFile(std::string(KORV_SOURCE_DIR) + "/tests/core/golden/sound.kor");
     ASSERT_FALSE(sound.empty());
     WriteTextFile(dir.File("sound.kor"), sound);
-    programrun_t run = RunProgram(dir.path, {"SOUNDSETUP"});
+    programoptions_t options;
+    options.signal = SIGTERM;
+    options.signalafterseconds = 3;
+    programrun_t run = RunProgram(dir.path, {"SOUNDSETUP"}, options);
     EXPECT_EQ(run.status, 0) << run.output << run.errors;
+    EXPECT_GE(run.secondsaftersignal, 0) << "it ended before the signal";
     EXPECT_NE(run.output.find("\nSound setup complete.\nType KORV to run the game.\n"),
               std::string::npos)
         << run.output;

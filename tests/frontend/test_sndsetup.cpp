@@ -20,6 +20,7 @@
 #include "kv_fakesound.h"
 #include "kv_testarchive.h"
 #include "kv_testsupport.h"
+#include "menu_fixture.h"
 #include "play/kv_sound.h"
 
 namespace
@@ -636,5 +637,95 @@ TEST_F(SoundSetup, WithoutTheMenuFrameworkTheModeEndsWithoutSaving)
     EXPECT_EQ(script.exits, 1);
     EXPECT_FALSE(Exists("sound.kor"));
     EXPECT_TRUE(Exists("config.kor"));
+}
+
+// The mode on the menu framework itself, under typed keys.
+int32_t frameworkexits = 0;
+void CountedExit()
+{
+    frameworkexits++;
+    WriteAllSettings();
+}
+
+struct SoundSetupMenus : MenuTest
+{
+    void SetUp() override
+    {
+        MenuTest::SetUp();
+        ASSERT_NE(getcwd(olddirectory, sizeof(olddirectory)), nullptr);
+        ASSERT_EQ(chdir(dir.path.c_str()), 0);
+        settingsread = 0;
+        ReadAllSettings();
+        savedcalls = soundsetupcalls;
+        soundsetupcalls.exitprogram = CountedExit;
+        frameworkexits = 0;
+    }
+
+    void TearDown() override
+    {
+        soundsetupcalls = savedcalls;
+        ASSERT_EQ(chdir(olddirectory), 0);
+        settingsread = 0;
+        writesoundsettings = 1;
+        palettefaded = 0;
+        DefaultSoundSettings();
+        MenuTest::TearDown();
+    }
+
+    TempDir dir;
+    char olddirectory[4096];
+    soundsetupcalls_t savedcalls;
+};
+
+TEST_F(SoundSetupMenus, QuitOnTheMenusKeepsTheChangesOnlyWhenAskedTo)
+{
+    struct
+    {
+        const char *name;
+        std::vector<keystep_t> keys;
+        bool soundwritten;
+        int32_t fxvolume;
+    } cases[] = {
+        {"yes", {{SDLK_q, 0}, {SDLK_RETURN, 0}, {SDLK_y, 0}}, true, 196},
+        {"no", {{SDLK_q, 0}, {SDLK_RETURN, 0}, {SDLK_n, 0}}, false, 196},
+        {"escape at the menu, then no", {{SDLK_ESCAPE, 0}, {SDLK_n, 0}}, false, 196},
+        // The second S is the effects volume; its slider steps by 8.
+        {"a louder effects volume kept",
+         {{SDLK_s, 0},
+          {SDLK_s, 0},
+          {SDLK_RETURN, 0},
+          {SDLK_RIGHT, 0},
+          {SDLK_RETURN, 0},
+          {SDLK_q, 0},
+          {SDLK_RETURN, 0},
+          {SDLK_y, 0}},
+         true,
+         204},
+    };
+    for (auto &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TempDir fresh;
+        ASSERT_EQ(chdir(fresh.path.c_str()), 0);
+        frameworkexits = 0;
+        fxvolume = 196;
+        // Home only takes the keys' place while the first page turns in.
+        std::vector<keystep_t> keys = {{SDLK_HOME, 0}};
+        keys.insert(keys.end(), c.keys.begin(), c.keys.end());
+        Type(keys);
+        CP_SoundSetup();
+        EXPECT_FALSE(typisthung);
+        EXPECT_EQ(frameworkexits, 1);
+        EXPECT_EQ(access(fresh.File("sound.kor").c_str(), F_OK) == 0, c.soundwritten);
+        EXPECT_TRUE(access(fresh.File("config.kor").c_str(), F_OK) == 0);
+        if (c.soundwritten)
+        {
+            fxvolume = 0;
+            ReadAllSettings();
+            EXPECT_EQ(fxvolume, c.fxvolume);
+        }
+        palettefaded = 0;
+    }
+    ASSERT_EQ(chdir(dir.path.c_str()), 0);
 }
 } // namespace
