@@ -399,6 +399,16 @@ void CloseCheatPanel()
     CP_LeaveControlPanel();
     CloseMenuBuf();
 }
+
+bool ScreenSaverRan()
+{
+    return !screensaverarmed;
+}
+
+void ArmScreenSaver()
+{
+    screensaverarmed = 1;
+}
 } // namespace
 
 void InstallProgramHooks()
@@ -423,6 +433,7 @@ void InstallProgramHooks()
     cheatcalls.freerotateview = FreeRotateView;
     cheatcalls.exitprogram = ExitProgram;
     soundsetupcalls.exitprogram = ExitProgram;
+    controlpanelcalls = {ExitProgram, ScreenSaverRan, ArmScreenSaver};
 }
 
 int SDL_main(int argc, char **argv)
