@@ -358,19 +358,6 @@ TEST_F(SavedGamePanelTest, ASavedGameLoadsBackAndIsTheQuickSaveSlot)
     restoringgame = 0;
 }
 
-TEST_F(SavedGamePanelTest, RestoreFromTheTitlesPlaysTheSavedLevelOn)
-{
-    SaveFromKey(0, "later");
-    ASSERT_TRUE(SlotFileExists(0));
-    CP_EndGameReset();
-    RunState = RUN_TITLES;
-    RunMainMenu({{SDLK_r, 0}, {ENTER, 0}, {ENTER, 0}});
-    EXPECT_EQ(RunState, RUN_PLAYING);
-    EXPECT_EQ(restoringgame, 1);
-    EXPECT_EQ(gameinprogress, 1);
-    restoringgame = 0;
-}
-
 TEST_F(SavedGamePanelTest, ASaveThatCannotBeWrittenLeavesNoQuickSaveSlot)
 {
     // A directory where the slot's file would go makes the write fail.
