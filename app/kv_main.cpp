@@ -400,6 +400,16 @@ void CloseCheatPanel()
     CP_LeaveControlPanel();
     CloseMenuBuf();
 }
+
+bool ScreenSaverRan()
+{
+    return !screensaverarmed;
+}
+
+void ArmScreenSaver()
+{
+    screensaverarmed = 1;
+}
 } // namespace
 
 void InstallProgramHooks()
@@ -425,6 +435,7 @@ void InstallProgramHooks()
     cheatcalls.freerotateview = FreeRotateView;
     cheatcalls.exitprogram = ExitProgram;
     soundsetupcalls.exitprogram = ExitProgram;
+    controlpanelcalls = {ExitProgram, ScreenSaverRan, ArmScreenSaver};
 }
 
 int SDL_main(int argc, char **argv)

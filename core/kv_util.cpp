@@ -415,6 +415,34 @@ int32_t TryLoadWholeFile(const char *path, void **data, int32_t limit)
     return length;
 }
 
+int32_t TryLoadFileStart(const char *path, void *buffer, int32_t n)
+{
+    int fd = open(path, O_RDONLY);
+    if (fd == -1)
+    {
+        return -1;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    {
+        close(fd);
+        return -1;
+    }
+    int32_t got = 0;
+    while (got < n)
+    {
+        ssize_t piece =
+            read(fd, static_cast<uint8_t *>(buffer) + got, static_cast<size_t>(n - got));
+        if (piece <= 0)
+        {
+            break;
+        }
+        got += static_cast<int32_t>(piece);
+    }
+    close(fd);
+    return got;
+}
+
 bool TrySaveWholeFile(const char *path, const void *data, int32_t n)
 {
     char temp[KV_MAXPATH];

@@ -53,6 +53,8 @@ void SaveWholeFile(const char *path, const void *data, int32_t n);
 // the end of the program. The whole file when it exists, can be read and holds at most limit
 // bytes (a SafeMalloc block the caller frees); else -1 and nothing allocated.
 int32_t TryLoadWholeFile(const char *path, void **data, int32_t limit);
+// The first bytes of a file, at most n, into buffer; how many were read, or -1.
+int32_t TryLoadFileStart(const char *path, void *buffer, int32_t n);
 // Written beside the old file, flushed to the disk and renamed over it; false on any failure,
 // with the old file as it was.
 bool TrySaveWholeFile(const char *path, const void *data, int32_t n);

@@ -535,17 +535,18 @@ bool RestoreSavedGame(int32_t slot, const uint8_t *data, int32_t size, savegameh
 bool LoadSavedHeader(int32_t slot, savegameheader_t *header)
 {
     CheckSlot(slot, false);
-    uint8_t *data = nullptr;
-    int32_t size = LoadSavedFile(slot, &data);
+    // Only the header's bytes: the slot list reads every file each time the panel opens.
+    static uint8_t data[MAGICBYTES + SAVEHEADERBYTES];
+    char path[KV_MAXPATH];
+    SavedGameName(slot, path, sizeof(path));
+    int32_t size = TryLoadFileStart(path, data, sizeof(data));
     if (size < 0)
     {
         return false;
     }
     savecursor_t cursor = {data, size, 0};
     const uint8_t *stored = nullptr;
-    bool found = ReadMagicAndHeader(&cursor, header, &stored);
-    SafeFree(data);
-    return found;
+    return ReadMagicAndHeader(&cursor, header, &stored);
 }
 } // namespace
 

@@ -46,80 +46,9 @@ void ShowBattleStats(int32_t)
 #include "frontend/kv_options.h"
 #include "frontend/kv_titles.h"
 
-uint8_t gameinprogress = 0;
-
-uint8_t canquickload = 0;
-
-int32_t quicksaveslot = -1;
-
-int32_t menupagecount = 0;
-
-int32_t CP_ChoosePlayer()
-{
-    return 0;
-}
-
-void CP_EndGameReset()
-{
-}
-
-void CP_MainMenu()
-{
-}
-
-void CP_ControlPanel(int32_t)
-{
-}
-
-void CP_EnterControlPanel()
-{
-}
-
-void CP_LeaveControlPanel()
-{
-}
-
 int32_t CP_LevelSelectionMenu()
 {
     return -1;
-}
-
-bool CP_IsPanelKey(int32_t)
-{
-    return false;
-}
-
-void CP_SetViewScoresItem()
-{
-}
-
-void CP_SetEndGameItem()
-{
-}
-
-void CP_AllocSaveThumbnail()
-{
-}
-
-void CP_FreeSaveThumbnail()
-{
-}
-
-int32_t CP_LoadGame(int32_t, int32_t)
-{
-    return 0;
-}
-
-void CP_SaveSlotDeleted(int32_t, int32_t)
-{
-}
-
-void CP_QuickSave()
-{
-}
-
-void CP_UndoQuickSave()
-{
 }
 
 void PlayCinematic(const char *, bool)

@@ -822,6 +822,11 @@ void LogMapStats()
     LogMapInfo("\nTotal size of level : %6" PRId32 "\n", total);
 }
 
+void SetEpisodeFromLevel(int32_t level)
+{
+    gamestate.episode = level < 8 ? 1 : level < 16 ? 2 : level < 24 ? 3 : 4;
+}
+
 void BuildLevel()
 {
     levelloading = 1;

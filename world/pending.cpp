@@ -6,7 +6,3 @@
 #include "world/kv_setup.h"
 #include "world/kv_static.h"
 #include "world/kv_touch.h"
-
-void SetEpisodeFromLevel(int32_t)
-{
-}

@@ -164,6 +164,13 @@ bool AddMaskedWallLumps(const mkcontext_t &, std::vector<MkLump> *lumps, std::st
     return true;
 }
 
+bool AddPanelPictureLumps(const mkcontext_t &context, std::vector<MkLump> *lumps, std::string *)
+{
+    std::vector<MkLump> panel = MakePanelPictureLumps(context.palette);
+    lumps->insert(lumps->end(), panel.begin(), panel.end());
+    return true;
+}
+
 bool AddMenuShapeLumps(const mkcontext_t &context, std::vector<MkLump> *lumps, std::string *)
 {
     std::vector<MkLump> shapes = MakeMenuShapeLumps(context.palette);
@@ -199,6 +206,7 @@ const std::vector<mkgroup_t> mainarchivegroups = {
     // Last, so that adding them moved no lump the golden frames were drawn with.
     {"masked and animated walls", AddMaskedWallLumps},
     {"menu cursors, lamps and slider knobs", AddMenuShapeLumps},
+    {"control panel pictures and pages", AddPanelPictureLumps},
 };
 
 const std::vector<mkgroup_t> remotearchivegroups = {

@@ -754,3 +754,214 @@ std::vector<MkLump> MakeMenuShapeLumps(const std::vector<uint8_t> &palette)
     lumps.push_back(EncodeMenuShape("BLOCK3", Knob(10, 11, {214, 176, 84}, 2), palette));
     return lumps;
 }
+
+namespace
+{
+// Small glyphs doubled, in intensity levels: lit at the top and on the upper-left edges.
+MkLump IntensityWordShape(const std::string &name, const std::string &text)
+{
+    int32_t width = 2 * MkTextWidth(text, false) + 2;
+    const int32_t height = 16;
+    MkPicture p = MkNewPicture(width, height, MK_TRANSPARENT);
+    int32_t x = 0;
+    for (unsigned char c : text)
+    {
+        const MkGlyph *glyph = MkFindGlyph(MkSmallGlyphs(), c);
+        if (glyph == nullptr)
+        {
+            continue;
+        }
+        for (int32_t gy = 0; gy < glyph->height && 2 * gy + 1 < height; gy++)
+        {
+            for (int32_t gx = 0; gx < glyph->width; gx++)
+            {
+                if (!glyph->At(gx, gy))
+                {
+                    continue;
+                }
+                uint8_t level =
+                    static_cast<uint8_t>(31 - 8 * gy / (glyph->height > 1 ? glyph->height : 1));
+                for (int32_t d = 0; d < 4; d++)
+                {
+                    p.Put(x + 2 * gx + d % 2, 2 * gy + d / 2, d == 0 ? 31 : level);
+                }
+                // The shadow, one pixel down and right, where no stroke is.
+                for (int32_t d = 0; d < 2; d++)
+                {
+                    int32_t sx = x + 2 * gx + 2, sy = 2 * gy + d + 1;
+                    if (sx < width && sy < height && p.Get(sx, sy) == MK_TRANSPARENT)
+                    {
+                        p.Put(sx, sy, 2);
+                    }
+                }
+            }
+        }
+        x += 2 * (glyph->width + 1);
+    }
+    std::vector<uint8_t> lump;
+    std::string error;
+    EncodeShape(p, MK_TRANSPARENT, 64, 0, 0, &lump, &error);
+    return {name, lump};
+}
+
+// A portrait beside the difficulty choice: the same face grows grimmer from easy to the
+// hardest, each set framed in its own colour.
+MkPicture DifficultyPortrait(const std::vector<uint8_t> &palette, int32_t set, int32_t d)
+{
+    const rgb_t frames[3] = {{70, 120, 70}, {70, 90, 150}, {150, 110, 50}};
+    const rgb_t heat[4] = {{60, 150, 60}, {200, 190, 60}, {220, 110, 40}, {210, 30, 30}};
+    rgbcanvas_t p(52, 44, frames[set]);
+    Bevel(p, 0, 0, 52, 44, 2, true, 40);
+    Panel(p, 3, 3, 46, 38, Scale(heat[d], 40), 31 + set * 4 + d);
+    int32_t grin = 2 - d;
+    Disc(p, 26, 22, 13, 15, {206, 168, 132}, true);
+    for (int32_t side = -1; side <= 1; side += 2)
+    {
+        int32_t ex = 26 + side * 5;
+        Disc(p, ex, 19, 2, 2, {236, 232, 220}, false);
+        p.Put(ex, 19, {20, 20, 20});
+        // Brows tilt inward as it gets harder.
+        Line(p, ex - 3, 15 + (side < 0 ? 0 : d), ex + 3, 15 + (side < 0 ? d : 0), {60, 40, 30});
+    }
+    for (int32_t x = -5; x <= 5; x++)
+    {
+        int32_t y = 29 - grin * (25 - x * x) / 25;
+        p.Put(26 + x, y, {110, 30, 30});
+    }
+    // A bar of heat down the right edge, one step taller per difficulty.
+    for (int32_t k = 0; k <= d; k++)
+    {
+        for (int32_t y = 36 - 8 * k; y < 40 - 8 * k; y++)
+        {
+            for (int32_t x = 42; x < 47; x++)
+            {
+                p.Put(x, y, heat[k]);
+            }
+        }
+    }
+    return Quantise(p, palette);
+}
+
+// One portrait of each playable character, in the uniform of its colour.
+MkPicture CharacterPortrait(const std::vector<uint8_t> &palette, int32_t c)
+{
+    const rgb_t uniforms[5] = {
+        {60, 80, 150}, {150, 60, 60}, {70, 120, 70}, {150, 120, 60}, {110, 70, 140}};
+    const rgb_t skins[5] = {
+        {214, 170, 130}, {190, 140, 110}, {168, 118, 84}, {230, 190, 160}, {120, 84, 60}};
+    const rgb_t hair[5] = {
+        {40, 30, 20}, {150, 40, 20}, {90, 70, 40}, {220, 200, 120}, {20, 20, 20}};
+    rgbcanvas_t p(52, 44, {30, 30, 40});
+    Panel(p, 0, 0, 52, 44, {40, 42, 56}, 50 + c);
+    Bevel(p, 0, 0, 52, 44, 2, false, 40);
+    Disc(p, 26, 46, 20, 10, uniforms[c], true);
+    Disc(p, 26, 22, 11 + (c == 2 ? 2 : 0), 14, skins[c], true);
+    Disc(p, 26, 10, 12, 6 + c % 2 * 2, hair[c], true);
+    for (int32_t side = -1; side <= 1; side += 2)
+    {
+        Disc(p, 26 + side * 5, 21, 2, 1, {240, 236, 226}, false);
+        p.Put(26 + side * 5, 21, {30, 40, 60});
+    }
+    Line(p, 26, 23, 25, 27, Scale(skins[c], 70));
+    Line(p, 22, 31, 30, 31, {120, 50, 50});
+    return Quantise(p, palette);
+}
+
+// A full-layout shape: a panel with lines of text, the rest of the 320 x 200 left out.
+MkLump TextPanelShape(const std::string &name, const std::vector<uint8_t> &palette,
+                      const std::vector<std::string> &lines, rgb_t base, int32_t seed)
+{
+    const int32_t x0 = 16, y0 = 24, w = 288, h = 164;
+    rgbcanvas_t p(320, 200, {0, 0, 0});
+    Panel(p, x0, y0, w, h, base, seed);
+    Bevel(p, x0, y0, w, h, 3, true, 45);
+    Bevel(p, x0 + 8, y0 + 8, w - 16, h - 16, 1, false, 35);
+    MkPicture canvas = Quantise(p, palette);
+    for (int32_t y = 0; y < 200; y++)
+    {
+        for (int32_t x = 0; x < 320; x++)
+        {
+            if (x < x0 || x >= x0 + w || y < y0 || y >= y0 + h)
+            {
+                canvas.At(x, y) = MK_TRANSPARENT;
+            }
+        }
+    }
+    uint8_t ink = BestColour(palette, 236, 226, 190);
+    uint8_t head = BestColour(palette, 250, 200, 90);
+    uint8_t shadow = BestColour(palette, 8, 8, 12);
+    int32_t y = y0 + 14;
+    for (size_t i = 0; i < lines.size(); i++)
+    {
+        const std::string &line = lines[i];
+        int32_t x = line.size() > 0 && line[0] == '*'
+                        ? (320 - MkTextWidth(line.substr(1), false)) / 2
+                        : x0 + 16;
+        std::string text = line.size() > 0 && line[0] == '*' ? line.substr(1) : line;
+        MkDrawText(canvas, x + 1, y + 1, text, false, shadow);
+        MkDrawText(canvas, x, y, text, false, i == 0 ? head : ink);
+        y += i == 0 ? 16 : 11;
+    }
+    std::vector<uint8_t> lump;
+    std::string error;
+    EncodeShape(canvas, MK_TRANSPARENT, 64, 0, 0, &lump, &error);
+    return {name, lump};
+}
+} // namespace
+
+std::vector<MkLump> MakePanelPictureLumps(const std::vector<uint8_t> &palette)
+{
+    std::vector<MkLump> lumps;
+    const char *const words[3][4] = {
+        {"TAKE IT EASY", "HOLD THE LINE", "BRING THE PAIN", "CREZZY MAN"},
+        {"SOFT TOUCH", "FAIR FIGHT", "HARD KNOCKS", "CREZZY MAN"},
+        {"STROLL IN", "STAND FIRM", "NO MERCY", "CREZZY MAN"},
+    };
+    for (int32_t set = 0; set < 3; set++)
+    {
+        for (int32_t d = 0; d < 4; d++)
+        {
+            lumps.push_back(IntensityWordShape(
+                "NEW" + std::to_string(set + 1) + std::to_string(d + 1), words[set][d]));
+        }
+    }
+    // Counted from "NEWG1": difficulty + 4 * set.
+    for (int32_t set = 0; set < 3; set++)
+    {
+        for (int32_t d = 0; d < 4; d++)
+        {
+            lumps.push_back({"NEWG" + std::to_string(1 + d + 4 * set),
+                             EncodePlanarPic(DifficultyPortrait(palette, set, d))});
+        }
+    }
+    for (int32_t c = 0; c < 5; c++)
+    {
+        lumps.push_back(
+            {"PLAYER" + std::to_string(c + 1), EncodePlanarPic(CharacterPortrait(palette, c))});
+    }
+    lumps.push_back(TextPanelShape(
+        "HELP", palette,
+        {"*HOW TO PLAY", "ARROWS OR MOUSE  MOVE AND TURN", "CTRL  FIRE     SPACE  OPEN AND USE",
+         "ALT  STRAFE    SHIFT  RUN", "1 TO 4  CHOOSE A WEAPON",
+         "TAB  MAP     F5  DETAIL    F7  MESSAGES", "F2  SAVE     F3  LOAD      F4  OPTIONS",
+         "F6  QUICK SAVE   SHIFT F6  UNDO IT", "F8  END GAME   F9  QUICK LOAD",
+         "F10  QUIT      PAUSE  PAUSE", "ESC  THE MAIN MENU", "*PRESS ANY KEY"},
+        {60, 66, 84}, 71));
+    // The ordering pages: a marker, the frame under every page, the pages, a marker.
+    lumps.push_back({"ORDRSTRT", {}});
+    lumps.push_back(TextPanelShape("ORDRBACK", palette, {"*KORVANE"}, {52, 40, 44}, 73));
+    lumps.push_back(TextPanelShape("ORDER1", palette,
+                                   {"*GETTING MORE LEVELS", "", "THIS SAMPLE SET HOLDS ONE SHORT",
+                                    "EPISODE AND A FEW BATTLE LEVELS.", "",
+                                    "NEW LEVELS ARE MAP TEXT FILES:", "SEE THE README FOR THE",
+                                    "DATA TOOLS THAT BUILD THEM.", "", "*RIGHT ARROW  NEXT PAGE"},
+                                   {52, 40, 44}, 74));
+    lumps.push_back(
+        TextPanelShape("ORDER2", palette,
+                       {"*SHARING", "", "THE GAME AND ITS SAMPLE DATA", "ARE FREE TO COPY.", "",
+                        "BUILD IT WITH  MAKE RUN", "TEST IT WITH   MAKE TEST", "",
+                        "*LEFT ARROW  BACK   ESC  LEAVE"},
+                       {52, 40, 44}, 75));
+    lumps.push_back({"ORDRSTOP", {}});
+    return lumps;
+}

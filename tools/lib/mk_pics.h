@@ -57,3 +57,9 @@ std::vector<MkLump> MakeMenuShapeLumps(const std::vector<uint8_t> &palette);
 
 // The info line texts, by number (the pictures "INFO1" onward).
 extern const char *const mkinfolines[9];
+
+// What the control panel draws: the difficulty words "NEW11".."NEW34" (intensity shapes), the
+// difficulty portraits "NEWG1".."NEWG12" and character portraits "PLAYER1".."PLAYER5" (planar,
+// 52 x 44), the help page "HELP" and the ordering pages between "ORDRSTRT" and "ORDRSTOP"
+// (full-layout shapes).
+std::vector<MkLump> MakePanelPictureLumps(const std::vector<uint8_t> &palette);
