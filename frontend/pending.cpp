@@ -1,29 +1,11 @@
 // Functions and data of this subsystem that other modules already use, until their modules
 // are built.
 #include "core/kv_launch.h"
-#include "frontend/kv_battlemenu.h"
 #include "frontend/kv_loadscreen.h"
 #include "frontend/kv_score.h"
 #include "frontend/kv_tally.h"
 
 void RestoreLicenceDocument()
-{
-}
-
-bool CP_BattleModesMenu()
-{
-    return false;
-}
-
-void CP_BattleGameSetup()
-{
-}
-
-void CP_WarnCaptureTeams()
-{
-}
-
-void CP_WarnTeamCount()
 {
 }
 
@@ -47,6 +29,8 @@ void ShowBattleStats(int32_t)
 #include "frontend/kv_titles.h"
 
 uint8_t gameinprogress = 0;
+
+uint8_t menudone = 0;
 
 uint8_t canquickload = 0;
 
@@ -79,11 +63,6 @@ void CP_EnterControlPanel()
 
 void CP_LeaveControlPanel()
 {
-}
-
-int32_t CP_LevelSelectionMenu()
-{
-    return -1;
 }
 
 bool CP_IsPanelKey(int32_t)
@@ -185,9 +164,5 @@ void PlayEndGameSequence()
 }
 
 void RotateZoomEffect(int32_t, int32_t, int32_t, int32_t, int32_t)
-{
-}
-
-void CP_DrawBattleOptionsSummary(bool, int32_t, int32_t)
 {
 }
