@@ -4,6 +4,8 @@
 
 // A game runs: the main menu shows END GAME and BACK TO GAME.
 extern uint8_t gameinprogress;
+// An item routine ended the main menu.
+extern uint8_t menudone;
 extern uint8_t canquickload;
 // The slot of the last save, -1 none.
 extern int32_t quicksaveslot;

@@ -10,23 +10,6 @@ void RestoreLicenceDocument()
 {
 }
 
-bool CP_BattleModesMenu()
-{
-    return false;
-}
-
-void CP_BattleGameSetup()
-{
-}
-
-void CP_WarnCaptureTeams()
-{
-}
-
-void CP_WarnTeamCount()
-{
-}
-
 void RunLevelTally(int32_t)
 {
 }
@@ -45,11 +28,6 @@ void ShowBattleStats(int32_t)
 #include "frontend/kv_endgame.h"
 #include "frontend/kv_options.h"
 #include "frontend/kv_titles.h"
-
-int32_t CP_LevelSelectionMenu()
-{
-    return -1;
-}
 
 void PlayCinematic(const char *, bool)
 {
@@ -76,9 +54,5 @@ void ShowStoryCaption(int32_t, const char *, int32_t, const char *)
 }
 
 void PlayEndGameSequence()
-{
-}
-
-void CP_DrawBattleOptionsSummary(bool, int32_t, int32_t)
 {
 }

@@ -427,6 +427,8 @@ TEST_F(GameStateTest, TeamPlayNeedsEnoughTeams)
         {
             playerstates[i].uniformcolor = c.colours[i];
         }
+        // The warning waits for a key.
+        keypressms = c.runstate == RUN_TITLES ? fakeclock.now + 500 : 0;
         Turn(RUN_NEW_GAME);
         EXPECT_EQ(RunState, c.runstate) << c.battlemode << " " << c.colours[1];
     }

@@ -1978,3 +1978,14 @@ void MkPaintFigure(MkSprite &s, int32_t ramp, bool robe, int32_t height, int32_t
     h.swing = flailing ? Sin256(view8, 8) : 0;
     PaintHumanoid(s, look, h);
 }
+
+void MkPaintPlayerFigure(MkSprite &s, int32_t character, int32_t uniformramp)
+{
+    look_t look = looks[MKFIG_PLAYER0 + std::clamp<int32_t>(character, 0, 4)];
+    look.ramp = uniformramp;
+    humanpose_t h;
+    // A little turned, so the pistol shows beside the body.
+    h.view16 = 1;
+    h.arms = ARMS_SWING;
+    PaintHumanoid(s, look, h);
+}

@@ -79,3 +79,6 @@ bool MkPaintActorShape(MkSprite &s, const mkshapepose_t &pose);
 // burning figure, which throws its arms up when `flailing`.
 void MkPaintFigure(MkSprite &s, int32_t ramp, bool robe, int32_t height, int32_t view8,
                    bool flailing);
+
+// A player character standing, seen from the front, its uniform in the given ramp.
+void MkPaintPlayerFigure(MkSprite &s, int32_t character, int32_t uniformramp);

@@ -15,6 +15,7 @@
 #include "core/kv_util.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
+#include "mk_battleart.h"
 #include "mk_floors.h"
 #include "mk_fonts.h"
 #include "mk_hud.h"
@@ -178,6 +179,13 @@ bool AddMenuShapeLumps(const mkcontext_t &context, std::vector<MkLump> *lumps, s
     return true;
 }
 
+bool AddBattleMenuLumps(const mkcontext_t &, std::vector<MkLump> *lumps, std::string *)
+{
+    std::vector<MkLump> figures = MakeBattleMenuLumps();
+    lumps->insert(lumps->end(), figures.begin(), figures.end());
+    return true;
+}
+
 // Wall textures first: wall words hold lump numbers below 1024.
 bool AddHudLumps(const mkcontext_t &, std::vector<MkLump> *lumps, std::string *)
 {
@@ -207,6 +215,7 @@ const std::vector<mkgroup_t> mainarchivegroups = {
     {"masked and animated walls", AddMaskedWallLumps},
     {"menu cursors, lamps and slider knobs", AddMenuShapeLumps},
     {"control panel pictures and pages", AddPanelPictureLumps},
+    {"battle menu figures", AddBattleMenuLumps},
 };
 
 const std::vector<mkgroup_t> remotearchivegroups = {
