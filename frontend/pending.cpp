@@ -39,7 +39,6 @@ void ShowBattleStats(int32_t)
 {
 }
 
-#include "frontend/kv_cine.h"
 #include "frontend/kv_cp.h"
 #include "frontend/kv_death.h"
 #include "frontend/kv_endgame.h"
@@ -129,10 +128,6 @@ void InitViolencePassword()
 }
 
 void RunPlayerDeath()
-{
-}
-
-void PlayCinematic(const char *, bool)
 {
 }
 

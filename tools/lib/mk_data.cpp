@@ -15,6 +15,7 @@
 #include "core/kv_util.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
+#include "mk_cine.h"
 #include "mk_floors.h"
 #include "mk_fonts.h"
 #include "mk_hud.h"
@@ -119,6 +120,11 @@ bool AddRemoteSoundLumps(const mkcontext_t &, std::vector<MkLump> *lumps, std::s
     return true;
 }
 
+bool AddCinematicLumps(const mkcontext_t &context, std::vector<MkLump> *lumps, std::string *error)
+{
+    return MakeCinematicLumps(context.palette, lumps, error);
+}
+
 bool AddStoryLumps(const mkcontext_t &context, std::vector<MkLump> *lumps, std::string *error)
 {
     std::vector<MkLump> story;
@@ -199,6 +205,7 @@ const std::vector<mkgroup_t> mainarchivegroups = {
     // Last, so that adding them moved no lump the golden frames were drawn with.
     {"masked and animated walls", AddMaskedWallLumps},
     {"menu cursors, lamps and slider knobs", AddMenuShapeLumps},
+    {"title cinematics", AddCinematicLumps},
 };
 
 const std::vector<mkgroup_t> remotearchivegroups = {
