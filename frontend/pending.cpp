@@ -5,6 +5,8 @@
 #include "frontend/kv_loadscreen.h"
 #include "frontend/kv_score.h"
 #include "frontend/kv_tally.h"
+#include "frontend/kv_endgame.h"
+#include "frontend/kv_titles.h"
 
 void RestoreLicenceDocument()
 {
@@ -19,17 +21,6 @@ void EnterHighScore(int32_t, int32_t, int32_t)
 }
 
 void ShowBattleStats(int32_t)
-{
-}
-
-#include "frontend/kv_cine.h"
-#include "frontend/kv_cp.h"
-#include "frontend/kv_death.h"
-#include "frontend/kv_endgame.h"
-#include "frontend/kv_options.h"
-#include "frontend/kv_titles.h"
-
-void PlayCinematic(const char *, bool)
 {
 }
 

@@ -16,6 +16,7 @@
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
 #include "mk_battleart.h"
+#include "mk_cine.h"
 #include "mk_floors.h"
 #include "mk_fonts.h"
 #include "mk_hud.h"
@@ -120,6 +121,11 @@ bool AddRemoteSoundLumps(const mkcontext_t &, std::vector<MkLump> *lumps, std::s
     return true;
 }
 
+bool AddCinematicLumps(const mkcontext_t &context, std::vector<MkLump> *lumps, std::string *error)
+{
+    return MakeCinematicLumps(context.palette, lumps, error);
+}
+
 bool AddStoryLumps(const mkcontext_t &context, std::vector<MkLump> *lumps, std::string *error)
 {
     std::vector<MkLump> story;
@@ -216,6 +222,7 @@ const std::vector<mkgroup_t> mainarchivegroups = {
     {"menu cursors, lamps and slider knobs", AddMenuShapeLumps},
     {"control panel pictures and pages", AddPanelPictureLumps},
     {"battle menu figures", AddBattleMenuLumps},
+    {"title cinematics", AddCinematicLumps},
 };
 
 const std::vector<mkgroup_t> remotearchivegroups = {
