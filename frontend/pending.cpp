@@ -42,7 +42,6 @@ void ShowBattleStats(int32_t)
 #include "frontend/kv_cine.h"
 #include "frontend/kv_cp.h"
 #include "frontend/kv_death.h"
-#include "frontend/kv_endgame.h"
 #include "frontend/kv_options.h"
 #include "frontend/kv_titles.h"
 
@@ -129,30 +128,6 @@ void InitViolencePassword()
 }
 
 void PlayCinematic(const char *, bool)
-{
-}
-
-void PublisherTitle()
-{
-}
-
-void HeadTitle()
-{
-}
-
-void ScrollingCredits()
-{
-}
-
-void ShowStoryPage()
-{
-}
-
-void ShowStoryCaption(int32_t, const char *, int32_t, const char *)
-{
-}
-
-void PlayEndGameSequence()
 {
 }
 

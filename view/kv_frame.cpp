@@ -480,7 +480,8 @@ void RenderWalls()
     viewy = ClampInt(viewy, 0, (MAPSIZE << 16) - 1);
 
     int32_t k = (3 - gamestate.difficulty) * 4 + 7;
-    flickerlevel = k + FixedMulRound(sintable[(static_cast<uint32_t>(clock) * 32) & FINEANGLEMASK], k);
+    flickerlevel =
+        k + FixedMulRound(sintable[(static_cast<uint32_t>(clock) * 32) & FINEANGLEMASK], k);
 
     viewsin = sintable[viewangle];
     viewcos = costable[viewangle];
