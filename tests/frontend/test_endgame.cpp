@@ -251,11 +251,13 @@ TEST_F(EndGameTest, LarvaeLeftSendThePlayerBackToTheLevel)
     struct
     {
         std::vector<static_t *> statics;
+        bool keys; // keys keep the long waits short, and skip the real end
         int32_t runstate;
     } const cases[] = {
-        {{}, RUN_GAME_COMPLETED},
-        {{&other}, RUN_GAME_COMPLETED},
-        {{&other, &larva}, RUN_WARPED},
+        {{}, false, RUN_GAME_COMPLETED}, // every scene and picture of the good ending
+        {{&other}, true, RUN_GAME_COMPLETED},
+        {{&other, &larva}, true, RUN_WARPED},
+        {{&larva}, false, RUN_WARPED},
     };
     for (const auto &c : cases)
     {
@@ -267,8 +269,7 @@ TEST_F(EndGameTest, LarvaeLeftSendThePlayerBackToTheLevel)
         }
         RunState = RUN_GAME_COMPLETED;
         gamestate.level = 8;
-        // Keys keep the long waits short.
-        keyalways = true;
+        keyalways = c.keys;
         PlayEndGameSequence();
         EXPECT_EQ(RunState, c.runstate);
         EXPECT_EQ(gamestate.level, 8) << "the level finished is the one played again";

@@ -1995,11 +1995,12 @@ std::vector<MkLump> MakeLoadingLumps(const std::vector<uint8_t> &)
 
 std::vector<MkLump> MakeHolidayLumps()
 {
+    // 128: the shape drawer takes sizes of 64, 128 or 256 only.
     const char *names[5] = {"santahat", "sombrero", "amflag", "witchhat", "esterhat"};
     std::vector<MkLump> lumps;
     for (int32_t i = 0; i < 5; i++)
     {
-        lumps.push_back({Upper(names[i]), EncodeShape(PaintHoliday(i), 96)});
+        lumps.push_back({Upper(names[i]), EncodeShape(PaintHoliday(i), 128)});
     }
     return lumps;
 }
