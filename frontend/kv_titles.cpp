@@ -1,19 +1,26 @@
 #include "frontend/kv_titles.h"
 
+#include <cinttypes>
 #include <cstdlib>
 #include <cstring>
 
 #include "core/kv_angle.h"
 #include "core/kv_clock.h"
+#include "core/kv_draw.h"
 #include "core/kv_in.h"
+#include "core/kv_pal.h"
 #include "core/kv_rand.h"
 #include "core/kv_screen.h"
 #include "core/kv_sqrt.h"
 #include "core/kv_vid.h"
+#include "core/kv_wad.h"
 #include "core/kv_zone.h"
 #include "play/kv_cmd.h"
+#include "play/kv_sound.h"
 #include "view/kv_frame.h"
 #include "view/kv_hud.h"
+#include "view/kv_scale.h"
+#include "view/kv_shade.h"
 #include "view/kv_viewtab.h"
 
 uint8_t *rotationscreen = nullptr;
@@ -49,7 +56,144 @@ int32_t CapSpeed(int32_t v)
 {
     return v > 8 ? 8 : (v < -8 ? -8 : v);
 }
+
+bool TitleKey()
+{
+    IN_PumpEvents();
+    return lastkeycode != 0 || IN_ReadMouseButtons() != 0;
+}
+
+int32_t TitleTics()
+{
+    return elapsedtics > 0 ? elapsedtics : 1;
+}
 } // namespace
+
+bool SongPlaying()
+{
+    return musicstarted && sounddriver != nullptr && sounddriver->MusicIsPlaying();
+}
+
+void WaitForSongOrKey(int32_t maxtics)
+{
+    for (int32_t passed = 0; passed < maxtics && SongPlaying() && !TitleKey();)
+    {
+        WaitForTics();
+        passed += TitleTics();
+    }
+}
+
+void PublisherTitle()
+{
+    WaitTics(2);
+    IN_ResetKeyStates();
+    viewwidth = LAYOUTWIDTH;
+    viewheight = LAYOUTHEIGHT;
+    const int32_t palettelump = W_GetNumForName("vl_pal");
+    if (W_LumpLength(palettelump) < PALETTEBYTES)
+    {
+        FatalError("PublisherTitle: vl_pal is %" PRId32 " bytes, not %" PRId32 "\n",
+                   W_LumpLength(palettelump), PALETTEBYTES);
+    }
+    uint8_t palette[PALETTEBYTES];
+    memcpy(palette, W_CacheLumpNum(palettelump, PU_CACHE, NoOpEndianConverter, 1), PALETTEBYTES);
+    VL_PaletteTo6Bit(palette);
+    if (shademaps != nullptr)
+    {
+        currentshade = ShadeRowOf(shademaps, shademaprows, 16);
+    }
+    VL_FadeThroughBlack(palette, 35);
+
+    VL_ClearBuffer(drawpagestart, 255);
+    DrawNormalSprite(0, 0, W_GetNumForName("vl_titl"));
+    SaveScreenForRotation(1);
+    MU_StartSongOfType(SONG_PUBLISHER);
+    WaitForTics();
+
+    const int32_t world = W_GetNumForName("vl_wrld");
+    int32_t timer = PUBLISHERTITLETICS;
+    // All 16.16; the scale starts at the bottom of the signed range and wraps past it on purpose,
+    // so it runs in unsigned 32 bits and is read as signed.
+    uint32_t phase = 0;
+    uint32_t y = 0;
+    uint32_t angle = 0;
+    uint32_t scale = 0x80000000u;
+    constexpr uint32_t phaserate = 486458;
+    constexpr uint32_t yrate = 53281;
+    constexpr uint32_t anglerate = 2182402;
+    constexpr uint32_t scalerate = static_cast<uint32_t>(-16367503);
+    int32_t x = 100;
+    while (timer >= 0)
+    {
+        DrawScreenLump(world);
+        x = 100 + FixedMulRound(180, sintable[(phase >> 16) & FINEANGLEMASK]);
+        DrawRotatedScreen(x, static_cast<int32_t>(y >> 16), drawpagestart,
+                          static_cast<int32_t>(angle >> 16) & FINEANGLEMASK, TitleScale(scale), 1);
+        PresentFrame();
+        if (TitleKey())
+        {
+            FreeRotationScreen();
+            return;
+        }
+        WaitForTics();
+        const uint32_t e = static_cast<uint32_t>(TitleTics());
+        phase += phaserate * e;
+        y += yrate * e;
+        angle += anglerate * e;
+        scale += scalerate * e;
+        timer -= static_cast<int32_t>(e);
+    }
+    WaitTics(2);
+    DrawScreenLump(world);
+    DrawRotatedScreen(x, static_cast<int32_t>(y >> 16), drawpagestart, 0, 2048, 1);
+    PresentFrame();
+    WaitForSongOrKey(MAXTITLEWAITTICS);
+    FreeRotationScreen();
+}
+
+int32_t TitleScale(uint32_t scale)
+{
+    return static_cast<int32_t>(scale) >> 16;
+}
+
+void HeadTitle()
+{
+    WaitTics(2);
+    IN_ResetKeyStates();
+    MU_StartSongOfType(SONG_HEADTITLE);
+    viewwidth = LAYOUTWIDTH;
+    viewheight = LAYOUTHEIGHT;
+    if (basepalette != nullptr)
+    {
+        VL_FadeThroughBlack(basepalette, 35);
+    }
+    const int32_t head = W_GetNumForName(HEADTITLESHAPE);
+    frametic = ReadGameClock();
+    PresentFrame();
+    bool key = false;
+    for (int32_t b = 1; b < 200 && !key; b += 4 * TitleTics())
+    {
+        DrawScaledScreenShape(160, 100, head, b, false);
+        PresentFrame();
+        WaitForTics();
+        key = TitleKey();
+    }
+    SD_PlayFlat(SND_LOADINGLIGHT);
+    frametic = ReadGameClock();
+    key = false;
+    for (int32_t t = 0; t < 4096 && !key; t += 32 * TitleTics())
+    {
+        const int32_t a = t & FINEANGLEMASK;
+        DrawScaledScreenShape(160 + FixedMulRound(60, costable[a]),
+                              100 + FixedMulRound(60, sintable[a]), head, 200, false);
+        // One page: what was shown is already what the next frame draws over.
+        PresentFrame();
+        WaitForTics();
+        key = TitleKey();
+    }
+    SD_PlayFlat(SND_LOADINGLIGHT);
+    PresentFrame();
+}
 
 void SaveScreenForRotation(int32_t masked)
 {

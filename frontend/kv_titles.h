@@ -4,6 +4,16 @@
 
 void PublisherTitle();
 void HeadTitle();
+// The title head's shape.
+constexpr const char *HEADTITLESHAPE = "titlhead";
+// The publisher title turns for this many tics.
+constexpr int32_t PUBLISHERTITLETICS = 123;
+// The publisher title's scale, a 16.16 value in unsigned 32 bits, as the signed scale drawn.
+int32_t TitleScale(uint32_t scale);
+// Music ends these waits, and so does a key, no music at all, or the time cap.
+constexpr int32_t MAXTITLEWAITTICS = 35 * 20;
+bool SongPlaying();
+void WaitForSongOrKey(int32_t maxtics);
 void EndScreenEffects();
 void ZoomInView();
 // The screen turned and scaled with the mouse until Escape.

@@ -17,6 +17,7 @@
 #include "core/kv_zone.h"
 #include "mk_battleart.h"
 #include "mk_cine.h"
+#include "mk_ending.h"
 #include "mk_floors.h"
 #include "mk_fonts.h"
 #include "mk_hud.h"
@@ -137,6 +138,17 @@ bool AddStoryLumps(const mkcontext_t &context, std::vector<MkLump> *lumps, std::
     return true;
 }
 
+bool AddEndingLumps(const mkcontext_t &context, std::vector<MkLump> *lumps, std::string *error)
+{
+    std::vector<MkLump> ending;
+    if (!MakeEndingLumps(context.palette, &ending, error))
+    {
+        return false;
+    }
+    lumps->insert(lumps->end(), ending.begin(), ending.end());
+    return true;
+}
+
 // The whole sprite range, "SHAPSTRT" to "SHAPSTOP", in shape-number order.
 bool AddSpriteLumps(const mkcontext_t &, std::vector<MkLump> *lumps, std::string *)
 {
@@ -215,6 +227,7 @@ const std::vector<mkgroup_t> mainarchivegroups = {
     {"sprites", AddSpriteLumps},
     {"weapon frames", AddGunLumps},
     {"title plaque, memorial page and boss screens", AddStoryLumps},
+    {"publisher title, title head and end-game scenes", AddEndingLumps},
     {"loading screen and holiday pictures", AddLoadingLumps},
     {"status bar, HUD and automap pictures", AddHudLumps},
     // Last, so that adding them moved no lump the golden frames were drawn with.

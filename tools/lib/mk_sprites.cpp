@@ -29,15 +29,16 @@ struct numbered_t
     int32_t start;
 };
 constexpr numbered_t numberedsprites[] = {
-    {"EXPLOS", 384, 20, 1},  {"BJMISS", 502, 16, 1},  {"ORGAN", 518, 12, 1},
-    {"GUTS", 530, 12, 1},    {"BSTAR", 638, 4, 1},    {"MISSMO", 642, 4, 11},
-    {"RUBBLE", 646, 10, 1},  {"WFRAG", 656, 14, 1},   {"SKEL", 711, 48, 1},
-    {"FWALL", 759, 15, 1},   {"SPSTUP", 806, 16, 1},  {"SPSTDN", 822, 16, 1},
-    {"UBLADE", 838, 9, 1},   {"DBLADE", 847, 9, 1},   {"FJUP", 856, 23, 0},
-    {"FJDOWN", 879, 23, 0},  {"CRUP", 902, 8, 1},     {"CRDOWN", 910, 8, 1},
-    {"SPRING", 950, 9, 1},   {"KSPHERE", 1120, 4, 1}, {"OBBOLO", 1626, 4, 1},
-    {"BCRAFT", 1750, 16, 1}, {"MONFIRE", 1766, 4, 1}, {"MINE", 1889, 4, 1},
-    {"GODFIRE", 2252, 4, 1}, {"ESTATUE", 2272, 8, 1},
+    {"EXPLOS", 384, 20, 1},  {"EXP", 404, 20, 1},    {"GREXP", 424, 24, 1},
+    {"BJMISS", 502, 16, 1},  {"ORGAN", 518, 12, 1},  {"GUTS", 530, 12, 1},
+    {"BSTAR", 638, 4, 1},    {"MISSMO", 642, 4, 11}, {"RUBBLE", 646, 10, 1},
+    {"WFRAG", 656, 14, 1},   {"SKEL", 711, 48, 1},   {"FWALL", 759, 15, 1},
+    {"SPSTUP", 806, 16, 1},  {"SPSTDN", 822, 16, 1}, {"UBLADE", 838, 9, 1},
+    {"DBLADE", 847, 9, 1},   {"FJUP", 856, 23, 0},   {"FJDOWN", 879, 23, 0},
+    {"CRUP", 902, 8, 1},     {"CRDOWN", 910, 8, 1},  {"SPRING", 950, 9, 1},
+    {"KSPHERE", 1120, 4, 1}, {"OBBOLO", 1626, 4, 1}, {"BCRAFT", 1750, 16, 1},
+    {"MONFIRE", 1766, 4, 1}, {"MINE", 1889, 4, 1},   {"GODFIRE", 2252, 4, 1},
+    {"ESTATUE", 2272, 8, 1},
 };
 
 struct single_t
@@ -1997,11 +1998,12 @@ std::vector<MkLump> MakeLoadingLumps(const std::vector<uint8_t> &)
 
 std::vector<MkLump> MakeHolidayLumps()
 {
+    // 128: the shape drawer takes sizes of 64, 128 or 256 only.
     const char *names[5] = {"santahat", "sombrero", "amflag", "witchhat", "esterhat"};
     std::vector<MkLump> lumps;
     for (int32_t i = 0; i < 5; i++)
     {
-        lumps.push_back({Upper(names[i]), EncodeShape(PaintHoliday(i), 96)});
+        lumps.push_back({Upper(names[i]), EncodeShape(PaintHoliday(i), 128)});
     }
     return lumps;
 }
