@@ -463,24 +463,6 @@ void PaintMember(MkPicture &p, int32_t ox, int32_t oy, int32_t scale256, const m
     FillRamp(p, ox + S(42), oy + S(50), S(12), S(2), RAMP_RED, 70);
 }
 
-MkPicture MakeMemberPicture(int32_t n)
-{
-    MkPicture p = MkNewPicture(80, 112, 0);
-    Gradient(p, members[n].back, 120, 40);
-    PaintMember(p, -8, 0, 256, members[n]);
-    for (int32_t y = 0; y < 112; y++)
-    {
-        for (int32_t x = 0; x < 80; x++)
-        {
-            if (std::min(std::min(x, 79 - x), std::min(y, 111 - y)) < 2)
-            {
-                PutRamp(p, x, y, RAMP_GOLD, 180);
-            }
-        }
-    }
-    return p;
-}
-
 MkPicture MakeGroupPicture()
 {
     MkPicture p = MkNewPicture(320, SCENEROWS, 0);
@@ -718,11 +700,6 @@ bool MakeEndingLumps(const std::vector<uint8_t> &palette, std::vector<MkLump> *l
         {
             return false;
         }
-    }
-    const char *names[5] = {"PLAYER1", "PLAYER2", "PLAYER3", "PLAYER4", "PLAYER5"};
-    for (int32_t n = 0; n < 5; n++)
-    {
-        lumps->push_back({names[n], EncodePlanarPic(MakeMemberPicture(n))});
     }
     return true;
 }
