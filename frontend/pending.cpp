@@ -3,8 +3,6 @@
 #include "core/kv_launch.h"
 #include "frontend/kv_battlemenu.h"
 #include "frontend/kv_loadscreen.h"
-#include "frontend/kv_score.h"
-#include "frontend/kv_tally.h"
 
 void RestoreLicenceDocument()
 {
@@ -24,18 +22,6 @@ void CP_WarnCaptureTeams()
 }
 
 void CP_WarnTeamCount()
-{
-}
-
-void RunLevelTally(int32_t)
-{
-}
-
-void EnterHighScore(int32_t, int32_t, int32_t)
-{
-}
-
-void ShowBattleStats(int32_t)
 {
 }
 
