@@ -134,6 +134,11 @@ const planarpic_t *TallyBackground()
 
 void DrawTallyBackground()
 {
+    // The picture fills the 320 x 200 corner only: on a larger screen the view beside it goes.
+    if (SCREENWIDTH > 320)
+    {
+        VL_ClearScreen(0);
+    }
     DrawPlanarPic(0, 0, TallyBackground());
     DrawHolidayHat();
 }
