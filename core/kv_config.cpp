@@ -914,8 +914,9 @@ void LoadHighScores()
     }
     uint8_t data[NUMHIGHSCORES * HIGHSCOREBYTES];
     int fd = OpenFileForRead(path);
-    // A short file is left alone: the built-in table stays.
-    bool complete = FileLength(fd) >= static_cast<int32_t>(sizeof(data));
+    // A file of another size is not a table: the built-in one stays, and the next write
+    // replaces the file.
+    bool complete = FileLength(fd) == static_cast<int32_t>(sizeof(data));
     if (complete)
     {
         ReadFileBytes(fd, data, sizeof(data));

@@ -244,10 +244,11 @@ TEST_F(GameStateTest, DefeatedBossShowsItsPortraitUntilAKeyExceptOnTheLastLevel)
         Turn(RUN_BOSS_DEFEATED);
         EXPECT_EQ(RunState, RUN_PLAYING) << c.level;
         EXPECT_EQ(gamestate.level, 1) << c.level;
-        EXPECT_EQ(presents > 0, c.screen) << c.level;
         EXPECT_EQ(lastkeycode, 0) << "the key that ended the screen is used up";
+        // The tally that follows presents its own screen in every case.
         if (c.screen)
         {
+            EXPECT_GT(presents, 0) << c.level;
             // The backdrop's glow is lit at the middle of the screen.
             ASSERT_FALSE(lastpresented.empty());
             EXPECT_NE(lastpresented[100 * rowbytes + 160], 0) << c.level;

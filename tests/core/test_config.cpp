@@ -448,10 +448,14 @@ TEST_F(SettingsFiles, HighScoresAreRawBytes)
 TEST_F(SettingsFiles, ShortScoreFileIsIgnoredAndNamesAreTerminated)
 {
     const highscore_t builtin = highscores[0];
-    Put("scores.kor", std::string(100, 'x'));
-    ReadAllSettings();
-    EXPECT_STREQ(highscores[0].name, builtin.name);
-    EXPECT_EQ(highscores[0].score, builtin.score);
+    for (size_t size : {size_t{0}, size_t{100}, size_t{475}, size_t{477}, size_t{952}})
+    {
+        SCOPED_TRACE(size);
+        Put("scores.kor", std::string(size, 'x'));
+        ReadAllSettings();
+        EXPECT_STREQ(highscores[0].name, builtin.name);
+        EXPECT_EQ(highscores[0].score, builtin.score);
+    }
 
     Put("scores.kor", std::string(476, 'A'));
     ReadAllSettings();

@@ -500,6 +500,58 @@ MkLump InfoLump(const std::vector<uint8_t> &palette, int32_t n)
     MkDrawText(canvas, 4, 1, text, true, ink);
     return {"INFO" + std::to_string(n + 1), EncodePlanarPic(canvas)};
 }
+
+// A strip of the battle statistics' head: bevelled steel with words right-aligned to the
+// columns the numbers below end at.
+struct statsword_t
+{
+    int32_t right;
+    const char *text;
+};
+
+MkLump StatsStrip(const std::vector<uint8_t> &palette, const std::string &name, int32_t width,
+                  int32_t height, const std::vector<statsword_t> &words)
+{
+    const rgb_t steel = {58, 66, 84};
+    rgbcanvas_t p(width, height, steel);
+    Panel(p, 0, 0, width, height, steel, 31);
+    for (int32_t y = 0; y < height; y++)
+    {
+        for (int32_t x = 0; x < width; x++)
+        {
+            p.Put(x, y, Scale(p.Get(x, y), 118 - y * 40 / height));
+        }
+    }
+    Bevel(p, 0, 0, width, height, 1, true, 35);
+    MkPicture canvas = Quantise(p, palette);
+    uint8_t ink = BestColour(palette, 236, 214, 150);
+    uint8_t shadow = BestColour(palette, 10, 10, 16);
+    for (const statsword_t &word : words)
+    {
+        int32_t x = word.right - MkTextWidth(word.text, false);
+        int32_t y = (height - 7) / 2;
+        MkDrawText(canvas, x + 1, y + 1, word.text, false, shadow);
+        MkDrawText(canvas, x, y, word.text, false, ink);
+    }
+    return {name, EncodePlanarPic(canvas)};
+}
+
+std::vector<MkLump> StatsLumps(const std::vector<uint8_t> &palette)
+{
+    // Positions on the page: the strips start at columns 8, 136, 184 and 272; the numbers
+    // end at 169, 231 and 306, the places and names start at 23 and 30.
+    return {
+        StatsStrip(palette, "T_BAR", 304, 14, {}),
+        StatsStrip(palette, "T_NAME", 128, 12,
+                   {{21, "#"}, {22 + MkTextWidth("NAME", false), "NAME"}}),
+        StatsStrip(palette, "T_KCOUNT", 48, 12, {{34, "KILLS"}}),
+        StatsStrip(palette, "T_SUICID", 88, 12, {{48, "OWN SIDE"}}),
+        StatsStrip(palette, "T_SCORE", 40, 12, {{35, "SCORE"}}),
+        StatsStrip(palette, "T_BLNK", 136, 12, {}),
+        StatsStrip(palette, "T_KILPER", 88, 12, {{48, "BY YOU"}}),
+        StatsStrip(palette, "T_PERKIL", 176, 12, {{34, "DEATHS"}, {96, "KILLED YOU"}}),
+    };
+}
 } // namespace
 
 std::vector<MkLump> MakeWindowLumps(const std::vector<uint8_t> &palette)
@@ -542,6 +594,8 @@ std::vector<MkLump> MakeMenuPictureLumps(const std::vector<uint8_t> &palette)
     {
         lumps.push_back(InfoLump(palette, n));
     }
+    std::vector<MkLump> stats = StatsLumps(palette);
+    lumps.insert(lumps.end(), stats.begin(), stats.end());
     return lumps;
 }
 

@@ -47,7 +47,8 @@ std::vector<uint8_t> EncodePackedPic(const MkPicture &canvas, const std::vector<
 std::vector<MkLump> MakeWindowLumps(const std::vector<uint8_t> &palette);
 // What the menu page and the dialogs draw: "PLANE" (the page), "VXLLOGO" (the full-screen
 // backdrop, the build's screen size), "QUITPIC", "QUIT01".."QUIT11", "VXL1PIC", "VXL2PIC",
-// "INFO1".."INFO9".
+// "INFO1".."INFO9", and the battle statistics' head strips "T_BAR", "T_NAME", "T_KCOUNT",
+// "T_SUICID", "T_SCORE", "T_BLNK", "T_KILPER", "T_PERKIL".
 std::vector<MkLump> MakeMenuPictureLumps(const std::vector<uint8_t> &palette);
 
 // What the menus draw as shapes: the cursors "CURSOR01".."CURSOR09" (16 x 16) and
