@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/kv_bytes.h"
+#include "core/kv_config.h"
 #include "core/kv_util.h"
 #include "play/kv_net.h"
 
@@ -235,11 +236,10 @@ bool NET_ParseConfigLine(netconfig_t *config, const char *line, char *error, siz
         {
             const char *name;
             int32_t *field;
-        } const numbers[] = {{"players", &config->numplayers},
-                             {"player", &config->player},
-                             {"ticstep", &config->ticstep},
-                             {"port", &config->port},
-                             {"faults", &config->faults}};
+        } const numbers[] = {{"players", &config->numplayers}, {"player", &config->player},
+                             {"ticstep", &config->ticstep},    {"port", &config->port},
+                             {"faults", &config->faults},      {"battle", &config->battle},
+                             {"level", &config->level}};
         for (const auto &n : numbers)
         {
             if (strcmp(key, n.name) == 0)
@@ -291,6 +291,11 @@ bool NET_CheckConfig(const netconfig_t *c, char *error, size_t size)
         UL_CopyString(error, size, "tic step 1..4, port 1..65535, faults 0..50");
         return false;
     }
+    if (c->battle >= NUMBATTLEMODES || c->level > 99)
+    {
+        UL_FormatString(error, size, "battle 0..%" PRId32 ", level 0..99", NUMBATTLEMODES - 1);
+        return false;
+    }
     return true;
 }
 
@@ -312,8 +317,8 @@ bool NET_ReadConfig(netconfig_t *config, char *error, size_t size)
     {
         fclose(file);
     }
-    const char *keys[] = {"mode",   "host",    "port",   "players",        "player",
-                          "server", "ticstep", "faults", "remoteridicule", "session"};
+    const char *keys[] = {"mode",    "host",   "port",           "players", "player", "server",
+                          "ticstep", "faults", "remoteridicule", "session", "battle", "level"};
     for (const char *key : keys)
     {
         char name[40];
@@ -499,6 +504,11 @@ bool NET_StartDriver()
     netcontrol = &block;
     netdriver = {Request, NET_StopDriver};
     return true;
+}
+
+const netconfig_t *NET_RunningConfig()
+{
+    return netcontrol == &block ? &running : nullptr;
 }
 
 void NET_StopDriver()
