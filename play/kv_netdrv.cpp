@@ -39,6 +39,9 @@ std::deque<queued_t> inqueue;
 std::vector<uint8_t> heldback;
 int32_t heldto = -1;
 uint32_t faultseed = 1;
+// A joining node says hello until it hears the host, so the host knows where it is even when it
+// has nothing to send yet (a master behind a standalone server only listens at first).
+uint32_t lasthello = 0;
 
 int32_t FaultRoll()
 {
@@ -122,10 +125,44 @@ void Enqueue(int16_t node, const uint8_t *data, int32_t length)
 }
 
 // Everything waiting on the socket goes into the queue, so the kernel's buffer never fills.
+void SayHello()
+{
+    if (NET_IsHost(&running) || peers.session != 0 || SDL_GetTicks() - lasthello < 500)
+    {
+        return;
+    }
+    lasthello = SDL_GetTicks();
+    uint8_t hello[DATAGRAMHEADERBYTES];
+    NET_PackDatagram(hello, 0, running.player, ++sequence, nullptr, 0);
+    SendDatagram(hello, DATAGRAMHEADERBYTES, 0);
+}
+
+// A hello only tells the host where its sender is.
+bool TakeHello(const UDPpacket *packet)
+{
+    if (!NET_IsHost(&running) || packet->len != DATAGRAMHEADERBYTES ||
+        ReadLE32(packet->data) != NETMAGIC)
+    {
+        return false;
+    }
+    const int32_t sender = ReadLE16(packet->data + 8);
+    if (sender != running.player && NET_NodeOfSender(&running, sender) >= 0 && !senderknown[sender])
+    {
+        senderknown[sender] = true;
+        senderaddress[sender] = packet->address;
+    }
+    return true;
+}
+
 void DrainSocket()
 {
+    SayHello();
     while (SDLNet_UDP_Recv(udpsocket, udppacket) > 0)
     {
+        if (TakeHello(udppacket))
+        {
+            continue;
+        }
         const uint8_t *payload = nullptr;
         int32_t length = 0;
         int32_t sender = NET_AcceptDatagram(&peers, &running, udppacket->data, udppacket->len,
@@ -384,7 +421,10 @@ int32_t NET_PackDatagram(uint8_t *out, uint32_t session, int32_t sender, uint32_
     WriteLE32(out + 4, session);
     WriteLE16(out + 8, static_cast<uint16_t>(sender));
     WriteLE32(out + 10, seq);
-    memcpy(out + DATAGRAMHEADERBYTES, data, static_cast<size_t>(length));
+    if (length > 0)
+    {
+        memcpy(out + DATAGRAMHEADERBYTES, data, static_cast<size_t>(length));
+    }
     return DATAGRAMHEADERBYTES + length;
 }
 

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "actors/kv_actor.h"
+#include "actors/kv_states.h"
 #include "app/kv_frameloop.h"
 #include "app/kv_main.h"
 #include "core/kv_clock.h"
@@ -83,12 +85,13 @@ void HoldScriptedKeys()
     }
 }
 
-// At the digest tic: the digest, then a few seconds of answering the others' requests, so a
-// node a little behind still gets every command it asks for, then the end.
 // Nobody is at the keyboard to start the battle.
 void StartAtOnce()
 {
 }
+
+// At the digest tic: the digest, then a few seconds of answering the others' requests, so a
+// node a little behind still gets every command it asks for, then the end.
 
 void AfterWorldTic()
 {
@@ -100,6 +103,14 @@ void AfterWorldTic()
                ": %016" PRIx64 "\n",
                worldtics, oldpolltime, static_cast<int32_t>(gamerandomindex), gamestate.randomindex,
                WorldStateDigest());
+        for (const actor_t *a = actorlisthead; a != nullptr; a = a->next)
+        {
+            printf("  actor %d x %" PRId32 " y %" PRId32 " z %" PRId32 " angle %" PRId32
+                   " slot %" PRId32 " flags %" PRIx32 "\n",
+                   static_cast<int32_t>(a->obclass), a->x, a->y, a->z,
+                   static_cast<int32_t>(a->angle), a->state != nullptr ? a->state->slot : -1,
+                   static_cast<uint32_t>(a->flags));
+        }
     }
     if (worldtics < digesttic)
     {
