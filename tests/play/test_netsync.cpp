@@ -11,6 +11,7 @@
 #include "core/kv_clock.h"
 #include "core/kv_crc.h"
 #include "core/kv_gamestate.h"
+#include "core/kv_launch.h"
 #include "kv_fakeclock.h"
 #include "kv_fakenet.h"
 #include "kv_testsupport.h"
@@ -318,6 +319,8 @@ struct NetSyncTest : PlayTest
         numplayers = 1;
         consoleplayer = 0;
         EXPECT_EQ(chdir(here), 0);
+        // The master packet named a battle level file of the data directory.
+        battlelevelfile.usefile = 0;
         PlayTest::TearDown();
     }
     // This node as driver player `driverplayer` of a game, with the test's peer (if any) at
