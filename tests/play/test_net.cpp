@@ -270,7 +270,7 @@ TEST_F(NetTest, SettingsLines)
     NET_DefaultConfig(&c);
     char error[120];
     for (const char *line : {"mode modem", "host example.org:6000", "players 2", "player 1",
-                             "ticstep 2", "# a comment", ""})
+                             "ticstep 2", "battle 4", "level 1", "# a comment", ""})
     {
         EXPECT_TRUE(NET_ParseConfigLine(&c, line, error, sizeof(error))) << line;
     }
@@ -278,7 +278,12 @@ TEST_F(NetTest, SettingsLines)
     EXPECT_STREQ(c.host, "example.org");
     EXPECT_EQ(c.port, 6000);
     EXPECT_EQ(c.ticstep, 2);
+    EXPECT_EQ(c.battle, 4);
+    EXPECT_EQ(c.level, 1);
     EXPECT_TRUE(NET_CheckConfig(&c, error, sizeof(error)));
+    c.battle = 10;
+    EXPECT_FALSE(NET_CheckConfig(&c, error, sizeof(error))) << "battle modes run 0..9";
+    c.battle = 4;
     EXPECT_FALSE(NET_ParseConfigLine(&c, "players many", error, sizeof(error)));
     c.numplayers = 3;
     EXPECT_FALSE(NET_CheckConfig(&c, error, sizeof(error))) << "a modem game has two players";
