@@ -498,6 +498,17 @@ int SDL_main(int argc, char **argv)
     RunState = RUN_TITLES;
     gamestate.battlemode = 0;
     PutBattleOptions(&battlemodeoptions[0]);
+    // Until a battle menu starts network games, the network settings name the battle.
+    const netconfig_t *net = NET_RunningConfig();
+    if (networkgame && net != nullptr && net->battle > 0)
+    {
+        gamestate.battlemode = net->battle;
+        gamestate.level = net->level;
+        newgamestarted = 1;
+        RunState = RUN_NEW_GAME;
+        GameStateLoop();
+        return 0;
+    }
     if (quickstartoption)
     {
         if (!networkgame)

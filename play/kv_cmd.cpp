@@ -386,6 +386,28 @@ int32_t PacketTime(const uint8_t *packet)
     return ReadLES32(packet + 4);
 }
 
+bool IsCommandType(int32_t type)
+{
+    switch (type)
+    {
+    case PKT_CONTROL:
+    case PKT_TEXT:
+    case PKT_PAUSE:
+    case PKT_QUIT:
+    case PKT_RIDICULE:
+    case PKT_RESPAWN:
+    case PKT_UNPAUSE:
+    case PKT_END_GAME:
+    case PKT_SYNC_CHECK:
+    case PKT_EXIT:
+    case PKT_NO_CONTROL:
+    case PKT_CONTROL_SOUND:
+        return true;
+    default:
+        return false;
+    }
+}
+
 int32_t PacketSizeOfType(int32_t type)
 {
     int32_t size = type >= 0 && type < 256 ? packetsizes[static_cast<size_t>(type)] : 0;
@@ -868,34 +890,21 @@ void BroadcastPacket(const uint8_t *packet, int32_t length)
 void ProcessPacket(const uint8_t *packet, int32_t node)
 {
     CheckNode(node, "ProcessPacket");
+    if (packet[0] == PKT_CONTROL_SOUND && !liveremoteridicule)
+    {
+        uint8_t control[CONTROLPACKETBYTES];
+        memcpy(control, packet, sizeof(control));
+        control[0] = PKT_CONTROL;
+        AddPacket(control, node);
+        return;
+    }
+    if (IsCommandType(packet[0]))
+    {
+        AddPacket(packet, node);
+        return;
+    }
     switch (packet[0])
     {
-    case PKT_CONTROL:
-    case PKT_TEXT:
-    case PKT_PAUSE:
-    case PKT_QUIT:
-    case PKT_RIDICULE:
-    case PKT_RESPAWN:
-    case PKT_UNPAUSE:
-    case PKT_END_GAME:
-    case PKT_SYNC_CHECK:
-    case PKT_EXIT:
-    case PKT_NO_CONTROL:
-        AddPacket(packet, node);
-        break;
-    case PKT_CONTROL_SOUND:
-        if (!liveremoteridicule)
-        {
-            uint8_t control[CONTROLPACKETBYTES];
-            memcpy(control, packet, sizeof(control));
-            control[0] = PKT_CONTROL;
-            AddPacket(control, node);
-        }
-        else
-        {
-            AddPacket(packet, node);
-        }
-        break;
     case PKT_RESEND_REQUEST:
         ProcessResendRequest(packet, node);
         break;
@@ -910,7 +919,8 @@ void ProcessPacket(const uint8_t *packet, int32_t node)
         break;
     case PKT_START_TIME:
     case PKT_SYNC:
-        // Late repeats of the clock sync.
+    case PKT_START_GAME:
+        // Late repeats of the clock sync and of the set-up's last word.
         break;
     case PKT_GAME_DESCRIPTION:
     case PKT_GAME_MASTER:
@@ -934,9 +944,10 @@ void AddPacket(const uint8_t *packet, int32_t node)
     {
         return;
     }
-    if (!(isserver && !standaloneserver && node == servernode))
+    if (!(isserver && !standaloneserver && node == servernode) &&
+        !CheckCommandGap(PacketTime(packet), node))
     {
-        CheckCommandGap(PacketTime(packet), node);
+        return;
     }
     if (NetworkModeGame())
     {
@@ -984,40 +995,27 @@ void UnpackServerPacket(const uint8_t *packet)
 
 void AddClientPacket(const uint8_t *packet, int32_t player)
 {
-    switch (packet[0])
+    if (!IsCommandType(packet[0]))
     {
-    case PKT_CONTROL:
-    case PKT_TEXT:
-    case PKT_PAUSE:
-    case PKT_QUIT:
-    case PKT_RIDICULE:
-    case PKT_RESPAWN:
-    case PKT_UNPAUSE:
-    case PKT_END_GAME:
-    case PKT_SYNC_CHECK:
-    case PKT_EXIT:
-    case PKT_NO_CONTROL:
-    {
-        if (player < 0 || player >= numplayers || playercommands[player] == nullptr)
-        {
-            return;
-        }
-        // A tic already executed or a lap ahead would land in another tic's slot.
-        int32_t time = PacketTime(packet);
-        if (!TicInRingWindow(time))
-        {
-            return;
-        }
-        memcpy(PlayerCommand(player, time), packet, static_cast<size_t>(GetPacketSize(packet)));
-        break;
-    }
-    case PKT_CONTROL_SOUND:
-        ProcessControlSoundPacket(packet, player);
-        break;
-    default:
         FatalError("AddClientPacket: Unknown packet type = %" PRId32 "\n",
                    static_cast<int32_t>(packet[0]));
     }
+    if (packet[0] == PKT_CONTROL_SOUND)
+    {
+        ProcessControlSoundPacket(packet, player);
+        return;
+    }
+    if (player < 0 || player >= numplayers || playercommands[player] == nullptr)
+    {
+        return;
+    }
+    // A tic already executed or a lap ahead would land in another tic's slot.
+    int32_t time = PacketTime(packet);
+    if (!TicInRingWindow(time))
+    {
+        return;
+    }
+    memcpy(PlayerCommand(player, time), packet, static_cast<size_t>(GetPacketSize(packet)));
 }
 
 void UnpackControlCommand(int32_t player)

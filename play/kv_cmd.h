@@ -86,6 +86,8 @@ int32_t PacketSizeOfType(int32_t type);
 int32_t GetPacketSize(const uint8_t *packet);
 // A server packet with all its packed commands; any other packet as GetPacketSize.
 int32_t ServerPacketSize(const uint8_t *packet);
+// A player's command of a tic: what the rings hold and server and fix-up packets carry.
+bool IsCommandType(int32_t type);
 
 constexpr int32_t COMMANDRINGSLOTS = 256;
 // Commands are never built further than this ahead of the tic being executed, so a stall

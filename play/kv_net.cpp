@@ -125,28 +125,6 @@ void Drop(const char *why)
     badpacket = 1;
 }
 
-bool IsCommandType(int32_t type)
-{
-    switch (type)
-    {
-    case PKT_CONTROL:
-    case PKT_TEXT:
-    case PKT_PAUSE:
-    case PKT_QUIT:
-    case PKT_RIDICULE:
-    case PKT_RESPAWN:
-    case PKT_UNPAUSE:
-    case PKT_END_GAME:
-    case PKT_SYNC_CHECK:
-    case PKT_EXIT:
-    case PKT_NO_CONTROL:
-    case PKT_CONTROL_SOUND:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool AddresseeIsSound(int32_t addressee)
 {
     return addressee < numplayers || addressee == ADDRESSEE_TEAM ||
@@ -568,6 +546,37 @@ bool LevelFileIsSound(const char *name)
     return true;
 }
 
+// The set-up runs before the battle session starts, but the game it fixes is a battle: the
+// level file named and checked is the battle one.
+struct battlefilescope_t
+{
+    uint8_t was = battleactive;
+    battlefilescope_t()
+    {
+        battleactive = 1;
+    }
+    ~battlefilescope_t()
+    {
+        battleactive = was;
+    }
+};
+
+// The options in the order the master packet carries them.
+void BattleOptionFields(battleoptions_t *o, int32_t *fields[NUMBATTLEOPTIONS])
+{
+    int32_t *const order[NUMBATTLEOPTIONS] = {
+        &o->gravity,           &o->speed,         &o->ammo,
+        &o->hitpoints,         &o->spawndangers,  &o->spawnhealth,
+        &o->spawnweapons,      &o->spawnmines,    &o->respawnitems,
+        &o->weaponpersistence, &o->randomweapons, &o->friendlyfire,
+        &o->lightlevel,        &o->pointgoal,     &o->dangerdamage,
+        &o->timelimit,         &o->respawntime};
+    for (int32_t i = 0; i < NUMBATTLEOPTIONS; i++)
+    {
+        fields[i] = order[i];
+    }
+}
+
 void CopyName(char *to, size_t size, const uint8_t *from, int32_t bytes)
 {
     memset(to, 0, size);
@@ -932,6 +941,7 @@ void SendGameMasterPacket()
     uint8_t packet[MASTERPACKETBYTES] = {};
     packet[0] = PKT_GAME_MASTER;
     packet[MASTER_LEVEL] = static_cast<uint8_t>(gamestate.level);
+    const battlefilescope_t battlefile;
     WriteLE16(packet + MASTER_CHECKSUM, GetMapChecksum(gamestate.level));
     packet[MASTER_VIOLENCE] = static_cast<uint8_t>(gamestate.violence);
     packet[MASTER_EDITION] = static_cast<uint8_t>(gamestate.edition);
@@ -943,10 +953,15 @@ void SendGameMasterPacket()
         WriteLE32(packet + MASTER_POWERTIMES + 4 * i,
                   static_cast<uint32_t>(gamestate.poweruptimes[i]));
     }
+    // The options in force, which the battle session has not yet copied into the game state.
+    battleoptions_t current;
+    TakeBattleOptions(&current);
+    int32_t *fields[NUMBATTLEOPTIONS];
+    BattleOptionFields(&current, fields);
     for (int32_t i = 0; i < NUMBATTLEOPTIONS; i++)
     {
-        WriteLE32(packet + MASTER_OPTIONS + 4 * i,
-                  static_cast<uint32_t>(gamestate.battleoptions[i]));
+        gamestate.battleoptions[i] = *fields[i];
+        WriteLE32(packet + MASTER_OPTIONS + 4 * i, static_cast<uint32_t>(*fields[i]));
     }
     char levelfile[LEVELFILEBYTES] = {};
     GetLevelFileName(levelfile);
@@ -1027,13 +1042,8 @@ bool ProcessGameMasterPacket(const uint8_t *packet)
         gamestate.battleoptions[i] = options[i];
     }
     battleoptions_t put;
-    int32_t *fields[NUMBATTLEOPTIONS] = {
-        &put.gravity,           &put.speed,         &put.ammo,
-        &put.hitpoints,         &put.spawndangers,  &put.spawnhealth,
-        &put.spawnweapons,      &put.spawnmines,    &put.respawnitems,
-        &put.weaponpersistence, &put.randomweapons, &put.friendlyfire,
-        &put.lightlevel,        &put.pointgoal,     &put.dangerdamage,
-        &put.timelimit,         &put.respawntime};
+    int32_t *fields[NUMBATTLEOPTIONS];
+    BattleOptionFields(&put, fields);
     for (int32_t i = 0; i < NUMBATTLEOPTIONS; i++)
     {
         *fields[i] = options[i];
@@ -1046,6 +1056,7 @@ bool ProcessGameMasterPacket(const uint8_t *packet)
     char mastername[ENTRYNAMEBYTES + 1];
     CopyName(mastername, sizeof(mastername), packet + MASTER_PLAYERS + 2, ENTRYNAMEBYTES);
     StripMessageText(mastername);
+    const battlefilescope_t battlefile;
     if (GetMapChecksum(level) != ReadLE16(packet + MASTER_CHECKSUM))
     {
         FatalError("You have different maps on your system\nfrom %s, whose level file is %s\n",

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/kv_bytes.h"
+#include "core/kv_config.h"
 #include "core/kv_util.h"
 #include "play/kv_net.h"
 
@@ -38,6 +39,9 @@ std::deque<queued_t> inqueue;
 std::vector<uint8_t> heldback;
 int32_t heldto = -1;
 uint32_t faultseed = 1;
+// A joining node says hello until it hears the host, so the host knows where it is even when it
+// has nothing to send yet (a master behind a standalone server only listens at first).
+uint32_t lasthello = 0;
 
 int32_t FaultRoll()
 {
@@ -121,10 +125,44 @@ void Enqueue(int16_t node, const uint8_t *data, int32_t length)
 }
 
 // Everything waiting on the socket goes into the queue, so the kernel's buffer never fills.
+void SayHello()
+{
+    if (NET_IsHost(&running) || peers.session != 0 || SDL_GetTicks() - lasthello < 500)
+    {
+        return;
+    }
+    lasthello = SDL_GetTicks();
+    uint8_t hello[DATAGRAMHEADERBYTES];
+    NET_PackDatagram(hello, 0, running.player, ++sequence, nullptr, 0);
+    SendDatagram(hello, DATAGRAMHEADERBYTES, 0);
+}
+
+// A hello only tells the host where its sender is.
+bool TakeHello(const UDPpacket *packet)
+{
+    if (!NET_IsHost(&running) || packet->len != DATAGRAMHEADERBYTES ||
+        ReadLE32(packet->data) != NETMAGIC)
+    {
+        return false;
+    }
+    const int32_t sender = ReadLE16(packet->data + 8);
+    if (sender != running.player && NET_NodeOfSender(&running, sender) >= 0 && !senderknown[sender])
+    {
+        senderknown[sender] = true;
+        senderaddress[sender] = packet->address;
+    }
+    return true;
+}
+
 void DrainSocket()
 {
+    SayHello();
     while (SDLNet_UDP_Recv(udpsocket, udppacket) > 0)
     {
+        if (TakeHello(udppacket))
+        {
+            continue;
+        }
         const uint8_t *payload = nullptr;
         int32_t length = 0;
         int32_t sender = NET_AcceptDatagram(&peers, &running, udppacket->data, udppacket->len,
@@ -235,11 +273,10 @@ bool NET_ParseConfigLine(netconfig_t *config, const char *line, char *error, siz
         {
             const char *name;
             int32_t *field;
-        } const numbers[] = {{"players", &config->numplayers},
-                             {"player", &config->player},
-                             {"ticstep", &config->ticstep},
-                             {"port", &config->port},
-                             {"faults", &config->faults}};
+        } const numbers[] = {{"players", &config->numplayers}, {"player", &config->player},
+                             {"ticstep", &config->ticstep},    {"port", &config->port},
+                             {"faults", &config->faults},      {"battle", &config->battle},
+                             {"level", &config->level}};
         for (const auto &n : numbers)
         {
             if (strcmp(key, n.name) == 0)
@@ -291,6 +328,11 @@ bool NET_CheckConfig(const netconfig_t *c, char *error, size_t size)
         UL_CopyString(error, size, "tic step 1..4, port 1..65535, faults 0..50");
         return false;
     }
+    if (c->battle >= NUMBATTLEMODES || c->level > 99)
+    {
+        UL_FormatString(error, size, "battle 0..%" PRId32 ", level 0..99", NUMBATTLEMODES - 1);
+        return false;
+    }
     return true;
 }
 
@@ -312,8 +354,8 @@ bool NET_ReadConfig(netconfig_t *config, char *error, size_t size)
     {
         fclose(file);
     }
-    const char *keys[] = {"mode",   "host",    "port",   "players",        "player",
-                          "server", "ticstep", "faults", "remoteridicule", "session"};
+    const char *keys[] = {"mode",    "host",   "port",           "players", "player", "server",
+                          "ticstep", "faults", "remoteridicule", "session", "battle", "level"};
     for (const char *key : keys)
     {
         char name[40];
@@ -379,7 +421,10 @@ int32_t NET_PackDatagram(uint8_t *out, uint32_t session, int32_t sender, uint32_
     WriteLE32(out + 4, session);
     WriteLE16(out + 8, static_cast<uint16_t>(sender));
     WriteLE32(out + 10, seq);
-    memcpy(out + DATAGRAMHEADERBYTES, data, static_cast<size_t>(length));
+    if (length > 0)
+    {
+        memcpy(out + DATAGRAMHEADERBYTES, data, static_cast<size_t>(length));
+    }
     return DATAGRAMHEADERBYTES + length;
 }
 
@@ -499,6 +544,11 @@ bool NET_StartDriver()
     netcontrol = &block;
     netdriver = {Request, NET_StopDriver};
     return true;
+}
+
+const netconfig_t *NET_RunningConfig()
+{
+    return netcontrol == &block ? &running : nullptr;
 }
 
 void NET_StopDriver()

@@ -23,6 +23,10 @@ struct netconfig_t
     int32_t port;   // port: the host's port
     int32_t faults; // faults: percent of sent datagrams dropped, doubled, held or damaged
     uint32_t session;
+    // battle: a game of this battle mode starts at once, on battle level `level`; 0 waits in
+    // the menus. The master's mode and level are the game's.
+    int32_t battle;
+    int32_t level;
 };
 
 void NET_DefaultConfig(netconfig_t *config);
@@ -61,3 +65,5 @@ int32_t NET_AcceptDatagram(netpeers_t *peers, const netconfig_t *config, const u
 // Starts the UDP driver from the settings: the block and the driver are handed over.
 bool NET_StartDriver();
 void NET_StopDriver();
+// The settings the driver runs with; null before it has started.
+const netconfig_t *NET_RunningConfig();

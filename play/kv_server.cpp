@@ -386,11 +386,11 @@ void RequestPackets(int32_t time, int32_t node, int32_t span)
     WritePacket(packet, sizeof(packet), node);
 }
 
-void CheckCommandGap(int32_t time, int32_t node)
+bool CheckCommandGap(int32_t time, int32_t node)
 {
     if (!ValidPlayer(node))
     {
-        return;
+        return true;
     }
     const int32_t expected = lastcommandtime[node] + ticstep;
     // An old or repeated command asks for nothing and never moves the mark back.
@@ -400,13 +400,15 @@ void CheckCommandGap(int32_t time, int32_t node)
         {
             lastcommandtime[node] = expected;
         }
-        return;
+        return true;
     }
+    // No node builds commands a ring's length past what it has heard from us.
     if (static_cast<int64_t>(time) - expected >= COMMANDRINGSLOTS)
     {
-        FatalError("The network lag is too large: %" PRId32 " tics of commands from node %" PRId32
-                   " are missing.\n",
-                   time - expected, node);
+        droppedpackets++;
+        LogSoftError("Dropped a command %" PRId32 " tics past the last one from node %" PRId32 "\n",
+                     time - expected, node);
+        return false;
     }
     const uint8_t status = isserver && clientcommandstatus[node] != nullptr
                                ? ClientStatus(node, expected)
@@ -416,6 +418,7 @@ void CheckCommandGap(int32_t time, int32_t node)
         RequestPackets(expected, node, time - expected);
     }
     lastcommandtime[node] = time;
+    return true;
 }
 
 void AddSubPacket(const uint8_t *packet, int32_t player)
@@ -446,8 +449,10 @@ void AddServerPacket(const uint8_t *packet, int32_t node)
         LogSoftError("Received server packet from non-server src=%" PRId32 "\n", node);
         return;
     }
-    CheckCommandGap(PacketTime(packet), node);
-    UnpackServerPacket(packet);
+    if (CheckCommandGap(PacketTime(packet), node))
+    {
+        UnpackServerPacket(packet);
+    }
 }
 
 void ProcessResendRequest(const uint8_t *packet, int32_t node)

@@ -27,8 +27,10 @@ void ReadIncomingPackets();
 void UpdateGameServer();
 // Asks a node for the commands of span tics from time.
 void RequestPackets(int32_t time, int32_t node, int32_t span);
-// Every command accepted from a node: a tic missing before this one is asked for again.
-void CheckCommandGap(int32_t time, int32_t node);
+// Every command accepted from a node: a tic missing before this one is asked for again. False
+// for a command further ahead than the rings reach, which no node could have built: it is
+// dropped.
+bool CheckCommandGap(int32_t time, int32_t node);
 void AddSubPacket(const uint8_t *packet, int32_t player);
 void AddServerPacket(const uint8_t *packet, int32_t node);
 void ProcessResendRequest(const uint8_t *packet, int32_t node);

@@ -533,7 +533,7 @@ TEST_F(CmdDeathTest, PacketsWithoutMeaningAreFatal)
     } cases[] = {
         {ProcessPacket, 9, "ProcessPacket: Unknown packet type=9"},
         {ProcessPacket, 14, "ProcessPacket: Unknown packet type=14"},
-        {ProcessPacket, PKT_START_GAME, "ProcessPacket: Unknown packet type=16"},
+        {ProcessPacket, 26, "ProcessPacket: Unknown packet type=26"},
         {AddClientPacket, PKT_GAME_OVER, "AddClientPacket: Unknown packet type = 24"},
         {AddClientPacket, PKT_FIXUP, "AddClientPacket: Unknown packet type = 3"},
     };

@@ -270,7 +270,7 @@ TEST_F(NetTest, SettingsLines)
     NET_DefaultConfig(&c);
     char error[120];
     for (const char *line : {"mode modem", "host example.org:6000", "players 2", "player 1",
-                             "ticstep 2", "# a comment", ""})
+                             "ticstep 2", "battle 4", "level 1", "# a comment", ""})
     {
         EXPECT_TRUE(NET_ParseConfigLine(&c, line, error, sizeof(error))) << line;
     }
@@ -278,7 +278,12 @@ TEST_F(NetTest, SettingsLines)
     EXPECT_STREQ(c.host, "example.org");
     EXPECT_EQ(c.port, 6000);
     EXPECT_EQ(c.ticstep, 2);
+    EXPECT_EQ(c.battle, 4);
+    EXPECT_EQ(c.level, 1);
     EXPECT_TRUE(NET_CheckConfig(&c, error, sizeof(error)));
+    c.battle = 10;
+    EXPECT_FALSE(NET_CheckConfig(&c, error, sizeof(error))) << "battle modes run 0..9";
+    c.battle = 4;
     EXPECT_FALSE(NET_ParseConfigLine(&c, "players many", error, sizeof(error)));
     c.numplayers = 3;
     EXPECT_FALSE(NET_CheckConfig(&c, error, sizeof(error))) << "a modem game has two players";
@@ -414,7 +419,13 @@ TEST_F(NetTest, GapsAreAskedForwardOnlyAndNeverMoveBack)
     CheckCommandGap(start + 1, 1);
     EXPECT_TRUE(fakenet.sent.empty());
     EXPECT_EQ(lastcommandtime[1], start + 3);
-    EXPECT_FATAL(CheckCommandGap(start + 4 + 256, 1), "lag is too large");
+    // A ring's length ahead no node can be: the command is dropped and the mark stays.
+    fakenet.sent.clear();
+    const int32_t before = droppedpackets;
+    EXPECT_FALSE(CheckCommandGap(start + 4 + 256, 1));
+    EXPECT_EQ(droppedpackets, before + 1);
+    EXPECT_TRUE(fakenet.sent.empty());
+    EXPECT_EQ(lastcommandtime[1], start + 3);
 }
 
 TEST_F(NetTest, FixupPackingStaysWithinOnePayload)
@@ -500,42 +511,41 @@ TEST_F(NetTest, ServerBroadcastsAQuitInItsTicAndStopsAwaitingThePlayer)
     EXPECT_EQ(clientcommands[2][0], 1);
 }
 
-// Hangs on the fake clock in the command clock's start wait; to be mended.
-TEST_F(NetTest, DISABLED_SilentClientLeavesThroughTheServerPacket)
+// The fixture's fake clock runs; the server keeps looking while one client talks and the other
+// says nothing.
+TEST_F(NetTest, SilentClientLeavesThroughTheServerPacket)
 {
-    StartFakeClock();
     Join(1, 3, 1, false);
     StartControlClock();
     const int32_t t = serverupdatetime;
     uint8_t control[8];
     MakePacket(control, PKT_NO_CONTROL, t);
     AddSubPacket(control, 0);
-    AddSubPacket(control, 1);
-    DelayMilliseconds(NETTIMEOUTMS / 2);
-    ReadIncomingPackets();
-    DelayMilliseconds(NETTIMEOUTMS / 2 + 1000);
-    AddSubPacket(control, 1);
+    for (uint32_t waited = 0; waited < NETTIMEOUTMS + 3000; waited += NETTIMEOUTMS / 10)
+    {
+        // Driver node 2 is player 1.
+        DeliverFake(2, control, sizeof(control));
+        ReadIncomingPackets();
+        DelayMilliseconds(NETTIMEOUTMS / 10);
+    }
     ReadIncomingPackets();
     EXPECT_EQ(clientcommands[2][CommandSlotIndex(t) * VOICECOMMANDSLOT], PKT_QUIT);
-    StopFakeClock();
+    EXPECT_EQ(clientcommands[1][CommandSlotIndex(t) * VOICECOMMANDSLOT], PKT_NO_CONTROL);
+    EXPECT_EQ(playerstatus[1], PLAYER_IN_GAME);
 }
 
-// Hangs on the fake clock in the command clock's start wait; to be mended.
-TEST_F(NetTest, DISABLED_ClientWithoutServerEndsWithAClearMessage)
+TEST_F(NetTest, ClientWithoutServerEndsWithAClearMessage)
 {
-    StartFakeClock();
     Join(1, 3, 2, true);
     StartControlClock();
-    for (int32_t i = 0; i < 7; i++)
+    ResetNetTimeouts();
+    for (int32_t i = 0; i < 9; i++)
     {
-        DelayMilliseconds(NETTIMEOUTMS / 6);
-        if (i < 6)
-        {
-            ReadIncomingPackets();
-        }
+        DelayMilliseconds(NETTIMEOUTMS / 10);
+        ReadIncomingPackets();
     }
-    EXPECT_FATAL(ReadIncomingPackets(), "has not answered for 30 seconds");
-    StopFakeClock();
+    DelayMilliseconds(NETTIMEOUTMS / 10 + 1000);
+    EXPECT_FATAL(ReadIncomingPackets(), "The server \\(node 1\\) has not answered for 30 seconds");
 }
 
 TEST_F(NetTest, ServerPacketFromANonServerIsDropped)
@@ -576,6 +586,20 @@ TEST_F(NetTest, OneUnitOfXStopsTheGame)
     ProcessSyncCheck(check, 0);
 }
 
+// Late repeats of the clock sync and the set-up's start reach play and change nothing.
+TEST_F(NetTest, LateSetupRepeatsAreIgnoredInPlay)
+{
+    Join(1, 3, 2, true);
+    StartControlClock();
+    for (int32_t type : {PKT_START_GAME, PKT_START_TIME, PKT_SYNC})
+    {
+        uint8_t packet[48] = {};
+        packet[0] = static_cast<uint8_t>(type);
+        ProcessPacket(packet, 1);
+        EXPECT_EQ(commandstatus[CommandSlotIndex(oldpolltime)], TIC_AWAITED) << type;
+    }
+}
+
 TEST_F(NetTest, ClockPacketsAreIgnored)
 {
     StartFakeClock();
@@ -589,10 +613,8 @@ TEST_F(NetTest, ClockPacketsAreIgnored)
 }
 
 // Random and mutated packets through a client's receive path: nothing stops the game.
-// Hangs on the fake clock in the command clock's start wait; to be mended.
-TEST_F(NetTest, DISABLED_FuzzedPacketsNeverStopTheGame)
+TEST_F(NetTest, FuzzedPacketsNeverStopTheGame)
 {
-    StartFakeClock();
     Join(1, 3, 2, true);
     StartControlClock();
     std::mt19937 random(12345);
@@ -635,6 +657,5 @@ TEST_F(NetTest, DISABLED_FuzzedPacketsNeverStopTheGame)
         DelayMilliseconds(1);
     }
     SUCCEED();
-    StopFakeClock();
 }
 } // namespace

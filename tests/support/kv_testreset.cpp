@@ -16,6 +16,7 @@
 #include "play/kv_cmd.h"
 #include "play/kv_demo.h"
 #include "play/kv_msg.h"
+#include "play/kv_net.h"
 #include "play/kv_playr.h"
 #include "view/kv_frame.h"
 #include "world/kv_area.h"
@@ -48,6 +49,8 @@ void ResetGameGlobals()
     lowmemorymode = 0;
     networkgame = 0;
     networkmode = 0;
+    // A network game's command clock starts from the last agreed start tic.
+    gamestarttime = 0;
     numplayers = 1;
     consoleplayer = 0;
     tilestatsoption = 0;

@@ -1,0 +1,144 @@
+// One node of a network run on this machine: the game itself over a faster clock, its player
+// driven by scripted keys, and the world's digest printed at a chosen world tic. The network
+// run tests start several of these through scripts/netplay.
+#include <SDL.h>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+#include "actors/kv_actor.h"
+#include "actors/kv_states.h"
+#include "app/kv_frameloop.h"
+#include "app/kv_main.h"
+#include "core/kv_clock.h"
+#include "core/kv_config.h"
+#include "core/kv_gamestate.h"
+#include "core/kv_in.h"
+#include "core/kv_rand.h"
+#include "frontend/kv_loadscreen.h"
+#include "kv_gamerun.h"
+#include "play/kv_cmd.h"
+#include "play/kv_control.h"
+#include "play/kv_playr.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libSDL_mixer-1.2.so\n";
+}
+#endif
+
+namespace
+{
+uint32_t speed = 4;
+int32_t digesttic = 2000;
+uint32_t lingerms = 3000;
+int32_t worldtics = 0;
+// Every world tic's digest, to find where two nodes part.
+bool trace = false;
+
+uint32_t FastClock()
+{
+    return SDL_GetTicks() * speed;
+}
+
+void FastSleep(uint32_t ms)
+{
+    const uint32_t real = ms / speed;
+    SDL_Delay(real > 0 ? real : 1);
+}
+
+int32_t Setting(const char *name, int32_t fallback)
+{
+    const char *value = getenv(name);
+    return value != nullptr ? atoi(value) : fallback;
+}
+
+// Keys a wandering, shooting player would hold, a new choice every 20 tics; the same node
+// makes the same choices in every run.
+void HoldScriptedKeys()
+{
+    const int32_t moves[] = {bt_forward, bt_backward, bt_left, bt_right, bt_fire, bt_use};
+    for (int32_t button : moves)
+    {
+        const int32_t scan = buttonscan[button];
+        if (scan > 0 && scan < NUMKEYS)
+        {
+            keystate[scan] = eventkeystate[scan] = 0;
+        }
+    }
+    uint32_t roll = static_cast<uint32_t>(consoleplayer + 1) * 2654435761u ^
+                    static_cast<uint32_t>(worldtics / 20) * 40503u;
+    roll ^= roll >> 13;
+    roll *= 0x5bd1e995u;
+    roll ^= roll >> 15;
+    const bool held[] = {(roll & 3) != 0,       (roll & 3) == 0,     (roll & 0x30) == 0x10,
+                         (roll & 0x30) == 0x20, (roll & 0x300) != 0, (roll & 0x7000) == 0};
+    for (size_t i = 0; i < sizeof(moves) / sizeof(moves[0]); i++)
+    {
+        const int32_t scan = buttonscan[moves[i]];
+        if (held[i] && scan > 0 && scan < NUMKEYS)
+        {
+            keystate[scan] = eventkeystate[scan] = 1;
+        }
+    }
+}
+
+// Nobody is at the keyboard to start the battle.
+void StartAtOnce()
+{
+}
+
+// At the digest tic: the digest, then a few seconds of answering the others' requests, so a
+// node a little behind still gets every command it asks for, then the end.
+
+void AfterWorldTic()
+{
+    worldtics++;
+    HoldScriptedKeys();
+    if (trace)
+    {
+        printf("tic %" PRId32 " oldpolltime %" PRId32 " random %" PRId32 " from %" PRId32
+               ": %016" PRIx64 "\n",
+               worldtics, oldpolltime, static_cast<int32_t>(gamerandomindex), gamestate.randomindex,
+               WorldStateDigest());
+        for (const actor_t *a = actorlisthead; a != nullptr; a = a->next)
+        {
+            printf("  actor %d x %" PRId32 " y %" PRId32 " z %" PRId32 " angle %" PRId32
+                   " slot %" PRId32 " flags %" PRIx32 "\n",
+                   static_cast<int32_t>(a->obclass), a->x, a->y, a->z,
+                   static_cast<int32_t>(a->angle), a->state != nullptr ? a->state->slot : -1,
+                   static_cast<uint32_t>(a->flags));
+        }
+    }
+    if (worldtics < digesttic)
+    {
+        return;
+    }
+    printf("world digest tic %" PRId32 " player %" PRId32 ": %016" PRIx64 "\n", worldtics,
+           consoleplayer, WorldStateDigest());
+    fflush(stdout);
+    const uint32_t until = SDL_GetTicks() + lingerms;
+    while (SDL_GetTicks() < until)
+    {
+        UpdateClientControls();
+        IdleBetweenPolls();
+    }
+    _exit(0);
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    speed = static_cast<uint32_t>(Setting("KORV_NODE_SPEED", 4));
+    speed = speed < 1 ? 1 : speed;
+    digesttic = Setting("KORV_NODE_TICS", 2000);
+    lingerms = static_cast<uint32_t>(Setting("KORV_NODE_LINGER_MS", 3000));
+    trace = getenv("KORV_NODE_TRACE") != nullptr;
+    SDL_Init(SDL_INIT_NOPARACHUTE);
+    SetClockSource(FastClock, FastSleep);
+    afterworldtic = AfterWorldTic;
+    battlestartwait = StartAtOnce;
+    return SDL_main(argc, argv);
+}

@@ -1,0 +1,459 @@
+// The clock sync and the set-up against a peer at the other end of the fake driver: the peer
+// keeps a game clock of its own on the same fake time, each datagram takes a one-way delay,
+// and any one datagram may be lost.
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <unistd.h>
+#include <vector>
+
+#include "core/kv_bytes.h"
+#include "core/kv_clock.h"
+#include "core/kv_crc.h"
+#include "core/kv_gamestate.h"
+#include "core/kv_launch.h"
+#include "kv_fakeclock.h"
+#include "kv_fakenet.h"
+#include "kv_testsupport.h"
+#include "play/kv_cmd.h"
+#include "play/kv_net.h"
+#include "play/kv_playr.h"
+#include "play_fixture.h"
+
+namespace
+{
+constexpr int32_t SYNCBYTES = 48;
+
+struct flight_t
+{
+    uint32_t due; // fake milliseconds
+    std::vector<uint8_t> payload;
+};
+
+// The other node of a modem game, played by the test: the master's side when the node under
+// test is player 1, else the slave's; the set-up's other half likewise.
+struct peer_t
+{
+    bool master = false;
+    uint32_t delayms = 0;
+    int32_t clockbase = 0; // peer clock = fake tic + clockbase
+    int32_t dropnth = 0;
+    int32_t datagrams = 0;
+    size_t seen = 0; // packets of fakenet.sent already taken
+    std::deque<flight_t> topeer, tonode;
+    std::vector<uint8_t> masterpacket;
+
+    // Set-up.
+    bool described = false, acked = false, havemaster = false, setupdone = false;
+    int32_t nextsetup = 0;
+    // Sync: the master's record and phase, the slave's progress.
+    int32_t stage = 0; // master: 0 handshake, 1 exchange, 2 final wait, 3 start sent, 4 done
+    int32_t phase = 0;
+    uint8_t record[SYNCBYTES] = {};
+    int32_t sendtime = 0, nextsend = 0, samples[5] = {}, agreed = 0, repeat = 0, startat = 0;
+    int32_t startcopies = 0;
+    bool slavedone = false;
+    int32_t starttic = -1; // the start tic the peer sent or took
+
+    int32_t Now() const
+    {
+        return static_cast<int32_t>(int64_t{fakeclock.now} * TICRATE / 1000) + clockbase;
+    }
+    void SetClock(int32_t tic)
+    {
+        clockbase = tic - static_cast<int32_t>(int64_t{fakeclock.now} * TICRATE / 1000);
+    }
+    bool Lost()
+    {
+        return ++datagrams == dropnth;
+    }
+    void Send(const uint8_t *payload, int32_t length)
+    {
+        if (!Lost())
+        {
+            tonode.push_back(
+                {fakeclock.now + delayms, std::vector<uint8_t>(payload, payload + length)});
+        }
+    }
+    void SendSync()
+    {
+        record[0] = PKT_SYNC;
+        sendtime = Now();
+        Send(record, SYNCBYTES);
+    }
+    int32_t Field(int32_t offset) const
+    {
+        return ReadLES32(record + offset);
+    }
+    void SetField(int32_t offset, int32_t value)
+    {
+        WriteLE32(record + offset, static_cast<uint32_t>(value));
+    }
+
+    void Receive(const std::vector<uint8_t> &p)
+    {
+        switch (p[0])
+        {
+        case PKT_GAME_DESCRIPTION:
+            described = true;
+            break;
+        case PKT_GAME_ACK:
+            acked = true;
+            break;
+        case PKT_GAME_MASTER:
+            havemaster = true;
+            break;
+        case PKT_START_GAME:
+            setupdone = havemaster;
+            break;
+        case PKT_START_TIME:
+            if (!master && starttic < 0)
+            {
+                starttic = ReadLES32(p.data() + 8);
+            }
+            break;
+        case PKT_SYNC:
+            master ? MasterHears(p) : SlaveHears(p);
+            break;
+        default:
+            break;
+        }
+    }
+
+    void SlaveHears(const std::vector<uint8_t> &p)
+    {
+        if (slavedone)
+        {
+            return;
+        }
+        memcpy(record, p.data(), SYNCBYTES);
+        switch (Field(4))
+        {
+        case 1:
+            SetClock(Field(8));
+            break;
+        case 2:
+            SetField(8, Now());
+            break;
+        case 3:
+            SetClock(Now() - Field(12));
+            SetField(8, Now());
+            break;
+        case 4:
+            SetClock(Now() - Field(12));
+            slavedone = true;
+            return;
+        default:
+            break;
+        }
+        SendSync();
+    }
+
+    void MasterHears(const std::vector<uint8_t> &p)
+    {
+        const int32_t echoed = ReadLES32(p.data() + 4);
+        if (stage == 0 && echoed == 6)
+        {
+            stage = 1;
+            phase = 0;
+            memset(record, 0, sizeof(record));
+            nextsend = Now() + 30;
+            return;
+        }
+        if (stage != 1 || echoed != phase || p[0] != PKT_SYNC)
+        {
+            return;
+        }
+        memcpy(record, p.data(), SYNCBYTES);
+        const int32_t now = Now();
+        samples[phase] = now - sendtime;
+        int32_t sum = 0;
+        for (int32_t i = 0; i <= phase; i++)
+        {
+            sum += samples[i];
+        }
+        const int32_t half = (sum / (phase + 1)) >> 1;
+        if (phase == 0)
+        {
+            SetField(8, now + half);
+        }
+        else if (phase >= 2)
+        {
+            SetField(12, Field(8) + half - now);
+        }
+        phase++;
+        SetField(4, phase);
+        if (phase == 4)
+        {
+            SetField(8, now + 15);
+            agreed = now + 15;
+            stage = 2;
+            repeat = now + 5;
+        }
+        SendSync();
+        nextsend = now + 15;
+    }
+
+    // The peer's own turn: timers of the set-up and the sync.
+    void Step()
+    {
+        const int32_t now = Now();
+        if (master && !setupdone && now >= nextsetup)
+        {
+            nextsetup = now + 15;
+            if (described)
+            {
+                Send(masterpacket.data(), static_cast<int32_t>(masterpacket.size()));
+            }
+            if (acked)
+            {
+                uint8_t start[20] = {PKT_START_GAME};
+                Send(start, 20);
+                Send(start, 20);
+                setupdone = true;
+            }
+        }
+        if (!master && !setupdone && now >= nextsetup)
+        {
+            nextsetup = now + 15;
+            uint8_t packet[20] = {};
+            packet[0] = havemaster ? PKT_GAME_ACK : PKT_GAME_DESCRIPTION;
+            packet[1] = 1;
+            WriteLE32(packet + 4, static_cast<uint32_t>(GAMESTATEVERSION));
+            Send(packet, havemaster ? 2 : 20);
+        }
+        if (!master || !setupdone)
+        {
+            return;
+        }
+        if ((stage == 0 || stage == 1) && now >= nextsend)
+        {
+            SetField(4, stage == 0 ? 6 : phase);
+            SendSync();
+            nextsend = now + 15;
+        }
+        if (stage == 2)
+        {
+            if (now >= repeat)
+            {
+                Send(record, SYNCBYTES);
+                repeat = now + 5;
+            }
+            if (now >= agreed + 15)
+            {
+                stage = 3;
+                starttic = now;
+                startat = now;
+            }
+        }
+        if (stage == 3 && now >= startat)
+        {
+            uint8_t start[SYNCBYTES] = {PKT_START_TIME};
+            WriteLE32(start + 8, static_cast<uint32_t>(starttic));
+            Send(start, SYNCBYTES);
+            startat = now + 8;
+            stage = ++startcopies == 2 ? 4 : 3;
+        }
+    }
+};
+
+peer_t *peer = nullptr;
+
+void PumpPeer()
+{
+    if (peer == nullptr)
+    {
+        return;
+    }
+    if (fakeclock.now > 900000u)
+    {
+        ADD_FAILURE() << "the exchange never ended";
+        _exit(1);
+    }
+    while (peer->seen < fakenet.sent.size())
+    {
+        const fakepacket_t &sent = fakenet.sent[peer->seen++];
+        if (!peer->Lost())
+        {
+            peer->topeer.push_back({fakeclock.now + peer->delayms, SentPayload(sent)});
+        }
+    }
+    while (!peer->topeer.empty() && peer->topeer.front().due <= fakeclock.now)
+    {
+        std::vector<uint8_t> p = peer->topeer.front().payload;
+        peer->topeer.pop_front();
+        peer->Receive(p);
+    }
+    peer->Step();
+    while (!peer->tonode.empty() && peer->tonode.front().due <= fakeclock.now)
+    {
+        flight_t f = peer->tonode.front();
+        peer->tonode.pop_front();
+        DeliverFake(0, f.payload.data(), static_cast<int32_t>(f.payload.size()));
+    }
+}
+
+struct NetSyncTest : PlayTest
+{
+    char here[4096] = {};
+    void SetUp() override
+    {
+        PlayTest::SetUp();
+        commandcalls = {};
+        liveremoteridicule = 0;
+        gamestate.version = GAMESTATEVERSION;
+        StartFakeClock(100000);
+        // The set-up names the sample data's level file, which must be at hand.
+        ASSERT_NE(getcwd(here, sizeof(here)), nullptr);
+        ASSERT_EQ(chdir(KORV_DATA_DIR), 0);
+    }
+    void TearDown() override
+    {
+        peer = nullptr;
+        fakenet.onrequest = nullptr;
+        FreeCommandRings();
+        StopFakeNet();
+        StopFakeClock();
+        networkgame = networkmode = 0;
+        isserver = standaloneserver = 0;
+        numplayers = 1;
+        consoleplayer = 0;
+        EXPECT_EQ(chdir(here), 0);
+        // The master packet named a battle level file of the data directory.
+        battlelevelfile.usefile = 0;
+        PlayTest::TearDown();
+    }
+    // This node as driver player `driverplayer` of a game, with the test's peer (if any) at
+    // the other end.
+    void JoinGame(int32_t gametype, int32_t players, int32_t driverplayer, bool client,
+                  peer_t *other)
+    {
+        FreeCommandRings();
+        StartFakeNet(gametype, players, driverplayer, client);
+        networkgame = 1;
+        networkmode = gametype == 1;
+        numplayers = players;
+        InitCommandRings();
+        ResetNetTimeouts();
+        peer = other;
+        fakenet.onrequest = PumpPeer;
+    }
+    // This node as player `me` of a modem game, the test's peer as the other.
+    void Join(int32_t me, peer_t *other)
+    {
+        JoinGame(2, 2, me, false, other);
+    }
+    // The master packet this sample data gives, as the master would send it.
+    std::vector<uint8_t> MasterPacket()
+    {
+        Join(0, nullptr);
+        gamestate.battlemode = 1;
+        SendGameMasterPacket();
+        std::vector<uint8_t> packet = SentPayload(fakenet.sent.back());
+        fakenet.sent.clear();
+        return packet;
+    }
+};
+
+// With the same delay each way the slave's clock ends within one tic of the master's, whichever
+// side this node plays.
+TEST_F(NetSyncTest, ClocksAgreeUnderOneWayDelays)
+{
+    for (int32_t delay : {0, 3, 7})
+    {
+        for (int32_t me : {0, 1})
+        {
+            SCOPED_TRACE(::testing::Message() << "delay " << delay << " tics, player " << me);
+            peer_t other;
+            other.master = me == 1;
+            other.delayms = static_cast<uint32_t>(delay * 1000 / TICRATE);
+            other.clockbase = 5000 * (me + 1);
+            other.setupdone = true;
+            Join(me, &other);
+            SetGameClock(300);
+            ComSetTime();
+            const int32_t mine = ReadGameClock();
+            EXPECT_LE(abs(mine - other.Now()), 1) << "mine " << mine << " peer " << other.Now();
+            EXPECT_EQ(gamestarttime, other.starttic);
+        }
+    }
+}
+
+// Any one datagram of the set-up or the sync may be lost: both ends still reach play, agree
+// on the clock and (from this node's side) on the start tic.
+TEST_F(NetSyncTest, EverySingleLossStillReachesPlay)
+{
+    const std::vector<uint8_t> masterpacket = MasterPacket();
+    for (int32_t me : {0, 1})
+    {
+        for (int32_t lost = 1; lost <= 40; lost++)
+        {
+            SCOPED_TRACE(::testing::Message() << "player " << me << ", datagram " << lost);
+            peer_t other;
+            other.master = me == 1;
+            other.delayms = 2 * 1000 / TICRATE;
+            other.clockbase = 777;
+            other.dropnth = lost;
+            other.masterpacket = masterpacket;
+            Join(me, &other);
+            gamestate.battlemode = 1;
+            if (me == 0)
+            {
+                SetupGameMaster();
+            }
+            else
+            {
+                SetupGamePlayer();
+            }
+            ComSetTime();
+            EXPECT_LE(abs(ReadGameClock() - other.Now()), 1);
+            EXPECT_GE(ReadGameClock(), gamestarttime + 35);
+            EXPECT_EQ(gamestarttime, other.starttic);
+        }
+    }
+}
+// Every wait of the set-up and the sync gives up on a node silent for the time-out: a client
+// or a modem player ends with a clear message, a server goes on without the silent players.
+TEST_F(NetSyncTest, SilentNodesEndEveryWait)
+{
+    struct
+    {
+        const char *wait;
+        int32_t gametype, players, driverplayer;
+        bool client;
+        void (*run)();
+        const char *message;
+    } fatal[] = {
+        {"modem slave's sync", 2, 2, 1, false, ComSetTime, "The other player has not answered"},
+        {"modem master's sync", 2, 2, 0, false, ComSetTime, "The other player has not answered"},
+        {"modem master's set-up", 2, 2, 0, false, SetupGameMaster,
+         "The other player has not answered"},
+        {"client's set-up", 1, 3, 2, true, SetupGamePlayer, "The server \\(node 1\\) has not"},
+        {"client's sync", 1, 3, 3, true, ComSetTime, "The server \\(node 1\\) has not"},
+        {"client master's set-up", 1, 3, 1, true, SetupGameMaster, "The server \\(node 1\\)"},
+    };
+    for (const auto &c : fatal)
+    {
+        SCOPED_TRACE(c.wait);
+        JoinGame(c.gametype, c.players, c.driverplayer, c.client, nullptr);
+        gamestate.battlemode = 1;
+        EXPECT_FATAL(c.run(), c.message);
+    }
+    struct
+    {
+        const char *wait;
+        void (*run)();
+    } server[] = {{"server's set-up", SetupGameMaster}, {"server's sync", ComSetTime}};
+    for (const auto &c : server)
+    {
+        SCOPED_TRACE(c.wait);
+        JoinGame(1, 3, 1, false, nullptr);
+        gamestate.battlemode = 1;
+        const uint32_t before = fakeclock.now;
+        c.run();
+        EXPECT_EQ(playerstatus[1], PLAYER_LEFT);
+        EXPECT_EQ(playerstatus[2], PLAYER_LEFT);
+        EXPECT_LT(fakeclock.now - before, NETTIMEOUTMS + 10000);
+    }
+}
+} // namespace
