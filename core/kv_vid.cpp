@@ -1,6 +1,7 @@
 #include "core/kv_vid.h"
 
 #include <SDL.h>
+#include <cstdio>
 #include <cstring>
 
 #include "core/kv_clock.h"
@@ -84,6 +85,7 @@ void VL_OpenVideo()
     // Audio is the sound managers' to start: a machine without an audio device still plays.
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) < 0)
     {
+        printf("SDL: %s\n", SDL_GetError());
         FatalError("Could not initialize SDL\n");
     }
     SDL_WM_GrabInput(SDL_GRAB_ON);

@@ -819,7 +819,9 @@ void ShowBattleStats(int32_t viewer)
     const int32_t players = StatsPlayers();
     viewer = viewer >= 0 && viewer < players ? viewer : 0;
     IN_ResetKeyStates();
-    while (!keystate[sc_Escape])
+    // Nobody at the keys (a finished scripted run, a player gone) leaves the pages in time.
+    int32_t idlesince = inputclock();
+    while (!keystate[sc_Escape] && inputclock() - idlesince < TALLYKEYTICS)
     {
         if (page != lastpage || viewer != lastviewer)
         {
@@ -831,7 +833,8 @@ void ShowBattleStats(int32_t viewer)
             {
                 inputsample_t sample;
                 CP_PollControls(&sample);
-                if (sample.dir != cause || keystate[sc_Escape])
+                if (sample.dir != cause || keystate[sc_Escape] ||
+                    inputclock() - idlesince >= TALLYKEYTICS)
                 {
                     break;
                 }
@@ -840,6 +843,10 @@ void ShowBattleStats(int32_t viewer)
         }
         inputsample_t sample;
         CP_PollControls(&sample);
+        if (sample.dir != cause)
+        {
+            idlesince = inputclock();
+        }
         cause = sample.dir;
         if (sample.dir == DIR_WEST && page > 1)
         {

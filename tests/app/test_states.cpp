@@ -318,12 +318,11 @@ TEST_F(GameStateTest, CompletedGameEntersTheScoresAndReturnsToTheTitles)
 
 TEST_F(GameStateTest, BattleOverLeadsToTheTitlesInTheSameTurn)
 {
+    // The statistics pages give up on an empty chair; the titles then run in the same turn, and
+    // DEMOEXIT leaves the program at their end instead of the main menu waiting for a player.
     nowaitoption = 1;
-    Turn(RUN_BATTLE_DONE);
-    EXPECT_EQ(RunState, RUN_TITLES);
-    EXPECT_EQ(gameinprogress, 0);
-    // The titles ran: the main menu clears the option.
-    EXPECT_EQ(nowaitoption, 0);
+    demoexitoption = 1;
+    EXPECT_EXIT(Turn(RUN_BATTLE_DONE), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(GameStateTest, DemoExitLeavesAtTheTitles)
