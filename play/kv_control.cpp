@@ -619,6 +619,15 @@ void PollControls()
     {
         PollVirtualReality();
     }
+    // The device's tilt travels as the look buttons: the world sees only the command.
+    if (devicelookup)
+    {
+        buttonpoll[bt_lookup] = 1;
+    }
+    if (devicelookdown)
+    {
+        buttonpoll[bt_lookdn] = 1;
+    }
     ApplyControlMotion();
     if (spaceballenabled)
     {

@@ -215,11 +215,11 @@ void PlayerSlideMove(actor_t *actor)
 
 void ApplyFlyControls(actor_t *actor, playerstate_t *ps)
 {
-    if (ps->buttonstate[bt_lookup] || devicelookup)
+    if (ps->buttonstate[bt_lookup])
     {
         actor->momz = -350000;
     }
-    if (ps->buttonstate[bt_lookdn] || devicelookdown)
+    if (ps->buttonstate[bt_lookdn])
     {
         actor->momz = 350000;
     }
@@ -239,8 +239,9 @@ void UpdatePlayerTurn(actor_t *actor)
     if (actor == localplayer)
     {
         AdjustLightForArea(actor->areanumber);
-        UpdatePlayerLook(actor);
     }
+    // Every node steps every player's pitch: the missiles a player launches leave along it.
+    UpdatePlayerLook(actor);
     if (IsInsideMap(actor->tilex, actor->tiley) &&
         MapWord(PLANE_INFO, actor->tilex, actor->tiley) == 13 && !(actor->flags & FL_DYING))
     {
@@ -288,8 +289,8 @@ void UpdatePlayerLook(actor_t *actor)
         {
             ps->horizon = ClampHorizon(v != ps->horizon ? v : ps->horizon - 4);
         }
-        const bool up = ps->buttonstate[bt_lookup] || devicelookup;
-        const bool down = ps->buttonstate[bt_lookdn] || devicelookdown;
+        const bool up = ps->buttonstate[bt_lookup] != 0;
+        const bool down = ps->buttonstate[bt_lookdn] != 0;
         if (up && !flying)
         {
             step = down ? 0 : 20;

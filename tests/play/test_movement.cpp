@@ -5,6 +5,8 @@
 #include "actors/kv_actor.h"
 #include "actors/kv_move.h"
 #include "actors/kv_states.h"
+#include "core/kv_angle.h"
+#include "core/kv_gamestate.h"
 #include "core/kv_sqrt.h"
 #include "play/kv_battle.h"
 #include "play/kv_control.h"
@@ -223,6 +225,76 @@ TEST_F(MovementTest, HoldingLookUpTiltsTheViewAndReleasingItReturns)
     UpdatePlayerLook(pl);
     EXPECT_EQ(ps.horizon, aimed) << "an aim stays";
     EXPECT_EQ(pl->yzangle, aimed - 512);
+}
+
+// Every node steps every player's pitch from his command alone: which player this node shows
+// and what its own look device does must leave each player's pitch as it is on the others.
+TEST_F(MovementTest, EveryPlayersPitchFollowsHisCommandWhicheverNodeSteps)
+{
+    struct nodecase_t
+    {
+        const char *name;
+        int32_t shown; // the player this node shows
+        uint8_t deviceup, devicedown;
+    };
+    const nodecase_t nodes[] = {
+        {"the node of player 0", 0, 0, 0},
+        {"the node of player 1", 1, 0, 0},
+        {"a node whose device tilts up", 0, 1, 0},
+        {"a node whose device tilts down", 1, 0, 1},
+    };
+    numplayers = 2;
+    actor_t *other = Spawn(5, 3, 1, 1);
+    actor_t *players[2] = {pl, other};
+    for (const nodecase_t &node : nodes)
+    {
+        for (actor_t *actor : players)
+        {
+            actor->yzangle = 0;
+            actor->momx = actor->momy = actor->momz = 0;
+            PlayerStateOf(actor)->lastmomz = 0;
+            ResetPlayerHorizon(actor);
+        }
+        localplayer = players[node.shown];
+        devicelookup = node.deviceup;
+        devicelookdown = node.devicedown;
+        playerstates[0].buttonstate[bt_lookdn] = 1;
+        playerstates[1].buttonstate[bt_lookup] = 1;
+        for (int32_t tic = 0; tic < 5; tic++)
+        {
+            UpdatePlayerTurn(pl);
+            UpdatePlayerTurn(other);
+        }
+        EXPECT_EQ(pl->yzangle, FINEANGLES - 100) << node.name;
+        EXPECT_EQ(other->yzangle, 100) << node.name;
+
+        // Released, both views come back 10 a tic on every node alike.
+        playerstates[0].buttonstate[bt_lookdn] = 0;
+        playerstates[1].buttonstate[bt_lookup] = 0;
+        UpdatePlayerTurn(pl);
+        UpdatePlayerTurn(other);
+        EXPECT_EQ(pl->yzangle, FINEANGLES - 90) << node.name;
+        EXPECT_EQ(other->yzangle, 90) << node.name;
+    }
+    devicelookup = devicelookdown = 0;
+    localplayer = pl;
+    numplayers = 1;
+}
+
+TEST_F(MovementTest, FlyingClimbsOnlyByTheCommandsLookButtons)
+{
+    playerstate_t &ps = playerstates[0];
+    devicelookup = 1;
+    pl->momz = 0;
+    ApplyFlyControls(pl, &ps);
+    EXPECT_EQ(pl->momz, 0) << "this node's device is not in the command";
+    devicelookup = 0;
+    ps.buttonstate[bt_lookup] = 1;
+    ApplyFlyControls(pl, &ps);
+    EXPECT_EQ(pl->momz, -350000);
+    ps.buttonstate[bt_lookdn] = 1;
+    ApplyFlyControls(pl, &ps);
+    EXPECT_EQ(pl->momz, 350000) << "down wins";
 }
 
 TEST_F(MovementTest, TheFirstTicOfMotionStartsTheWalkAndStoppingStandsAgain)
