@@ -658,18 +658,6 @@ std::vector<uint8_t> TintedPalette(const std::vector<uint8_t> &palette, int32_t 
     return out;
 }
 
-bool AddShape(const char *name, const MkPicture &picture, int32_t origsize,
-              std::vector<MkLump> *lumps, std::string *error)
-{
-    std::vector<uint8_t> data;
-    if (!EncodeShape(picture, MK_TRANSPARENT, origsize, 0, 0, &data, error))
-    {
-        *error = std::string(name) + ": " + *error;
-        return false;
-    }
-    lumps->push_back({name, data});
-    return true;
-}
 } // namespace
 
 bool MakeEndingLumps(const std::vector<uint8_t> &palette, std::vector<MkLump> *lumps,

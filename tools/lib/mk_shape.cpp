@@ -390,3 +390,16 @@ int32_t Cos256(int32_t step, int32_t parts)
 {
     return Sin256(step + parts / 4, parts);
 }
+
+bool AddShape(const char *name, const MkPicture &picture, int32_t origsize,
+              std::vector<MkLump> *lumps, std::string *error)
+{
+    std::vector<uint8_t> data;
+    if (!EncodeShape(picture, MK_TRANSPARENT, origsize, 0, 0, &data, error))
+    {
+        *error = std::string(name) + ": " + *error;
+        return false;
+    }
+    lumps->push_back({name, data});
+    return true;
+}

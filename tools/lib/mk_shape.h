@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "mk_art.h"
 #include "mk_colour.h"
 #include "mk_pics.h"
 
@@ -19,6 +20,11 @@
 bool EncodeShape(const MkPicture &picture, uint8_t transparent, int32_t origsize,
                  int32_t leftoffset, int32_t topoffset, std::vector<uint8_t> *lump,
                  std::string *error);
+
+// A whole picture, hot spot at its corner, appended as the named shape lump; false with the
+// lump's name in the message when it cannot be encoded.
+bool AddShape(const char *name, const MkPicture &picture, int32_t origsize,
+              std::vector<MkLump> *lumps, std::string *error);
 
 struct MkSprite
 {
