@@ -863,6 +863,8 @@ void ShowStoryPage()
         "Bring them home.",
     };
     FadeToBlack(20);
+    // The page covers only the top-left corner of a larger screen: nothing else may show.
+    ClearPage();
     DrawPlanar(0, 0, "mmbk");
     DrawHolidayHat();
     activeintensityfont = US_CacheIntensityFont("sifont", PU_CACHE);

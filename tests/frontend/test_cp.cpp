@@ -358,6 +358,24 @@ TEST_F(SavedGamePanelTest, ASavedGameLoadsBackAndIsTheQuickSaveSlot)
     restoringgame = 0;
 }
 
+// At the titles no game runs: RESTORE GAME from the main menu plays the saved level on.
+TEST_F(SavedGamePanelTest, RestoreGameFromTheTitlesPlaysTheSavedLevel)
+{
+    SaveFromKey(2, "hall");
+    ASSERT_TRUE(SlotFileExists(2));
+    int32_t x = localplayer->x;
+    localplayer->x += 0x10000;
+    gameinprogress = 0;
+    RunState = RUN_TITLES;
+    CP_SetViewScoresItem();
+    // The slab's flip to the load menu outlasts a typed key: a shift press waits it out.
+    RunMainMenu({{DOWN, 0}, {DOWN, 0}, {ENTER, 0}, {SDLK_LSHIFT, 0}, {ENTER, 0}});
+    EXPECT_EQ(RunState, RUN_PLAYING);
+    EXPECT_EQ(restoringgame, 1);
+    EXPECT_EQ(localplayer->x, x);
+    restoringgame = 0;
+}
+
 TEST_F(SavedGamePanelTest, ASaveThatCannotBeWrittenLeavesNoQuickSaveSlot)
 {
     // A directory where the slot's file would go makes the write fail.
