@@ -1062,6 +1062,12 @@ void CP_DrawBattleOptionsSummary(bool onpage, int32_t x, int32_t y)
     int32_t mode = Mode();
     char line[64];
     UL_FormatString(line, sizeof(line), "CURRENT OPTIONS FOR %s", ModeName());
+    // Lines 7 rows apart and values 60 columns after their labels fit only the tiny font.
+    const font_t *savedfont = activefont;
+    if (!onpage && tinyfontdata != nullptr)
+    {
+        activefont = tinyfontdata;
+    }
     if (onpage)
     {
         activeintensityfont = US_CacheIntensityFont("itnyfont", PU_CACHE);
@@ -1144,6 +1150,7 @@ void CP_DrawBattleOptionsSummary(bool onpage, int32_t x, int32_t y)
                         g < reference ? "-" : (g > reference ? "+" : ""));
     }
     put(1, 9, "Gravity", gravity);
+    activefont = savedfont;
 }
 
 void CP_WarnCaptureTeams()

@@ -549,7 +549,9 @@ std::vector<MkLump> StatsLumps(const std::vector<uint8_t> &palette)
         StatsStrip(palette, "T_SCORE", 40, 12, {{35, "SCORE"}}),
         StatsStrip(palette, "T_BLNK", 136, 12, {}),
         StatsStrip(palette, "T_KILPER", 88, 12, {{48, "BY YOU"}}),
-        StatsStrip(palette, "T_PERKIL", 176, 12, {{34, "DEATHS"}, {96, "KILLED YOU"}}),
+        StatsStrip(
+            palette, "T_PERKIL", 176, 12,
+            {{std::max(34, MkTextWidth("DEATHS", false) + 3), "DEATHS"}, {96, "KILLED YOU"}}),
     };
 }
 } // namespace
@@ -793,13 +795,15 @@ std::vector<MkLump> MakeMenuShapeLumps(const std::vector<uint8_t> &palette)
     std::vector<MkLump> lumps;
     for (int32_t frame = 0; frame < 9; frame++)
     {
-        std::string number = "0" + std::to_string(frame + 1);
-        lumps.push_back(EncodeMenuShape("CURSOR" + number, Arrowhead(16, frame), palette));
+        std::string name = "CURSOR0";
+        name += std::to_string(frame + 1);
+        lumps.push_back(EncodeMenuShape(name, Arrowhead(16, frame), palette));
     }
     for (int32_t frame = 0; frame < 9; frame++)
     {
-        std::string number = "0" + std::to_string(frame + 1);
-        lumps.push_back(EncodeMenuShape("SMALLC" + number, Arrowhead(8, frame), palette));
+        std::string name = "SMALLC0";
+        name += std::to_string(frame + 1);
+        lumps.push_back(EncodeMenuShape(name, Arrowhead(8, frame), palette));
     }
     lumps.push_back(EncodeMenuShape("SND_ON", Lamp(true), palette));
     lumps.push_back(EncodeMenuShape("SND_OFF", Lamp(false), palette));
