@@ -278,3 +278,12 @@ bool CheckViolencePassword(const char *typed)
     sodium_memzero(block, sizeof(block));
     return sodium_memcmp(hash, violencelockfield, sizeof(hash)) == 0;
 }
+
+void RestoreLicenceDocument()
+{
+    // The document is only named here: nothing in the game reads or rewrites it, so a
+    // missing or changed file leaves the start-up as it is.
+    char path[KV_MAXPATH];
+    JoinPath(path, datadirectory, "LICENSE.DOC");
+    (void)path;
+}
