@@ -160,15 +160,11 @@ TEST(ArtShadeMaps, TintsStartPlainAndUniformsRecolourOnlyTheUniform)
                 }
             }
         }
-        EXPECT_EQ(uniformramps.size(), 1u) << "uniform " << n;
-        if (n == 0)
-        {
-            EXPECT_EQ(*uniformramps.begin(), MK_UNIFORMRAMP);
-        }
-        else
-        {
-            EXPECT_NE(*uniformramps.begin(), MK_UNIFORMRAMP) << "uniform " << n;
-        }
+        // The ramp the menus' colour name promises.
+        static const int32_t named[MK_PLAYERCOLOURS] = {
+            RAMP_GREY, RAMP_BROWN, RAMP_GREY,  RAMP_TAN,    RAMP_RED,   RAMP_OLIVE,
+            RAMP_BLUE, RAMP_GREY,  RAMP_GREEN, RAMP_PURPLE, RAMP_ORANGE};
+        EXPECT_EQ(uniformramps, std::set<int32_t>{named[n]}) << "uniform " << n;
     }
 }
 

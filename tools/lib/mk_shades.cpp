@@ -32,10 +32,18 @@ void TintRow(const std::vector<uint8_t> &palette, rgb_t tint, int32_t strength, 
     }
 }
 
-// Uniform colour n: the ramp the uniform's olive is moved to (0 keeps it).
-constexpr int32_t uniformramps[MK_PLAYERCOLOURS] = {
-    RAMP_OLIVE, RAMP_RED,  RAMP_BLUE, RAMP_GREEN, RAMP_PURPLE, RAMP_ORANGE,
-    RAMP_TEAL,  RAMP_GOLD, RAMP_GREY, RAMP_BROWN, RAMP_STEEL,
+// Uniform colour n, in the order of the colour names the menus show (Grey, Brown, Black, Tan,
+// Red, Olive, Blue, White, Green, Purple, Orange): the part of a ramp the uniform's olive moves
+// to, from its darkest to its brightest entry.
+struct uniformtarget_t
+{
+    int32_t ramp;
+    int32_t low, high; // entries of the ramp, counted from its first
+};
+constexpr uniformtarget_t uniformtargets[MK_PLAYERCOLOURS] = {
+    {RAMP_GREY, 6, 24},  {RAMP_BROWN, 0, 15},  {RAMP_GREY, 1, 12},   {RAMP_TAN, 0, 15},
+    {RAMP_RED, 0, 15},   {RAMP_OLIVE, 0, 15},  {RAMP_BLUE, 0, 15},   {RAMP_GREY, 14, 31},
+    {RAMP_GREEN, 0, 15}, {RAMP_PURPLE, 0, 15}, {RAMP_ORANGE, 0, 15},
 };
 } // namespace
 
@@ -66,14 +74,14 @@ std::vector<MkLump> MakeShadeLumps(const std::vector<uint8_t> &palette)
     for (int32_t n = 0; n < MK_PLAYERCOLOURS; n++)
     {
         uint8_t remap[256];
-        const mkramp_info_t &target = mkramps[uniformramps[n]];
+        const uniformtarget_t &target = uniformtargets[n];
+        const int32_t first = mkramps[target.ramp].first + target.low;
+        const int32_t span = target.high - target.low;
         for (int32_t i = 0; i < 256; i++)
         {
             int32_t j = i - uniform.first;
-            remap[i] = static_cast<uint8_t>(j >= 0 && j < uniform.count
-                                                ? target.first +
-                                                      j * (target.count - 1) / (uniform.count - 1)
-                                                : i);
+            remap[i] = static_cast<uint8_t>(
+                j >= 0 && j < uniform.count ? first + j * span / (uniform.count - 1) : i);
         }
         MkLump map;
         map.name = "PLAYMP" + std::string(n < 10 ? "0" : "") + std::to_string(n);
