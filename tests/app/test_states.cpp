@@ -76,6 +76,9 @@ class GameStateTest : public ::testing::Test
   protected:
     void SetUp() override
     {
+        // A forked child can inherit a lock another thread held at the fork and hang on it; the
+        // exits below run in a fresh process instead.
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
         ResetGameGlobals();
         // The level set-up reads the level file and the lumps from the current directory.
         ASSERT_NE(getcwd(startcwd, sizeof(startcwd)), nullptr);
