@@ -270,6 +270,23 @@ void FillRing(uint8_t *ring)
     }
 }
 
+// Asks again for every tic not yet here from the one awaited to the last one heard of: a whole
+// run of lost packets, or lost answers to earlier requests, comes back in one answer.
+void RequestMissingTics()
+{
+    int32_t last = lastcommandtime[servernode];
+    int32_t span = ticstep;
+    for (int32_t t = oldpolltime + ticstep; t <= last && t - oldpolltime < COMMANDWINDOW;
+         t += ticstep)
+    {
+        if (commandstatus[CommandSlotIndex(t)] != TIC_READY)
+        {
+            span = t - oldpolltime + ticstep;
+        }
+    }
+    RequestPackets(oldpolltime, servernode, span);
+}
+
 // Waits, building and reading commands, until every command of oldpolltime is here. False
 // when none can come: no rings, or the command clock is stopped.
 bool AwaitTicCommands()
@@ -296,7 +313,7 @@ bool AwaitTicCommands()
         {
             if (networkgame && !isserver)
             {
-                RequestPackets(oldpolltime, servernode, ticstep);
+                RequestMissingTics();
             }
             deadline = ReadGameClock() + interval;
         }

@@ -45,6 +45,9 @@ constexpr int32_t PHASE_ANNOUNCE = 99;
 constexpr int32_t SYNCINTERVAL = 15;
 constexpr int32_t STARTPACKETBYTES = 48;
 constexpr int32_t START_TIME = 8;
+constexpr int32_t STARTREPEAT = 8;
+// Every node waits this long after the start tic before its command clock starts.
+constexpr int32_t STARTWAIT = 35;
 constexpr int32_t SETUPTRAIL = 17;
 
 constexpr int32_t DESC_PLAYER = 1;
@@ -827,7 +830,9 @@ void ComSetTime()
     {
         gamestarttime = NowTic();
         WriteLE32(start + START_TIME, static_cast<uint32_t>(gamestarttime));
-        for (int32_t copy = 0; copy < 2; copy++)
+        // Said every 8 tics to the end of the wait below, not just twice: a node that missed
+        // every copy would wait for one forever while the others play.
+        do
         {
             if (ModemGame())
             {
@@ -843,11 +848,9 @@ void ComSetTime()
                     }
                 }
             }
-            if (copy == 0)
-            {
-                DiscardUntil(NowTic() + 8);
-            }
-        }
+            const int32_t next = NowTic() + STARTREPEAT;
+            DiscardUntil(next < gamestarttime + STARTWAIT ? next : gamestarttime + STARTWAIT);
+        } while (NowTic() < gamestarttime + STARTWAIT);
         if (standaloneserver)
         {
             printf("ComSetTime: Start packets sent\n");
@@ -881,7 +884,7 @@ void ComSetTime()
         AddMessage("All players synched.", MSG_SYSTEM);
         DrawFrame();
     }
-    DiscardUntil(gamestarttime + 35);
+    DiscardUntil(gamestarttime + STARTWAIT);
     startseen = false;
 }
 

@@ -11,6 +11,7 @@
 
 #include "core/kv_bytes.h"
 #include "core/kv_config.h"
+#include "core/kv_crc.h"
 #include "core/kv_util.h"
 #include "play/kv_net.h"
 
@@ -141,7 +142,7 @@ void SayHello()
 bool TakeHello(const UDPpacket *packet)
 {
     if (!NET_IsHost(&running) || packet->len != DATAGRAMHEADERBYTES ||
-        ReadLE32(packet->data) != NETMAGIC)
+        !NET_HeaderIsSound(packet->data))
     {
         return false;
     }
@@ -421,6 +422,7 @@ int32_t NET_PackDatagram(uint8_t *out, uint32_t session, int32_t sender, uint32_
     WriteLE32(out + 4, session);
     WriteLE16(out + 8, static_cast<uint16_t>(sender));
     WriteLE32(out + 10, seq);
+    WriteLE16(out + DATAGRAMCHECK, Crc16Block(out, DATAGRAMCHECK));
     if (length > 0)
     {
         memcpy(out + DATAGRAMHEADERBYTES, data, static_cast<size_t>(length));
@@ -431,7 +433,7 @@ int32_t NET_PackDatagram(uint8_t *out, uint32_t session, int32_t sender, uint32_
 int32_t NET_AcceptDatagram(netpeers_t *peers, const netconfig_t *config, const uint8_t *d,
                            int32_t length, const uint8_t **payload, int32_t *payloadlength)
 {
-    if (length < DATAGRAMHEADERBYTES + 3 || length > MAXDATAGRAMBYTES || ReadLE32(d) != NETMAGIC)
+    if (length < DATAGRAMHEADERBYTES + 3 || length > MAXDATAGRAMBYTES || !NET_HeaderIsSound(d))
     {
         return -1;
     }
@@ -471,6 +473,11 @@ int32_t NET_AcceptDatagram(netpeers_t *peers, const netconfig_t *config, const u
     *payload = d + DATAGRAMHEADERBYTES;
     *payloadlength = length - DATAGRAMHEADERBYTES;
     return sender;
+}
+
+bool NET_HeaderIsSound(const uint8_t *d)
+{
+    return ReadLE32(d) == NETMAGIC && ReadLE16(d + DATAGRAMCHECK) == Crc16Block(d, DATAGRAMCHECK);
 }
 
 // A player who set nothing up has no game to join: the net option then reports no driver.

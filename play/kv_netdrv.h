@@ -43,9 +43,15 @@ int32_t NET_SenderOfNode(const netconfig_t *config, int32_t node);
 int32_t NET_NodeOfSender(const netconfig_t *config, int32_t sender);
 
 constexpr uint32_t NETMAGIC = 0x564E524Bu;
-constexpr int32_t DATAGRAMHEADERBYTES = 14;
+// The header carries its own check: a damaged sender or sequence number would otherwise
+// silence every later datagram of a sender as "not newer", where a damaged payload only costs
+// the packet, which the program's own check finds and asks for again.
+constexpr int32_t DATAGRAMCHECK = 14;
+constexpr int32_t DATAGRAMHEADERBYTES = 16;
 constexpr int32_t MAXDATAGRAMBYTES = DATAGRAMHEADERBYTES + 2048;
 
+// The datagram starts with our magic and its header check holds.
+bool NET_HeaderIsSound(const uint8_t *datagram);
 int32_t NET_PackDatagram(uint8_t *out, uint32_t session, int32_t sender, uint32_t sequence,
                          const uint8_t *data, int32_t length);
 

@@ -43,6 +43,10 @@ struct synccheck_t
 synccheck_t synccheck = {-1, 0, {}, {}, {}, {}};
 
 uint8_t inserverupdate = 0;
+int32_t deadlinetic = 0;
+int32_t serverdeadline = 0;
+// A silent player whose leave is said and waits for its tic.
+uint8_t leaving[MAXPLAYERS];
 
 bool ModemGame()
 {
@@ -161,7 +165,9 @@ void BuildServerPacket()
 void ResendCommands(int32_t time, int32_t node, int32_t count, bool server)
 {
     const int32_t limit = server ? serverupdatetime : controlupdatetime;
-    if (time >= limit || !TicInRingWindow(time) || count < 1)
+    // The ring keeps the last 256 commands built, executed or not: a node a little behind asks
+    // for tics this one has already run.
+    if (time >= limit || static_cast<int64_t>(limit) - time > COMMANDRINGSLOTS || count < 1)
     {
         return;
     }
@@ -218,18 +224,39 @@ void ExpectNextCommand(int32_t time, int32_t node)
     }
 }
 
+// Every command of the player still missing, from the tic being built to the last one heard,
+// is asked for again: the requests or answers of a whole run of tics may have been lost.
+void RequestMissingCommands(int32_t player)
+{
+    const int64_t ahead = static_cast<int64_t>(lastcommandtime[player]) - serverupdatetime;
+    const int32_t span =
+        ahead < 0 ? ticstep
+                  : static_cast<int32_t>(ahead < COMMANDWINDOW ? ahead : COMMANDWINDOW) + ticstep;
+    RequestPackets(serverupdatetime, player, span - span % ticstep);
+}
+
 // A client silent past the time-out leaves as if it had quit in the next server packet.
 void DropSilentPlayers()
 {
     for (int32_t p = 0; p < numplayers; p++)
     {
-        if (!PlayerInGame(p) || (PlayingServer() && p == consoleplayer) || !NodeTimedOut(p))
+        if (!PlayerInGame(p) || (PlayingServer() && p == consoleplayer))
         {
             continue;
         }
-        printf("GameServer: player#%" PRId32 " has not answered for %" PRIu32
-               " seconds and leaves the game\n",
-               p, NETTIMEOUTMS / 1000);
+        if (!NodeTimedOut(p))
+        {
+            // Heard again before the quit was built: a later silence is news again.
+            leaving[p] = 0;
+            continue;
+        }
+        if (!leaving[p])
+        {
+            leaving[p] = 1;
+            printf("GameServer: player#%" PRId32 " has not answered for %" PRIu32
+                   " seconds and leaves the game\n",
+                   p, NETTIMEOUTMS / 1000);
+        }
         uint8_t *slot = ClientSlot(p, serverupdatetime);
         memset(slot, 0, CLIENTSLOTBYTES);
         packetheader_t header = {PKT_QUIT, serverupdatetime};
@@ -320,6 +347,8 @@ void ResetServerRings()
             ClientStatus(p, serverupdatetime) = TIC_READY;
         }
     }
+    deadlinetic = serverupdatetime - 1;
+    memset(leaving, 0, sizeof(leaving));
     ResetNetTimeouts();
 }
 
@@ -358,7 +387,10 @@ void RequestPackets(int32_t time, int32_t node, int32_t span)
         }
         for (int32_t t = time; t < time + span; t += ticstep)
         {
-            if (TicInRingWindow(t) || t >= serverupdatetime)
+            // A command already here is not lost again by asking for it.
+            if (t >= serverupdatetime &&
+                static_cast<int64_t>(t) - serverupdatetime < COMMANDRINGSLOTS &&
+                ClientStatus(node, t) != TIC_READY)
             {
                 ClientStatus(node, t) = TIC_REQUESTED;
             }
@@ -372,7 +404,7 @@ void RequestPackets(int32_t time, int32_t node, int32_t span)
         }
         for (int32_t t = time; t < time + span; t += ticstep)
         {
-            if (TicInRingWindow(t))
+            if (TicInRingWindow(t) && commandstatus[CommandSlotIndex(t)] != TIC_READY)
             {
                 commandstatus[CommandSlotIndex(t)] = TIC_REQUESTED;
             }
@@ -542,7 +574,14 @@ void UpdateGameServer()
     inserverupdate = 1;
     while (ReadGameClock() >= serverupdatetime)
     {
-        int32_t deadline = ReadGameClock() + SERVERDEADLINE;
+        // The deadline belongs to the tic being built, not to this call: a playing server gives
+        // up on every call until the tic is complete, so a deadline restarted by each call would
+        // never pass and a lost command would never be asked for again.
+        if (deadlinetic != serverupdatetime)
+        {
+            deadlinetic = serverupdatetime;
+            serverdeadline = ReadGameClock() + SERVERDEADLINE;
+        }
         bool gaveup = false;
         for (;;)
         {
@@ -569,17 +608,17 @@ void UpdateGameServer()
             {
                 break;
             }
-            if (ReadGameClock() > deadline)
+            if (ReadGameClock() > serverdeadline)
             {
                 for (int32_t p = 0; p < numplayers; p++)
                 {
                     if (PlayerInGame(p) && ClientStatus(p, serverupdatetime) != TIC_READY &&
                         !(PlayingServer() && p == consoleplayer))
                     {
-                        RequestPackets(serverupdatetime, p, ticstep);
+                        RequestMissingCommands(p);
                     }
                 }
-                deadline = ReadGameClock() + SERVERDEADLINE;
+                serverdeadline = ReadGameClock() + SERVERDEADLINE;
             }
             if (PlayingServer() && !AllClientCommandsReady())
             {

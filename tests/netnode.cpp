@@ -18,6 +18,7 @@
 #include "core/kv_rand.h"
 #include "frontend/kv_loadscreen.h"
 #include "kv_gamerun.h"
+#include "play/kv_battle.h"
 #include "play/kv_cmd.h"
 #include "play/kv_control.h"
 #include "play/kv_playr.h"
@@ -85,9 +86,12 @@ void HoldScriptedKeys()
     }
 }
 
-// Nobody is at the keyboard to start the battle.
+// Nobody is at the keyboard to start the battle. Every node plays on to the digest tic: with
+// many players a point goal would end the battle first, and its nodes would sit in the menus.
 void StartAtOnce()
 {
+    gamestate.battleoptions[BO_POINTGOAL] = 0;
+    goalendsbattle = 0;
 }
 
 // At the digest tic: the digest, then a few seconds of answering the others' requests, so a

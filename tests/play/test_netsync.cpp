@@ -38,6 +38,7 @@ struct peer_t
     uint32_t delayms = 0;
     int32_t clockbase = 0; // peer clock = fake tic + clockbase
     int32_t dropnth = 0;
+    int32_t dropstarts = 0; // start packets from the node lost on the way
     int32_t datagrams = 0;
     size_t seen = 0; // packets of fakenet.sent already taken
     std::deque<flight_t> topeer, tonode;
@@ -273,6 +274,11 @@ void PumpPeer()
     while (peer->seen < fakenet.sent.size())
     {
         const fakepacket_t &sent = fakenet.sent[peer->seen++];
+        if (sent.data[0] == PKT_START_TIME && peer->dropstarts > 0)
+        {
+            peer->dropstarts--;
+            continue;
+        }
         if (!peer->Lost())
         {
             peer->topeer.push_back({fakeclock.now + peer->delayms, SentPayload(sent)});
@@ -412,6 +418,24 @@ TEST_F(NetSyncTest, EverySingleLossStillReachesPlay)
         }
     }
 }
+// The master says the start again until play is about to begin: a slave that lost the first
+// copies still starts at the same tic.
+TEST_F(NetSyncTest, LostStartPacketsAreSaidAgain)
+{
+    for (int32_t lost : {2, 3})
+    {
+        SCOPED_TRACE(::testing::Message() << lost << " start packets lost");
+        peer_t other;
+        other.delayms = 2 * 1000 / TICRATE;
+        other.setupdone = true;
+        other.dropstarts = lost;
+        Join(0, &other);
+        SetGameClock(300);
+        ComSetTime();
+        EXPECT_EQ(other.starttic, gamestarttime);
+    }
+}
+
 // Every wait of the set-up and the sync gives up on a node silent for the time-out: a client
 // or a modem player ends with a clear message, a server goes on without the silent players.
 TEST_F(NetSyncTest, SilentNodesEndEveryWait)
