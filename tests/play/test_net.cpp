@@ -13,58 +13,22 @@
 #include "core/kv_rand.h"
 #include "kv_fakeclock.h"
 #include "kv_fakenet.h"
+#include "net_fixture.h"
 #include "play/kv_cmd.h"
 #include "play/kv_net.h"
 #include "play/kv_netdrv.h"
 #include "play/kv_playr.h"
 #include "play/kv_server.h"
-#include "play_fixture.h"
 
 namespace
 {
-void PassOneTic()
-{
-    DelayMilliseconds(29);
-}
-
 void MakePacket(uint8_t *packet, int32_t type, int32_t time)
 {
     packetheader_t header = {static_cast<uint8_t>(type), time};
     WritePacketHeader(packet, &header);
 }
 
-struct NetTest : PlayTest
-{
-    void SetUp() override
-    {
-        PlayTest::SetUp();
-        commandcalls = {PassOneTic, nullptr, nullptr, nullptr, nullptr};
-        liveremoteridicule = 0;
-        gamestate.version = GAMESTATEVERSION;
-    }
-    void TearDown() override
-    {
-        StopControlClock();
-        FreeCommandRings();
-        StopFakeNet();
-        commandcalls = {};
-        networkgame = networkmode = 0;
-        isserver = standaloneserver = 0;
-        numplayers = 1;
-        consoleplayer = 0;
-        PlayTest::TearDown();
-    }
-    // A node of a game over the fake driver, with its rings.
-    void Join(int32_t gametype, int32_t players, int32_t driverplayer, bool client)
-    {
-        StartFakeNet(gametype, players, driverplayer, client);
-        networkgame = 1;
-        networkmode = gametype == 1;
-        numplayers = players;
-        InitCommandRings();
-        ResetNetTimeouts();
-    }
-};
+using NetTest = NetNodeTest;
 
 TEST_F(NetTest, EveryPacketTypeRoundTripsThroughTheBlock)
 {

@@ -9,21 +9,16 @@
 #include "core/kv_gamestate.h"
 #include "kv_fakeclock.h"
 #include "kv_fakenet.h"
+#include "net_fixture.h"
 #include "play/kv_cmd.h"
 #include "play/kv_net.h"
 #include "play/kv_netdrv.h"
 #include "play/kv_playr.h"
 #include "play/kv_server.h"
-#include "play_fixture.h"
 
 namespace
 {
 constexpr int32_t BARE = 8;
-
-void PassOneTic()
-{
-    DelayMilliseconds(29);
-}
 
 void PutCommand(uint8_t *at, int32_t type, int32_t time)
 {
@@ -116,36 +111,17 @@ void AnswerRequests()
     }
 }
 
-struct NetRecoveryTest : PlayTest
+struct NetRecoveryTest : NetNodeTest
 {
     void SetUp() override
     {
-        PlayTest::SetUp();
-        commandcalls = {PassOneTic, nullptr, nullptr, nullptr, nullptr};
-        liveremoteridicule = 0;
+        NetNodeTest::SetUp();
         answerer = {};
     }
-    void TearDown() override
-    {
-        fakenet.onrequest = nullptr;
-        StopControlClock();
-        FreeCommandRings();
-        StopFakeNet();
-        commandcalls = {};
-        networkgame = networkmode = 0;
-        isserver = standaloneserver = 0;
-        numplayers = 1;
-        consoleplayer = 0;
-        PlayTest::TearDown();
-    }
+    // The clock runs, so that deadlines pass.
     void Join(int32_t gametype, int32_t players, int32_t driverplayer, bool client)
     {
-        StartFakeNet(gametype, players, driverplayer, client);
-        networkgame = 1;
-        networkmode = gametype == 1;
-        numplayers = players;
-        InitCommandRings();
-        ResetNetTimeouts();
+        NetNodeTest::Join(gametype, players, driverplayer, client);
         StartControlClock();
     }
 };
