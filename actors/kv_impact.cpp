@@ -26,6 +26,7 @@
 #include "play/kv_weapon.h"
 #include "world/kv_area.h"
 #include "world/kv_door.h"
+#include "world/kv_elev.h"
 #include "world/kv_mwall.h"
 #include "world/kv_setup.h"
 #include "world/kv_static.h"
@@ -1002,12 +1003,13 @@ void FirebombRing(actor_t *source, int32_t damage, int32_t generations)
     int32_t count = generations;
     if (generations > 0)
     {
-        const actor_t *pl = playerobjects[0];
+        // The shake is the view's, so it is the local player's and on no other node.
+        const actor_t *pl = localplayer;
         if (pl != nullptr &&
             ApproxDistance(pl->x - source->x, pl->y - source->y) < RINGSHAKEREACH &&
             pl->z == groundz)
         {
-            actorvars->shaketics = RINGSHAKETICS;
+            shaketime = RINGSHAKETICS;
         }
     }
     else

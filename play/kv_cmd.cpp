@@ -50,6 +50,13 @@ uint8_t controlsstarted = 0;
 
 commandcalls_t commandcalls;
 
+int16_t PackControlMotion(int32_t control)
+{
+    // Clamped, so a huge mouse move gives the fastest motion instead of wrapping.
+    const int32_t half = control >> 1;
+    return static_cast<int16_t>(half > INT16_MAX ? INT16_MAX : half < INT16_MIN ? INT16_MIN : half);
+}
+
 namespace
 {
 constexpr std::array<uint16_t, 256> BuildPacketSizes()
@@ -113,19 +120,6 @@ bool NetworkModeGame()
     return networkgame && networkmode;
 }
 
-int16_t ClampInt16(int32_t value)
-{
-    if (value > INT16_MAX)
-    {
-        return INT16_MAX;
-    }
-    if (value < INT16_MIN)
-    {
-        return INT16_MIN;
-    }
-    return static_cast<int16_t>(value);
-}
-
 void WaitOneFrame()
 {
     if (commandcalls.waitframe != nullptr)
@@ -168,9 +162,8 @@ void PackControlCommand(uint8_t *slot)
 {
     packetheader_t header = {PKT_CONTROL, controlupdatetime};
     WritePacketHeader(slot, &header);
-    // Clamped, so a huge mouse move gives the fastest motion instead of wrapping.
-    WriteLE16(slot + CONTROL_MOMX, static_cast<uint16_t>(ClampInt16(controlx >> 1)));
-    WriteLE16(slot + CONTROL_MOMY, static_cast<uint16_t>(ClampInt16(controly >> 1)));
+    WriteLE16(slot + CONTROL_MOMX, static_cast<uint16_t>(PackControlMotion(controlx)));
+    WriteLE16(slot + CONTROL_MOMY, static_cast<uint16_t>(PackControlMotion(controly)));
     // The turn keeps its low 16 bits: 16 bits of 2048ths are a whole circle, so the wrap is
     // exact, and a demo's zero-extended turn packs back to the bits it was recorded with.
     WriteLE16(slot + CONTROL_ANGLE, static_cast<uint16_t>(controlangle >> 11));

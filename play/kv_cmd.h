@@ -171,6 +171,9 @@ struct commandcalls_t
 };
 extern commandcalls_t commandcalls;
 
+// A control motion as a command (and a demo record) carries it: halved and clamped.
+int16_t PackControlMotion(int32_t control);
+
 void InitCommandRings();
 void FreeCommandRings();
 void StartControlClock();

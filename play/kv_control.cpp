@@ -30,7 +30,6 @@ int32_t lastpolltime = 0;
 namespace
 {
 constexpr int32_t VOLTEFACETURN = 0x444444;
-constexpr int32_t NETESCAPEDELAY = 140;
 
 enum turn_t
 {
@@ -57,10 +56,6 @@ doubleclick_t mouseclicks[NUMMOUSEBUTTONS];
 doubleclick_t joyclicks[NUMJOYBUTTONS];
 
 uint8_t aimmoved = 0;
-int32_t netleftenergy = 0, netrightenergy = 0;
-int32_t netlastwiggle = 0; // 1 left, -1 right
-int32_t netescapetime = 0;
-uint8_t netrestart = 1;
 int32_t lastcybermanx = 0;
 
 constexpr int32_t mousesensitivity[12] = {0, 1, 2, 3, 4, 5, 6, 8, 11, 13, 15, 18};
@@ -129,56 +124,6 @@ int32_t LocalAngle()
     return localplayer != nullptr ? localplayer->angle : 0;
 }
 
-void ApplyNetEscape(int32_t turn)
-{
-    playerstate_t *ps = localplayerstate;
-    const int32_t now = ReadGameClock();
-    if (netrestart)
-    {
-        netescapetime = now + NETESCAPEDELAY;
-        netrestart = 0;
-    }
-    if (turn > 0)
-    {
-        netleftenergy += 0x10600;
-        if (netlastwiggle != 1)
-        {
-            controlangle = 2 * turn;
-            netlastwiggle = 1;
-        }
-    }
-    else if (turn < 0)
-    {
-        netrightenergy += 0x10600;
-        if (netlastwiggle != -1)
-        {
-            controlangle = 2 * turn;
-            netlastwiggle = -1;
-        }
-    }
-    else
-    {
-        netleftenergy = netleftenergy > 0x4180 ? netleftenergy - 0x4180 : 0;
-        netrightenergy = netrightenergy > 0x4180 ? netrightenergy - 0x4180 : 0;
-    }
-    if (now > netescapetime && netleftenergy > 0x20C00 && netrightenergy > 0x20C00)
-    {
-        netleftenergy = netrightenergy = 0;
-        netrestart = 1;
-        netlastwiggle = -netlastwiggle;
-        ps->netstate = 0;
-        if (actorvars != nullptr)
-        {
-            actorvars->netthrown = 0;
-        }
-        if (localplayer != nullptr)
-        {
-            SetActorState(localplayer, &states[S_PLAYER_STAND]);
-        }
-        ps->weaponuptics = static_cast<int16_t>(WeaponScreenHeight(ps->weapon) / 8);
-        ps->weaponheight = static_cast<int16_t>(ps->weaponuptics * 8);
-    }
-}
 } // namespace
 
 void ResetControlPollState()
@@ -195,10 +140,6 @@ void ResetControlPollState()
         c = {};
     }
     aimmoved = 0;
-    netleftenergy = netrightenergy = 0;
-    netlastwiggle = 0;
-    netescapetime = 0;
-    netrestart = 1;
     lastcybermanx = 0;
 }
 
@@ -446,9 +387,10 @@ void ApplyControlMotion()
         move += move >> 1;
     }
     const int32_t angle = LocalAngle();
+    // Netted: no motion, and the turn goes out whole as the wiggle the world tic weighs.
     if (localplayerstate->netstate == 1 && !localplayerstate->hasknife)
     {
-        ApplyNetEscape(turn);
+        controlangle = turn;
         return;
     }
     if (buttonpoll[bt_strafe] && !volteface)

@@ -1,7 +1,9 @@
 #include "play/kv_demo.h"
 
+#include <cinttypes>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 
 #include "core/kv_bytes.h"
 #include "core/kv_draw.h"
@@ -153,6 +155,11 @@ const char *CheckDemoData(const uint8_t *data, int32_t length)
     {
         return "its level number is out of range";
     }
+    // Building a level the file lacks is fatal: the attract loop would end the program.
+    if (!LevelFileHoldsMap(state.level))
+    {
+        return "the level file has no such level";
+    }
     if (state.battlemode != 0)
     {
         return "it was recorded in a battle game";
@@ -197,8 +204,8 @@ void AddDemoCommand()
     }
     democommand_t command;
     command.tic = controlupdatetime;
-    command.x = static_cast<int16_t>(controlx >> 1);
-    command.y = static_cast<int16_t>(controly >> 1);
+    command.x = PackControlMotion(controlx);
+    command.y = PackControlMotion(controly);
     command.angle = static_cast<uint16_t>(controlangle >> 11);
     command.buttons = controlbuttons;
     WriteDemoCommand(command, demoptr);
@@ -228,6 +235,27 @@ void SaveDemo(int32_t number)
     FreeDemo();
 }
 
+namespace
+{
+// Takes a checked demo block as the loaded demo and asks for its playback.
+void TakeDemo(uint8_t *data, int32_t length)
+{
+    demobuffer = data;
+    RunState = RUN_PLAY_DEMO;
+    demoptr = demobuffer;
+    // A partial record at the end is left out.
+    int32_t records = (length - GAMESTATE_BYTES) / DEMOCOMMANDBYTES;
+    demoend = demobuffer + GAMESTATE_BYTES + records * DEMOCOMMANDBYTES;
+    ResetDemoPlayer();
+    democalls.newgamereset();
+}
+
+void RefuseDemo(const char *name, const char *fault)
+{
+    printf("LoadDemo: %s cannot be played: %s.\n", name, fault);
+}
+} // namespace
+
 bool LoadDemo(int32_t number)
 {
     FreeDemo();
@@ -251,17 +279,29 @@ bool LoadDemo(int32_t number)
         {
             SafeFree(data);
         }
-        printf("LoadDemo: %s cannot be played: %s.\n", name, fault);
+        RefuseDemo(name, fault);
         return false;
     }
-    demobuffer = data;
-    RunState = RUN_PLAY_DEMO;
-    demoptr = demobuffer;
-    // A partial record at the end is left out.
-    int32_t records = (length - GAMESTATE_BYTES) / DEMOCOMMANDBYTES;
-    demoend = demobuffer + GAMESTATE_BYTES + records * DEMOCOMMANDBYTES;
-    ResetDemoPlayer();
-    democalls.newgamereset();
+    TakeDemo(data, length);
+    return true;
+}
+
+bool LoadDemoBytes(const uint8_t *bytes, int32_t length)
+{
+    FreeDemo();
+    const char *fault = CheckDemoLength(length);
+    if (fault == nullptr)
+    {
+        fault = CheckDemoData(bytes, length);
+    }
+    if (fault != nullptr)
+    {
+        RefuseDemo("the demo", fault);
+        return false;
+    }
+    uint8_t *data = static_cast<uint8_t *>(SafeMalloc(length));
+    memcpy(data, bytes, static_cast<size_t>(length));
+    TakeDemo(data, length);
     return true;
 }
 
@@ -366,8 +406,16 @@ void DemoRecordPrompt()
     if (AskDemoNumber(26, 5, 6, "Record Demo\nWhich level (1-36):", 2, &number) && number >= 1 &&
         number <= NUMRECORDLEVELS)
     {
-        gamestate.level = number - 1;
-        RunState = RUN_RECORD_DEMO;
+        if (LevelFileHoldsMap(number - 1))
+        {
+            gamestate.level = number - 1;
+            RunState = RUN_RECORD_DEMO;
+        }
+        else
+        {
+            printf("DemoRecordPrompt: the level file has no level %" PRId32 ".\n", number);
+            AddMessage("That level is not in the level file.", MSG_SYSTEM);
+        }
     }
     EndDemoPrompt();
 }

@@ -52,6 +52,8 @@ void SaveDemo(int32_t number);
 // Reads a demo and asks for its playback (run state 14). A missing file is fatal; a file that
 // is no playable demo is refused with a message and gives false.
 bool LoadDemo(int32_t number);
+// LoadDemo of a demo already in memory (the bytes are copied); the same checks and refusals.
+bool LoadDemoBytes(const uint8_t *bytes, int32_t length);
 void SetupDemoPlayback();
 // Loads the values of every record due by this command tic.
 void PlayDemoTic(int32_t tic);

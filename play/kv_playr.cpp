@@ -122,6 +122,11 @@ void ResetPlayerState(playerstate_t *ps)
     ps->protectiontime = 0;
     ps->poweruptime = 0;
     ps->netstate = 0;
+    // A fresh start wiggles from nothing, so a demo replays as it was recorded.
+    ps->netleftenergy = ps->netrightenergy = 0;
+    ps->netlastwiggle = 0;
+    ps->netescapetic = 0;
+    ps->netescapeset = 0;
     if (actorvars != nullptr)
     {
         actorvars->netthrown = 0;

@@ -61,6 +61,14 @@ struct playerstate_t
     char codename[12];
     int32_t oldheightoffset;
     int32_t team;
+    // Wiggling free of a net, stepped by the world tic on every node: the left and right
+    // energies (16.16), the side of the last wiggle that turned (1 left, -1 right), the
+    // earliest tic of escape, and whether that tic is set (clear: the next netted tic sets it).
+    int32_t netleftenergy;
+    int32_t netrightenergy;
+    int32_t netlastwiggle;
+    int32_t netescapetic;
+    uint8_t netescapeset;
 };
 
 extern playerstate_t playerstates[MAXPLAYERS];

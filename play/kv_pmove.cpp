@@ -35,6 +35,75 @@ void NoFocalWidthReset()
 void NoPowerupBar(int32_t, int32_t)
 {
 }
+
+constexpr int32_t NETESCAPEDELAY = 140;
+constexpr int32_t NETWIGGLEENERGY = 0x10600;
+constexpr int32_t NETWIGGLEDECAY = 0x4180;
+constexpr int32_t NETESCAPEENERGY = 0x20C00;
+// Far above the escape's need; a turn held for hours must not overflow.
+constexpr int32_t NETENERGYCAP = 0x7FFF0000;
+
+int32_t AddWiggle(int32_t energy)
+{
+    return energy < NETENERGYCAP - NETWIGGLEENERGY ? energy + NETWIGGLEENERGY : NETENERGYCAP;
+}
+
+// A netted player's tic: the command's turn only wiggles, and turns the view only when it
+// changes side. Returns the turn this tic makes; frees the player once both sides have been
+// wiggled enough after the delay.
+int32_t NetWiggle(actor_t *actor, playerstate_t *ps)
+{
+    const int32_t now = oldpolltime;
+    if (!ps->netescapeset)
+    {
+        ps->netescapetic = now + NETESCAPEDELAY;
+        ps->netescapeset = 1;
+    }
+    // The command carries the turn's upper 16 bits, sign and all.
+    const int32_t wiggle = static_cast<int16_t>(static_cast<uint32_t>(ps->da) >> 11) * 2048;
+    int32_t turn = 0;
+    if (wiggle > 0)
+    {
+        ps->netleftenergy = AddWiggle(ps->netleftenergy);
+        if (ps->netlastwiggle != 1)
+        {
+            turn = 2 * wiggle;
+            ps->netlastwiggle = 1;
+        }
+    }
+    else if (wiggle < 0)
+    {
+        ps->netrightenergy = AddWiggle(ps->netrightenergy);
+        if (ps->netlastwiggle != -1)
+        {
+            turn = 2 * wiggle;
+            ps->netlastwiggle = -1;
+        }
+    }
+    else
+    {
+        ps->netleftenergy =
+            ps->netleftenergy > NETWIGGLEDECAY ? ps->netleftenergy - NETWIGGLEDECAY : 0;
+        ps->netrightenergy =
+            ps->netrightenergy > NETWIGGLEDECAY ? ps->netrightenergy - NETWIGGLEDECAY : 0;
+    }
+    if (now > ps->netescapetic && ps->netleftenergy > NETESCAPEENERGY &&
+        ps->netrightenergy > NETESCAPEENERGY)
+    {
+        ps->netleftenergy = ps->netrightenergy = 0;
+        ps->netescapeset = 0;
+        ps->netlastwiggle = -ps->netlastwiggle;
+        ps->netstate = 0;
+        if (actorvars != nullptr)
+        {
+            actorvars->netthrown = 0;
+        }
+        SetActorState(actor, &states[S_PLAYER_STAND]);
+        ps->weaponuptics = static_cast<int16_t>(WeaponScreenHeight(ps->weapon) / 8);
+        ps->weaponheight = static_cast<int16_t>(ps->weaponuptics * 8);
+    }
+    return turn;
+}
 } // namespace
 
 playerviewcalls_t playerviewcalls = {NoFocalWidthReset, NoPowerupBar};
@@ -233,7 +302,12 @@ void UpdatePlayerTurn(actor_t *actor)
         ApplyFlyControls(actor, ps);
     }
     MoveActor(actor);
-    ps->anglefrac = (ps->anglefrac + ps->da) & 0x7FFFFFF;
+    int32_t turn = ps->da;
+    if (ps->netstate == 1 && !ps->hasknife && !(actor->flags & FL_DYING))
+    {
+        turn = NetWiggle(actor, ps);
+    }
+    ps->anglefrac = (ps->anglefrac + turn) & 0x7FFFFFF;
     actor->angle = static_cast<int16_t>(ps->anglefrac >> 16);
     actor->movedir = angletodir8[actor->angle & (FINEANGLES - 1)];
     if (actor == localplayer)

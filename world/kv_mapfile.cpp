@@ -467,24 +467,15 @@ uint16_t GetMapChecksum(int mapnumber)
     return static_cast<uint16_t>(record.checksum & 0xFFFF);
 }
 
-bool FindMapChecksum(const filechoice_t *choice, int mapnumber, uint16_t *checksum)
+namespace
+{
+// The checksum of a used map of the level file at path; false, with nothing fatal, when the file
+// is missing or no level file, or the map is not used.
+bool ProbeMapChecksum(const char *path, int mapnumber, uint16_t *checksum)
 {
     if (mapnumber < 0 || mapnumber >= NUMMAPS)
     {
         return false;
-    }
-    char path[KV_MAXPATH];
-    if (choice != nullptr)
-    {
-        char directory[sizeof(choice->directory) + 1] = {};
-        memcpy(directory, choice->directory, strnlen(choice->directory, sizeof(choice->directory)));
-        char name[14];
-        ChoiceFileName(choice, name);
-        JoinPath(path, directory, name);
-    }
-    else
-    {
-        UL_CopyString(path, defaultgamelevelfile);
     }
     int fd = open(path, O_RDONLY);
     if (fd == -1)
@@ -513,6 +504,36 @@ bool FindMapChecksum(const filechoice_t *choice, int mapnumber, uint16_t *checks
     }
     *checksum = static_cast<uint16_t>(record.checksum & 0xFFFF);
     return true;
+}
+} // namespace
+
+bool FindMapChecksum(const filechoice_t *choice, int mapnumber, uint16_t *checksum)
+{
+    char path[KV_MAXPATH];
+    if (choice != nullptr)
+    {
+        char directory[sizeof(choice->directory) + 1] = {};
+        memcpy(directory, choice->directory, strnlen(choice->directory, sizeof(choice->directory)));
+        char name[14];
+        ChoiceFileName(choice, name);
+        JoinPath(path, directory, name);
+    }
+    else
+    {
+        UL_CopyString(path, defaultgamelevelfile);
+    }
+    return ProbeMapChecksum(path, mapnumber, checksum);
+}
+
+bool LevelFileHoldsMap(int mapnumber)
+{
+    levelsource_t source = LevelFileInUse();
+    uint16_t checksum = 0;
+    if (source.choice != nullptr)
+    {
+        return FindMapChecksum(source.choice, mapnumber, &checksum);
+    }
+    return ProbeMapChecksum(source.name, mapnumber, &checksum);
 }
 
 int GetNextMap(int tilex, int tiley)

@@ -80,6 +80,8 @@ uint16_t GetMapChecksum(int mapnumber);
 // own file for none. False, with nothing fatal, when the file is missing or no level file, or
 // the map is not used: a saved game names a level file the player may have lost.
 bool FindMapChecksum(const filechoice_t *choice, int mapnumber, uint16_t *checksum);
+// The level file the game would read its next map from has this map; nothing is fatal.
+bool LevelFileHoldsMap(int mapnumber);
 int GetNextMap(int tilex, int tiley);
 int GetMapSong();
 

@@ -18,6 +18,7 @@
 #include "play/kv_weapon.h"
 #include "world/kv_area.h"
 #include "world/kv_door.h"
+#include "world/kv_elev.h"
 #include "world/kv_mwall.h"
 #include "world/kv_setup.h"
 #include "world/kv_static.h"
@@ -335,6 +336,48 @@ TEST_F(ImpactTest, LaunchesAfterTheFirebombCrossAreHeardAgain)
     SD_Close();
     fxmode = oldfxmode;
     RemoveFakeSoundDriver();
+}
+
+// The cross's shake is the view's: it follows whoever this node's player is, and stays off on a
+// node whose player is far away even when player 0 stands in the blast.
+TEST_F(ImpactTest, TheFirebombCrossShakesTheLocalPlayersView)
+{
+    struct shakecase_t
+    {
+        const char *name;
+        bool localfar;
+        bool localairborne;
+        int32_t shake;
+    };
+    const shakecase_t cases[] = {
+        {"local player in the blast", false, false, 35},
+        {"local player far away, player 0 in the blast", true, false, SHAKE_NONE},
+        {"local player in the blast but in the air", false, true, SHAKE_NONE},
+    };
+    for (const shakecase_t &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Build("", room);
+        shaketime = SHAKE_NONE;
+        actor_t *bomb = Shot(Pl(), p_firebomb, S_PLAYERMISSILE);
+        MoveTo(bomb, Pl()->x, Pl()->y);
+        actor_t *local = Pl();
+        if (c.localfar)
+        {
+            local = Target(lowguard, 6, 5, 100);
+            MoveTo(local, 40 << 16, Pl()->y);
+        }
+        if (c.localairborne)
+        {
+            local->z = groundz - 20;
+        }
+        actor_t *const kept = localplayer;
+        localplayer = local;
+        FirebombRing(bomb, 200, 4);
+        localplayer = kept;
+        EXPECT_EQ(shaketime, c.shake);
+        shaketime = SHAKE_NONE;
+    }
 }
 
 TEST_F(ImpactTest, AStaticABlastDestroysIsLetGoByTheMissileHomingOnIt)

@@ -216,31 +216,22 @@ TEST_F(ControlTest, AimWithoutMotionCentresAndWithMotionAims)
     EXPECT_FALSE(buttonpoll[bt_lookup]) << "no centring until Aim is let go";
 }
 
-TEST_F(ControlTest, NettedWithoutAKnifeOnlyAlternatingWigglesEscape)
+// The poll only reports the wiggle: the escape is the world's, on every node and in a replay.
+TEST_F(ControlTest, NettedWithoutAKnifeTheTurnGoesOutWholeAndNothingMoves)
 {
     playerstates[0].netstate = 1;
     Hold(bt_forward);
-    Hold(bt_left);
-    SetTestTic(0);
     for (int32_t tic = 0; tic < 300; tic++)
-    {
-        SetTestTic(tic);
-        PollControls();
-        EXPECT_EQ(controlx, 0);
-    }
-    EXPECT_EQ(playerstates[0].netstate, 1) << "one direction never frees";
-    int32_t freedat = -1;
-    for (int32_t tic = 300; tic < 700 && freedat < 0; tic++)
     {
         SetTestTic(tic);
         Hold(bt_left, (tic / 2) % 2 == 0);
         Hold(bt_right, (tic / 2) % 2 == 1);
         PollControls();
-        if (playerstates[0].netstate == 0)
-        {
-            freedat = tic;
-        }
+        EXPECT_EQ(controlx, 0);
+        EXPECT_EQ(controly, 0);
+        EXPECT_NE(controlangle, 0) << "every poll's turn is a wiggle";
+        EXPECT_EQ((controlangle > 0), (tic / 2) % 2 == 0);
     }
-    EXPECT_GE(freedat, 300);
+    EXPECT_EQ(playerstates[0].netstate, 1) << "polling frees nobody";
 }
 } // namespace

@@ -98,6 +98,9 @@ struct DemoTest : PlayTest
         PlayTest::SetUp();
         ASSERT_NE(getcwd(startcwd, sizeof(startcwd)), nullptr);
         ASSERT_EQ(chdir(dir.path.c_str()), 0);
+        // The sample episode's level file, whose levels a demo may name (0..9).
+        const std::string levels = std::string(KORV_DATA_DIR) + "/ASHFALL.KVL";
+        ASSERT_EQ(symlink(levels.c_str(), "ASHFALL.KVL"), 0);
         smallfontdata = US_CacheFont("smallfont", PU_STATIC);
         saved = democalls;
         democalls.newgamereset = FakeNewGameReset;
@@ -178,9 +181,10 @@ TEST_F(DemoTest, SavedFileIsTheHeaderThenTwelveByteRecordsAndAClosingRecord)
     EXPECT_EQ(demorecording, 0);
 
     std::vector<uint8_t> expected = header;
-    AppendRecord(&expected, 20, 0x8001, 0xFFFD, 3, 0x8001);
-    AppendRecord(&expected, 23, 0x0000, 0xFFFF, 0xFFFF, 0);
-    AppendRecord(&expected, 31, 0x0000, 0xFFFF, 0xFFFF, 0); // the values still standing
+    // Motion beyond 16 bits after the shift is clamped, as the command clamps it.
+    AppendRecord(&expected, 20, 0x7FFF, 0xFFFD, 3, 0x8001);
+    AppendRecord(&expected, 23, 0x8000, 0x7FFF, 0xFFFF, 0);
+    AppendRecord(&expected, 31, 0x8000, 0x7FFF, 0xFFFF, 0); // the values still standing
     EXPECT_EQ(ReadBytes("demo2_1.dmo"), expected);
 }
 
@@ -195,9 +199,9 @@ TEST_F(DemoTest, PlaybackRestoresTheHeaderAndCoarsensTheValues)
     const record_t played[] = {
         {20, 2, -4, 0x1800, 0xFFFF},
         {21, 0, -2, 0, 0},
-        // Motion keeps its low 16 bits after the shift; the angle comes back zero-extended.
-        {22, -2, 0, 0x7FFF800, 5},
-        {23, -0x10000, 0, 0x10000, 1},
+        // Motion is clamped to 16 bits after the shift; the angle comes back zero-extended.
+        {22, 0xFFFE, -0x10000, 0x7FFF800, 5},
+        {23, 0xFFFE, 0, 0x10000, 1},
     };
     gamestate.level = 9;
     RecordDemo();
@@ -330,7 +334,9 @@ TEST_F(DemoTest, LoadRefusesFilesItCannotPlayAndIgnoresAPartialLastRecord)
         {"empty", nullptr, 0, 0, false},
         {"longer than a recording", nullptr, 0, DEMOBUFFERSIZE + 1, false},
         {"version 13", &gamestate_t::version, 13, -1, false},
-        {"level 99", &gamestate_t::level, 99, -1, true},
+        {"level 9, the episode's last", &gamestate_t::level, 9, -1, true},
+        {"level 10, not in the level file", &gamestate_t::level, 10, -1, false},
+        {"level 99, not in the level file", &gamestate_t::level, 99, -1, false},
         {"level 100", &gamestate_t::level, 100, -1, false},
         {"level -1", &gamestate_t::level, -1, -1, false},
         {"battle mode 1", &gamestate_t::battlemode, 1, -1, false},
@@ -492,24 +498,64 @@ TEST_F(DemoTest, RecordPromptChoosesTheLevel)
     {
         std::initializer_list<int32_t> keys;
         int32_t level, runstate;
+        const char *said;
     };
+    const char *const none = "";
     const recordcase_t cases[] = {
-        {{KEY1 + 2, KEY1 + 5, sc_Return}, 35, RUN_RECORD_DEMO}, // "36"
-        {{KEY1, sc_Return}, 0, RUN_RECORD_DEMO},
-        {{KEY1 + 2, KEY1 + 6, sc_Return}, 4, RUN_PLAYING}, // "37"
-        {{KEY0, sc_Return}, 4, RUN_PLAYING},
-        {{KEY1 + 2, sc_Escape}, 4, RUN_PLAYING},
+        {{KEY1, KEY0, sc_Return}, 9, RUN_RECORD_DEMO, none}, // "10", the episode's last
+        {{KEY1, sc_Return}, 0, RUN_RECORD_DEMO, none},
+        // In the prompt's range, but the level file has 10 levels.
+        {{KEY1, KEY1, sc_Return},
+         4,
+         RUN_PLAYING,
+         "DemoRecordPrompt: the level file has no level 11.\n"},
+        {{KEY1 + 2, KEY1 + 5, sc_Return},
+         4,
+         RUN_PLAYING,
+         "DemoRecordPrompt: the level file has no level 36.\n"},
+        {{KEY1 + 2, KEY1 + 6, sc_Return}, 4, RUN_PLAYING, none}, // "37"
+        {{KEY0, sc_Return}, 4, RUN_PLAYING, none},
+        {{KEY1 + 2, sc_Escape}, 4, RUN_PLAYING, none},
     };
     for (const recordcase_t &c : cases)
     {
         gamestate.level = 4;
         RunState = RUN_PLAYING;
         QueueKeys(c.keys);
+        testing::internal::CaptureStdout();
         DemoRecordPrompt();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.said);
         EXPECT_EQ(gamestate.level, c.level);
         EXPECT_EQ(RunState, c.runstate);
         EXPECT_EQ(keystate[sc_Return], 0);
     }
+}
+
+// What a fuzzer feeds the loader: bytes in memory, checked as a file is, then played out.
+TEST_F(DemoTest, ADemoInMemoryIsCheckedAndPlaysAsItsFileWould)
+{
+    std::vector<uint8_t> bytes = HeaderBytes(gamestate);
+    AppendRecord(&bytes, 20, 3, 0xFFFF, 1, 7);
+    AppendRecord(&bytes, 25, 0, 0, 0, 0);
+    ASSERT_TRUE(LoadDemoBytes(bytes.data(), static_cast<int32_t>(bytes.size())));
+    EXPECT_EQ(RunState, RUN_PLAY_DEMO);
+    SetupDemoPlayback();
+    PlayDemoTic(20);
+    EXPECT_EQ(controlx, 6);
+    EXPECT_EQ(controly, -2);
+    EXPECT_EQ(controlbuttons, 7);
+    PlayDemoTic(25);
+    EXPECT_EQ(NextDemoCommandTime(), -1);
+    EXPECT_EQ(RunState, RUN_DEMO_DONE);
+
+    gamestate_t elsewhere = gamestate;
+    elsewhere.level = 10;
+    bytes = HeaderBytes(elsewhere);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(LoadDemoBytes(bytes.data(), static_cast<int32_t>(bytes.size())));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "LoadDemo: the demo cannot be played: the level file has no such level.\n");
+    EXPECT_EQ(demobuffer, nullptr);
 }
 
 TEST_F(DemoTest, PlaybackPromptLoadsOnlyADemoThatIsThere)

@@ -9,6 +9,7 @@
 #include "core/kv_gamestate.h"
 #include "core/kv_sqrt.h"
 #include "play/kv_battle.h"
+#include "play/kv_cmd.h"
 #include "play/kv_control.h"
 #include "play/kv_playr.h"
 #include "play/kv_pmove.h"
@@ -187,6 +188,66 @@ TEST_F(MovementTest, TheTurnOfATicTurnsTheActorAndWrapsAFullCircle)
     UpdatePlayerTurn(pl);
     EXPECT_EQ(pl->angle, 12);
     EXPECT_EQ(ps.anglefrac, 12 << 16);
+}
+
+// Netted without a knife, the turns of the commands only wiggle: alternating sides for 140
+// tics frees the player, and the view turns only when the side changes.
+TEST_F(MovementTest, NettedOnlyAlternatingWigglesEscapeAfterTheDelay)
+{
+    struct wigglecase_t
+    {
+        const char *name;
+        int32_t period; // tics per side; 0 holds one side
+        bool knife;
+        int32_t freedfrom, freedby; // the tic counted from the netting; -1 never
+    };
+    const wigglecase_t cases[] = {
+        {"alternating every 2 tics", 2, false, 141, 150},
+        {"alternating every 10 tics", 10, false, 141, 170},
+        {"one side held", 0, false, -1, -1},
+        {"with a knife the net holds nothing", 2, true, -1, -1},
+    };
+    constexpr int32_t TURN = 0x160000;
+    for (const wigglecase_t &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        playerstate_t &ps = playerstates[0];
+        ResetPlayerState(&ps);
+        ps.netstate = 1;
+        ps.hasknife = c.knife ? 1 : 0;
+        ps.anglefrac = 0;
+        int32_t freedat = -1;
+        int32_t turns = 0;
+        for (int32_t tic = 0; tic < 400 && freedat < 0; tic++)
+        {
+            oldpolltime = 1000 + tic;
+            const bool left = c.period == 0 || (tic / c.period) % 2 == 0;
+            // As the command carries it: the turn's upper bits, unsigned.
+            ps.da = static_cast<int32_t>(static_cast<uint16_t>((left ? TURN : -TURN) >> 11)) << 11;
+            const int32_t before = ps.anglefrac;
+            UpdatePlayerTurn(pl);
+            turns += ps.anglefrac != before;
+            if (ps.netstate == 0)
+            {
+                freedat = tic;
+            }
+        }
+        if (c.freedfrom < 0)
+        {
+            EXPECT_EQ(freedat, -1);
+            EXPECT_EQ(ps.netstate, 1);
+        }
+        else
+        {
+            EXPECT_GE(freedat, c.freedfrom);
+            EXPECT_LE(freedat, c.freedby);
+            EXPECT_EQ(pl->state, &states[S_PLAYER_STAND]);
+            // One turn per change of side (the first wiggle is one too), not one per tic.
+            EXPECT_LE(turns, freedat / c.period + 2);
+        }
+        ps.hasknife = 0;
+        ps.netstate = 0;
+    }
 }
 
 TEST_F(MovementTest, APitKillsEvenAGodButOnlyThroughTheFall)
