@@ -2,12 +2,15 @@
 // replay, and a replay at one and at ten tics a frame give the same state after every tic.
 #include <vector>
 
+#include "core/kv_clock.h"
+#include "core/kv_config.h"
 #include "core/kv_gamestate.h"
 #include "core/kv_in.h"
 #include "kv_gamerun.h"
 #include "kv_testlevel.h"
 #include "kv_testsupport.h"
 #include "play/kv_battle.h"
+#include "play/kv_playr.h"
 
 namespace
 {
@@ -270,3 +273,108 @@ TEST(Determinism, AOnePlayerBattleRunsToItsTimeLimitTheSameTwice)
     EXPECT_NE(idle[200], first[200]) << "the keys never reached the battle";
 }
 } // namespace
+
+namespace
+{
+// The device inputs of a replay case, held by the steer hook each frame, in the recording and
+// the replay alike (where the polls are not read).
+void MouseFlick(int32_t tic)
+{
+    mousepresent = 1;
+    // Counts far beyond what a command can carry: the motion clamps, in the record too.
+    if (tic >= 30 && tic < 34)
+    {
+        mousedy = -8000;
+        mousedx = 3000;
+    }
+    if (tic >= 50 && tic < 53)
+    {
+        mousedy = 9000;
+        mousedx = -4000;
+    }
+}
+
+void JoystickAxes(int32_t, uint16_t *x, uint16_t *y)
+{
+    *x = ReadGameClock() < 80 ? 1000 : 0;
+    *y = 0;
+}
+
+void FullJoystick(int32_t tic)
+{
+    if (joystickaxessource != JoystickAxes)
+    {
+        IN_CalibrateJoystick(0, 0, 1000, 0, 1000);
+        joystickaxessource = JoystickAxes;
+    }
+    joystickenabled = tic >= 25 && tic < 130 ? 1 : 0;
+}
+
+// Netted at tic 30 by the world (as a net hits), then wiggling free by alternate turns.
+void NettedThenWiggling(int32_t tic)
+{
+    if (tic == 30 && localplayerstate->netstate == 0)
+    {
+        localplayerstate->netstate = 1;
+        localplayerstate->hasknife = 0;
+    }
+    const bool wiggling = tic >= 40 && tic < 260;
+    keystate[sc_LeftArrow] = eventkeystate[sc_LeftArrow] = wiggling && (tic / 4) % 2 == 0;
+    keystate[sc_RightArrow] = eventkeystate[sc_RightArrow] = wiggling && (tic / 4) % 2 == 1;
+    keystate[sc_UpArrow] = eventkeystate[sc_UpArrow] = tic >= 21;
+}
+
+bool nettedseen = false;
+bool freedseen = false;
+void WatchNet(int32_t tic)
+{
+    NettedThenWiggling(tic);
+    nettedseen = nettedseen || localplayerstate->netstate == 1;
+    freedseen = freedseen || (nettedseen && localplayerstate->netstate == 0);
+}
+} // namespace
+
+// Control values at the ends of their ranges and a net escape: the replay steps the same tics.
+TEST(Determinism, RecordingsOfExtremeControlsAndANetEscapeReplayTicForTic)
+{
+    struct replaycase_t
+    {
+        const char *name;
+        void (*steer)(int32_t tic);
+    };
+    const replaycase_t cases[] = {
+        {"a fast mouse flick", MouseFlick},
+        {"the joystick pushed full right", FullJoystick},
+        {"netted, wiggling free", WatchNet},
+    };
+    for (const replaycase_t &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        gamerun_t run;
+        run.tics = 300;
+        run.mode = GAMERUN_RECORD;
+        run.steer = c.steer;
+        run.woundless = true;
+        nettedseen = freedseen = false;
+        std::vector<uint64_t> recorded = RunSampleGame(run);
+        ASSERT_EQ(recorded.size(), 300u);
+        if (c.steer == WatchNet)
+        {
+            EXPECT_TRUE(freedseen) << "the player never wiggled free";
+        }
+        run.mode = GAMERUN_REPLAY;
+        std::vector<uint64_t> replayed = RunSampleGame(run);
+        EXPECT_EQ(FirstDifference(recorded, replayed), -1);
+        // The net is cast at a frame, so its tic follows the frame's length: only the device
+        // cases replay at ten tics a frame too.
+        if (c.steer != WatchNet)
+        {
+            run.ticsperframe = 10;
+            std::vector<uint64_t> fast = RunSampleGame(run);
+            EXPECT_EQ(FirstDifference(recorded, fast), -1);
+        }
+        joystickaxessource = nullptr;
+        joystickenabled = 0;
+        mousedx = mousedy = 0;
+    }
+}
