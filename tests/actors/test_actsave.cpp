@@ -323,6 +323,32 @@ TEST_F(ActorSaveTest, BlocksThatCannotBeLoadedAreNamedAndLoadingThemIsFatal)
     EXPECT_FATAL(Load(bad), "LoadActorBlock: an actor has an unknown class or area");
 }
 
+// Doors are numbered past what a signed byte holds; every door a level can have comes back.
+TEST_F(ActorSaveTest, AnActorWaitingAtAnyDoorOfAFullLevelLoadsWaitingThere)
+{
+    actor_t *guard = Enemy(lowguard, 3, 4);
+    const int32_t g = NumberOf(guard);
+    for (int32_t door : {-1, 0, 127, 128, 130, MAXDOORS - 1})
+    {
+        SCOPED_TRACE(door);
+        ActorNumber(g)->waitdoor = static_cast<int16_t>(door);
+        block_t block = Save();
+        EXPECT_EQ(block.bytes.size(), static_cast<size_t>(ACTORBLOCKHEADER + 84 * block.Count()));
+        const int32_t size = static_cast<int32_t>(block.bytes.size());
+        EXPECT_EQ(CheckActorBlock(block.bytes.data(), size, 1, MAXDOORS), nullptr);
+        if (door >= 0)
+        {
+            EXPECT_NE(CheckActorBlock(block.bytes.data(), size, 1, door), nullptr)
+                << "a level of fewer doors lacks it";
+        }
+        const int32_t saved = doornum;
+        doornum = MAXDOORS;
+        Load(block);
+        doornum = saved;
+        EXPECT_EQ(ActorNumber(g)->waitdoor, door);
+    }
+}
+
 TEST_F(ActorSaveTest, StatesAreSavedByTheirSlots)
 {
     EXPECT_EQ(GetIndexForState(nullptr), -1);
