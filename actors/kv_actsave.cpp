@@ -398,7 +398,8 @@ const char *CheckActorBlock(const uint8_t *block, int32_t size, int32_t players,
         {
             return "an actor is in a state the game does not have";
         }
-        if (obclass >= NUMCLASSES || p[80] >= NUMAREAS)
+        // An effect takes whatever its spawn tile's map word gives and is listed in no area.
+        if (obclass >= NUMCLASSES || (obclass != inerttype && p[80] >= NUMAREAS))
         {
             return "an actor has an unknown class or area";
         }

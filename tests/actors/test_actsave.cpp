@@ -349,6 +349,42 @@ TEST_F(ActorSaveTest, AnActorWaitingAtAnyDoorOfAFullLevelLoadsWaitingThere)
     }
 }
 
+// An effect spawned on a tile of no area keeps the tile's byte, as the spawn leaves it.
+TEST_F(ActorSaveTest, AnEffectOnATileOfNoAreaLoadsAsItWasSpawned)
+{
+    actor_t *blast = Enemy(inerttype, 3, 4);
+    SetActorState(blast, &states[S_EXPLOSION]);
+    RemoveFromAreaList(blast);
+    blast->areanumber = 239;
+    const int32_t b = NumberOf(blast);
+    block_t block = Save();
+    const int32_t size = static_cast<int32_t>(block.bytes.size());
+    EXPECT_EQ(CheckActorBlock(block.bytes.data(), size, 1, doornum), nullptr);
+    Load(block);
+    EXPECT_EQ(ActorNumber(b)->areanumber, 239);
+    EXPECT_EQ(ActorNumber(b)->areanext, nullptr);
+}
+
+// A save may come at any frame of any animation: every state of the tables is stored by its
+// slot and accepted by the check.
+TEST_F(ActorSaveTest, AnActorInAnyStateOfTheTablesIsAccepted)
+{
+    actor_t *guard = Enemy(lowguard, 3, 4);
+    const int32_t g = NumberOf(guard);
+    for (const state_t &state : states)
+    {
+        SCOPED_TRACE(state.slot);
+        actor_t *a = ActorNumber(g);
+        a->state = &state;
+        a->shapedelta = 0;
+        block_t block = Save();
+        const int32_t size = static_cast<int32_t>(block.bytes.size());
+        const char *problem = CheckActorBlock(block.bytes.data(), size, 1, 0);
+        ASSERT_EQ(problem, nullptr) << problem;
+        ASSERT_EQ(StateAtIndex(ReadLES16(block.Record(g) + 76)), &state);
+    }
+}
+
 TEST_F(ActorSaveTest, StatesAreSavedByTheirSlots)
 {
     EXPECT_EQ(GetIndexForState(nullptr), -1);
