@@ -197,6 +197,21 @@ void *DecodeLink(int32_t code, const std::vector<static_t *> &statics, int32_t a
     return nullptr;
 }
 
+// Doors are numbered up to 149, above what a signed byte holds: the byte is unsigned and its
+// top value stands for none.
+constexpr uint8_t NOWAITDOOR = 0xFF;
+static_assert(MAXDOORS <= NOWAITDOOR);
+
+uint8_t StoredWaitDoor(int32_t door)
+{
+    return door >= 0 && door < MAXDOORS ? static_cast<uint8_t>(door) : NOWAITDOOR;
+}
+
+int32_t WaitDoorOfRecord(uint8_t stored)
+{
+    return stored == NOWAITDOOR ? -1 : stored;
+}
+
 // A projectile in flight hums its class's flight sound; the handle is not saved.
 void RestartFlightSound(actor_t *actor)
 {
@@ -341,7 +356,7 @@ void SaveActorBlock(uint8_t **block, int32_t *size)
         WriteLE16(p + 78, static_cast<uint16_t>(a->counter));
         p[80] = a->areanumber;
         p[81] = static_cast<uint8_t>(a->obclass);
-        p[82] = static_cast<uint8_t>(a->waitdoor);
+        p[82] = StoredWaitDoor(a->waitdoor);
         p[83] = static_cast<uint8_t>(a->movedir);
     }
     *block = out;
@@ -374,7 +389,7 @@ const char *CheckActorBlock(const uint8_t *block, int32_t size, int32_t players,
         int32_t y = Get32(p, 4);
         int32_t slot = ReadLES16(p + 76);
         int32_t obclass = p[81];
-        int32_t waitdoor = static_cast<int8_t>(p[82]);
+        int32_t waitdoor = WaitDoorOfRecord(p[82]);
         if (x < 0 || y < 0 || (x >> 16) >= MAPSIZE || (y >> 16) >= MAPSIZE)
         {
             return "an actor stands outside the map";
@@ -383,7 +398,8 @@ const char *CheckActorBlock(const uint8_t *block, int32_t size, int32_t players,
         {
             return "an actor is in a state the game does not have";
         }
-        if (obclass >= NUMCLASSES || p[80] >= NUMAREAS)
+        // An effect takes whatever its spawn tile's map word gives and is listed in no area.
+        if (obclass >= NUMCLASSES || (obclass != inerttype && p[80] >= NUMAREAS))
         {
             return "an actor has an unknown class or area";
         }
@@ -478,7 +494,7 @@ void LoadActorBlock(const uint8_t *block, int32_t size)
         a->counter = ReadLES16(p + 78);
         a->areanumber = p[80];
         a->obclass = p[81];
-        a->waitdoor = static_cast<int8_t>(p[82]);
+        a->waitdoor = static_cast<int16_t>(WaitDoorOfRecord(p[82]));
         a->movedir = static_cast<int8_t>(p[83]);
         a->which = WHICH_ACTOR;
         a->shapenum = a->state != nullptr ? a->state->shapenum + a->shapedelta : -1;

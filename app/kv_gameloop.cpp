@@ -658,7 +658,8 @@ uint8_t AskQuickLoad()
     if (canquickload)
     {
         CP_AllocSaveThumbnail();
-        CP_LoadGame(1, 1);
+        // A refused file clears it too: the death goes on as if no was answered.
+        canquickload = CP_LoadGame(1, 1) != 0;
         CP_FreeSaveThumbnail();
     }
     else

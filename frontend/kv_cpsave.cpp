@@ -328,7 +328,12 @@ int32_t CP_LoadSlot(int32_t slot)
         return 1;
     }
     printf("Saved game %" PRId32 " not loaded: %s\n", slot, savedgameproblem);
-    if (CP_ConfirmDialog("Saved Game is\n old or incompatible\nDelete it?", DIALOG_QUESTION))
+    // A sound file waiting for its level file or its players is only explained, never deleted.
+    if (savedgamefixable != nullptr)
+    {
+        CP_ConfirmDialog(savedgamefixable, DIALOG_INFORMATION);
+    }
+    else if (CP_ConfirmDialog("Saved Game is\n old or incompatible\nDelete it?", DIALOG_QUESTION))
     {
         char path[KV_MAXPATH];
         SavedGameName(slot, path, sizeof(path));

@@ -5,6 +5,7 @@
 #include "actors/kv_states.h"
 #include "core/kv_bytes.h"
 #include "play/kv_playr.h"
+#include "view/kv_scale.h"
 #include "world/kv_census.h"
 #include "world/kv_door.h"
 #include "world/kv_elev.h"
@@ -114,28 +115,61 @@ const char *CheckStatics(const sizedblock_t &block, int32_t *triggers)
         int32_t x = ReadLES32(p);
         int32_t y = ReadLES32(p + 4);
         int32_t shape = ReadLES16(p + 24);
-        int32_t kind = p[28];
+        int32_t kind = StoredStaticKind(p[28]);
         int32_t area = ReadLES16(p + 30);
         int32_t linked = ReadLES32(p + 36);
+        uint32_t flags = ReadLE32(p + 12);
         if (x < 0 || y < 0 || !IsInsideMap(x >> 16, y >> 16))
         {
             return "a static stands outside the map";
         }
-        if (kind >= NUMSTATICKINDS || !InRange(area, 1, NUMAREAS - 1))
+        if ((kind != STAT_BODY && kind >= NUMSTATICKINDS) || !InRange(area, 1, NUMAREAS - 1))
         {
             return "a static has an unknown kind or area";
         }
-        // An animation shows the kind's pictures from its first one on.
-        if ((shape != -1 && !InRange(shape, FIRSTSPRITESHAPE, LASTSPRITESHAPE)) ||
-            p[34] > statictypes[kind].numframes)
+        // An animation shows the kind's pictures from its first one on; a body does not move.
+        int32_t frames = kind == STAT_BODY ? 0 : statictypes[kind].numframes;
+        if ((shape != -1 && !InRange(shape, FIRSTSPRITESHAPE, LASTSPRITESHAPE)) || p[34] > frames)
         {
             return "a static shows a picture its kind does not have";
+        }
+        // The drawer takes the picture in the form its flags name, from each side it shows.
+        int32_t views = (flags & SF_ROTATING) != 0 ? 8 : 1;
+        for (int32_t view = 0; shape != -1 && view < views; view++)
+        {
+            if (shape + view > LASTSPRITESHAPE ||
+                !IsSoundShapeLump(firstshapelump + shape + view, (flags & SF_TRANSLUCENT) != 0))
+            {
+                return "a static shows a picture its kind does not have";
+            }
         }
         if (kind == STAT_BULLETHOLE && shape != -1 && !InRange(linked, 0, NUMBULLETHOLES - 1))
         {
             return "a bullet hole has no place in the ring";
         }
         *triggers += IsTriggerKind(kind) ? 1 : 0;
+    }
+    return nullptr;
+}
+
+// A move lists an actor under the area of the tile it stands on; the snake's segments take
+// their head's, walls or not.
+const char *CheckActorTiles(const sizedblock_t &block, const levelcensus_t &census)
+{
+    for (int32_t i = 0; i < Records(block, ACTORBLOCKHEADER, ACTORRECORDBYTES); i++)
+    {
+        const uint8_t *p = Record(block, ACTORBLOCKHEADER, ACTORRECORDBYTES, i);
+        int32_t obclass = p[81];
+        if (obclass == inerttype || obclass == b_darksnake)
+        {
+            continue;
+        }
+        int32_t tx = ReadLES32(p) >> 16;
+        int32_t ty = ReadLES32(p + 4) >> 16;
+        if (!IsInsideMap(tx, ty) || !IsValidArea(census.actorarea[tx][ty]))
+        {
+            return "an actor stands where the level has no room";
+        }
     }
     return nullptr;
 }
@@ -237,6 +271,7 @@ const char *CheckWorldBlocks(const sizedblock_t blocks[NUMOWNERS], const levelce
     problem = problem != nullptr ? problem : CheckPushWalls(blocks[OWNER_PWALL]);
     problem = problem != nullptr ? problem : CheckSwitches(blocks[OWNER_SWITCH], census);
     problem = problem != nullptr ? problem : CheckStatics(blocks[OWNER_STATIC], &triggers);
+    problem = problem != nullptr ? problem : CheckActorTiles(blocks[OWNER_ACTOR], census);
     if (problem != nullptr)
     {
         return problem;

@@ -46,6 +46,7 @@
 int32_t loadblinktime = 0;
 uint8_t loadblinkstate = 0;
 char savedgameproblem[96] = "";
+const char *savedgamefixable = nullptr;
 int32_t (*savedgameconfirm)(const char *text, int32_t kind) = CP_ConfirmDialog;
 
 namespace
@@ -108,6 +109,23 @@ bool Refuse(int32_t slot, const char *why)
     printf("Saved game %" PRId32 " not loaded: %s.\n", slot, why);
     return false;
 }
+
+// Refusals of a sound file that loads once the player gives it what it needs: each with what
+// the menu tells him.
+struct fixablerefusal_t
+{
+    const char *why;
+    const char *dialog;
+};
+constexpr fixablerefusal_t NOLEVELFILE = {"its level file or its level is missing",
+                                          "Its level file\nis missing.\nThe saved game\nis kept."};
+constexpr fixablerefusal_t LEVELCHANGED = {
+    "its level has changed since the game was saved",
+    "Its level has\nchanged since.\nThe saved game\nis kept."};
+constexpr fixablerefusal_t OTHERPLAYERS = {"the game was saved with another number of players",
+                                           "Another number\nof players.\nThe saved game\nis kept."};
+constexpr fixablerefusal_t OTHERSEAT = {"it was saved by another player",
+                                        "Saved by another\nplayer.\nThe saved game\nis kept."};
 
 void CheckSlot(int32_t slot, bool saving)
 {
@@ -292,8 +310,8 @@ const char *ParseSavedGame(const uint8_t *data, int32_t size, savedgame_t *game)
     return nullptr;
 }
 
-// A shared saved game must not send the game to any directory it likes: only a relative one
-// without "..", or the one the game uses already (the launcher's choice).
+// The level file is only read, and only by a plain name joined to its directory, which may be
+// any the launcher can name (korv.kor is gone by the time a save is loaded again).
 bool IsSafeLevelFile(const uint8_t *stored)
 {
     const char *directory = reinterpret_cast<const char *>(stored);
@@ -305,25 +323,51 @@ bool IsSafeLevelFile(const uint8_t *stored)
     }
     size_t dirlength = strnlen(directory, sizeof(filechoice_t::directory));
     size_t namelength = strnlen(name, sizeof(filechoice_t::filename));
-    if (usefile != 1 || dirlength == sizeof(filechoice_t::directory) || namelength == 0 ||
-        namelength == sizeof(filechoice_t::filename) || strstr(name, "..") != nullptr ||
-        strchr(name, '/') != nullptr || strchr(name, '\\') != nullptr)
+    return usefile == 1 && dirlength < sizeof(filechoice_t::directory) && namelength > 0 &&
+           namelength < sizeof(filechoice_t::filename) && strstr(name, "..") == nullptr &&
+           strchr(name, '/') == nullptr && strchr(name, '\\') == nullptr;
+}
+
+// The clock and the screen's counters as the frame loop keeps them.
+const char *CheckMiscWords(const uint8_t *misc)
+{
+    const int32_t clock = ReadLES32(misc);
+    const int32_t shake = ReadLES32(misc + 4);
+    const int32_t damage = ReadLES32(misc + 8);
+    // Tic counts are added to the clock everywhere; half the range leaves room for them.
+    if (clock < 0 || clock > INT32_MAX / 2 || shake < 0 || shake > SHAKE_NONE || damage < 0 ||
+        damage > 100)
     {
-        return false;
+        return "its clock or screen counters are damaged";
     }
-    if (gamelevelfile.usefile == 1 &&
-        strncmp(directory, gamelevelfile.directory, sizeof(gamelevelfile.directory)) == 0)
+    // The bars' rows index the bar picture; each bar's time less its step is taken.
+    for (int32_t bar = 0; bar < 2; bar++)
     {
-        return true;
+        const int64_t bartime = ReadLES32(misc + 16 + 4 * bar);
+        if (!IsPowerupBarShrink(ReadLES32(misc + 24 + 4 * bar)) || bartime < -1)
+        {
+            return "its power-up bars are damaged";
+        }
     }
-    return directory[0] != '/' && directory[0] != '\\' && strstr(directory, "..") == nullptr;
+    const int64_t step = ReadLES32(misc + 32);
+    if (step < -1 || step > (INT32_MAX >> 4) || ReadLES32(misc + 16) - step > INT32_MAX)
+    {
+        return "its power-up bars are damaged";
+    }
+    return nullptr;
 }
 
 // Everything that can be known before the running game is touched; the records and the level
 // file are taken into the temporaries given.
 const char *CheckSavedGame(const savedgame_t &game, gamestate_t *state, playerstate_t *players,
-                           filechoice_t *levelfile)
+                           filechoice_t *levelfile, const fixablerefusal_t **fixable)
 {
+    *fixable = nullptr;
+    auto refuse = [fixable](const fixablerefusal_t &refusal)
+    {
+        *fixable = &refusal;
+        return refusal.why;
+    };
     const savegameheader_t &header = game.header;
     if (header.version != SAVEGAMEVERSION)
     {
@@ -331,7 +375,7 @@ const char *CheckSavedGame(const savedgame_t &game, gamestate_t *state, playerst
     }
     if (!IsSafeLevelFile(game.storedheader + 16036))
     {
-        return "its level file lies outside the game's directories";
+        return "its level file has no plain name";
     }
     memset(levelfile, 0, sizeof(*levelfile));
     if (header.levelfile.usefile == 1)
@@ -341,17 +385,17 @@ const char *CheckSavedGame(const savedgame_t &game, gamestate_t *state, playerst
     uint16_t checksum = 0;
     if (!FindMapChecksum(levelfile->usefile == 1 ? levelfile : nullptr, header.level, &checksum))
     {
-        return "its level file or its level is missing";
+        return refuse(NOLEVELFILE);
     }
     if (checksum != header.mapchecksum)
     {
-        return "its level has changed since the game was saved";
+        return refuse(LEVELCHANGED);
     }
     // Large: kept off the stack.
     static levelcensus_t census;
     if (!TakeLevelCensus(levelfile->usefile == 1 ? levelfile : nullptr, header.level, &census))
     {
-        return "its level file or its level is missing";
+        return refuse(NOLEVELFILE);
     }
     ReadGameStateRecord(game.gamestate, state);
     // The episode is drawn as its last digit on the pause picture.
@@ -363,15 +407,22 @@ const char *CheckSavedGame(const savedgame_t &game, gamestate_t *state, playerst
     }
     const sizedblock_t &actors = game.owners[OWNER_ACTOR];
     const sizedblock_t &doors = game.owners[OWNER_DOOR];
+    // The running session's seats are not the file's to change.
+    const int32_t console = ReadLES32(actors.data + ACTORVARSBYTES + 4);
+    const bool seated = console >= 0 && console < game.playercount;
+    if (seated && game.playercount != numplayers)
+    {
+        return refuse(OTHERPLAYERS);
+    }
+    if (seated && console != consoleplayer)
+    {
+        return refuse(OTHERSEAT);
+    }
     const char *problem =
         CheckActorBlock(actors.data, actors.size, numplayers, doors.size / DOORRECORDBYTES);
     if (problem != nullptr)
     {
         return problem;
-    }
-    if (ReadLES32(actors.data + ACTORVARSBYTES + 4) != consoleplayer)
-    {
-        return "it was saved by another player";
     }
     problem = CheckWorldBlocks(game.owners, census);
     if (problem != nullptr)
@@ -393,13 +444,7 @@ const char *CheckSavedGame(const savedgame_t &game, gamestate_t *state, playerst
             return problem;
         }
     }
-    // The bars' rows index the bar picture.
-    if (!IsPowerupBarShrink(ReadLES32(game.misc + 24)) ||
-        !IsPowerupBarShrink(ReadLES32(game.misc + 28)))
-    {
-        return "its power-up bars are damaged";
-    }
-    return nullptr;
+    return CheckMiscWords(game.misc);
 }
 
 // From here on the running game is replaced: the level is rebuilt from its map and each owner
@@ -498,16 +543,27 @@ void ApplySavedGame(const savedgame_t &game, gamestate_t state, const playerstat
     canquickload = 1;
 }
 
-bool RestoreSavedGame(int32_t slot, const uint8_t *data, int32_t size, savegameheader_t *header)
+int32_t AnswerYes(const char *, int32_t)
+{
+    return 1;
+}
+
+int32_t AnswerNo(const char *, int32_t)
+{
+    return 0;
+}
+
+bool RestoreSavedGame(int32_t slot, const uint8_t *data, int32_t size, savegameheader_t *header,
+                      int32_t (*confirm)(const char *text, int32_t kind))
 {
     if (size < MAGICBYTES + SAVEHEADERBYTES + TRAILERBYTES)
     {
         return Refuse(slot, "the file is too short");
     }
     if (ReadLE32(data + size - TRAILERBYTES) != Crc16Block(data, size - TRAILERBYTES) &&
-        savedgameconfirm("Your Saved Game file is\nshall we say, \"corrupted\".\nWould you like "
-                         "to\ncontinue anyway (Y/N)?\n",
-                         12) == 0)
+        confirm("Your Saved Game file is\nshall we say, \"corrupted\".\nWould you like "
+                "to\ncontinue anyway (Y/N)?\n",
+                12) == 0)
     {
         return Refuse(slot, "its checksum is wrong");
     }
@@ -522,9 +578,11 @@ bool RestoreSavedGame(int32_t slot, const uint8_t *data, int32_t size, savegameh
     *header = game.header;
     gamestate_t state;
     filechoice_t levelfile;
-    problem = CheckSavedGame(game, &state, players, &levelfile);
+    const fixablerefusal_t *fixable = nullptr;
+    problem = CheckSavedGame(game, &state, players, &levelfile, &fixable);
     if (problem != nullptr)
     {
+        savedgamefixable = fixable != nullptr ? fixable->dialog : nullptr;
         return Refuse(slot, problem);
     }
     ApplySavedGame(game, state, players, levelfile);
@@ -633,15 +691,28 @@ bool ReadSavedGame(int32_t slot, savegameheader_t *header)
 {
     CheckSlot(slot, false);
     savedgameproblem[0] = '\0';
+    savedgamefixable = nullptr;
     uint8_t *data = nullptr;
     int32_t size = LoadSavedFile(slot, &data);
     if (size < 0)
     {
         return Refuse(slot, "the file is missing or cannot be read");
     }
-    bool restored = RestoreSavedGame(slot, data, size, header);
+    bool restored = RestoreSavedGame(slot, data, size, header, savedgameconfirm);
     SafeFree(data);
     return restored;
+}
+
+bool RestoreSavedGameBytes(const uint8_t *data, int32_t size, bool continueanyway,
+                           savegameheader_t *header)
+{
+    savedgameproblem[0] = '\0';
+    savedgamefixable = nullptr;
+    if (data == nullptr || size < 0)
+    {
+        return Refuse(-1, "the file is missing or cannot be read");
+    }
+    return RestoreSavedGame(-1, data, size, header, continueanyway ? AnswerYes : AnswerNo);
 }
 
 bool ReadSavedHeader(int32_t slot, savegameheader_t *header)
@@ -676,7 +747,8 @@ int32_t ChecksumFile(const char *path)
 void BlinkLoadIndicator()
 {
     int32_t now = ReadGameClock();
-    if (now <= loadblinktime + 1)
+    // In 64 bits: the time comes from the file.
+    if (now <= static_cast<int64_t>(loadblinktime) + 1)
     {
         return;
     }

@@ -38,6 +38,10 @@ extern int32_t loadblinktime;
 extern uint8_t loadblinkstate;
 // Why the last read refused its file; empty after a good one.
 extern char savedgameproblem[96];
+// After a refusal of a sound file that loads once the player puts back what it needs (its
+// level file, the number of players), what the menu tells him; null when the file itself is
+// damaged or of another version, which the menu offers to delete.
+extern const char *savedgamefixable;
 // Asks whether a file whose checksum is wrong loads all the same (the control panel's yes/no
 // dialog; tests answer it themselves). Non-zero is yes.
 extern int32_t (*savedgameconfirm)(const char *text, int32_t kind);
@@ -52,6 +56,10 @@ bool WriteSavedGame(int32_t slot, savegameheader_t *header);
 // Restores the game of a slot; the header is copied out. False, with the running game as it
 // was, for a missing, damaged or foreign file or one of a level the level file no longer has.
 bool ReadSavedGame(int32_t slot, savegameheader_t *header);
+// The same from a whole file's bytes, without a slot or the menus: `continueanyway` answers the
+// question asked of a file whose checksum is wrong (the fuzz target's entry).
+bool RestoreSavedGameBytes(const uint8_t *data, int32_t size, bool continueanyway,
+                           savegameheader_t *header);
 // Only the header (the load menu's thumbnail) or the description (the slot list); false when
 // the file is missing or too short to hold them.
 bool ReadSavedHeader(int32_t slot, savegameheader_t *header);

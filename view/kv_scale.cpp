@@ -341,6 +341,33 @@ void DrawPlacedColumns(visobj_t *v, placement_t &p, bool occlude, Draw draw)
 
 } // namespace
 
+bool IsSoundShapeLump(int32_t lump, bool translucent)
+{
+    if (lump < 0 || lump >= numlumps)
+    {
+        return false;
+    }
+    uint8_t bit = translucent ? CHECKEDTRANS : CHECKEDSHAPE;
+    bool loading = lumpcache[lump] == nullptr;
+    const void *data = W_CacheLumpNum(
+        lump, PU_CACHE, translucent ? TransShapeEndianConverter : ShapeEndianConverter, 1);
+    uint8_t &mark = ShapeCheckMark(lump);
+    if (loading)
+    {
+        mark = 0;
+    }
+    if ((mark & bit) != 0)
+    {
+        return true;
+    }
+    if (FindShapeFault(data, W_LumpLength(lump), translucent).what != nullptr)
+    {
+        return false;
+    }
+    mark |= bit;
+    return true;
+}
+
 shapefault_t FindShapeFault(const void *data, int32_t length, bool translucent)
 {
     const uint8_t *d = static_cast<const uint8_t *>(data);

@@ -62,6 +62,8 @@ void CheckShapeLump(const void *data, int32_t length, bool translucent, const ch
 // Cached shapes, each checked once per lump the first time it is drawn as that kind.
 const shape_t *CacheShape(int32_t lump, int32_t tag);
 const transshape_t *CacheTransShape(int32_t lump, int32_t tag);
+// Whether a lump would pass CheckShapeLump as that kind: a question, never fatal.
+bool IsSoundShapeLump(int32_t lump, bool translucent);
 
 // Column-drawer globals, shared with the wall posts and the visible objects.
 extern int32_t coltop;     // first row

@@ -14,6 +14,8 @@ struct levelcensus_t
     int32_t maskedwalls;
     int32_t clocks;
     bool switchat[MAPSIZE][MAPSIZE];
+    // The area an actor standing on the tile is listed under, as a move would find it.
+    uint8_t actorarea[MAPSIZE][MAPSIZE];
 };
 
 // Reads the map of a level file (the episodes' own for a null choice) into planes of its own

@@ -15,6 +15,7 @@
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
 #include "play/kv_battle.h"
+#include "world/kv_area.h"
 #include "world/kv_census.h"
 #include "world/kv_setup.h"
 
@@ -620,6 +621,7 @@ bool TakeLevelCensus(const filechoice_t *choice, int mapnumber, levelcensus_t *c
         for (int32_t y = 0; y < MAPSIZE; y++)
         {
             census->switchat[x][y] = IsMapSwitchTile(x, y);
+            census->actorarea[x][y] = static_cast<uint8_t>(ActorAreaAtTile(x, y));
         }
     }
     for (int32_t plane = 0; plane < 3; plane++)

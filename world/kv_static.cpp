@@ -1038,6 +1038,11 @@ void CacheStaticSounds(int32_t kind)
     }
 }
 
+int32_t StoredStaticKind(uint8_t stored)
+{
+    return stored == STAT_BODYBYTE ? STAT_BODY : stored;
+}
+
 void SaveStaticsRecords(uint8_t **block, int32_t *size)
 {
     int32_t count = 0;
@@ -1091,7 +1096,7 @@ void LoadStatics(const uint8_t *block, int32_t size)
         const uint8_t *p = block + i * STATICRECORDBYTES;
         int32_t x = ReadLES32(p + 0);
         int32_t y = ReadLES32(p + 4);
-        int32_t kind = p[28];
+        int32_t kind = StoredStaticKind(p[28]);
         int32_t area = ReadLES16(p + 30);
         int32_t shapenum = ReadLES16(p + 24);
         int32_t linked = ReadLES32(p + 36);
@@ -1100,7 +1105,7 @@ void LoadStatics(const uint8_t *block, int32_t size)
         {
             FatalError("LoadStatics: static %" PRId32 " stands outside the map", i);
         }
-        if (!IsValidKind(kind))
+        if (kind != STAT_BODY && !IsValidKind(kind))
         {
             FatalError("LoadStatics: static %" PRId32 " has an unknown kind %" PRId32, i, kind);
         }

@@ -117,6 +117,11 @@ struct itemrespawn_t
 };
 
 constexpr int32_t STATICRECORDBYTES = 40;
+// A body left by a death has no kind of its own (-1); its record stores the kind's low byte.
+constexpr int32_t STAT_BODY = -1;
+constexpr uint8_t STAT_BODYBYTE = 0xFF;
+// The kind a record's byte stands for: a body or one of the kinds of the table.
+int32_t StoredStaticKind(uint8_t stored);
 
 // Indexed [tilex][tiley].
 extern static_t *staticat[MAPSIZE][MAPSIZE];

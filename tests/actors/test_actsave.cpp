@@ -323,6 +323,68 @@ TEST_F(ActorSaveTest, BlocksThatCannotBeLoadedAreNamedAndLoadingThemIsFatal)
     EXPECT_FATAL(Load(bad), "LoadActorBlock: an actor has an unknown class or area");
 }
 
+// Doors are numbered past what a signed byte holds; every door a level can have comes back.
+TEST_F(ActorSaveTest, AnActorWaitingAtAnyDoorOfAFullLevelLoadsWaitingThere)
+{
+    actor_t *guard = Enemy(lowguard, 3, 4);
+    const int32_t g = NumberOf(guard);
+    for (int32_t door : {-1, 0, 127, 128, 130, MAXDOORS - 1})
+    {
+        SCOPED_TRACE(door);
+        ActorNumber(g)->waitdoor = static_cast<int16_t>(door);
+        block_t block = Save();
+        EXPECT_EQ(block.bytes.size(), static_cast<size_t>(ACTORBLOCKHEADER + 84 * block.Count()));
+        const int32_t size = static_cast<int32_t>(block.bytes.size());
+        EXPECT_EQ(CheckActorBlock(block.bytes.data(), size, 1, MAXDOORS), nullptr);
+        if (door >= 0)
+        {
+            EXPECT_NE(CheckActorBlock(block.bytes.data(), size, 1, door), nullptr)
+                << "a level of fewer doors lacks it";
+        }
+        const int32_t saved = doornum;
+        doornum = MAXDOORS;
+        Load(block);
+        doornum = saved;
+        EXPECT_EQ(ActorNumber(g)->waitdoor, door);
+    }
+}
+
+// An effect spawned on a tile of no area keeps the tile's byte, as the spawn leaves it.
+TEST_F(ActorSaveTest, AnEffectOnATileOfNoAreaLoadsAsItWasSpawned)
+{
+    actor_t *blast = Enemy(inerttype, 3, 4);
+    SetActorState(blast, &states[S_EXPLOSION]);
+    RemoveFromAreaList(blast);
+    blast->areanumber = 239;
+    const int32_t b = NumberOf(blast);
+    block_t block = Save();
+    const int32_t size = static_cast<int32_t>(block.bytes.size());
+    EXPECT_EQ(CheckActorBlock(block.bytes.data(), size, 1, doornum), nullptr);
+    Load(block);
+    EXPECT_EQ(ActorNumber(b)->areanumber, 239);
+    EXPECT_EQ(ActorNumber(b)->areanext, nullptr);
+}
+
+// A save may come at any frame of any animation: every state of the tables is stored by its
+// slot and accepted by the check.
+TEST_F(ActorSaveTest, AnActorInAnyStateOfTheTablesIsAccepted)
+{
+    actor_t *guard = Enemy(lowguard, 3, 4);
+    const int32_t g = NumberOf(guard);
+    for (const state_t &state : states)
+    {
+        SCOPED_TRACE(state.slot);
+        actor_t *a = ActorNumber(g);
+        a->state = &state;
+        a->shapedelta = 0;
+        block_t block = Save();
+        const int32_t size = static_cast<int32_t>(block.bytes.size());
+        const char *problem = CheckActorBlock(block.bytes.data(), size, 1, 0);
+        ASSERT_EQ(problem, nullptr) << problem;
+        ASSERT_EQ(StateAtIndex(ReadLES16(block.Record(g) + 76)), &state);
+    }
+}
+
 TEST_F(ActorSaveTest, StatesAreSavedByTheirSlots)
 {
     EXPECT_EQ(GetIndexForState(nullptr), -1);

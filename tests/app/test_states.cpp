@@ -9,8 +9,10 @@
 #include "app/kv_gamekeys.h"
 #include "app/kv_gameloop.h"
 #include "app/kv_main.h"
+#include "core/kv_bytes.h"
 #include "core/kv_clock.h"
 #include "core/kv_config.h"
+#include "core/kv_crc.h"
 #include "core/kv_font.h"
 #include "core/kv_in.h"
 #include "core/kv_pal.h"
@@ -38,6 +40,8 @@ namespace
 uint32_t keypressms = 0;
 // N is held, for the yes/no questions.
 bool holdn = false;
+// Y is held: every question is answered yes.
+bool holdy = false;
 
 void PressKeyInTime()
 {
@@ -49,6 +53,10 @@ void PressKeyInTime()
     if (holdn)
     {
         keystate[sc_N] = 1;
+    }
+    if (holdy)
+    {
+        keystate[sc_Y] = 1;
     }
 }
 
@@ -192,6 +200,33 @@ TEST_F(GameStateTest, RefusedQuickLoadIsNotAskedAgain)
     holdn = false;
     keystate[sc_N] = 0;
     EXPECT_EQ(canquickload, 0);
+}
+
+// After a death, a quick load of a file that is refused ends the question: the death goes on
+// to a new life instead of asking again and again.
+TEST_F(GameStateTest, AQuickLoadRefusedAfterADeathIsNotAskedAgain)
+{
+    // Its checksum right: the file is refused without the question.
+    std::vector<uint8_t> damaged(4 + SAVEHEADERBYTES + 40, 0x5A);
+    memcpy(damaged.data(), "KORV", 4);
+    const int32_t body = static_cast<int32_t>(damaged.size()) - 4;
+    WriteLE32(damaged.data() + body, Crc16Block(damaged.data(), body));
+    char path[KV_MAXPATH];
+    SavedGameName(0, path, sizeof(path));
+    FILE *file = fopen(path, "wb");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(fwrite(damaged.data(), 1, damaged.size(), file), damaged.size());
+    fclose(file);
+    CP_ScanSavedGames();
+    ASSERT_TRUE(savedslotused[0]);
+    canquickload = 1;
+    holdy = true;
+    EXPECT_EQ(AskQuickLoad(), 0);
+    holdy = false;
+    keystate[sc_Y] = 0;
+    EXPECT_EQ(canquickload, 0);
+    EXPECT_EQ(AskQuickLoad(), 0);
+    remove(path);
 }
 
 TEST_F(GameStateTest, WarpRebuildsTheLevelFromTheStart)

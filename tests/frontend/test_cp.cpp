@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "actors/kv_actor.h"
+#include "core/kv_bytes.h"
 #include "core/kv_config.h"
+#include "core/kv_crc.h"
 #include "core/kv_font.h"
 #include "core/kv_gamestate.h"
 #include "core/kv_screen.h"
@@ -443,6 +445,58 @@ TEST_F(SavedGamePanelTest, ADamagedSaveIsRefusedAndOfferedForDeletion)
         EXPECT_EQ(RunState, RUN_PLAYING) << "the running game goes on";
     }
     savedgameconfirm = CP_ConfirmDialog;
+}
+
+// A sound save that waits for what the player can put back is explained in a box its lines
+// fit, and no key deletes it.
+TEST_F(SavedGamePanelTest, ASaveRefusedForWhatThePlayerCanFixIsExplainedAndKept)
+{
+    SaveFromKey(4, "elsewhere");
+    ASSERT_TRUE(SlotFileExists(4));
+    const std::vector<uint8_t> good = SlotBytes(4);
+    const struct
+    {
+        const char *what;
+        void (*damage)(std::vector<uint8_t> *f);
+        int32_t players, console; // of the running game
+    } cases[] = {
+        {"its level file is gone",
+         [](std::vector<uint8_t> *f)
+         {
+             (*f)[4 + 16077] = 1;
+             memcpy(f->data() + 4 + 16078, "GONE.KVL", 9);
+         },
+         1, 0},
+        {"its level has changed", [](std::vector<uint8_t> *f) { (*f)[4 + 16034] ^= 0x55; }, 1, 0},
+        {"another number of players", [](std::vector<uint8_t> *) {}, 2, 0},
+        {"another player's seat", [](std::vector<uint8_t> *) {}, 1, 1},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> file = good;
+        c.damage(&file);
+        const int32_t crc = Crc16Block(file.data(), static_cast<int32_t>(file.size()) - 4);
+        WriteLE32(file.data() + file.size() - 4, static_cast<uint32_t>(crc));
+        WriteFile("korvgam4.kor", file);
+        CP_ScanSavedGames();
+        ASSERT_TRUE(savedslotused[4]);
+        CP_AllocSaveThumbnail();
+        Type({{SDLK_y, 0}, {SDLK_y, 0}});
+        numplayers = c.players;
+        consoleplayer = c.console;
+        OpenMenuBuf();
+        EXPECT_EQ(CP_LoadSlot(4), 0);
+        CloseMenuBuf();
+        numplayers = 1;
+        consoleplayer = 0;
+        CP_FreeSaveThumbnail();
+        ASSERT_NE(savedgamefixable, nullptr);
+        EXPECT_NE(strstr(savedgamefixable, "kept"), nullptr);
+        EXPECT_TRUE(SlotFileExists(4));
+        EXPECT_TRUE(savedslotused[4]);
+        EXPECT_EQ(RunState, RUN_PLAYING) << "the running game goes on";
+    }
 }
 
 TEST_F(SavedGamePanelTest, QuickSaveBacksUpTheSlotAndUndoPutsItBack)

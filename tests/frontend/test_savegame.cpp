@@ -13,7 +13,9 @@
 
 #include "actors/kv_actor.h"
 #include "actors/kv_actsave.h"
+#include "actors/kv_damage.h"
 #include "actors/kv_states.h"
+#include "core/kv_bytes.h"
 #include "core/kv_clock.h"
 #include "core/kv_config.h"
 #include "core/kv_font.h"
@@ -1084,6 +1086,15 @@ TEST_F(SaveGameTest, AFieldThatTheGameUsesAsAnIndexIsCheckedOnLoading)
     ASSERT_LT(guard, at["TOUCH"]);
     const size_t player = at["ACTOR"] + 484;
     const size_t record = at["PLAYERSTATES"];
+    // A static shown in a solid picture.
+    size_t solid = at["STATIC"];
+    while (ReadLES16(good.data() + solid + 24) == -1 ||
+           (ReadLE32(good.data() + solid + 12) & SF_TRANSLUCENT) != 0)
+    {
+        solid += STATICRECORDBYTES;
+        ASSERT_LT(solid, at["ACTOR"]);
+    }
+    const int32_t seethrough = good[solid + 15] | (SF_TRANSLUCENT >> 24);
     const int32_t attacking = SlotOfThink(TH_Attack);
     ASSERT_GE(attacking, 0);
 
@@ -1128,6 +1139,16 @@ TEST_F(SaveGameTest, AFieldThatTheGameUsesAsAnIndexIsCheckedOnLoading)
         {"an unknown action", {{door, 1, NUMTOUCHACTIONS}}, "unknown"},
         {"a trap whose object is a door", {{door, 1, TA_ACTIVATETRAP}}, "trap"},
         {"actions without plates", Zeros(at["TOUCH"] + 64, 64), "no touchplate"},
+        {"a guard on the map's edge", {{guard, 4, 0x8000}}, "no room"},
+        {"a solid picture drawn see-through", {{solid + 15, 1, seethrough}}, "picture"},
+        {"the clock at its end", {{at["MISC"], 4, INT32_MAX}}, "clock"},
+        {"a clock before the start", {{at["MISC"], 4, -1}}, "clock"},
+        {"a shake of negative time", {{at["MISC"] + 4, 4, INT32_MIN}}, "screen counters"},
+        {"a damage flash past its range", {{at["MISC"] + 8, 4, INT32_MIN}}, "screen counters"},
+        {"a bar's time at the bottom", {{at["MISC"] + 16, 4, INT32_MIN}}, "bars"},
+        {"the second bar's time at the bottom", {{at["MISC"] + 20, 4, INT32_MIN}}, "bars"},
+        {"a bar step past any power-up", {{at["MISC"] + 32, 4, INT32_MAX}}, "bars"},
+        {"a bar step below none", {{at["MISC"] + 32, 4, INT32_MIN}}, "bars"},
     };
     const runninggame_t before = RunningGame();
     for (const auto &c : cases)
@@ -1142,15 +1163,171 @@ TEST_F(SaveGameTest, AFieldThatTheGameUsesAsAnIndexIsCheckedOnLoading)
             }
         }
         ASSERT_NE(bad, good);
+        WriteBytes(SlotFile(4), bad);
         Reseal(&bad);
         WriteBytes(SlotFile(3), bad);
         savegameheader_t out = {};
         EXPECT_FALSE(ReadSavedGame(3, &out));
         EXPECT_NE(strstr(savedgameproblem, c.problem), nullptr) << savedgameproblem;
         EXPECT_TRUE(RunningGame() == before);
+        // The checksum left wrong and the player willing to go on: the same refusal.
+        confirmanswer = 1;
+        EXPECT_FALSE(ReadSavedGame(4, &out));
+        confirmanswer = 0;
+        EXPECT_NE(strstr(savedgameproblem, c.problem), nullptr) << savedgameproblem;
+        EXPECT_TRUE(RunningGame() == before);
     }
     WriteBytes(SlotFile(3), good);
     savegameheader_t out = {};
     EXPECT_TRUE(ReadSavedGame(3, &out)) << savedgameproblem;
+}
+} // namespace
+
+namespace
+{
+// The bodies a death leaves, in the order of the list of statics.
+std::vector<const static_t *> Bodies()
+{
+    std::vector<const static_t *> bodies;
+    for (const static_t *s = staticlisthead; s != nullptr; s = s->statnext)
+    {
+        if (s->itemnumber == STAT_BODY)
+        {
+            bodies.push_back(s);
+        }
+    }
+    return bodies;
+}
+
+// Shot dead, the guard falls and becomes a body: a static of no kind of its own.
+TEST_F(SaveGameTest, AGameSavedRightAfterAKillLoadsWithItsBodyAndPlaysOnAsTheStraightRun)
+{
+    Build();
+    actor_t *guard = OccupantActor(actorat[6][3]);
+    ASSERT_NE(guard, nullptr);
+    // The player's shot, as a bullet lands it.
+    ApplyDamage(guard, 1000);
+    Collision(guard, localplayer, 0, 0);
+    for (int32_t tic = 0; tic < 400 && Bodies().empty(); tic++)
+    {
+        WorldTic();
+    }
+    ASSERT_EQ(Bodies().size(), 1u);
+    const int32_t shape = Bodies()[0]->shapenum;
+    SetGameClock(5000);
+    ASSERT_TRUE(WriteSavedGame(0, &header));
+    std::vector<uint64_t> straight;
+    for (int32_t tic = 0; tic < 60; tic++)
+    {
+        WorldTic();
+        straight.push_back(MovingThingsDigest());
+    }
+
+    savegameheader_t loaded = {};
+    ASSERT_TRUE(ReadSavedGame(0, &loaded)) << savedgameproblem;
+    ASSERT_EQ(Bodies().size(), 1u);
+    EXPECT_EQ(Bodies()[0]->shapenum, shape);
+    SetGameClock(5000);
+    ASSERT_TRUE(WriteSavedGame(1, &header));
+    EXPECT_EQ(ReadBytes(SlotFile(1)), ReadBytes(SlotFile(0))) << "saved again, the same file";
+    restoringgame = 0;
+    for (size_t tic = 0; tic < straight.size(); tic++)
+    {
+        WorldTic();
+        ASSERT_EQ(MovingThingsDigest(), straight[tic]) << "tic " << tic << " after the load";
+    }
+}
+
+// The launcher's file names the directory once: by the next run it is gone, and the game's
+// level file is the episodes' own again.
+TEST_F(SaveGameTest, ASaveOfALevelFileInAnAbsoluteDirectoryLoadsInALaterRun)
+{
+    const std::string levels = dir.path + "/levels";
+    ASSERT_EQ(levels[0], '/');
+    ASSERT_LT(levels.size(), sizeof(gamelevelfile.directory));
+    ASSERT_EQ(mkdir(levels.c_str(), 0755), 0);
+    WriteTestLevelFile(levels, CompileTestMap(MapText(legend, grid)));
+    memset(&gamelevelfile, 0, sizeof(gamelevelfile));
+    UL_CopyString(gamelevelfile.directory, levels.c_str());
+    UL_CopyString(gamelevelfile.filename, "ASHFALL.KVL");
+    gamelevelfile.usefile = 1;
+    BuildLevel();
+    ASSERT_NE(localplayer, nullptr);
+    header.level = static_cast<uint8_t>(gamestate.level);
+    ASSERT_TRUE(WriteSavedGame(0, &header));
+
+    memset(&gamelevelfile, 0, sizeof(gamelevelfile));
+    savegameheader_t out = {};
+    ASSERT_TRUE(ReadSavedGame(0, &out)) << savedgameproblem;
+    EXPECT_STREQ(gamelevelfile.directory, levels.c_str());
+    EXPECT_EQ(gamelevelfile.usefile, 1);
+}
+
+// What the player can put right is told him and the file stays; only a damaged or foreign file
+// is offered for deletion.
+TEST_F(SaveGameTest, ARefusalSaysWhetherTheFileCanLoadOnceThePlayerPutsThingsRight)
+{
+    Build();
+    ASSERT_TRUE(WriteSavedGame(0, &header));
+    const std::vector<uint8_t> good = ReadBytes(SlotFile(0));
+    const size_t levelfile = 4 + 16036;
+    const struct
+    {
+        const char *what;
+        void (*damage)(std::vector<uint8_t> *f, size_t levelfile);
+        int32_t players;    // of the running game
+        const char *dialog; // null: offered for deletion
+    } cases[] = {
+        {"its level file is gone",
+         [](std::vector<uint8_t> *f, size_t at)
+         {
+             (*f)[at + 41] = 1;
+             memcpy(f->data() + at + 42, "GONE.KVL", 9);
+         },
+         1, "level file"},
+        {"another number of players", [](std::vector<uint8_t> *, size_t) {}, 2, "players"},
+        {"another version", [](std::vector<uint8_t> *f, size_t) { (*f)[4 + 32] = 13; }, 1, nullptr},
+        {"a misspelt tag", [](std::vector<uint8_t> *f, size_t) { (*f)[levelfile + 56] = 'X'; }, 1,
+         nullptr},
+    };
+    const runninggame_t before = RunningGame();
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> bad = good;
+        c.damage(&bad, levelfile);
+        Reseal(&bad);
+        WriteBytes(SlotFile(3), bad);
+        numplayers = c.players;
+        savegameheader_t out = {};
+        EXPECT_FALSE(ReadSavedGame(3, &out));
+        numplayers = 1;
+        EXPECT_NE(savedgameproblem[0], '\0');
+        if (c.dialog == nullptr)
+        {
+            EXPECT_EQ(savedgamefixable, nullptr) << savedgamefixable;
+        }
+        else
+        {
+            ASSERT_NE(savedgamefixable, nullptr);
+            EXPECT_NE(strstr(savedgamefixable, c.dialog), nullptr) << savedgamefixable;
+        }
+        EXPECT_TRUE(RunningGame() == before);
+    }
+}
+
+// The fuzz target's entry: a whole file from memory, the checksum question answered for it.
+TEST_F(SaveGameTest, AFileInMemoryLoadsWithTheChecksumQuestionAnsweredByTheCaller)
+{
+    Build();
+    ASSERT_TRUE(WriteSavedGame(0, &header));
+    std::vector<uint8_t> bytes = ReadBytes(SlotFile(0));
+    bytes[4 + 33] ^= 0xFF; // in the thumbnail
+    const int32_t size = static_cast<int32_t>(bytes.size());
+    savegameheader_t out = {};
+    EXPECT_FALSE(RestoreSavedGameBytes(bytes.data(), size, false, &out));
+    EXPECT_TRUE(RestoreSavedGameBytes(bytes.data(), size, true, &out)) << savedgameproblem;
+    EXPECT_FALSE(RestoreSavedGameBytes(nullptr, 0, true, &out));
+    EXPECT_EQ(confirmations, 0) << "the menus' question is never asked";
 }
 } // namespace
