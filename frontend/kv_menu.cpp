@@ -809,6 +809,39 @@ struct dialogface_t
     int32_t sound;
 };
 
+// The box's place across the page: the design's, unless a line of the text is wider.
+int32_t dialogboxx = DIALOGBOXX;
+int32_t dialogboxwidth = DIALOGBOXWIDTH;
+
+// A line wider than the design's box would be fatal; the box grows about its centre instead,
+// so a text too long for the font in use still shows whole.
+void FitDialogBox(const char *text)
+{
+    int32_t widest = 0;
+    char line[256];
+    const char *start = text;
+    for (;;)
+    {
+        const char *end = strchr(start, '\n');
+        size_t length = end != nullptr ? static_cast<size_t>(end - start) : strlen(start);
+        length = length < sizeof(line) - 1 ? length : sizeof(line) - 1;
+        memcpy(line, start, length);
+        line[length] = 0;
+        int32_t w = 0, h = 0;
+        MeasurePropString(line, &w, &h);
+        widest = w > widest ? w : widest;
+        if (end == nullptr)
+        {
+            break;
+        }
+        start = end + 1;
+    }
+    dialogboxwidth = widest > DIALOGBOXWIDTH ? widest : DIALOGBOXWIDTH;
+    dialogboxwidth = dialogboxwidth < 318 ? dialogboxwidth : 318;
+    dialogboxx = DIALOGBOXX - (dialogboxwidth - DIALOGBOXWIDTH) / 2;
+    dialogboxx = dialogboxx + dialogboxwidth > 319 ? 319 - dialogboxwidth : dialogboxx;
+}
+
 dialogface_t DialogFace(int32_t kind)
 {
     if (kind >= 0 && kind < DIALOG_VEXIL1)
@@ -831,7 +864,7 @@ void DrawDialogFace(const dialogface_t &face, const char *text, int32_t height)
 {
     DrawMenuBufPic(50, 31, W_GetNumForName("quitpic"));
     DrawMenuBufPic(62, 42, face.lump);
-    CP_DrawBevelBox(DIALOGBOXX, DIALOGBOXY, DIALOGBOXWIDTH, height, 0);
+    CP_DrawBevelBox(dialogboxx, DIALOGBOXY, dialogboxwidth, height, 0);
     printcursory = DIALOGTEXTY;
     MenuBufCPrintText(text);
 }
@@ -949,9 +982,10 @@ int32_t CP_ConfirmDialog(const char *text, int32_t kind)
     {
         lines += *c == '\n' ? 1 : 0;
     }
-    textwindowx = DIALOGBOXX;
+    FitDialogBox(text);
+    textwindowx = dialogboxx;
     textwindowy = DIALOGBOXY;
-    textwindoww = DIALOGBOXWIDTH;
+    textwindoww = dialogboxwidth;
     textwindowh = lines * (activefont != nullptr ? activefont->height : 0) + 3;
     activeintensityfont = US_CacheIntensityFont("sifont", PU_CACHE);
     int32_t result = 0;

@@ -330,6 +330,44 @@ struct DialogTest : MenuTest
 };
 } // namespace
 
+// A line wider than the box is fatal in the menu page's printer: every text the game asks
+// fits, in the sample font, whether the box is the design's or grown to hold a long line.
+TEST_F(DialogTest, EveryTextTheGameAsksIsShownAndAnswered)
+{
+    const char *const texts[] = {
+        "Your Saved Game file is\nshall we say, \"corrupted\".\nWould you like to\ncontinue "
+        "anyway (Y/N)?\n",
+        "Saved Game is\n old or incompatible\nDelete it?",
+        "Delete saved game?\nAre you sure?",
+        "Quick load saved game?\nAre you sure?",
+        "\nQuick load saved game?\n",
+        "There's already a game\nsaved at this position.\nOverwrite?",
+        "You are currently in\na game. Continuing will\nerase old game. Ok?",
+        "Are you sure you want\nto end the game you\nare playing? (Y or N):",
+        "Clear Password?\nAre you sure?",
+        "Press Y to reformat \nand install Windows.",
+        "Press Y to activate \nguillotine.",
+        "Press Y to release \nthe cyanide gas.",
+        "Press Y to open \ntrap door.",
+        "Press Y to drive your \ncar off the cliff.",
+        "Press Y to pull \nyour plug.",
+        "Press Y to activate \nelectric chair.",
+        "Its level file\nis missing.\nThe saved game\nis kept.",
+        "Its level has\nchanged since.\nThe saved game\nis kept.",
+        "Another number\nof players.\nThe saved game\nis kept.",
+        "Saved by another\nplayer.\nThe saved game\nis kept.",
+    };
+    for (const char *text : texts)
+    {
+        for (int32_t kind : {DIALOG_QUESTION, DIALOG_INFORMATION})
+        {
+            Type({{ESC, 0}});
+            EXPECT_EQ(CP_ConfirmDialog(text, kind), 0) << text;
+            EXPECT_FALSE(typisthung) << text;
+        }
+    }
+}
+
 TEST_F(DialogTest, YesIsPreselectedAndEscAlwaysAnswersNo)
 {
     const int32_t ASK = SND_MENUVEXILDIALOG2;
