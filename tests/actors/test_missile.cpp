@@ -525,4 +525,90 @@ TEST_F(FlightTest, AMineBlinksThroughItsFuseAndBlowsUpWhenItRunsOut)
     }
 }
 
+TEST_F(FlightTest, ADrunkVolleyStaggersForElevenTicsThenHomesOnWhatItFinds)
+{
+    struct drunkcase_t
+    {
+        const char *name;
+        bool target; // a guard stands ahead
+    };
+    const drunkcase_t cases[] = {{"a guard ahead", true}, {"nothing to find", false}};
+    for (const drunkcase_t &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Build("", room);
+        Stand(2, 6, 0, 0);
+        actor_t *guard = c.target ? Enemy(lowguard, 11, 6) : nullptr;
+        const int32_t guardhp = guard != nullptr ? guard->hitpoints : 0;
+        playerstate_t &ps = playerstates[0];
+        ps.missileweapon = WEAPON_DRUNK_MISSILE;
+        ps.ammo = 5;
+        FireMissileWeapon(Pl());
+        std::vector<actor_t *> volley;
+        for (actor_t *a = actorlisthead; a != nullptr; a = a->next)
+        {
+            if (a->obclass == p_drunkmissile)
+            {
+                volley.push_back(a);
+            }
+        }
+        ASSERT_EQ(volley.size(), 5u);
+        std::vector<bool> done(volley.size(), false);
+        std::vector<int32_t> found(volley.size(), -1); // the tic each first had a target
+        for (int32_t tic = 1; tic <= 80; tic++)
+        {
+            for (size_t i = 0; i < volley.size(); i++)
+            {
+                actor_t *m = volley[i];
+                if (done[i])
+                {
+                    continue;
+                }
+                const int32_t angle = m->angle;
+                const bool homing = m->target != nullptr;
+                ActorTick(m);
+                oldpolltime++;
+                if (m->state == nullptr || IsExplosionState(m->state) ||
+                    m->state->think != TH_FlyProjectile)
+                {
+                    done[i] = true;
+                    continue;
+                }
+                const int32_t turn = std::abs(((m->angle - angle + 3072) & FINEANGLEMASK) - 1024);
+                EXPECT_LE(turn, homing ? 24 : 31) << "missile " << i << " tic " << tic;
+                if (tic <= 11)
+                {
+                    EXPECT_EQ(m->target, nullptr) << "no search while it staggers";
+                    // Level until its first change, then climbing or diving by the stagger.
+                    EXPECT_TRUE(m->momz == m->temp1 || std::abs(m->momz - m->temp1) == 4096)
+                        << m->momz;
+                }
+                EXPECT_LE(m->z, levelmaxz - 12 + 4) << "never into the floor";
+                EXPECT_GE(m->z, -30) << "never into the ceiling";
+                if (m->target != nullptr && found[i] < 0)
+                {
+                    found[i] = tic;
+                }
+            }
+        }
+        for (size_t i = 0; i < volley.size(); i++)
+        {
+            SCOPED_TRACE(i);
+            EXPECT_TRUE(done[i]) << "every missile met something";
+            if (c.target)
+            {
+                EXPECT_GT(found[i], 11) << "it took the guard as its target";
+            }
+            else
+            {
+                EXPECT_EQ(found[i], -1);
+            }
+        }
+        if (guard != nullptr)
+        {
+            EXPECT_LT(guard->hitpoints, guardhp) << "the volley hit the guard";
+        }
+    }
+}
+
 } // namespace
