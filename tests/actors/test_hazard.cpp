@@ -529,4 +529,138 @@ TEST_F(HazardTest, ASpearHurtsAPlayerOnItAtTheEndOfADamagingFrame)
     EXPECT_FALSE(spike->flags & FL_SOLID);
 }
 
+TEST_F(HazardTest, AFallingBoulderCrushesWhatStoodUnderItsDropper)
+{
+    struct crushcase_t
+    {
+        const char *name;
+        int32_t obclass; // player: the player steps under it
+        int32_t violence;
+        int32_t awayx; // moved off the tile by this much after the drop
+        int32_t rise;  // standing this much higher after the drop
+        bool crushed;
+        int32_t state; // the victim's state after a crush, -1 the class's crushed row
+    };
+    const crushcase_t cases[] = {
+        {"a player", player, 3, 0, 0, true, -1},
+        {"a guard, full violence", lowguard, 3, 0, 0, true, S_FLATTENED},
+        {"a guard, no gore", lowguard, 0, 0, 0, true, -1},
+        {"a guard that stepped aside", lowguard, 3, 0x9000, 0, false, -1},
+        {"a guard just within reach", lowguard, 3, 0x8FFF, 0, true, S_FLATTENED},
+        {"a guard 50 up", lowguard, 3, 0, 50, false, -1},
+    };
+    for (const crushcase_t &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Build("", room);
+        gamestate.violence = c.violence;
+        gamestate.difficulty = 3;
+        SpawnBoulderDropper(5, 4, 1);
+        actor_t *dropper = newactor;
+        dropper->flags |= FL_ARMED;
+        actor_t *victim = nullptr;
+        if (c.obclass == player)
+        {
+            MovePlayer(5, 4);
+            victim = Player();
+        }
+        else
+        {
+            victim = Enemy(c.obclass, 5, 4);
+        }
+        Tick(dropper, 36);
+        actor_t *rock = First(boulder);
+        ASSERT_NE(rock, nullptr);
+        ASSERT_EQ(rock->target, victim);
+        victim->x += c.awayx;
+        victim->z -= c.rise;
+        int32_t tics = 0;
+        while (rock->state->think == TH_BoulderFall && tics < 100)
+        {
+            ActorTick(rock);
+            tics++;
+        }
+        ASSERT_EQ(rock->state, &states[S_BOULDER_ROLL]) << "the boulder landed and rolls";
+        EXPECT_EQ(rock->z, groundz);
+        EXPECT_EQ(rock->target == nullptr, c.crushed) << "a crush ends the aim";
+        EXPECT_EQ((victim->flags & FL_DYING) != 0, c.crushed);
+        if (!c.crushed)
+        {
+            continue;
+        }
+        if (c.obclass == player)
+        {
+            EXPECT_LE(Health(), 0) << "200 hurts more than a whole life";
+            continue;
+        }
+        EXPECT_EQ(victim->hitpoints, 0);
+        EXPECT_EQ(victim->momx | victim->momy | victim->momz, 0);
+        const state_t *expected =
+            c.state >= 0 ? &states[c.state] : ClassState(SK_CRUSHED, c.obclass);
+        EXPECT_EQ(victim->state, expected);
+    }
+}
+
+TEST_F(HazardTest, ARollingBoulderSinksIntoAHoleAndIsGone)
+{
+    // A hole o on the boulder's row.
+    struct sinkcase_t
+    {
+        const char *name;
+        const char *grid;
+        int32_t sinktilex; // -1: it never sinks
+    };
+    const sinkcase_t cases[] = {
+        {"a hole ahead", "##########\n#P.......#\n#.....o..#\n#........#\n##########\n", 7},
+        {"no hole", "##########\n#P.......#\n#........#\n#........#\n##########\n", -1},
+    };
+    for (const sinkcase_t &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Build("o  wall 395\n", c.grid);
+        SpawnBoulderDropper(3, 4, 0);
+        actor_t *dropper = newactor;
+        dropper->flags |= FL_ARMED;
+        Tick(dropper, 36);
+        actor_t *rock = First(boulder);
+        ASSERT_NE(rock, nullptr);
+        DeactivateTrap(dropper);
+        bool sank = false;
+        int32_t sinktics = 0;
+        int32_t farthest = rock->tilex;
+        for (int32_t tic = 0; tic < 200; tic++)
+        {
+            if (!sank && rock->state == &states[S_BOULDER_SINK])
+            {
+                sank = true;
+                EXPECT_EQ(rock->tilex, c.sinktilex);
+                EXPECT_EQ(rock->tiley, 4);
+            }
+            if (First(boulder) == nullptr)
+            {
+                break; // sunk, or crumbled at the far wall
+            }
+            const int32_t x = rock->x;
+            farthest = rock->tilex > farthest ? rock->tilex : farthest;
+            TickActiveActors();
+            if (sank && First(boulder) != nullptr)
+            {
+                EXPECT_EQ(rock->x, x) << "a sinking boulder rolls no further";
+                sinktics++;
+            }
+        }
+        EXPECT_EQ(sank, c.sinktilex >= 0);
+        if (sank)
+        {
+            EXPECT_EQ(First(boulder), nullptr) << "it sank away";
+            // Nine frames of two tics, the first begun on the tic it reached the hole.
+            EXPECT_EQ(sinktics, 9 * 2 - 2);
+        }
+        else
+        {
+            EXPECT_GE(farthest, 8) << "rolled on over the row";
+        }
+    }
+}
+
 } // namespace
