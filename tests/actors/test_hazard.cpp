@@ -630,15 +630,15 @@ TEST_F(HazardTest, ARollingBoulderSinksIntoAHoleAndIsGone)
         int32_t farthest = rock->tilex;
         for (int32_t tic = 0; tic < 200; tic++)
         {
+            if (First(boulder) == nullptr)
+            {
+                break; // sunk, or crumbled at the far wall
+            }
             if (!sank && rock->state == &states[S_BOULDER_SINK])
             {
                 sank = true;
                 EXPECT_EQ(rock->tilex, c.sinktilex);
                 EXPECT_EQ(rock->tiley, 4);
-            }
-            if (First(boulder) == nullptr)
-            {
-                break; // sunk, or crumbled at the far wall
             }
             const int32_t x = rock->x;
             farthest = rock->tilex > farthest ? rock->tilex : farthest;
