@@ -1,6 +1,9 @@
 // Hazards, traps and guns on small real levels: the damage they deal, their random start frames,
 // the gas trap's rise and fall, the boulder dropper, the wall guns, the springs, and the
 // touchplates that arm and disarm them.
+#include <algorithm>
+#include <vector>
+
 #include "actors/kv_actor.h"
 #include "actors/kv_hazard.h"
 #include "actors/kv_spawn.h"
@@ -9,6 +12,7 @@
 #include "core/kv_rand.h"
 #include "play/kv_battle.h"
 #include "play/kv_playr.h"
+#include "play/kv_pmove.h"
 #include "world/kv_area.h"
 #include "world/kv_setup.h"
 #include "world/kv_touch.h"
@@ -527,6 +531,277 @@ TEST_F(HazardTest, ASpearHurtsAPlayerOnItAtTheEndOfADamagingFrame)
     MovePlayer(2, 3);
     T_Hazard(spike);
     EXPECT_FALSE(spike->flags & FL_SOLID);
+}
+
+TEST_F(HazardTest, AFallingBoulderCrushesWhatStoodUnderItsDropper)
+{
+    struct crushcase_t
+    {
+        const char *name;
+        int32_t obclass; // player: the player steps under it
+        int32_t violence;
+        int32_t awayx; // moved off the tile by this much after the drop
+        int32_t rise;  // standing this much higher after the drop
+        bool crushed;
+        int32_t state; // the victim's state after a crush, -1 the class's crushed row
+    };
+    const crushcase_t cases[] = {
+        {"a player", player, 3, 0, 0, true, -1},
+        {"a guard, full violence", lowguard, 3, 0, 0, true, S_FLATTENED},
+        {"a guard, no gore", lowguard, 0, 0, 0, true, -1},
+        {"a guard that stepped aside", lowguard, 3, 0x9000, 0, false, -1},
+        {"a guard just within reach", lowguard, 3, 0x8FFF, 0, true, S_FLATTENED},
+        {"a guard 50 up", lowguard, 3, 0, 50, false, -1},
+    };
+    for (const crushcase_t &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Build("", room);
+        gamestate.violence = c.violence;
+        gamestate.difficulty = 3;
+        SpawnBoulderDropper(5, 4, 1);
+        actor_t *dropper = newactor;
+        dropper->flags |= FL_ARMED;
+        actor_t *victim = nullptr;
+        if (c.obclass == player)
+        {
+            MovePlayer(5, 4);
+            victim = Player();
+        }
+        else
+        {
+            victim = Enemy(c.obclass, 5, 4);
+        }
+        Tick(dropper, 36);
+        actor_t *rock = First(boulder);
+        ASSERT_NE(rock, nullptr);
+        ASSERT_EQ(rock->target, victim);
+        victim->x += c.awayx;
+        victim->z -= c.rise;
+        int32_t tics = 0;
+        while (rock->state->think == TH_BoulderFall && tics < 100)
+        {
+            ActorTick(rock);
+            tics++;
+        }
+        ASSERT_EQ(rock->state, &states[S_BOULDER_ROLL]) << "the boulder landed and rolls";
+        EXPECT_EQ(rock->z, groundz);
+        EXPECT_EQ(rock->target == nullptr, c.crushed) << "a crush ends the aim";
+        EXPECT_EQ((victim->flags & FL_DYING) != 0, c.crushed);
+        if (!c.crushed)
+        {
+            continue;
+        }
+        if (c.obclass == player)
+        {
+            EXPECT_LE(Health(), 0) << "200 hurts more than a whole life";
+            continue;
+        }
+        EXPECT_EQ(victim->hitpoints, 0);
+        EXPECT_EQ(victim->momx | victim->momy | victim->momz, 0);
+        const state_t *expected =
+            c.state >= 0 ? &states[c.state] : ClassState(SK_CRUSHED, c.obclass);
+        EXPECT_EQ(victim->state, expected);
+    }
+}
+
+TEST_F(HazardTest, ARollingBoulderSinksIntoAHoleAndIsGone)
+{
+    // A hole o on the boulder's row.
+    struct sinkcase_t
+    {
+        const char *name;
+        const char *grid;
+        int32_t sinktilex; // -1: it never sinks
+    };
+    const sinkcase_t cases[] = {
+        {"a hole ahead", "##########\n#P.......#\n#.....o..#\n#........#\n##########\n", 7},
+        {"no hole", "##########\n#P.......#\n#........#\n#........#\n##########\n", -1},
+    };
+    for (const sinkcase_t &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Build("o  wall 395\n", c.grid);
+        SpawnBoulderDropper(3, 4, 0);
+        actor_t *dropper = newactor;
+        dropper->flags |= FL_ARMED;
+        Tick(dropper, 36);
+        actor_t *rock = First(boulder);
+        ASSERT_NE(rock, nullptr);
+        DeactivateTrap(dropper);
+        bool sank = false;
+        int32_t sinktics = 0;
+        int32_t farthest = rock->tilex;
+        for (int32_t tic = 0; tic < 200; tic++)
+        {
+            if (First(boulder) == nullptr)
+            {
+                break; // sunk, or crumbled at the far wall
+            }
+            if (!sank && rock->state == &states[S_BOULDER_SINK])
+            {
+                sank = true;
+                EXPECT_EQ(rock->tilex, c.sinktilex);
+                EXPECT_EQ(rock->tiley, 4);
+            }
+            const int32_t x = rock->x;
+            farthest = rock->tilex > farthest ? rock->tilex : farthest;
+            TickActiveActors();
+            if (sank && First(boulder) != nullptr)
+            {
+                EXPECT_EQ(rock->x, x) << "a sinking boulder rolls no further";
+                sinktics++;
+            }
+        }
+        EXPECT_EQ(sank, c.sinktilex >= 0);
+        if (sank)
+        {
+            EXPECT_EQ(First(boulder), nullptr) << "it sank away";
+            // Nine frames of two tics, the first begun on the tic it reached the hole.
+            EXPECT_EQ(sinktics, 9 * 2 - 2);
+        }
+        else
+        {
+            EXPECT_GE(farthest, 8) << "rolled on over the row";
+        }
+    }
+}
+
+// One whole cycle of a column from its rest frame, the player's height moved as its own tic
+// would move it. Returns the tics on which the player was hurt.
+struct columnrun_t
+{
+    std::vector<int32_t> hurttics;
+    std::vector<int32_t> damageends; // tics that ended a damaging frame
+    int32_t highest = 0;             // the player's smallest z
+    int32_t lastz = 0;
+    bool linked = false;
+    int32_t pressedtics = 0; // tics the player was recorded as standing on it
+};
+
+TEST_F(HazardTest, ARisingColumnLiftsItsRiderAndCrushesOnlyOnASingleFloor)
+{
+    struct risecase_t
+    {
+        const char *name;
+        int32_t floors;
+        int32_t besidex; // the player stands this far off the column's centre
+        int32_t hurts;   // hits in one cycle
+        bool rides;
+    };
+    const risecase_t cases[] = {
+        {"one floor: lifted and crushed twice", 1, 0, 2, true},
+        {"more floors: a ride up and down", 3, 0, 0, true},
+        {"just off it: untouched", 1, 0x7800, 0, false},
+    };
+    for (const risecase_t &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Build("", room);
+        gamestate.difficulty = 3;
+        levelfloors = c.floors;
+        SpawnCrushColumn(5, 4, 1);
+        actor_t *col = newactor;
+        SetActorState(col, &states[S_RISINGCOLUMN]);
+        col->temp1 = 0;
+        MovePlayer(5, 4);
+        actor_t *pl = Player();
+        pl->x += c.besidex;
+        pl->z = groundz;
+        PlayerStateOf(pl)->health = 1000;
+        columnrun_t run;
+        run.highest = pl->z;
+        const int32_t cycle = 30 / 2 + 1 + 13 * 2;
+        for (int32_t tic = 1; tic <= cycle; tic++)
+        {
+            const int16_t before = PlayerStateOf(pl)->health;
+            if (col->ticcount == 0 && (col->state->condition & 0x02))
+            {
+                run.damageends.push_back(tic);
+            }
+            ActorTick(col);
+            UpdatePlayerHeight(pl, PlayerStateOf(pl));
+            if (PlayerStateOf(pl)->health < before)
+            {
+                run.hurttics.push_back(tic);
+                EXPECT_EQ(before - PlayerStateOf(pl)->health, 10);
+            }
+            run.highest = pl->z < run.highest ? pl->z : run.highest;
+            run.linked = run.linked || (pl->link == col && col->link == pl);
+        }
+        EXPECT_EQ(col->state, &states[S_RISINGCOLUMN]) << "a whole cycle ran";
+        EXPECT_EQ(col->temp1, 0) << "it rose as far as it fell";
+        ASSERT_EQ(static_cast<int32_t>(run.hurttics.size()), c.hurts);
+        for (const int32_t t : run.hurttics)
+        {
+            EXPECT_NE(std::find(run.damageends.begin(), run.damageends.end(), t),
+                      run.damageends.end())
+                << "hurt at tic " << t << ", not the end of a damaging frame";
+        }
+        EXPECT_EQ(run.linked, c.rides);
+        if (c.rides)
+        {
+            EXPECT_LT(run.highest, groundz - 16) << "carried up";
+        }
+        else
+        {
+            EXPECT_EQ(run.highest, groundz);
+        }
+        EXPECT_EQ(pl->z, groundz) << "back on the floor";
+    }
+}
+
+TEST_F(HazardTest, AFloorColumnHurtsWhoStandsOnItAndPressesHimWhileItIsDown)
+{
+    struct floorcase_t
+    {
+        const char *name;
+        int32_t besidex;
+        int32_t rise; // the player stands this much higher
+        int32_t hurts;
+        bool pressed;
+    };
+    const floorcase_t cases[] = {
+        {"on it", 0, 0, 2, true},
+        {"just off it", 0x5000, 0, 0, false},
+        {"20 above it", 0, 20, 0, false},
+    };
+    for (const floorcase_t &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Build("", room);
+        gamestate.difficulty = 3;
+        SpawnCrushColumn(5, 4, 0);
+        actor_t *col = newactor;
+        SetActorState(col, &states[S_FLOORCOLUMN]);
+        MovePlayer(5, 4);
+        actor_t *pl = Player();
+        pl->x += c.besidex;
+        pl->z = col->z - c.rise;
+        pl->temp2 = HM_NORMAL;
+        PlayerStateOf(pl)->health = 1000;
+        int32_t hurts = 0;
+        int32_t firstpress = -1;
+        const int32_t cycle = 30 / 2 + 1 + 13 * 2;
+        for (int32_t tic = 1; tic <= cycle; tic++)
+        {
+            const int16_t before = PlayerStateOf(pl)->health;
+            const bool lowered = (col->state->condition & 0x08) != 0;
+            const bool settling =
+                col->state == &states[S_FLOORCOLUMN] || col->state == &states[S_FLOORCOLUMN - 1];
+            ActorTick(col);
+            hurts += PlayerStateOf(pl)->health < before;
+            if (pl->temp2 == HM_PRESSED && firstpress < 0)
+            {
+                firstpress = tic;
+                EXPECT_TRUE(lowered && !settling) << "pressed only in a later lowered frame";
+                EXPECT_EQ(pl->link, col);
+            }
+        }
+        EXPECT_EQ(col->state, &states[S_FLOORCOLUMN]) << "a whole cycle ran";
+        EXPECT_EQ(hurts, c.hurts);
+        EXPECT_EQ(firstpress > 0, c.pressed);
+    }
 }
 
 } // namespace

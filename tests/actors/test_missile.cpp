@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "actors/kv_actor.h"
+#include "actors/kv_enemy.h"
 #include "actors/kv_missile.h"
 #include "actors/kv_states.h"
 #include "core/kv_angle.h"
@@ -373,4 +374,241 @@ TEST_F(FlightTest, ALaunchStartsTheLoopingSoundOnlyWhileLaunchSoundsIsOn)
     fxmode = oldfxmode;
     RemoveFakeSoundDriver();
 }
+// A hall 26 tiles long: interior x 2..27 at y 3..5, the player at its west end.
+const char *const hall = "#############################\n"
+                         "#P..........................#\n"
+                         "#...........................#\n"
+                         "#...........................#\n"
+                         "#############################\n";
+
+// Counts the tics until an actor leaves its flight think, at most `limit`.
+struct flightlog_t
+{
+    int32_t falltic = -1;    // the grenade entered its fall
+    int32_t explodetic = -1; // the explosion state began
+    int32_t falls = 0;       // times the fall began
+    bool backwards = false;  // the fall went back to an earlier frame
+};
+
+TEST_F(FlightTest, AGrenadeSpendsItsFuseInFlightThenFallsOnceAndExplodes)
+{
+    struct grenadecase_t
+    {
+        const char *name;
+        int32_t playertilex; // where the thrower's target stands
+        int32_t falltic;     // -1: struck before the fuse was spent
+    };
+    // 0x50000 of fuse at 0x4000 a tic: twenty moves.
+    const grenadecase_t cases[] = {
+        {"the whole fuse in the open", 2, 20},
+        {"a player in the way stops it first", 24, -1},
+    };
+    for (const grenadecase_t &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Build("", hall);
+        Stand(c.playertilex, 4, 0, 0);
+        actor_t *thrower = Enemy(vexilenforcer, 27, 4);
+        const state_t *throwframe = &states[S_VEXIL_GRENADE];
+        while (throwframe->think != TH_LaunchAttack)
+        {
+            throwframe = NextState(throwframe);
+        }
+        SetActorState(thrower, throwframe);
+        thrower->ticcount = 0;
+        T_LaunchAttack(thrower);
+        actor_t *g = newactor;
+        ASSERT_NE(g, nullptr);
+        ASSERT_EQ(g->obclass, grenade);
+        flightlog_t log;
+        const state_t *last = g->state;
+        for (int32_t tic = 1; tic <= 120 && log.explodetic < 0; tic++)
+        {
+            ActorTick(g);
+            ASSERT_TRUE(InList(g));
+            if (g->state == &states[S_GRENADE_FALL] && last != g->state)
+            {
+                log.falls++;
+                log.falltic = log.falltic < 0 ? tic : log.falltic;
+            }
+            const bool falling =
+                g->state->slot >= S_GRENADE_LASTFALL && g->state->slot <= S_GRENADE_FALL;
+            const bool wasfalling =
+                last->slot >= S_GRENADE_LASTFALL && last->slot <= S_GRENADE_FALL;
+            if (falling && wasfalling && g->state->slot > last->slot)
+            {
+                log.backwards = true;
+            }
+            if (IsExplosionState(g->state))
+            {
+                log.explodetic = tic;
+            }
+            last = g->state;
+        }
+        EXPECT_EQ(log.falltic, c.falltic);
+        EXPECT_EQ(log.falls, c.falltic < 0 ? 0 : 1) << "the fall begins once";
+        EXPECT_FALSE(log.backwards);
+        ASSERT_GT(log.explodetic, 0) << "it never blew up";
+        EXPECT_EQ(g->state, &states[S_EXPLOSION]);
+        if (c.falltic > 0)
+        {
+            EXPECT_TRUE(g->flags & FL_SPENT);
+            // Twelve frames of two tics; the first began on the fuse's last tic.
+            EXPECT_EQ(log.explodetic - log.falltic, 12 * 2 - 1);
+        }
+        EXPECT_EQ(g->voicehandle, -1);
+    }
+}
+
+TEST_F(FlightTest, AMineBlinksThroughItsFuseAndBlowsUpWhenItRunsOut)
+{
+    struct minecase_t
+    {
+        const char *name;
+        int16_t fuse;
+        int32_t explodetic;
+    };
+    const minecase_t cases[] = {
+        {"the boss's fuse", 140, 140},
+        {"one tic", 1, 1},
+        {"no fuse blows at once", 0, 1},
+    };
+    for (const minecase_t &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Build("", room);
+        Stand(2, 3, 0, 0);
+        UseFakeSoundDriver();
+        const int32_t oldfxmode = fxmode;
+        fxmode = 6;
+        ASSERT_EQ(SD_Startup(0), 0);
+        actor_t *layer = Enemy(b_dravos, 8, 6);
+        actor_t *mine =
+            LaunchProjectile(layer, h_mine, 0x2000, FINEANGLES / 2, &states[S_MINE], 0xA000);
+        mine->counter = c.fuse;
+        fakesound.plays.clear();
+        int32_t explodetic = -1;
+        int32_t blinks = 0;
+        int32_t blows = 0;
+        for (int32_t tic = 1; tic <= 200 && explodetic < 0; tic++)
+        {
+            ActorTick(mine);
+            for (const fakeplay_t &play : fakesound.plays)
+            {
+                blows += play.sound == SND_DRAVOSMINEBLOW;
+                blinks += play.sound == ClassSound(h_mine, CSND_AMBIENT);
+            }
+            fakesound.plays.clear();
+            // Each blink has ended before the next.
+            for (fakevoice_t &voice : fakesound.voices)
+            {
+                voice.inuse = false;
+            }
+            if (IsExplosionState(mine->state))
+            {
+                explodetic = tic;
+                EXPECT_EQ(mine->state, &states[S_MINEEXPLOSION]);
+            }
+            else
+            {
+                EXPECT_EQ(mine->counter, c.fuse - tic) << "one tic of fuse a tic";
+            }
+        }
+        EXPECT_EQ(explodetic, c.explodetic);
+        EXPECT_EQ(blows, 1);
+        EXPECT_EQ(mine->voicehandle, -1);
+        // The blinking loop is four frames of three tics; the first frame's last tic blinks.
+        EXPECT_EQ(blinks, c.explodetic > 3 ? (c.explodetic - 4) / 12 + 1 : 0) << "one a loop";
+        SD_Close();
+        fxmode = oldfxmode;
+        RemoveFakeSoundDriver();
+    }
+}
+
+TEST_F(FlightTest, ADrunkVolleyStaggersForElevenTicsThenHomesOnWhatItFinds)
+{
+    struct drunkcase_t
+    {
+        const char *name;
+        bool target; // a guard stands ahead
+    };
+    const drunkcase_t cases[] = {{"a guard ahead", true}, {"nothing to find", false}};
+    for (const drunkcase_t &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Build("", room);
+        Stand(2, 6, 0, 0);
+        actor_t *guard = c.target ? Enemy(lowguard, 11, 6) : nullptr;
+        const int32_t guardhp = guard != nullptr ? guard->hitpoints : 0;
+        playerstate_t &ps = playerstates[0];
+        ps.missileweapon = WEAPON_DRUNK_MISSILE;
+        ps.ammo = 5;
+        FireMissileWeapon(Pl());
+        std::vector<actor_t *> volley;
+        for (actor_t *a = actorlisthead; a != nullptr; a = a->next)
+        {
+            if (a->obclass == p_drunkmissile)
+            {
+                volley.push_back(a);
+            }
+        }
+        ASSERT_EQ(volley.size(), 5u);
+        std::vector<bool> done(volley.size(), false);
+        std::vector<int32_t> found(volley.size(), -1); // the tic each first had a target
+        for (int32_t tic = 1; tic <= 80; tic++)
+        {
+            for (size_t i = 0; i < volley.size(); i++)
+            {
+                actor_t *m = volley[i];
+                if (done[i])
+                {
+                    continue;
+                }
+                const int32_t angle = m->angle;
+                const bool homing = m->target != nullptr;
+                ActorTick(m);
+                oldpolltime++;
+                if (m->state == nullptr || IsExplosionState(m->state) ||
+                    m->state->think != TH_FlyProjectile)
+                {
+                    done[i] = true;
+                    continue;
+                }
+                const int32_t turn = std::abs(((m->angle - angle + 3072) & FINEANGLEMASK) - 1024);
+                EXPECT_LE(turn, homing ? 24 : 31) << "missile " << i << " tic " << tic;
+                if (tic <= 11)
+                {
+                    EXPECT_EQ(m->target, nullptr) << "no search while it staggers";
+                    // Level until its first change, then climbing or diving by the stagger.
+                    EXPECT_TRUE(m->momz == m->temp1 || std::abs(m->momz - m->temp1) == 4096)
+                        << m->momz;
+                }
+                EXPECT_LE(m->z, levelmaxz - 12 + 4) << "never into the floor";
+                EXPECT_GE(m->z, -30) << "never into the ceiling";
+                if (m->target != nullptr && found[i] < 0)
+                {
+                    found[i] = tic;
+                }
+            }
+        }
+        for (size_t i = 0; i < volley.size(); i++)
+        {
+            SCOPED_TRACE(i);
+            EXPECT_TRUE(done[i]) << "every missile met something";
+            if (c.target)
+            {
+                EXPECT_GT(found[i], 11) << "it took the guard as its target";
+            }
+            else
+            {
+                EXPECT_EQ(found[i], -1);
+            }
+        }
+        if (guard != nullptr)
+        {
+            EXPECT_LT(guard->hitpoints, guardhp) << "the volley hit the guard";
+        }
+    }
+}
+
 } // namespace
