@@ -27,8 +27,19 @@ const int32_t viewsizetable[NUMVIEWSIZES][2] = {
 };
 #elif KORV_SCREEN_ID == 2
 const int32_t viewsizetable[NUMVIEWSIZES][2] = {
-    {80, 48},   {128, 72},  {160, 88},  {192, 104}, {256, 136}, {288, 152},
-    {320, 168}, {320, 184}, {320, 200}, {640, 480}, {640, 480}, {640, 480},
+    {80, 48},
+    {128, 72},
+    {160, 88},
+    {192, 104},
+    {256, 136},
+    {288, 152},
+    // Two sizes between the 320 by 200 window and the whole screen, as the larger build has.
+    {320, 168},
+    {320, 184},
+    {320, 200},
+    {400, 300},
+    {512, 384},
+    {640, 480},
 };
 #else
 const int32_t viewsizetable[NUMVIEWSIZES][2] = {

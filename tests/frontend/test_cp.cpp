@@ -118,6 +118,7 @@ struct PanelTest : MenuTest
 {
     TempDir dir;
     char here[4096] = {};
+    lineeditcalls_t savedlineedit = {};
 
     void SetUp() override
     {
@@ -128,6 +129,7 @@ struct PanelTest : MenuTest
         exits = 0;
         settingswrittenatexit = false;
         controlpanelcalls.exitprogram = RecordExit;
+        savedlineedit = lineeditcalls;
         lineeditcalls = {CP_PlayMenuSound, EraseMenuBufRegion, DrawMenuBufPropString,
                          RefreshMenuBuf};
         gameinprogress = 0;
@@ -141,7 +143,7 @@ struct PanelTest : MenuTest
     void TearDown() override
     {
         controlpanelcalls.exitprogram = nullptr;
-        lineeditcalls = {};
+        lineeditcalls = savedlineedit;
         EXPECT_EQ(chdir(here), 0);
         MenuTest::TearDown();
     }
