@@ -28,6 +28,7 @@
 #include "play/kv_playr.h"
 #include "play/kv_sound.h"
 #include "view/kv_frame.h"
+#include "view/kv_hud.h"
 #include "view/kv_scale.h"
 #include "view/kv_viewtab.h"
 #include "world/kv_setup.h"
@@ -423,6 +424,24 @@ void CP_FreeSaveThumbnail()
     inmenu = 0;
 }
 
+// The menu page may have put in a window of its own: the view is drawn in the play window,
+// where the thumbnail takes it from, and the menu's window is put back.
+static void RenderPlayViewUnderMenu()
+{
+    const int32_t saved[] = {viewwidth, viewheight,  viewoffset,  viewleft,
+                             viewtop,   viewcenterx, viewcentery, viewcenteryfrac};
+    SetViewSize(ClampViewSize(viewsize));
+    RenderFrame();
+    viewwidth = saved[0];
+    viewheight = saved[1];
+    viewoffset = saved[2];
+    viewleft = saved[3];
+    viewtop = saved[4];
+    viewcenterx = saved[5];
+    viewcentery = saved[6];
+    viewcenteryfrac = saved[7];
+}
+
 void CP_TakeThumbnail(uint8_t *thumbnail)
 {
     if (drawpagestart == nullptr)
@@ -430,11 +449,16 @@ void CP_TakeThumbnail(uint8_t *thumbnail)
         memset(thumbnail, 0, THUMBNAILBYTES);
         return;
     }
+    // The play view, whatever its size and the screen's, scaled to the thumbnail: the menu
+    // page may have set a window of its own, so the window comes from the view size.
+    const playwindow_t window = PlayWindowOfSize(viewsize, (hudflags & HUD_KILLSBAR) != 0);
     for (int32_t x = 0; x < THUMBNAILWIDTH; x++)
     {
+        const int32_t column = window.left + x * window.width / THUMBNAILWIDTH;
         for (int32_t y = 0; y < THUMBNAILHEIGHT; y++)
         {
-            thumbnail[x * THUMBNAILHEIGHT + y] = drawpagestart[2 * y * SCREENWIDTH + 2 * x];
+            const int32_t row = window.top + y * window.height / THUMBNAILHEIGHT;
+            thumbnail[x * THUMBNAILHEIGHT + y] = drawpagestart[row * rowbytes + column];
         }
     }
 }
@@ -449,7 +473,7 @@ void CP_EnterControlPanel()
     {
         uint8_t paused = gamepaused;
         gamepaused = 0;
-        RenderFrame();
+        RenderPlayViewUnderMenu();
         gamepaused = paused;
         PresentFrame();
         PresentFrame();

@@ -32,6 +32,7 @@
 #include "play/kv_playr.h"
 #include "play/kv_sound.h"
 #include "view/kv_frame.h"
+#include "view/kv_viewtab.h"
 #include "world/kv_setup.h"
 
 namespace
@@ -546,3 +547,37 @@ TEST_F(PanelTest, TheMainMenuSlabMatchesItsFrames)
     }
 }
 } // namespace
+
+TEST_F(MenuTest, TheThumbnailIsThePlayViewScaledAtEverySize)
+{
+    const int32_t savedsize = viewsize;
+    for (int32_t size = 0; size <= LARGESTVIEWSIZE; size++)
+    {
+        SCOPED_TRACE(size);
+        viewsize = size;
+        const playwindow_t window = PlayWindowOfSize(size, false);
+        // The sentinel outside the window, the pixel's place in the window inside it.
+        memset(drawpagestart, 250, pagebytes);
+        for (int32_t y = 0; y < window.height; y++)
+        {
+            for (int32_t x = 0; x < window.width; x++)
+            {
+                drawpagestart[(window.top + y) * rowbytes + window.left + x] =
+                    static_cast<uint8_t>((x * 8 / window.width) * 16 + y * 8 / window.height);
+            }
+        }
+        // The menu page has its own window while the thumbnail is taken.
+        std::vector<uint8_t> thumbnail(THUMBNAILBYTES);
+        CP_TakeThumbnail(thumbnail.data());
+        for (int32_t x = 0; x < THUMBNAILWIDTH; x++)
+        {
+            for (int32_t y = 0; y < THUMBNAILHEIGHT; y++)
+            {
+                const uint8_t pixel = thumbnail[x * THUMBNAILHEIGHT + y];
+                ASSERT_EQ(pixel, (x * 8 / THUMBNAILWIDTH) * 16 + y * 8 / THUMBNAILHEIGHT)
+                    << "at " << x << ", " << y;
+            }
+        }
+    }
+    viewsize = savedsize;
+}
