@@ -218,9 +218,7 @@ void DrawDifficultyPicture(int32_t item)
     int32_t d = item / 2;
     ErasePictureField();
     DrawMenuBufPic(25, difficultyrows[d], W_GetNumForName("NEWG1") + d + 4 * difficultyset);
-    EraseMenuBufRegion(25, 149, 64, 8);
-    activefont = US_CacheFont("smallfont", PU_CACHE);
-    DrawMenuBufPropString(25, 149, difficultynames[d]);
+    CP_DrawDifficultyName(d);
 }
 
 void DrawPlayerPicture(int32_t item)
@@ -589,6 +587,15 @@ void CP_RestoreItemGone()
 void CP_ViewScores()
 {
     EnterHighScore(0, 0, 1);
+}
+
+// Under the picture field and above the info line at row 149, which the name would cut into.
+void CP_DrawDifficultyName(int32_t difficulty)
+{
+    constexpr int32_t NAMEROW = 139;
+    EraseMenuBufRegion(25, NAMEROW, 64, 9);
+    activefont = US_CacheFont("smallfont", PU_CACHE);
+    DrawMenuBufPropString(25, NAMEROW, difficultynames[ClampedIndex(difficulty, 4)]);
 }
 
 void CP_DrawDifficultyMenu()

@@ -581,3 +581,35 @@ TEST_F(MenuTest, TheThumbnailIsThePlayViewScaledAtEverySize)
     }
     viewsize = savedsize;
 }
+
+TEST_F(MenuTest, TheDifficultyNameLeavesTheInfoLineWhole)
+{
+    ClearMenuBuf();
+    CP_DrawInfoLine(0);
+    std::vector<uint8_t> before(MENUBUFWIDTH * MENUBUFHEIGHT);
+    for (int32_t x = 0; x < MENUBUFWIDTH; x++)
+    {
+        for (int32_t y = 0; y < MENUBUFHEIGHT; y++)
+        {
+            before[x * MENUBUFHEIGHT + y] = PagePixel(x, y);
+        }
+    }
+    for (int32_t d = 0; d < 4; d++)
+    {
+        SCOPED_TRACE(d);
+        CP_DrawDifficultyName(d);
+        int32_t inked = 0;
+        for (int32_t x = 0; x < MENUBUFWIDTH; x++)
+        {
+            for (int32_t y = 0; y < MENUBUFHEIGHT; y++)
+            {
+                if (y >= 149)
+                {
+                    ASSERT_EQ(PagePixel(x, y), before[x * MENUBUFHEIGHT + y]) << x << ", " << y;
+                }
+                inked += PagePixel(x, y) != before[x * MENUBUFHEIGHT + y];
+            }
+        }
+        EXPECT_GT(inked, 0) << "the name is drawn";
+    }
+}
