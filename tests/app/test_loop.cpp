@@ -30,6 +30,7 @@
 #include "view/kv_hud.h"
 #include "view/kv_viewtab.h"
 #include "world/kv_setup.h"
+#include "world/kv_static.h"
 #include "world/kv_touch.h"
 
 namespace
@@ -74,6 +75,8 @@ class WorldTicTest : public ::testing::Test
         StartTestZones();
         Z_PurgeTagRange(PU_LEVEL, PU_LEVELEND);
         ResetActorLists();
+        // The statics of a level an earlier test of the binary built went with its zone.
+        ResetStatics();
         memcpy(savedthinks, thinkfunctions, sizeof(savedthinks));
         thinkfunctions[TH_Stand] = RecordTic;
         tics.clear();
