@@ -124,15 +124,24 @@ void PollGameKeys()
             DrawPlayScreen(1);
         }
     }
-    if (KeyHeld(sc_Minus) && viewsize > 0)
+    // One step a press: the state is cleared, and only the key's next press sets it again.
+    if (KeyHeld(sc_Minus))
     {
-        viewsize--;
-        DrawPlayScreen(1);
+        keystate[sc_Minus] = 0;
+        if (viewsize > 0)
+        {
+            viewsize--;
+            DrawPlayScreen(1);
+        }
     }
-    if (KeyHeld(sc_Equals) && viewsize < LARGESTVIEWSIZE)
+    if (KeyHeld(sc_Equals))
     {
-        viewsize++;
-        DrawPlayScreen(1);
+        keystate[sc_Equals] = 0;
+        if (viewsize < LARGESTVIEWSIZE)
+        {
+            viewsize++;
+            DrawPlayScreen(1);
+        }
     }
     bool rightshift = KeyHeld(sc_RShift);
     if (KeyHeld(sc_F5) && (!battleactive || rightshift))
@@ -225,13 +234,13 @@ void PollGameKeys()
             AddValueMessage("Sound FX Volume Level ", fxvolume);
         }
     }
-    else if (KeyHeld(sc_Alt) && KeyHeld(sc_C))
+    else if (KeyHeld(sc_Alt) && (KeyHeld(sc_C) || KeyHeld(sc_V)))
     {
-        TakeScreenshot(false);
-    }
-    else if (KeyHeld(sc_Alt) && KeyHeld(sc_V))
-    {
-        TakeScreenshot(true);
+        // One picture a press, however many frames the keys are held.
+        bool lbm = !KeyHeld(sc_C);
+        keystate[sc_C] = 0;
+        keystate[sc_V] = 0;
+        TakeScreenshot(lbm);
     }
 }
 

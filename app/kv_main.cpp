@@ -110,7 +110,59 @@ constexpr const char *helplines[] = {
     "   MAXTIMELIMIT - Maximimum time to count down from\n",
     "                next paramater is time in seconds\n",
     "   GLUMFINN   - ?\n",
+    "   NOW        - Start a new game at once, without the titles\n",
+    "   NET        - Join the network game of the running network driver\n",
 };
+
+// Words read by other parts of the program, and options whose next words are their values:
+// none of these is an unknown option.
+constexpr const char *otherwords[] = {"nojoys",   "nomouse",   "spaceball", "cyberman",
+                                      "assassin", "slowdeath", "LEVELSIZE", "file",
+                                      "file1",    "file2",     "HELP",      nullptr};
+
+// The arguments from index i on that are the values of option word `option`.
+int32_t ValuesOf(int32_t option, const char *argument)
+{
+    switch (option)
+    {
+    case OPT_TRANSPORT:
+        return 3;
+    case OPT_WARP:
+    case OPT_TIMELIMIT:
+    case OPT_MAXTIMELIMIT:
+        return 1;
+    default:
+        break;
+    }
+    return UL_CompareNoCaseN(argument, "file", 4) == 0 ? 1 : 0;
+}
+
+// Said, not fatal: the game runs as it would without the word.
+void ReportUnknownOptions()
+{
+    int32_t values = 0;
+    for (int32_t i = 1; i < commandargcount; i++)
+    {
+        const char *argument = commandargs[i];
+        if (argument == nullptr)
+        {
+            continue;
+        }
+        if (values > 0)
+        {
+            values--;
+            continue;
+        }
+        int32_t option = MatchWordInList(argument, optionwords);
+        int32_t other = MatchWordInList(argument, otherwords);
+        if (option >= 0 || other >= 0)
+        {
+            values = ValuesOf(option, option >= 0 ? "" : otherwords[other]);
+            continue;
+        }
+        printf("Unknown option ignored: %s\n", argument);
+    }
+}
 
 void ClearOptions()
 {
@@ -647,6 +699,7 @@ void ParseCommandLine()
             break;
         }
     }
+    ReportUnknownOptions();
 }
 
 void ListLumpFiles()

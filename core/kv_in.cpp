@@ -250,9 +250,13 @@ void HandleKey(const SDL_KeyboardEvent &key)
         }
         return;
     }
+    // The press alone: a release would toggle the pause straight back.
     if (sym == SDLK_PAUSE)
     {
-        pausekeyhit = 1;
+        if (pressed)
+        {
+            pausekeyhit = 1;
+        }
         return;
     }
     if (sym == SDLK_SCROLLOCK)
@@ -384,6 +388,27 @@ void HandleJoystickButton(const SDL_JoyButtonEvent &button)
     else
     {
         joybuttons &= static_cast<uint16_t>(~(1 << bit));
+    }
+}
+
+// Releases of taps that a drain kept held until the clock moves on, so that every reader in
+// that tic (the menu's sample, its letter search, its Enter test) sees the tap.
+uint8_t releaselater[NUMKEYS];
+int32_t releaselatertic;
+
+void ApplyLateReleases()
+{
+    if (ReadGameClock() == releaselatertic)
+    {
+        return;
+    }
+    for (int32_t code = 0; code < NUMKEYS; code++)
+    {
+        if (releaselater[code])
+        {
+            releaselater[code] = 0;
+            keystate[code] = 0;
+        }
     }
 }
 
@@ -658,15 +683,32 @@ void IN_DrainKeyQueue()
         IN_PumpEvents();
     }
     keysjustpumped = false;
+    ApplyLateReleases();
+    bool pressedhere[NUMKEYS] = {};
     while (keyqueuetail != keyqueuehead)
     {
-        TakeQueueEntry(keyqueue[keyqueuetail]);
+        int32_t entry = keyqueue[keyqueuetail];
         keyqueuetail = (keyqueuetail + 1) & (KEYQUEUESIZE - 1);
+        int32_t code = entry & 0x7F;
+        // A tap pressed and let go between two reads still shows as held to the first.
+        if ((entry & KEYRELEASE) != 0 && pressedhere[code])
+        {
+            releaselater[code] = 1;
+            releaselatertic = ReadGameClock();
+            continue;
+        }
+        if ((entry & KEYRELEASE) == 0)
+        {
+            pressedhere[code] = true;
+            releaselater[code] = 0;
+        }
+        TakeQueueEntry(entry);
     }
 }
 
 int32_t IN_NextPressedKey()
 {
+    ApplyLateReleases();
     while (keyqueuetail != keyqueuehead)
     {
         int32_t entry = keyqueue[keyqueuetail];
@@ -684,6 +726,7 @@ void IN_ResetKeyStates()
 {
     lastkeycode = 0;
     memset(keystate, 0, sizeof(keystate));
+    memset(releaselater, 0, sizeof(releaselater));
 }
 
 void IN_FlushKeyQueue()

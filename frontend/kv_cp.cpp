@@ -28,6 +28,7 @@
 #include "play/kv_playr.h"
 #include "play/kv_sound.h"
 #include "view/kv_frame.h"
+#include "view/kv_hud.h"
 #include "view/kv_scale.h"
 #include "view/kv_viewtab.h"
 #include "world/kv_setup.h"
@@ -217,9 +218,7 @@ void DrawDifficultyPicture(int32_t item)
     int32_t d = item / 2;
     ErasePictureField();
     DrawMenuBufPic(25, difficultyrows[d], W_GetNumForName("NEWG1") + d + 4 * difficultyset);
-    EraseMenuBufRegion(25, 149, 64, 8);
-    activefont = US_CacheFont("smallfont", PU_CACHE);
-    DrawMenuBufPropString(25, 149, difficultynames[d]);
+    CP_DrawDifficultyName(d);
 }
 
 void DrawPlayerPicture(int32_t item)
@@ -423,6 +422,24 @@ void CP_FreeSaveThumbnail()
     inmenu = 0;
 }
 
+// The menu page may have put in a window of its own: the view is drawn in the play window,
+// where the thumbnail takes it from, and the menu's window is put back.
+static void RenderPlayViewUnderMenu()
+{
+    const int32_t saved[] = {viewwidth, viewheight,  viewoffset,  viewleft,
+                             viewtop,   viewcenterx, viewcentery, viewcenteryfrac};
+    SetViewSize(ClampViewSize(viewsize));
+    RenderFrame();
+    viewwidth = saved[0];
+    viewheight = saved[1];
+    viewoffset = saved[2];
+    viewleft = saved[3];
+    viewtop = saved[4];
+    viewcenterx = saved[5];
+    viewcentery = saved[6];
+    viewcenteryfrac = saved[7];
+}
+
 void CP_TakeThumbnail(uint8_t *thumbnail)
 {
     if (drawpagestart == nullptr)
@@ -430,11 +447,16 @@ void CP_TakeThumbnail(uint8_t *thumbnail)
         memset(thumbnail, 0, THUMBNAILBYTES);
         return;
     }
+    // The play view, whatever its size and the screen's, scaled to the thumbnail: the menu
+    // page may have set a window of its own, so the window comes from the view size.
+    const playwindow_t window = PlayWindowOfSize(viewsize, (hudflags & HUD_KILLSBAR) != 0);
     for (int32_t x = 0; x < THUMBNAILWIDTH; x++)
     {
+        const int32_t column = window.left + x * window.width / THUMBNAILWIDTH;
         for (int32_t y = 0; y < THUMBNAILHEIGHT; y++)
         {
-            thumbnail[x * THUMBNAILHEIGHT + y] = drawpagestart[2 * y * SCREENWIDTH + 2 * x];
+            const int32_t row = window.top + y * window.height / THUMBNAILHEIGHT;
+            thumbnail[x * THUMBNAILHEIGHT + y] = drawpagestart[row * rowbytes + column];
         }
     }
 }
@@ -449,7 +471,7 @@ void CP_EnterControlPanel()
     {
         uint8_t paused = gamepaused;
         gamepaused = 0;
-        RenderFrame();
+        RenderPlayViewUnderMenu();
         gamepaused = paused;
         PresentFrame();
         PresentFrame();
@@ -565,6 +587,15 @@ void CP_RestoreItemGone()
 void CP_ViewScores()
 {
     EnterHighScore(0, 0, 1);
+}
+
+// Under the picture field and above the info line at row 149, which the name would cut into.
+void CP_DrawDifficultyName(int32_t difficulty)
+{
+    constexpr int32_t NAMEROW = 139;
+    EraseMenuBufRegion(25, NAMEROW, 64, 9);
+    activefont = US_CacheFont("smallfont", PU_CACHE);
+    DrawMenuBufPropString(25, NAMEROW, difficultynames[ClampedIndex(difficulty, 4)]);
 }
 
 void CP_DrawDifficultyMenu()

@@ -59,6 +59,8 @@ void CP_RestoreItemGone();
 
 void CP_NewGame();
 void CP_DrawDifficultyMenu();
+// The chosen difficulty's name beside the difficulty menu.
+void CP_DrawDifficultyName(int32_t difficulty);
 void CP_EndGame();
 void CP_ViewScores();
 void CP_Help();

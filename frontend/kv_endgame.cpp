@@ -88,7 +88,9 @@ const creditline_t creditlines2[CREDITLINES2] = {
 namespace
 {
 constexpr int32_t LAYOUTWIDTH = 320;
-constexpr int32_t LAYOUTROWS = 200;
+// The whole screen: texts rise from below the layout's last row, and in the larger builds
+// those rows are on the screen, so they are restored with the rest.
+constexpr int32_t COPYROWS = SCREENHEIGHT < 800 ? SCREENHEIGHT : 800;
 constexpr int32_t CREDITSTART = 220;
 constexpr int32_t NUMRANDOMSOUNDS = 274;
 // A sound layer that refuses every sound is asked no more often than this in one frame.
@@ -659,14 +661,14 @@ void SaveScreenCopy()
     {
         screencopy = static_cast<uint8_t *>(SafeMalloc(rowbytes * 800));
     }
-    memcpy(screencopy, drawpagestart, static_cast<size_t>(rowbytes * LAYOUTROWS));
+    memcpy(screencopy, drawpagestart, static_cast<size_t>(rowbytes * COPYROWS));
 }
 
 void RestoreScreenCopy()
 {
     if (screencopy != nullptr)
     {
-        memcpy(drawpagestart, screencopy, static_cast<size_t>(rowbytes * LAYOUTROWS));
+        memcpy(drawpagestart, screencopy, static_cast<size_t>(rowbytes * COPYROWS));
     }
 }
 

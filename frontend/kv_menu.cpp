@@ -50,6 +50,9 @@ constexpr int32_t leftcolours[NUMITEMSTATES] = {MENUCOLOUR_DISABLED, MENUCOLOUR_
 constexpr int32_t CURSORNUDGE = 6;
 constexpr int32_t CURSORFRAMETICS = 2;
 constexpr int32_t SLIDERREPEATTICS = 5;
+// A held arrow's first repeat after about a third of a second, then about seven a second.
+constexpr int32_t MENUREPEATDELAY = 12;
+constexpr int32_t MENUREPEATTICS = 5;
 constexpr int32_t MOUSEMENUMOTION = 60;
 constexpr int32_t JOYMENUMOTION = 60;
 
@@ -151,6 +154,9 @@ struct menurun_t
     int32_t cursorrow;
     int32_t nudgerow; // the in-between frame of a move, -1 none
     int32_t lastframe;
+    int32_t lastdir;    // of the previous poll
+    int32_t lastmove;   // tic of the last step
+    int32_t repeatwait; // tics from the last step to the next while the arrow is held
 };
 
 int32_t CursorLump(const menuinfo_t *menu)
@@ -291,22 +297,24 @@ void JumpTo(menurun_t &run, int32_t target)
     RefreshMenuBuf(0);
 }
 
+int32_t UpperCase(int32_t c)
+{
+    return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+}
+
 int32_t FindLetter(const menuinfo_t *menu, const menuitem_t *items, int32_t c)
 {
     for (int32_t step = 1; step < menu->amount; step++)
     {
         int32_t k = (menuposition + step) % menu->amount;
-        if (items[k].active != ITEM_DISABLED && static_cast<unsigned char>(items[k].letter) == c)
+        // Either case: the save and load slots carry lower-case letters, the typed key is upper.
+        if (items[k].active != ITEM_DISABLED &&
+            UpperCase(static_cast<unsigned char>(items[k].letter)) == c)
         {
             return k;
         }
     }
     return -1;
-}
-
-int32_t UpperCase(int32_t c)
-{
-    return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
 }
 
 void DeleteKey(menurun_t &run)
@@ -417,7 +425,7 @@ int32_t CP_RunMenu(menuinfo_t *menu, menuitem_t *items, void (*callback)(int32_t
     {
         return MENU_BACK;
     }
-    menurun_t run = {menu, items, callback, 0, -1, ReadGameClock()};
+    menurun_t run = {menu, items, callback, 0, -1, ReadGameClock(), DIR_NONE, 0, 0};
     // A cursor left outside the menu (a first visit) starts on the first item.
     menuposition = menu->curpos >= 0 && menu->curpos < menu->amount ? menu->curpos : 0;
     run.cursorrow = CursorRow(menu, menuposition);
@@ -464,14 +472,16 @@ int32_t CP_RunMenu(menuinfo_t *menu, menuitem_t *items, void (*callback)(int32_t
             }
         }
 
-        if (counted > 1 && sample.dir == DIR_NORTH)
+        // One press moves one item; a held arrow repeats only after a pause, as a keyboard does.
+        bool vertical = sample.dir == DIR_NORTH || sample.dir == DIR_SOUTH;
+        if (counted > 1 && vertical &&
+            (sample.dir != run.lastdir || ReadGameClock() - run.lastmove >= run.repeatwait))
         {
-            MoveUpOrDown(run, -1);
+            run.repeatwait = sample.dir != run.lastdir ? MENUREPEATDELAY : MENUREPEATTICS;
+            MoveUpOrDown(run, sample.dir == DIR_NORTH ? -1 : 1);
+            run.lastmove = ReadGameClock();
         }
-        else if (counted > 1 && sample.dir == DIR_SOUTH)
-        {
-            MoveUpOrDown(run, 1);
-        }
+        run.lastdir = sample.dir;
 
         if (ConfirmHeld(sample))
         {

@@ -640,7 +640,9 @@ void DrawStatsHeader(int32_t kind)
     {
         CacheHudPics();
     }
-    DrawClock(130 + HUDOFFSETX, 8 + HUDOFFSETY, gamestate.leveltime / TICRATE, 1);
+    // In the page's own bar: the status bar's offset of the larger builds would put the
+    // clock out on the backdrop, away from the page drawn at the screen's top left.
+    DrawClock(130, 8, gamestate.leveltime / TICRATE, 1);
 }
 
 void DrawStatsNumber(int32_t column, int32_t y, int32_t value, int32_t colour)

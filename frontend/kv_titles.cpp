@@ -195,12 +195,77 @@ void HeadTitle()
     PresentFrame();
 }
 
+namespace
+{
+// The screen-wide effects of the larger builds copy the whole screen, pixel for pixel, and turn
+// it about the screen's centre; the layout's points are scaled to the screen. In the 320 by 200
+// build the layout copy is the whole screen already.
+constexpr bool LARGERSCREEN = SCREENWIDTH != LAYOUTWIDTH || SCREENHEIGHT != LAYOUTHEIGHT;
+bool rotationwhole = false;
+
+int32_t ScreenX(int32_t layoutx)
+{
+    return layoutx * SCREENWIDTH / LAYOUTWIDTH;
+}
+
+int32_t ScreenY(int32_t layouty)
+{
+    return layouty * SCREENHEIGHT / LAYOUTHEIGHT;
+}
+
+void SaveWholeScreenForRotation()
+{
+    if (!LARGERSCREEN)
+    {
+        SaveScreenForRotation(0);
+        return;
+    }
+    if (rotationscreenactive)
+    {
+        return;
+    }
+    rotationscreen = static_cast<uint8_t *>(SafeMalloc(SCREENBYTES));
+    rotationscreenactive = 1;
+    rotationwhole = true;
+    for (int32_t row = 0; row < SCREENHEIGHT; row++)
+    {
+        memcpy(rotationscreen + row * SCREENWIDTH, drawpagestart + row * rowbytes, SCREENWIDTH);
+    }
+}
+
+// The copy's own pixels where the turned screen lands on it, colour 0 everywhere else.
+void DrawRotatedWholeScreen(int32_t x, int32_t y, uint8_t *dest, int64_t c, int64_t d)
+{
+    const int64_t sx = ScreenX(x);
+    const int64_t sy = ScreenY(y);
+    int64_t column = -sx * c + sy * d + (static_cast<int64_t>(SCREENWIDTH / 2) << 16);
+    int64_t row = -sx * d - sy * c + (static_cast<int64_t>(SCREENHEIGHT / 2) << 16);
+    for (int32_t r = 0; r < SCREENHEIGHT; r++)
+    {
+        uint8_t *line = dest + r * rowbytes;
+        int64_t u = column;
+        int64_t v = row;
+        for (int32_t p = 0; p < SCREENWIDTH; p++, u += c, v += d)
+        {
+            const int64_t cu = u >> 16;
+            const int64_t cv = v >> 16;
+            line[p] = cu >= 0 && cu < SCREENWIDTH && cv >= 0 && cv < SCREENHEIGHT
+                          ? rotationscreen[cv * SCREENWIDTH + cu]
+                          : 0;
+        }
+        row += c;
+        column -= d;
+    }
+}
+} // namespace
+
 void SaveScreenForRotation(int32_t masked)
 {
     if (rotationscreenactive)
     {
         return;
     }
+    rotationwhole = false;
     rotationscreen = static_cast<uint8_t *>(SafeMalloc(ROTATIONCOPYWIDTH * ROTATIONCOPYHEIGHT));
     rotationscreenactive = 1;
     memset(rotationscreen, masked ? 255 : 0, ROTATIONCOPYWIDTH * ROTATIONCOPYHEIGHT);
@@ -218,6 +283,7 @@ void FreeRotationScreen()
         SafeFree(rotationscreen);
         rotationscreen = nullptr;
         rotationscreenactive = 0;
+        rotationwhole = false;
     }
 }
 
@@ -234,6 +300,11 @@ void DrawRotatedScreen(int32_t x, int32_t y, uint8_t *dest, int32_t angle, int32
     // 64 bits: a scale of 32767 times a sine of 65536 passes 2^31.
     const int32_t c = static_cast<int32_t>((static_cast<int64_t>(scale) * costable[angle]) >> 11);
     const int32_t d = static_cast<int32_t>((static_cast<int64_t>(scale) * sintable[angle]) >> 11);
+    if (rotationwhole)
+    {
+        DrawRotatedWholeScreen(x, y, dest, c, d);
+        return;
+    }
     int32_t column = -x * c + y * d + (259 << 16);
     int32_t row = -x * d - y * c + (128 << 16);
     for (int32_t r = 0; r < LAYOUTHEIGHT; r++)
@@ -291,7 +362,7 @@ void RotateScreenEffect(int32_t a1, int32_t a2, int32_t s1, int32_t s2, int32_t 
 
 void RotateZoomEffect(int32_t a1, int32_t a2, int32_t s1, int32_t s2, int32_t n)
 {
-    SaveScreenForRotation(0);
+    SaveWholeScreenForRotation();
     RotateScreenEffect(a1, a2, s1, s2, n);
     FreeRotationScreen();
 }
@@ -317,20 +388,62 @@ void DrawZoomedScreen(int32_t left, int32_t top, int32_t step, const uint8_t *co
     }
 }
 
+namespace
+{
+// The zoom-in over the whole screen: (left, top) in the layout, scaled; step as the layout's.
+void DrawZoomedWholeScreen(int32_t left, int32_t top, int32_t step, const uint8_t *copy)
+{
+    if (step < 1)
+    {
+        step = 1;
+    }
+    const int32_t sx = ScreenX(left);
+    const int32_t sy = ScreenY(top);
+    const int32_t rows =
+        Clamp(static_cast<int32_t>((static_cast<int64_t>(SCREENHEIGHT) << 16) / step), 0,
+              SCREENHEIGHT - sy);
+    const int32_t columns =
+        Clamp(static_cast<int32_t>((static_cast<int64_t>(SCREENWIDTH) << 16) / step), 0,
+              SCREENWIDTH - sx);
+    // What the shrunken picture does not cover is cleared, not left from the frame before.
+    for (int32_t r = 0; r < SCREENHEIGHT; r++)
+    {
+        uint8_t *line = drawpagestart + r * rowbytes;
+        if (r < sy || r >= sy + rows)
+        {
+            memset(line, 0, SCREENWIDTH);
+            continue;
+        }
+        memset(line, 0, sx);
+        memset(line + sx + columns, 0, SCREENWIDTH - sx - columns);
+        const uint8_t *source = copy + ((static_cast<int64_t>(r - sy) * step) >> 16) * SCREENWIDTH;
+        int64_t colpos = 0;
+        for (int32_t c = 0; c < columns; c++, colpos += step)
+        {
+            line[sx + c] = source[colpos >> 16];
+        }
+    }
+}
+} // namespace
+
 void ZoomInView()
 {
     // The zoom's time is no world time: the frame loop starts the clock again after it.
     StopControlClock();
     levelfirstframe = 0;
-    uint8_t *copy = static_cast<uint8_t *>(SafeMalloc(LAYOUTWIDTH * LAYOUTHEIGHT));
+    // The larger builds zoom the whole screen, the 320 by 200 build its layout (the same).
+    const int32_t width = LARGERSCREEN ? SCREENWIDTH : LAYOUTWIDTH;
+    const int32_t height = LARGERSCREEN ? SCREENHEIGHT : LAYOUTHEIGHT;
+    auto draw = LARGERSCREEN ? DrawZoomedWholeScreen : DrawZoomedScreen;
+    uint8_t *copy = static_cast<uint8_t *>(SafeMalloc(width * height));
     DrawPlayScreen(0);
     RenderFrame();
     PresentFrame();
     PresentFrame();
-    // Row by row: at the larger sizes the page's rows are longer than the picture's.
-    for (int32_t row = 0; row < LAYOUTHEIGHT; row++)
+    // Row by row: at the larger sizes the page's rows may be longer than the picture's.
+    for (int32_t row = 0; row < height; row++)
     {
-        memcpy(copy + row * LAYOUTWIDTH, drawpagestart + row * rowbytes, LAYOUTWIDTH);
+        memcpy(copy + row * width, drawpagestart + row * rowbytes, width);
     }
     VL_ShowDisplayPage();
     WaitForTics();
@@ -342,7 +455,7 @@ void ZoomInView()
     {
         WaitForTics();
         passed += elapsedtics > 0 ? elapsedtics : 1;
-        DrawZoomedScreen(left >> 16, top >> 16, step >> 8, copy);
+        draw(left >> 16, top >> 16, step >> 8, copy);
         PresentFrame();
         const int32_t e = elapsedtics;
         top = top - e * 89877 > 0 ? top - e * 89877 : 0;
@@ -350,7 +463,7 @@ void ZoomInView()
         step -= e * 479349;
         step = step < (1 << 24) ? (1 << 24) : step;
     }
-    DrawZoomedScreen(0, 0, 0x10000, copy);
+    draw(0, 0, 0x10000, copy);
     PresentFrame();
     VL_ShowDisplayPage();
     SafeFree(copy);
@@ -361,7 +474,7 @@ void FreeRotateView()
 {
     int32_t angle = 0;
     int32_t scale = 2048;
-    SaveScreenForRotation(0);
+    SaveWholeScreenForRotation();
     WaitTics(2);
     // The wait is capped so a run with no keyboard never stays here.
     for (int32_t passed = 0; !keystate[sc_Escape] && passed < 35 * 600;)
@@ -429,7 +542,7 @@ void StartScreenSaver()
         return;
     }
     screensaveractive = 1;
-    SaveScreenForRotation(0);
+    SaveWholeScreenForRotation();
     screensaver = static_cast<screensaver_t *>(SafeMalloc(sizeof(screensaver_t)));
     memset(screensaver, 0, sizeof(screensaver_t));
     screensaver->phase = 0;
@@ -486,7 +599,7 @@ void StepScreenSaver()
         const int32_t wy = LocalRandomByte();
         s->waity = wy % 168;
     }
-    DrawPauseOrWaitPic(s->waitx, s->waity);
+    DrawPauseOrWaitPic(ScreenX(s->waitx), ScreenY(s->waity));
     PresentFrame();
 }
 

@@ -680,8 +680,9 @@ void DrawPauseOverlay()
 {
     uint8_t *saved = drawbuffer;
     drawbuffer = drawpagestart;
+    // The screen's centre: in the larger builds the 320 by 200 layout's centre is off it.
     const planarpic_t *picture = HudPicture(gamepaused ? "paused" : "wait");
-    DrawPauseOrWaitPic(160 - 2 * picture->width, (200 - picture->height) / 2);
+    DrawPauseOrWaitPic(SCREENWIDTH / 2 - 2 * picture->width, (SCREENHEIGHT - picture->height) / 2);
     drawbuffer = saved;
 }
 

@@ -18,7 +18,8 @@ constexpr int32_t TYPEDTEXTOFFSET = 64;
 constexpr int32_t SMALLTEXTGAP = 2;
 constexpr int32_t SMALLTEXTHEIGHT = 8;
 
-// The basic text colour of a line type.
+// The basic text colour of a line type: the light half of the sixteen, as the dark half
+// (red 4, green 2) is lost on the stone the lines stand on.
 int32_t TypeColour(uint8_t type)
 {
     switch (type)
@@ -27,7 +28,7 @@ int32_t TypeColour(uint8_t type)
     case MSG_QUESTION:
     case MSG_MACRO:
     case MSG_MESSAGES_TOGGLE:
-        return 4;
+        return 14;
     case MSG_REMOTE_RIDICULE:
     case MSG_CHAT:
         return 15;
@@ -36,7 +37,7 @@ int32_t TypeColour(uint8_t type)
     case MSG_BONUS:
     case MSG_GAME:
     case MSG_RECIPIENT_MENU:
-        return 2;
+        return 10;
     case MSG_CHEAT:
         return 14;
     default:

@@ -27,8 +27,19 @@ const int32_t viewsizetable[NUMVIEWSIZES][2] = {
 };
 #elif KORV_SCREEN_ID == 2
 const int32_t viewsizetable[NUMVIEWSIZES][2] = {
-    {80, 48},   {128, 72},  {160, 88},  {192, 104}, {256, 136}, {288, 152},
-    {320, 168}, {320, 184}, {320, 200}, {640, 480}, {640, 480}, {640, 480},
+    {80, 48},
+    {128, 72},
+    {160, 88},
+    {192, 104},
+    {256, 136},
+    {288, 152},
+    // Two sizes between the 320 by 200 window and the whole screen, as the larger build has.
+    {320, 168},
+    {320, 184},
+    {320, 200},
+    {400, 300},
+    {512, 384},
+    {640, 480},
 };
 #else
 const int32_t viewsizetable[NUMVIEWSIZES][2] = {
@@ -184,6 +195,34 @@ int32_t ClampViewSize(int32_t size)
     return size < 0 ? 0 : (size > LARGESTVIEWSIZE ? LARGESTVIEWSIZE : size);
 }
 
+playwindow_t PlayWindowOfSize(int32_t size, bool killsbar)
+{
+    size = ClampViewSize(size);
+    playwindow_t window = {0, 0, viewsizetable[size][0], viewsizetable[size][1]};
+    int32_t avail = SCREENHEIGHT - (killsbar ? KILLSBARHEIGHT : 0);
+    int32_t top = 0;
+    if (HasTopBar(size))
+    {
+        avail -= BARHEIGHT;
+        top = BARHEIGHT;
+    }
+    if (HasBottomBar(size))
+    {
+        avail -= BARHEIGHT;
+    }
+    if (window.height >= avail)
+    {
+        window.height = avail;
+        window.top = top;
+    }
+    else
+    {
+        window.top = top + (avail - window.height) / 2;
+    }
+    window.left = (SCREENWIDTH - window.width) / 2;
+    return window;
+}
+
 void SetViewSize(int32_t size)
 {
     if (size < 0 || size > LARGESTVIEWSIZE)
@@ -193,23 +232,14 @@ void SetViewSize(int32_t size)
     viewwidth = viewsizetable[size][0];
     viewheight = viewsizetable[size][1];
 
-    int32_t avail = SCREENHEIGHT;
-    int32_t top = 0;
     hudflags &= ~(HUD_TOPBAR | HUD_BOTTOMBAR | HUD_INVIEW);
-    if (hudflags & HUD_KILLSBAR)
-    {
-        avail -= KILLSBARHEIGHT;
-    }
     if (HasTopBar(size))
     {
         hudflags |= HUD_TOPBAR;
-        avail -= BARHEIGHT;
-        top = BARHEIGHT;
     }
     if (HasBottomBar(size))
     {
         hudflags |= HUD_BOTTOMBAR;
-        avail -= BARHEIGHT;
     }
     else if (IsInViewSize(size))
     {
@@ -225,16 +255,10 @@ void SetViewSize(int32_t size)
     viewcenteryfrac = viewcentery << 16;
     pitchscale = viewheight * 44933 / 200;
 
-    if (viewheight >= avail)
-    {
-        viewheight = avail;
-        viewtop = top;
-    }
-    else
-    {
-        viewtop = top + (avail - viewheight) / 2;
-    }
-    viewleft = (SCREENWIDTH - viewwidth) / 2;
+    const playwindow_t window = PlayWindowOfSize(size, (hudflags & HUD_KILLSBAR) != 0);
+    viewheight = window.height;
+    viewtop = window.top;
+    viewleft = window.left;
     viewoffset = rowoffsets[viewtop] + viewleft;
 
     ResetFocalWidth();

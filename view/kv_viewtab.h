@@ -31,6 +31,12 @@ extern int32_t weaponscale;
 void InitViewTables();
 // A size the build does not have is fatal; callers with outside values clamp first.
 void SetViewSize(int32_t size);
+// The play window of a view size, placed as SetViewSize places it, without changing anything.
+struct playwindow_t
+{
+    int32_t left, top, width, height;
+};
+playwindow_t PlayWindowOfSize(int32_t size, bool killsbar);
 int32_t ClampViewSize(int32_t size);
 void ResetFocalWidth();
 void SetFocalWidthOffset(int32_t offset);

@@ -10,6 +10,7 @@
 #include "kv_testsupport.h"
 #include "play/kv_cmd.h"
 #include "play/kv_playr.h"
+#include "view/kv_frame.h"
 #include "view/kv_light.h"
 
 namespace
@@ -49,6 +50,9 @@ class PlayFade : public ::testing::Test
         palettefaded = 0;
         fakenow = 0;
         SetClockSource(FakeClock, FakeSleep);
+        // From tic 0 whatever an earlier test of the binary left on the clock.
+        SetGameClock(0);
+        frametic = 0;
         coloursseen.clear();
         VL_SetColoursHook(RecordColours);
     }

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <unistd.h>
 #include <vector>
 
 #include "actors/kv_actor.h"
@@ -10,9 +11,12 @@
 #include "core/kv_clock.h"
 #include "core/kv_config.h"
 #include "core/kv_in.h"
+#include "core/kv_pal.h"
+#include "core/kv_util.h"
 #include "core/kv_vid.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
+#include "frontend/kv_shot.h"
 #include "kv_fakeclock.h"
 #include "kv_testsupport.h"
 #include "play/kv_battle.h"
@@ -26,6 +30,7 @@
 #include "view/kv_hud.h"
 #include "view/kv_viewtab.h"
 #include "world/kv_setup.h"
+#include "world/kv_static.h"
 #include "world/kv_touch.h"
 
 namespace
@@ -70,6 +75,8 @@ class WorldTicTest : public ::testing::Test
         StartTestZones();
         Z_PurgeTagRange(PU_LEVEL, PU_LEVELEND);
         ResetActorLists();
+        // The statics of a level an earlier test of the binary built went with its zone.
+        ResetStatics();
         memcpy(savedthinks, thinkfunctions, sizeof(savedthinks));
         thinkfunctions[TH_Stand] = RecordTic;
         tics.clear();
@@ -289,22 +296,78 @@ class GameKeyTest : public ::testing::Test
 };
 } // namespace
 
-TEST_F(GameKeyTest, HeldMinusShrinksTheViewOneStepAFrameDownToZero)
+TEST_F(GameKeyTest, EachPressOfMinusOrEqualsStepsTheViewOnceHoweverLongItIsHeld)
 {
-    viewsize = 3;
-    keystate[12] = 1;
-    for (int32_t frame = 0; frame < 5; frame++)
+    struct
     {
-        PollGameKeys();
+        int32_t key;
+        int32_t start;
+        int32_t presses;
+        int32_t framesheld;
+        int32_t result;
+    } const cases[] = {
+        {sc_Minus, 3, 1, 1, 2},
+        {sc_Minus, 3, 1, 5, 2},
+        {sc_Minus, 3, 2, 5, 1},
+        {sc_Minus, 0, 1, 3, 0},
+        {sc_Equals, 5, 1, 5, 6},
+        {sc_Equals, 5, 3, 2, 8},
+        {sc_Equals, LARGESTVIEWSIZE - 1, 3, 2, LARGESTVIEWSIZE},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.key << " from " << c.start << ", " << c.presses
+                                        << " presses of " << c.framesheld << " frames");
+        viewsize = c.start;
+        for (int32_t press = 0; press < c.presses; press++)
+        {
+            // The key state is set by a press in the queue, once, however long the hold.
+            keystate[c.key] = 1;
+            for (int32_t frame = 0; frame < c.framesheld; frame++)
+            {
+                PollGameKeys();
+            }
+            keystate[c.key] = 0;
+            PollGameKeys();
+        }
+        EXPECT_EQ(viewsize, c.result);
     }
-    EXPECT_EQ(viewsize, 0);
-    keystate[12] = 0;
-    keystate[13] = 1;
-    // The largest size of the build is as far as the key goes.
-    viewsize = LARGESTVIEWSIZE - 1;
-    PollGameKeys();
-    PollGameKeys();
-    EXPECT_EQ(viewsize, LARGESTVIEWSIZE);
+}
+
+TEST_F(GameKeyTest, AltCOrVHeldOverFramesWritesOnePicturePerPress)
+{
+    TempDir dir;
+    char here[4096] = {};
+    ASSERT_NE(getcwd(here, sizeof(here)), nullptr);
+    ASSERT_EQ(chdir(dir.path.c_str()), 0);
+    uint8_t palette[768] = {};
+    uint8_t *savedpalette = basepalette;
+    basepalette = palette;
+    shotdisplayedpage = 1;
+    struct
+    {
+        int32_t key;
+        int32_t framesheld;
+    } const presses[] = {{sc_C, 5}, {sc_V, 3}, {sc_C, 1}};
+    for (const auto &press : presses)
+    {
+        keystate[sc_Alt] = 1;
+        keystate[press.key] = 1;
+        for (int32_t frame = 0; frame < press.framesheld; frame++)
+        {
+            PollGameKeys();
+        }
+        keystate[sc_Alt] = 0;
+        keystate[press.key] = 0;
+    }
+    shotdisplayedpage = 0;
+    basepalette = savedpalette;
+    EXPECT_TRUE(FileExists("korv0000.pcx"));
+    EXPECT_TRUE(FileExists("korv0001.pcx"));
+    EXPECT_FALSE(FileExists("korv0002.pcx"));
+    EXPECT_TRUE(FileExists("korv0000.lbm"));
+    EXPECT_FALSE(FileExists("korv0001.lbm"));
+    EXPECT_EQ(chdir(here), 0);
 }
 
 TEST_F(GameKeyTest, AutoRunTogglesOncePerPress)

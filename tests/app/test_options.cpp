@@ -193,8 +193,32 @@ TEST(Help, AnyHelpWordOrALeadingQuestionMarkPrintsTheHelpAndExits)
             RedirectStdoutToStderr();
             ParseCommandLine();
         },
-        ::testing::ExitedWithCode(0), "GLUMFINN   - \\?\n$");
+        ::testing::ExitedWithCode(0),
+        "GLUMFINN   - \\?\n   NOW        - [^\n]*\n   NET        - [^\n]*\n$");
     SetCommandLine({"korv"});
+}
+
+TEST_F(OptionTest, AWordNothingReadsIsReportedAndTheRestIsNot)
+{
+    struct
+    {
+        std::vector<std::string> args;
+        const char *output;
+    } const cases[] = {
+        {{"korv", "NOWAIT", "BOGUS"}, "Unknown option ignored: BOGUS\n"},
+        {{"korv", "quiet", "-nowaitx", "warp", "3", "timelimit", "60", "maxtimelimit", "90"}, ""},
+        {{"korv", "TRANSPORT", "1", "2", "3", "4"}, "Unknown option ignored: 4\n"},
+        {{"korv", "file", "extra.wad", "file1", "more.wad", "nojoys", "nomouse", "slowdeath"}, ""},
+        {{"korv", "quiet", "7", "spaceball", "x"},
+         "Unknown option ignored: 7\nUnknown option ignored: x\n"},
+    };
+    for (const auto &c : cases)
+    {
+        SetCommandLine(c.args);
+        testing::internal::CaptureStdout();
+        ParseCommandLine();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.output) << c.args[1];
+    }
 }
 
 TEST(Help, VersionPrintsTheEditionAndExits)

@@ -19,30 +19,33 @@
 
 namespace
 {
-const char *const helptext = "Korvane\n\n"
-                             "COMMAND LINE PARAMETERS\n"
-                             "   SPACEBALL  - Enable check for Spaceball.\n"
-                             "   NOJOYS     - Disable check for joystick.\n"
-                             "   NOMOUSE    - Disable check for mouse.\n"
-                             "   CYBERMAN   - Enable check for Cyberman.\n"
-                             "   ASSASSIN   - Enable check for Wingman Assassin.\n"
-                             "   VER        - Version number.\n"
-                             "   MAPSTATS   - Dump Map statistics to ERROR.\n"
-                             "   TILESTATS  - Dump Tile statistics to ERROR.\n"
-                             "   MONO       - Enable mono-monitor support.\n"
-                             "   SCREENSHOTS- Clean screen capture for shots.\n"
-                             "   PAUSE      - Pauses startup screen information.\n"
-                             "   SOUNDSETUP - Setup sound for KORV\n"
-                             "   ENABLEVR   - Enable VR helmet input devices\n"
-                             "   NOECHO     - Turn off sound reverb\n"
-                             "   DEMOEXIT   - Exit program when demo is terminated\n"
-                             "   WARP       - Warp to specific KORV level\n"
-                             "                next paramater is level to start on\n"
-                             "   TIMELIMIT  - Play KORV in time limit mode\n"
-                             "                next paramater is time in seconds\n"
-                             "   MAXTIMELIMIT - Maximimum time to count down from\n"
-                             "                next paramater is time in seconds\n"
-                             "   GLUMFINN   - ?\n";
+const char *const helptext =
+    "Korvane\n\n"
+    "COMMAND LINE PARAMETERS\n"
+    "   SPACEBALL  - Enable check for Spaceball.\n"
+    "   NOJOYS     - Disable check for joystick.\n"
+    "   NOMOUSE    - Disable check for mouse.\n"
+    "   CYBERMAN   - Enable check for Cyberman.\n"
+    "   ASSASSIN   - Enable check for Wingman Assassin.\n"
+    "   VER        - Version number.\n"
+    "   MAPSTATS   - Dump Map statistics to ERROR.\n"
+    "   TILESTATS  - Dump Tile statistics to ERROR.\n"
+    "   MONO       - Enable mono-monitor support.\n"
+    "   SCREENSHOTS- Clean screen capture for shots.\n"
+    "   PAUSE      - Pauses startup screen information.\n"
+    "   SOUNDSETUP - Setup sound for KORV\n"
+    "   ENABLEVR   - Enable VR helmet input devices\n"
+    "   NOECHO     - Turn off sound reverb\n"
+    "   DEMOEXIT   - Exit program when demo is terminated\n"
+    "   WARP       - Warp to specific KORV level\n"
+    "                next paramater is level to start on\n"
+    "   TIMELIMIT  - Play KORV in time limit mode\n"
+    "                next paramater is time in seconds\n"
+    "   MAXTIMELIMIT - Maximimum time to count down from\n"
+    "                next paramater is time in seconds\n"
+    "   GLUMFINN   - ?\n"
+    "   NOW        - Start a new game at once, without the titles\n"
+    "   NET        - Join the network game of the running network driver\n";
 
 bool Exists(const std::string &path)
 {
@@ -198,6 +201,20 @@ TEST(Program, WithoutAnAudioDeviceItSaysSoAndStartsSilent)
     const std::string sound = ReadTextFile(dir.File("sound.kor"));
     EXPECT_NE(sound.find("FXMode             6"), std::string::npos) << sound;
     EXPECT_NE(sound.find("MusicMode          6"), std::string::npos) << sound;
+}
+
+// Into a pipe, each line is written when printed: a killed program has still said it.
+TEST(Program, ItsNoticesReachAPipeAtOnceAndSurviveAKill)
+{
+    TempDir dir;
+    LinkSampleData(dir.path);
+    programoptions_t options;
+    options.environment = {"SDL_AUDIODRIVER=nosuch"};
+    options.signal = SIGKILL;
+    options.signalafterseconds = 3;
+    programrun_t run = RunProgram(dir.path, {"NOWAIT", "BOGUS"}, options);
+    EXPECT_NE(run.output.find("No audio device ("), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Unknown option ignored: BOGUS\n"), std::string::npos) << run.output;
 }
 
 // No NOWAIT: the titles and one pass of the attract loop run by themselves, with no sound to

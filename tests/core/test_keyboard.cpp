@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "input_fixture.h"
+#include "kv_fakeclock.h"
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -123,6 +124,28 @@ TEST_F(KeyboardTest, EventStateFollowsEventsKeyStateFollowsTheQueue)
     EXPECT_EQ(lastkeycode, 0);
 }
 
+TEST_F(KeyboardTest, ATapBetweenTwoDrainsIsHeldUntilTheClockMovesOn)
+{
+    StartFakeClock();
+    TapKey(SDLK_RETURN);
+    IN_DrainKeyQueue();
+    EXPECT_EQ(keystate[28], 1) << "the first read sees the tap";
+    IN_DrainKeyQueue();
+    EXPECT_EQ(keystate[28], 1) << "and every read in the same tic";
+    fakeclock.now += 30;
+    IN_DrainKeyQueue();
+    EXPECT_EQ(keystate[28], 0);
+
+    // A press that is still down is never let go by the late release of an earlier tap.
+    TapKey(SDLK_a);
+    PushKey(SDLK_a, true);
+    IN_DrainKeyQueue();
+    fakeclock.now += 30;
+    IN_DrainKeyQueue();
+    EXPECT_EQ(keystate[30], 1);
+    StopFakeClock();
+}
+
 TEST_F(KeyboardTest, DrainPumpsPendingEvents)
 {
     PushKey(SDLK_s, true);
@@ -178,10 +201,15 @@ TEST_F(KeyboardTest, AltEnterQueuesNothing)
 
 TEST_F(KeyboardTest, PauseAndScrollLockSetFlagsAndQueueNothing)
 {
-    PushKey(SDLK_PAUSE, false);
+    PushKey(SDLK_PAUSE, true);
     IN_PumpEvents();
     EXPECT_EQ(pausekeyhit, 1);
     EXPECT_EQ(scrolllockhit, 0);
+    // The pause is toggled by its reader, so the release must not ask for a second toggle.
+    pausekeyhit = 0;
+    PushKey(SDLK_PAUSE, false);
+    IN_PumpEvents();
+    EXPECT_EQ(pausekeyhit, 0);
     TapKey(SDLK_SCROLLOCK);
     IN_PumpEvents();
     EXPECT_EQ(scrolllockhit, 1);

@@ -92,7 +92,11 @@ void TypistStep()
         typist.playsatseen = fakesound.plays.size();
     }
     bool done = now - typist.since >= LONGESTHOLD;
-    if (typist.seen && key.hold == 0)
+    if (key.frompress)
+    {
+        done = now - typist.since >= key.hold;
+    }
+    else if (typist.seen && key.hold == 0)
     {
         done |=
             fakesound.plays.size() > typist.playsatseen || now - typist.seenat >= UNANSWEREDHOLD;

@@ -16,6 +16,9 @@ struct keystep_t
     // 0: held until the menu answers with a sound; else held for this many milliseconds after
     // the game first saw it.
     uint32_t hold;
+    // The hold counts from the press, whether the game has seen the key or not: a player's
+    // tap, shorter than a frame.
+    bool frompress = false;
 };
 
 struct MenuTest : ::testing::Test

@@ -34,6 +34,7 @@
 #include "play/kv_playr.h"
 #include "play/kv_sound.h"
 #include "view/kv_frame.h"
+#include "view/kv_viewtab.h"
 #include "world/kv_setup.h"
 
 namespace
@@ -120,6 +121,7 @@ struct PanelTest : MenuTest
 {
     TempDir dir;
     char here[4096] = {};
+    lineeditcalls_t savedlineedit = {};
 
     void SetUp() override
     {
@@ -130,6 +132,7 @@ struct PanelTest : MenuTest
         exits = 0;
         settingswrittenatexit = false;
         controlpanelcalls.exitprogram = RecordExit;
+        savedlineedit = lineeditcalls;
         lineeditcalls = {CP_PlayMenuSound, EraseMenuBufRegion, DrawMenuBufPropString,
                          RefreshMenuBuf};
         gameinprogress = 0;
@@ -143,7 +146,7 @@ struct PanelTest : MenuTest
     void TearDown() override
     {
         controlpanelcalls.exitprogram = nullptr;
-        lineeditcalls = {};
+        lineeditcalls = savedlineedit;
         EXPECT_EQ(chdir(here), 0);
         MenuTest::TearDown();
     }
@@ -598,3 +601,69 @@ TEST_F(PanelTest, TheMainMenuSlabMatchesItsFrames)
     }
 }
 } // namespace
+
+TEST_F(MenuTest, TheThumbnailIsThePlayViewScaledAtEverySize)
+{
+    const int32_t savedsize = viewsize;
+    for (int32_t size = 0; size <= LARGESTVIEWSIZE; size++)
+    {
+        SCOPED_TRACE(size);
+        viewsize = size;
+        const playwindow_t window = PlayWindowOfSize(size, false);
+        // The sentinel outside the window, the pixel's place in the window inside it.
+        memset(drawpagestart, 250, pagebytes);
+        for (int32_t y = 0; y < window.height; y++)
+        {
+            for (int32_t x = 0; x < window.width; x++)
+            {
+                drawpagestart[(window.top + y) * rowbytes + window.left + x] =
+                    static_cast<uint8_t>((x * 8 / window.width) * 16 + y * 8 / window.height);
+            }
+        }
+        // The menu page has its own window while the thumbnail is taken.
+        std::vector<uint8_t> thumbnail(THUMBNAILBYTES);
+        CP_TakeThumbnail(thumbnail.data());
+        for (int32_t x = 0; x < THUMBNAILWIDTH; x++)
+        {
+            for (int32_t y = 0; y < THUMBNAILHEIGHT; y++)
+            {
+                const uint8_t pixel = thumbnail[x * THUMBNAILHEIGHT + y];
+                ASSERT_EQ(pixel, (x * 8 / THUMBNAILWIDTH) * 16 + y * 8 / THUMBNAILHEIGHT)
+                    << "at " << x << ", " << y;
+            }
+        }
+    }
+    viewsize = savedsize;
+}
+
+TEST_F(MenuTest, TheDifficultyNameLeavesTheInfoLineWhole)
+{
+    ClearMenuBuf();
+    CP_DrawInfoLine(0);
+    std::vector<uint8_t> before(MENUBUFWIDTH * MENUBUFHEIGHT);
+    for (int32_t x = 0; x < MENUBUFWIDTH; x++)
+    {
+        for (int32_t y = 0; y < MENUBUFHEIGHT; y++)
+        {
+            before[x * MENUBUFHEIGHT + y] = PagePixel(x, y);
+        }
+    }
+    for (int32_t d = 0; d < 4; d++)
+    {
+        SCOPED_TRACE(d);
+        CP_DrawDifficultyName(d);
+        int32_t inked = 0;
+        for (int32_t x = 0; x < MENUBUFWIDTH; x++)
+        {
+            for (int32_t y = 0; y < MENUBUFHEIGHT; y++)
+            {
+                if (y >= 149)
+                {
+                    ASSERT_EQ(PagePixel(x, y), before[x * MENUBUFHEIGHT + y]) << x << ", " << y;
+                }
+                inked += PagePixel(x, y) != before[x * MENUBUFHEIGHT + y];
+            }
+        }
+        EXPECT_GT(inked, 0) << "the name is drawn";
+    }
+}

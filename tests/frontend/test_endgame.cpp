@@ -2,6 +2,7 @@
 // tics (and one for a count of none), the publisher's scale wraps as it should, waits for music
 // end without it, and the end-game branch follows the larvae left on the level.
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "core/kv_clock.h"
@@ -165,6 +166,26 @@ TEST_F(EndGameTest, CreditTextBelowTheLayoutIsClipped)
     for (int32_t i = 0; i < (SCREENHEIGHT - 2) * rowbytes; i++)
     {
         ASSERT_EQ(drawpagestart[i], before[i]) << i;
+    }
+}
+
+TEST_F(EndGameTest, RisingTextsLeaveNoTrailBelowTheLayout)
+{
+    DrawScreenLump(W_GetNumForName("vxllogo"));
+    SaveScreenCopy();
+    const std::vector<uint8_t> backdrop(drawpagestart, drawpagestart + pagebytes);
+    // Each ends well above row 200, after rising through the rows below it.
+    const std::function<void()> risers[] = {
+        [] { ScrollCreditLine(20, 3, creditlines1); },
+        [] { SlideStoryText(10, 210, 10, 50, 20, "a rising\ntext"); },
+    };
+    for (const auto &rise : risers)
+    {
+        rise();
+        for (int32_t i = 200 * rowbytes; i < pagebytes; i++)
+        {
+            ASSERT_EQ(drawpagestart[i], backdrop[i]) << "row " << i / rowbytes;
+        }
     }
 }
 

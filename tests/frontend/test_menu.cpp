@@ -168,6 +168,55 @@ TEST_F(RunMenuTest, ArrowsHomeAndEndMoveOverTheItemsTheyReach)
     }
 }
 
+TEST_F(RunMenuTest, APressMovesOneItemHoweverLongItLastsAndAHeldArrowRepeatsLater)
+{
+    struct
+    {
+        uint32_t holdms; // from the press
+        int32_t lowest, highest;
+    } const cases[] = {
+        {12, 1, 1}, {60, 1, 1}, {80, 1, 1}, {100, 1, 1}, {200, 1, 1}, {1500, 3, 5},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.holdms);
+        SetStates({ITEM_HIGHLIGHTED, ITEM_ENABLED, ITEM_ENABLED, ITEM_ENABLED, ITEM_ENABLED,
+                   ITEM_ENABLED});
+        menu.curpos = 0;
+        EXPECT_EQ(Run({{DOWN, c.holdms, true}, {ESC, 0}}), MENU_BACK);
+        EXPECT_GE(menu.curpos, c.lowest);
+        EXPECT_LE(menu.curpos, c.highest);
+    }
+}
+
+TEST_F(RunMenuTest, ATapShorterThanAFrameStillChoosesOrJumps)
+{
+    struct
+    {
+        const char *what;
+        SDLKey key;
+        int32_t result;
+    } const cases[] = {
+        {"Return", ENTER, 0},
+        {"Space", SDLK_SPACE, 0},
+        {"a letter, then Return", SDLK_d, 3},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SetStates({ITEM_HIGHLIGHTED, ITEM_ENABLED, ITEM_ENABLED, ITEM_ENABLED, ITEM_ENABLED,
+                   ITEM_ENABLED});
+        menu.curpos = 0;
+        std::vector<keystep_t> keys = {{c.key, 12, true}};
+        if (c.key != ENTER && c.key != SDLK_SPACE)
+        {
+            keys.push_back({ENTER, 12, true});
+        }
+        EXPECT_EQ(Run(keys), c.result);
+        EXPECT_EQ(Sounds().back(), CHOOSE);
+    }
+}
+
 TEST_F(RunMenuTest, HotLettersFindTheNextItemWithTheLetter)
 {
     const int32_t D = ITEM_DISABLED, E = ITEM_ENABLED, H = ITEM_HIDDEN, P = ITEM_NOCURSOR;
@@ -216,12 +265,12 @@ TEST_F(RunMenuTest, HotLettersFindTheNextItemWithTheLetter)
          0,
          SDLK_c,
          0},
-        {"a lower-case letter in the table never matches",
+        {"a lower-case letter in the table matches too, as the save slots have",
          {E, E, E, E, E, E},
          {'a', 'b', 'c', 'd', 'e', 'f'},
          0,
          SDLK_c,
-         0},
+         2},
         {"one reachable item still takes letters",
          {E, D, D, D, D, E},
          {'A', 'B', 'C', 'D', 'E', 'F'},

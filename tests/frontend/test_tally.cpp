@@ -1,12 +1,17 @@
 // The level tally: its bonus lines on statistics of a level's end, the screens that follow,
 // and waits that end without sound; the battle statistics' rows.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "actors/kv_actor.h"
 #include "core/kv_clock.h"
+#include "core/kv_draw.h"
 #include "core/kv_gamestate.h"
+#include "core/kv_screen.h"
+#include "core/kv_vid.h"
+#include "core/kv_wad.h"
 #include "core/kv_zone.h"
 #include "frontend/kv_cp.h"
 #include "frontend/kv_tally.h"
@@ -491,6 +496,90 @@ struct ShowStatsTest : MenuTest
         MenuTest::TearDown();
     }
 };
+
+// The columns of a heading strip that hold its light lettering.
+std::vector<bool> LetteredColumns(const char *name)
+{
+    const planarpic_t *strip = CachePlanarPic(name, PU_CACHE);
+    const uint8_t *pixels = PlanarPicPixels(strip);
+    const uint8_t *palette =
+        static_cast<const uint8_t *>(W_CacheLumpByName("pal", PU_CACHE, nullptr, 1));
+    const int32_t w = strip->width, h = strip->height;
+    std::vector<bool> lettered(4 * w, false);
+    for (int32_t x = 0; x < 4 * w; x++)
+    {
+        for (int32_t y = 0; y < h; y++)
+        {
+            const uint8_t *rgb = palette + 3 * pixels[((x & 3) * h + y) * w + x / 4];
+            lettered[x] = lettered[x] || (rgb[0] > 180 && rgb[1] > 160 && rgb[2] > 100);
+        }
+    }
+    return lettered;
+}
+
+TEST_F(ShowStatsTest, TheDeathsPageHeadingsStandApart)
+{
+    // Runs of lettered columns; a gap of five blank columns or more parts two headings.
+    const std::vector<bool> lettered = LetteredColumns("t_perkil");
+    std::vector<std::pair<int32_t, int32_t>> words;
+    int32_t blank = 99;
+    for (int32_t x = 0; x < static_cast<int32_t>(lettered.size()); x++)
+    {
+        if (!lettered[x])
+        {
+            blank++;
+            continue;
+        }
+        if (blank >= 5)
+        {
+            words.push_back({x, x});
+        }
+        words.back().second = x;
+        blank = 0;
+    }
+    ASSERT_EQ(words.size(), 2u) << "DEATHS and the other heading, each whole";
+    // Each ends over its numbers' column: 169 and 231 on the page, the strip at 136.
+    EXPECT_NEAR(words[0].second + 136, 169, 6);
+    EXPECT_NEAR(words[1].second + 136, 231, 6);
+}
+
+std::vector<uint8_t> firstshown;
+void KeepFirstShown(const uint8_t *page, const uint8_t *)
+{
+    if (firstshown.empty())
+    {
+        firstshown.assign(page, page + pagebytes);
+    }
+}
+
+TEST_F(ShowStatsTest, NothingOfThePagesLandsOutsideTheirLayout)
+{
+    // The backdrop alone, then the first page as it is shown.
+    DrawScreenLump(W_GetNumForName("vxllogo"));
+    const std::vector<uint8_t> backdrop(drawpagestart, drawpagestart + pagebytes);
+    firstshown.clear();
+    VL_SetPresentHook(KeepFirstShown);
+    Type({{SDLK_ESCAPE, 150}});
+    ShowBattleStats(0);
+    VL_SetPresentHook(nullptr);
+    ASSERT_EQ(static_cast<int32_t>(firstshown.size()), pagebytes);
+    int32_t outside = 0, x0 = SCREENWIDTH, y0 = SCREENHEIGHT, x1 = -1, y1 = -1;
+    for (int32_t y = 0; y < SCREENHEIGHT; y++)
+    {
+        for (int32_t x = 0; x < SCREENWIDTH; x++)
+        {
+            // Below the layout only what hangs under the info line's letters at row 192.
+            if ((x >= 320 || y >= 208) &&
+                firstshown[y * rowbytes + x] != backdrop[y * rowbytes + x])
+            {
+                outside++;
+                x0 = std::min(x0, x), y0 = std::min(y0, y);
+                x1 = std::max(x1, x), y1 = std::max(y1, y);
+            }
+        }
+    }
+    EXPECT_EQ(outside, 0) << "from " << x0 << ", " << y0 << " to " << x1 << ", " << y1;
+}
 
 TEST_F(ShowStatsTest, ArrowsTurnThePagesAndEscLeaves)
 {

@@ -6,6 +6,7 @@
 
 #include "core/kv_clock.h"
 #include "core/kv_rand.h"
+#include "core/kv_screen.h"
 #include "core/kv_vid.h"
 #include "frontend/kv_titles.h"
 #include "kv_fakeclock.h"
@@ -176,5 +177,85 @@ TEST_F(TitlesTest, AShakingViewIsShownMovedAndItsPageKept)
     const int32_t at = pagebytes / 2;
     EXPECT_EQ(shownpage[at], drawn[at + offset]);
     EXPECT_NE(shownpage, drawn);
+}
+// The screen as drawn before an effect: no pixel is the sentinel, none is 0.
+constexpr uint8_t SENTINEL = 250;
+std::vector<uint8_t> FillScreenPicture()
+{
+    for (int32_t y = 0; y < SCREENHEIGHT; y++)
+    {
+        for (int32_t x = 0; x < SCREENWIDTH; x++)
+        {
+            drawpagestart[y * rowbytes + x] = static_cast<uint8_t>(1 + (x * 7 + y * 3) % 200);
+        }
+    }
+    return std::vector<uint8_t>(drawpagestart, drawpagestart + pagebytes);
+}
+
+int32_t SentinelPixels()
+{
+    int32_t n = 0;
+    for (int32_t y = 0; y < SCREENHEIGHT; y++)
+    {
+        for (int32_t x = 0; x < SCREENWIDTH; x++)
+        {
+            n += drawpagestart[y * rowbytes + x] == SENTINEL ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+// Each frame shown is counted for what the last frame left, then the page is made stale.
+int32_t stalepixels = 0;
+int32_t framesshown = 0;
+void CountStaleAndSpoil(const uint8_t *, const uint8_t *)
+{
+    if (framesshown++ > 0)
+    {
+        stalepixels += SentinelPixels();
+    }
+    memset(drawpagestart, SENTINEL, pagebytes);
+}
+
+TEST_F(TitlesTest, TheTurnedScreenIsTheWholeScreenAndCoversItAll)
+{
+    const std::vector<uint8_t> picture = FillScreenPicture();
+    StartScreenSaver();
+    memset(drawpagestart, SENTINEL, pagebytes);
+    DrawRotatedScreen(160, 100, drawpagestart, 0, 2048, 0);
+    EXPECT_EQ(std::vector<uint8_t>(drawpagestart, drawpagestart + pagebytes), picture)
+        << "full size and straight, the copy is the screen it was taken from";
+    for (int32_t i = 0; i < 200; i++)
+    {
+        memset(drawpagestart, SENTINEL, pagebytes);
+        elapsedtics = 1 + i % 3;
+        StepScreenSaver();
+        ASSERT_EQ(SentinelPixels(), 0) << "step " << i;
+    }
+}
+
+TEST_F(TitlesTest, TheRotateZoomEffectsRedrawEveryPixelOfEveryFrame)
+{
+    struct
+    {
+        int32_t a1, a2, s1, s2, n;
+    } const cases[] = {
+        {0, 2048, 0x4000, 2048, 26}, // a level's first frame
+        {0, 0, 2048, 0x20000, 70},   // a death: the view shrinks away
+        {0, 8192, 2048, 0x20000, 105},
+        {0, 0, 2048, 32, 35},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.s2);
+        FillScreenPicture();
+        stalepixels = 0;
+        framesshown = 0;
+        VL_SetPresentHook(CountStaleAndSpoil);
+        RotateZoomEffect(c.a1, c.a2, c.s1, c.s2, c.n);
+        VL_SetPresentHook(nullptr);
+        EXPECT_GT(framesshown, 3);
+        EXPECT_EQ(stalepixels, 0);
+    }
 }
 } // namespace

@@ -479,7 +479,7 @@ TEST_F(HudTest, PausePictureShowsEpisodeAndLevel)
         EXPECT_EQ(drawbuffer, drawpagestart + rowbytes * 5 + 7);
         drawbuffer = drawpagestart;
         const planarpic_t *paused = Pic("paused");
-        int32_t x = 160 - 2 * paused->width, y = (200 - paused->height) / 2;
+        int32_t x = SCREENWIDTH / 2 - 2 * paused->width, y = (SCREENHEIGHT - paused->height) / 2;
         EXPECT_EQ(PictureMismatches(paused, x, y, true, 0, 15), 0);
         if (!c.battle)
         {
@@ -501,7 +501,33 @@ TEST_F(HudTest, PausePictureShowsEpisodeAndLevel)
     FillPage(SENTINEL);
     DrawPauseOverlay();
     const planarpic_t *wait = Pic("wait");
-    EXPECT_EQ(PictureMismatches(wait, 160 - 2 * wait->width, (200 - wait->height) / 2, true), 0);
+    EXPECT_EQ(PictureMismatches(wait, SCREENWIDTH / 2 - 2 * wait->width,
+                                (SCREENHEIGHT - wait->height) / 2, true),
+              0);
+}
+
+TEST_F(HudTest, ThePausePlaquesNumbersFallOnItsPlainGround)
+{
+    // Where the episode and area digits go, the picture has nothing they could cover.
+    const planarpic_t *paused = Pic("paused");
+    const uint8_t *pixels = PlanarPicPixels(paused);
+    const int32_t w = paused->width, h = paused->height;
+    auto pixel = [&](int32_t px, int32_t py) { return pixels[((px & 3) * h + py) * w + px / 4]; };
+    const uint8_t ground = pixel(29, 16);
+    const struct
+    {
+        int32_t x0, x1;
+    } digits[] = {{29, 37}, {49, 65}};
+    for (const auto &d : digits)
+    {
+        for (int32_t py = 16; py < 28; py++)
+        {
+            for (int32_t px = d.x0; px < d.x1; px++)
+            {
+                ASSERT_EQ(pixel(px, py), ground) << px << ", " << py;
+            }
+        }
+    }
 }
 
 TEST_F(HudTest, InViewIconsLandAtTheBottomOfTheScreen)
@@ -804,3 +830,49 @@ TEST_F(BattleHudTest, PointsShowAsDigitsOrAsMinusSignsWhenBlind)
     }
 }
 } // namespace
+
+TEST_F(HudTest, TheEndlessAmmunitionMarkIsOneLoopNotTwoDigits)
+{
+    // The mark right of the gun on the wide icon: one 8-connected shape, where two letters or
+    // digits would be two.
+    const planarpic_t *icon = Pic("INF_B");
+    const uint8_t *pixels = PlanarPicPixels(icon);
+    const int32_t w = icon->width, h = icon->height;
+    auto pixel = [&](int32_t px, int32_t py) { return pixels[((px & 3) * h + py) * w + px / 4]; };
+    const uint8_t ground = pixel(0, 0);
+    constexpr int32_t X0 = 14, X1 = 24, Y0 = 8, Y1 = 16;
+    bool seen[X1][Y1] = {};
+    int32_t shapes = 0;
+    for (int32_t sx = X0; sx < X1; sx++)
+    {
+        for (int32_t sy = Y0; sy < Y1; sy++)
+        {
+            if (seen[sx][sy] || pixel(sx, sy) == ground)
+            {
+                continue;
+            }
+            shapes++;
+            std::vector<std::pair<int32_t, int32_t>> todo = {{sx, sy}};
+            seen[sx][sy] = true;
+            while (!todo.empty())
+            {
+                auto [x, y] = todo.back();
+                todo.pop_back();
+                for (int32_t dx = -1; dx <= 1; dx++)
+                {
+                    for (int32_t dy = -1; dy <= 1; dy++)
+                    {
+                        int32_t nx = x + dx, ny = y + dy;
+                        if (nx >= X0 && nx < X1 && ny >= Y0 && ny < Y1 && !seen[nx][ny] &&
+                            pixel(nx, ny) != ground)
+                        {
+                            seen[nx][ny] = true;
+                            todo.push_back({nx, ny});
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(shapes, 1);
+}

@@ -1,11 +1,14 @@
 // The message lines on the page: each line keeps to its strip, the strips of moved lines are
 // refilled with the background tile, and lines hidden by the Messages setting go.
+#include <cstring>
 #include <string>
 
 #include "core/kv_config.h"
 #include "core/kv_draw.h"
 #include "core/kv_font.h"
+#include "core/kv_pal.h"
 #include "core/kv_vid.h"
+#include "core/kv_wad.h"
 #include "core/kv_zone.h"
 #include "kv_viewtest.h"
 #include "play/kv_chat.h"
@@ -174,4 +177,57 @@ TEST_F(MsgDrawTest, TheSampleFontDrawsEveryCharacterALineCanHold)
     }
     EXPECT_LE(font->height, MESSAGELINEHEIGHT);
     EXPECT_NE(CachePlanarPic("backtile", PU_CACHE), nullptr);
+}
+
+// Light on the dark stone of the border, whatever the line's colour.
+TEST_F(MsgDrawTest, EveryKindOfLineStandsOutFromTheStoneBehindIt)
+{
+    const uint8_t *palette =
+        static_cast<const uint8_t *>(W_CacheLumpByName("pal", PU_CACHE, nullptr, 1));
+    auto luma = [&](uint8_t c)
+    { return (299 * palette[3 * c] + 587 * palette[3 * c + 1] + 114 * palette[3 * c + 2]) / 1000; };
+    const planarpic_t *backtile = CachePlanarPic("backtile", PU_CACHE);
+    const uint8_t *planes = PlanarPicPixels(backtile);
+    const int32_t tilebytes = backtile->width * 4 * backtile->height;
+    int64_t stone = 0;
+    for (int32_t i = 0; i < tilebytes; i++)
+    {
+        stone += luma(planes[i]);
+    }
+    stone /= tilebytes;
+    // The text colours and the colour map, as the start-up finds them.
+    uint8_t pal8[768];
+    memcpy(pal8, palette, sizeof(pal8));
+    uint8_t *savedpalette = basepalette;
+    basepalette = pal8;
+    MatchTextColours();
+    basepalette = savedpalette;
+    const int32_t maplump = W_GetNumForName("menucmap");
+    US_SetMenuColourMap(
+        static_cast<const uint8_t *>(W_CacheLumpNum(maplump, PU_STATIC, nullptr, 1)),
+        W_LumpLength(maplump));
+    UseViewSize(5);
+    for (uint8_t type : {MSG_SYSTEM, MSG_QUESTION, MSG_MACRO, MSG_MESSAGES_TOGGLE, MSG_CHAT,
+                         MSG_REMOTE_RIDICULE, MSG_DOOR, MSG_BONUS, MSG_GAME, MSG_CHEAT})
+    {
+        SCOPED_TRACE(static_cast<int>(type));
+        InitMessageSystem();
+        AddMessage("Game Saved: mine", type);
+        FillPage(SENTINEL);
+        DrawMessages();
+        int64_t ink = 0, count = 0;
+        for (int32_t y = StripTop(0); y < StripBottom(0); y++)
+        {
+            for (int32_t x = 0; x < STRIPEND; x++)
+            {
+                if (Pixel(x, y) != SENTINEL)
+                {
+                    ink += luma(Pixel(x, y));
+                    count++;
+                }
+            }
+        }
+        ASSERT_GT(count, 0);
+        EXPECT_GE(ink / count - stone, 30) << "text " << ink / count << ", stone " << stone;
+    }
 }

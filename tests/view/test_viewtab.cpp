@@ -156,7 +156,8 @@ const windowcase_t windows[] = {
     {0, 80, 48, 280, 216, HUD_TOPBAR | HUD_BOTTOMBAR},
     {7, 320, 184, 160, 148, HUD_TOPBAR | HUD_BOTTOMBAR},
     {8, 320, 200, 160, 132, HUD_BOTTOMBAR},
-    {9, 640, 480, 0, 0, HUD_INVIEW},
+    {9, 400, 300, 120, 90, HUD_INVIEW},
+    {10, 512, 384, 64, 48, HUD_INVIEW},
     {11, 640, 480, 0, 0, 0},
 };
 #else

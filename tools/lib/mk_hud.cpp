@@ -239,8 +239,20 @@ MkPicture WeaponIcon(int32_t n)
         MkFillPicture(p, 3, 4, 18, 1, Shade(ramp, 14));
         MkFillPicture(p, 5, 8, 5, 6, Shade(RAMP_BROWN, 8));
         MkFillPicture(p, 12, 8, 2, 3, Shade(ramp, 6));
-        // The infinity loop of a weapon that never runs out.
-        MkDrawText(p, 15, 9, "oo", true, Shade(RAMP_GOLD, 9));
+        // The infinity loop of a weapon that never runs out: two loops that cross, drawn
+        // pixel by pixel, as letters in the tiny font read as a number.
+        static constexpr const char *loop[5] = {".##...##.", "#..#.#..#", "#...#...#", "#..#.#..#",
+                                                ".##...##."};
+        for (int32_t y = 0; y < 5; y++)
+        {
+            for (int32_t x = 0; x < 9; x++)
+            {
+                if (loop[y][x] == '#')
+                {
+                    MkFillPicture(p, 14 + x, 9 + y, 1, 1, Shade(RAMP_GOLD, 11));
+                }
+            }
+        }
         return p;
     }
     const int32_t ramps[6] = {RAMP_ORANGE, RAMP_RED, RAMP_GREEN, RAMP_TEAL, RAMP_GOLD, RAMP_FIRE};
@@ -263,6 +275,24 @@ MkPicture Notice(int32_t w, int32_t h, const std::string &text, int32_t ramp)
     int32_t ty = tiny ? 4 : h / 2 - 4;
     MkDrawText(p, (w - tw) / 2 + 1, ty + 1, text, tiny, Shade(RAMP_GREY, 1));
     MkDrawText(p, (w - tw) / 2, ty, text, tiny, Shade(RAMP_GOLD, 9));
+    return p;
+}
+
+// The word in the top half: the game writes the episode at (29, 16) and the area from (49, 16)
+// in the clock digits, after the letters E and A drawn here.
+MkPicture PausedNotice()
+{
+    constexpr int32_t w = 96, h = 32;
+    const int32_t ramp = RAMP_SLATE;
+    MkPicture p = MkNewPicture(w, h, Shade(ramp, 4));
+    Bevel(p, 0, 0, w, h, Shade(ramp, 10), Shade(ramp, 1));
+    Bevel(p, 1, 1, w - 2, h - 2, Shade(ramp, 7), Shade(ramp, 2));
+    const std::string text = "PAUSED";
+    int32_t tw = MkTextWidth(text, false);
+    MkDrawText(p, (w - tw) / 2 + 1, 5, text, false, Shade(RAMP_GREY, 1));
+    MkDrawText(p, (w - tw) / 2, 4, text, false, Shade(RAMP_GOLD, 9));
+    MkDrawText(p, 21, 19, "E", true, Shade(RAMP_GOLD, 9));
+    MkDrawText(p, 41, 19, "A", true, Shade(RAMP_GOLD, 9));
     return p;
 }
 
@@ -331,7 +361,7 @@ std::vector<MkLump> MakeHudLumps()
     }
 
     lumps.push_back(Lump("DEMO", Notice(24, 14, "DEMO", RAMP_RED)));
-    lumps.push_back(Lump("PAUSED", Notice(96, 32, "PAUSED", RAMP_SLATE)));
+    lumps.push_back(Lump("PAUSED", PausedNotice()));
     lumps.push_back(Lump("WAIT", Notice(96, 32, "WAIT", RAMP_BROWN)));
     lumps.push_back(Lump("BATTP", Notice(32, 12, "", RAMP_SLATE)));
     MkPicture tnumb = MkNewPicture(8, 12, Shade(RAMP_GREY, 2));

@@ -549,9 +549,8 @@ std::vector<MkLump> StatsLumps(const std::vector<uint8_t> &palette)
         StatsStrip(palette, "T_SCORE", 40, 12, {{35, "SCORE"}}),
         StatsStrip(palette, "T_BLNK", 136, 12, {}),
         StatsStrip(palette, "T_KILPER", 88, 12, {{48, "BY YOU"}}),
-        StatsStrip(
-            palette, "T_PERKIL", 176, 12,
-            {{std::max(34, MkTextWidth("DEATHS", false) + 3), "DEATHS"}, {96, "KILLED YOU"}}),
+        StatsStrip(palette, "T_PERKIL", 176, 12,
+                   {{std::max(34, MkTextWidth("DEATHS", false) + 3), "DEATHS"}, {96, "GOT YOU"}}),
     };
 }
 } // namespace
