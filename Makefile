@@ -30,10 +30,15 @@ debug: deps
 	    -DKORV_SCREEN=1024x768
 	cmake --build build/debug-1024x768 -j$(JOBS) --target test_view test_frontend
 
+# make bench SCREEN=1024x768 times a build of another screen size.
+SCREEN ?= 640x480
+BENCHDIR = build/bench$(if $(filter-out 640x480,$(SCREEN)),-$(SCREEN))
+
 bench: deps
-	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORV_TESTS=OFF -DKORV_BENCH=ON
-	cmake --build build/bench -j$(JOBS)
-	build/bench/bench/viewbench
+	cmake -S . -B $(BENCHDIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORV_TESTS=OFF -DKORV_BENCH=ON \
+	    -DKORV_SCREEN=$(SCREEN)
+	cmake --build $(BENCHDIR) -j$(JOBS)
+	$(BENCHDIR)/bench/viewbench
 
 clean:
 	rm -rf build

@@ -26,6 +26,7 @@
 #include "core/kv_config.h"
 #include "core/kv_gamestate.h"
 #include "core/kv_in.h"
+#include "core/kv_screen.h"
 #include "core/kv_vid.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
@@ -207,12 +208,17 @@ int64_t DrawnPixels()
 } // namespace
 
 // A demo recorded from a scripted walk on the first sample level, played back as fast as the
-// world tics and the whole frames (view and status bar) go: no waits, nothing presented.
+// world tics and the whole frames (view and status bar) go: no waits, nothing presented. The
+// walk is long and the replay repeated, so that the median holds still on a quiet machine.
+constexpr int32_t GAMERUNTICS = 2800;
+constexpr int32_t GAMERUNREPLAYS = 7;
+
 void BenchGameRun()
 {
     gamerun_t run;
-    run.tics = 700;
-    for (int32_t t = 20; t < 720; t += 140)
+    run.tics = GAMERUNTICS;
+    run.woundless = true;
+    for (int32_t t = 20; t < GAMERUNTICS + 20; t += 140)
     {
         run.keys.push_back({t, t + 80, sc_UpArrow});
         run.keys.push_back({t + 60, t + 100, sc_LeftArrow});
@@ -221,14 +227,22 @@ void BenchGameRun()
     run.mode = GAMERUN_RECORD;
     RunSampleGame(run);
     run.mode = GAMERUN_REPLAY;
-    auto a = std::chrono::steady_clock::now();
-    std::vector<uint64_t> tics = RunSampleGame(run);
-    auto b = std::chrono::steady_clock::now();
-    double seconds = Seconds(a, b);
-    printf("\ngame run: demo replay of %zu tics on the first sample level, %d frames\n",
-           tics.size(), gamerunframes);
-    printf("%-30s %10.0f tics/s %10.0f frames/s\n", "replay with frames", tics.size() / seconds,
-           gamerunframes / seconds);
+    std::vector<double> fps;
+    size_t tics = 0;
+    int32_t frames = 0;
+    for (int32_t replay = 0; replay < GAMERUNREPLAYS; replay++)
+    {
+        auto a = std::chrono::steady_clock::now();
+        tics = RunSampleGame(run).size();
+        auto b = std::chrono::steady_clock::now();
+        frames = gamerunframes;
+        fps.push_back(frames / Seconds(a, b));
+    }
+    std::sort(fps.begin(), fps.end());
+    printf("\ngame run: demo replay of %zu tics on the first sample level, %d frames, %d replays\n",
+           tics, frames, GAMERUNREPLAYS);
+    printf("%-30s %10.0f frames/s (median; slowest %.0f, fastest %.0f)\n", "replay with frames",
+           Median(fps), fps.front(), fps.back());
 }
 
 // One world tic of 200 guards awake and chasing the player across an open level: sight,
@@ -351,8 +365,10 @@ void BenchBurstTics()
     ClearViewScene();
 }
 
-int main()
+int main(int argc, char **argv)
 {
+    // "gamerun" times the game run alone.
+    const bool gamerunonly = argc > 1 && strcmp(argv[1], "gamerun") == 0;
     StartViewSceneData();
     StartFakeClock();
     fakeclock.frozen = true;
@@ -361,6 +377,12 @@ int main()
     // The level set-up draws the play screen at viewsize.
     viewsize = LARGESTVIEWSIZE;
     SetViewSize(viewsize);
+    if (gamerunonly)
+    {
+        printf("screen %d x %d\n", SCREENWIDTH, SCREENHEIGHT);
+        BenchGameRun();
+        return 0;
+    }
     printf("view %" PRId32 " x %" PRId32 ", %d angles, median of %d rounds\n", viewwidth,
            viewheight, ANGLES, ROUNDS);
     printf("%-28s %8s %8s %9s %8s %8s %11s %12s %7s\n", "scene", "cast ms", "walls ms", "planes ms",

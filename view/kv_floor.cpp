@@ -12,6 +12,7 @@
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
 #include "play/kv_playr.h"
+#include "view/kv_bands.h"
 #include "view/kv_cast.h"
 #include "view/kv_frame.h"
 #include "view/kv_scale.h"
@@ -223,40 +224,119 @@ void ClearViewToFlatColours()
     PutSolidBar(0, a, viewwidth, viewheight - a, FLATFLOORCOLOUR);
 }
 
-void DrawFloorAndCeiling()
+namespace
 {
-    if (skynum != 0)
+// Where a plane row's texture starts and how it steps, and the shade row: all of it from the
+// row and the span's first column alone, so rows can be drawn in any order.
+struct planerow_t
+{
+    const uint8_t *texture;
+    const uint8_t *shade;
+    int32_t xfrac, yfrac, xstep, ystep;
+};
+
+bool SetUpPlaneRow(int32_t x1, int32_t row, planerow_t *r)
+{
+    if (row == viewcentery)
     {
-        DrawSkyBehindWalls();
+        return false;
+    }
+    int32_t dist;
+    // An eye at or beyond a plane would divide by zero or less; the plane is then as near as
+    // it can be.
+    if (row > viewcentery)
+    {
+        r->texture = floortexture;
+        int32_t below = levelmaxz - viewz + 32;
+        dist = ((row - viewcentery) << 13) / (below > 0 ? below : 1);
     }
     else
     {
-        int32_t i = 0;
-        for (int32_t j = 0; j < viewwidth; j++)
-        {
-            int32_t t = ClampRow(wallposts[j].top, 0, viewheight);
-            while (i < t)
-            {
-                spanstart[i] = j;
-                i++;
-            }
-            while (i > t)
-            {
-                i--;
-                DrawPlaneRow(spanstart[i], j - 1, i);
-            }
-        }
-        while (i > 0)
-        {
-            i--;
-            DrawPlaneRow(spanstart[i], viewwidth - 1, i);
-        }
+        r->texture = ceilingtexture;
+        dist = ((viewcentery - row) << 13) / (viewz > 0 ? viewz : 1);
     }
+    if (r->texture == nullptr)
+    {
+        return false;
+    }
+    if (dist < 1)
+    {
+        dist = 1;
+    }
+    r->shade = PlaneShade(dist >> 1);
 
-    int32_t i = viewheight - 1;
+    int32_t a = viewsin * 256 / dist;
+    int32_t b = viewcos * 256 / dist;
+    int64_t across = viewcenterx - x1;
+    int64_t p = (viewx >> 1) + ((static_cast<int64_t>(b) * projscale) >> 2) - ((a * across) >> 2);
+    int64_t q = (viewy >> 1) - ((static_cast<int64_t>(a) * projscale) >> 2) - ((b * across) >> 2);
+    r->xfrac = static_cast<int32_t>(p);
+    r->yfrac = static_cast<int32_t>(q);
+    r->xstep = a >> 2;
+    r->ystep = b >> 2;
+    return true;
+}
+
+void DrawPlaneTexels(const planerow_t &r, int32_t count, uint8_t *destination)
+{
+    // The row position in the low half, the column in the high half: one add steps both, and
+    // the low half's carry into the high half is part of the pattern.
+    uint32_t e = (static_cast<uint32_t>(r.yfrac) << 16) | (static_cast<uint32_t>(r.xfrac) & 0xFFFF);
+    uint32_t step =
+        (static_cast<uint32_t>(r.ystep) << 16) | (static_cast<uint32_t>(r.xstep) & 0xFFFF);
+    const uint8_t *texture = r.texture;
+    const uint8_t *shade = r.shade;
+    for (int32_t i = 0; i < count; i++)
+    {
+        destination[i] = shade[texture[(e >> 25) | ((e >> 2) & 0x3F80)]];
+        e += step;
+    }
+}
+
+void DrawPlaneRowOf(int32_t x1, int32_t x2, int32_t row)
+{
+    planerow_t r;
+    int32_t count = x2 + 1 - x1;
+    if (count > 0 && SetUpPlaneRow(x1, row, &r))
+    {
+        DrawPlaneTexels(r, count, drawbuffer + row * rowbytes + x1);
+    }
+}
+
+// The ceiling spans of rows [first, end): a row is open over the columns whose wall starts
+// below it. The bands keep spanstart for their own rows only.
+void DrawCeilingBand(int32_t first, int32_t end)
+{
+    int32_t i = first;
     for (int32_t j = 0; j < viewwidth; j++)
     {
-        int32_t b = ClampRow(wallposts[j].bottom, -1, viewheight - 1);
+        int32_t t = ClampRow(ClampRow(wallposts[j].top, 0, viewheight), first, end);
+        while (i < t)
+        {
+            spanstart[i] = j;
+            i++;
+        }
+        while (i > t)
+        {
+            i--;
+            DrawPlaneRowOf(spanstart[i], j - 1, i);
+        }
+    }
+    while (i > first)
+    {
+        i--;
+        DrawPlaneRowOf(spanstart[i], viewwidth - 1, i);
+    }
+}
+
+// The floor spans of rows [first, end): a row is open over the columns whose wall ends above
+// it.
+void DrawFloorBand(int32_t first, int32_t end)
+{
+    int32_t i = end - 1;
+    for (int32_t j = 0; j < viewwidth; j++)
+    {
+        int32_t b = ClampRow(ClampRow(wallposts[j].bottom, -1, viewheight - 1), first - 1, end - 1);
         while (i > b)
         {
             spanstart[i] = j;
@@ -264,80 +344,81 @@ void DrawFloorAndCeiling()
         }
         while (i < b)
         {
-            DrawPlaneRow(spanstart[i + 1], j - 1, i + 1);
+            DrawPlaneRowOf(spanstart[i + 1], j - 1, i + 1);
             i++;
         }
     }
-    while (i < viewheight - 1)
+    while (i < end - 1)
     {
-        DrawPlaneRow(spanstart[i + 1], viewwidth - 1, i + 1);
+        DrawPlaneRowOf(spanstart[i + 1], viewwidth - 1, i + 1);
         i++;
     }
 }
 
+void DrawPlaneBand(int32_t first, int32_t end)
+{
+    if (skynum == 0)
+    {
+        DrawCeilingBand(first, end);
+    }
+    DrawFloorBand(first, end);
+}
+
+// What the sky bands read: each column's source and the rows above its wall.
+const uint8_t *skysource[MAXVIEWWIDTH];
+int32_t skycount[MAXVIEWWIDTH];
+
+void DrawSkyBand(int32_t first, int32_t end)
+{
+    const uint8_t *shade = currentshade;
+    for (int32_t y = first; y < end; y++)
+    {
+        uint8_t *row = drawbuffer + y * rowbytes;
+        int32_t sky = y >> skyrowshift;
+        for (int32_t i = 0; i < viewwidth; i++)
+        {
+            if (y < skycount[i])
+            {
+                row[i] = shade[skysource[i][sky]];
+            }
+        }
+    }
+}
+} // namespace
+
+void DrawFloorAndCeiling()
+{
+    if (skynum != 0)
+    {
+        DrawSkyBehindWalls();
+    }
+    DrawBands(viewheight, DrawPlaneBand);
+}
+
 void DrawPlaneRow(int32_t x1, int32_t x2, int32_t row)
 {
-    if (row == viewcentery)
+    planerow_t r;
+    if (!SetUpPlaneRow(x1, row, &r))
     {
         return;
     }
-    const uint8_t *texture;
-    int32_t dist;
-    // An eye at or beyond a plane would divide by zero or less; the plane is then as near as
-    // it can be.
-    if (row > viewcentery)
-    {
-        texture = floortexture;
-        int32_t below = levelmaxz - viewz + 32;
-        dist = ((row - viewcentery) << 13) / (below > 0 ? below : 1);
-    }
-    else
-    {
-        texture = ceilingtexture;
-        dist = ((viewcentery - row) << 13) / (viewz > 0 ? viewz : 1);
-    }
-    if (texture == nullptr)
-    {
-        return;
-    }
-    if (dist < 1)
-    {
-        dist = 1;
-    }
-    PickPlaneShade(dist >> 1);
-
-    int32_t a = viewsin * 256 / dist;
-    int32_t b = viewcos * 256 / dist;
-    int64_t across = viewcenterx - x1;
-    int64_t p = (viewx >> 1) + ((static_cast<int64_t>(b) * projscale) >> 2) - ((a * across) >> 2);
-    int64_t q = (viewy >> 1) - ((static_cast<int64_t>(a) * projscale) >> 2) - ((b * across) >> 2);
-    spanxfrac = static_cast<int32_t>(p);
-    spanyfrac = static_cast<int32_t>(q);
-    spanxstep = a >> 2;
-    spanystep = b >> 2;
-
+    currentshade = r.shade;
+    spanxfrac = r.xfrac;
+    spanyfrac = r.yfrac;
+    spanxstep = r.xstep;
+    spanystep = r.ystep;
     int32_t count = x2 + 1 - x1;
     if (count <= 0)
     {
         return;
     }
-    DrawPlaneSpan(count, drawbuffer + row * rowbytes + x1, texture);
+    DrawPlaneTexels(r, count, drawbuffer + row * rowbytes + x1);
 }
 
 void DrawPlaneSpan(int32_t count, uint8_t *destination, const uint8_t *texture)
 {
-    // The row position in the low half, the column in the high half: one add steps both, and
-    // the low half's carry into the high half is part of the pattern.
-    uint32_t e =
-        (static_cast<uint32_t>(spanyfrac) << 16) | (static_cast<uint32_t>(spanxfrac) & 0xFFFF);
-    uint32_t step =
-        (static_cast<uint32_t>(spanystep) << 16) | (static_cast<uint32_t>(spanxstep) & 0xFFFF);
-    const uint8_t *shade = currentshade;
-    for (int32_t i = 0; i < count; i++)
-    {
-        destination[i] = shade[texture[((e >> 25) | ((e >> 9) << 7)) & 0x3FFF]];
-        e += step;
-    }
+    planerow_t r{texture, currentshade, spanxfrac, spanyfrac, spanxstep, spanystep};
+    DrawPlaneTexels(r, count, destination);
 }
 
 void DrawSkyColumn(uint8_t *destination, const uint8_t *source, int32_t count)
@@ -361,28 +442,14 @@ void DrawSkyBehindWalls()
     int32_t o = SkyOffset();
     // Row by row rather than column by column: the page is written in order and the few
     // hundred sky columns a row reads stay in the cache from one row to the next.
-    static const uint8_t *source[MAXVIEWWIDTH];
-    static int32_t count[MAXVIEWWIDTH];
     int32_t rows = 0;
     for (int32_t i = 0; i < viewwidth; i++)
     {
-        source[i] = SkySource(i, o);
-        count[i] = wallposts[i].top < viewheight ? wallposts[i].top : viewheight;
-        rows = count[i] > rows ? count[i] : rows;
+        skysource[i] = SkySource(i, o);
+        skycount[i] = wallposts[i].top < viewheight ? wallposts[i].top : viewheight;
+        rows = skycount[i] > rows ? skycount[i] : rows;
     }
-    const uint8_t *shade = currentshade;
-    for (int32_t y = 0; y < rows; y++)
-    {
-        uint8_t *row = drawbuffer + y * rowbytes;
-        int32_t sky = y >> skyrowshift;
-        for (int32_t i = 0; i < viewwidth; i++)
-        {
-            if (y < count[i])
-            {
-                row[i] = shade[source[i][sky]];
-            }
-        }
-    }
+    DrawBands(rows, DrawSkyBand);
 }
 
 void DrawFullSky()

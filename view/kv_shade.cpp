@@ -441,15 +441,19 @@ void PickColumnShade(const wallpost_t *post)
     currentshade = ShadeRowOf(shademaps, shademaprows, r);
 }
 
-void PickPostShade(int32_t height)
+const uint8_t *PlaneShade(int32_t height)
 {
     if (const uint8_t *tint = ViewTint())
     {
-        currentshade = tint;
-        return;
+        return tint;
     }
     int32_t r = lightdim ? FULLBRIGHTROW : DistanceShadeRow(height);
-    currentshade = ShadeRowOf(shademaps, shademaprows, r);
+    return ShadeRowOf(shademaps, shademaprows, r);
+}
+
+void PickPostShade(int32_t height)
+{
+    currentshade = PlaneShade(height);
 }
 
 void PickPlaneShade(int32_t distance)

@@ -55,6 +55,9 @@ void StepLightEffects();
 // The column, post, plane and weapon choosers set currentshade; the sprite choosers set the
 // record's shade.
 void PickColumnShade(const wallpost_t *post);
+// The shade row PickPostShade picks, without picking it: the plane rows drawn at once each
+// keep their own.
+const uint8_t *PlaneShade(int32_t height);
 void PickPostShade(int32_t height);
 void PickPlaneShade(int32_t distance);
 void PickSpriteShade(int32_t x, int32_t y, visobj_t *v, int32_t direction, int32_t bright);

@@ -5,6 +5,7 @@
 #include "core/kv_vid.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
+#include "view/kv_bands.h"
 #include "view/kv_cast.h"
 #include "view/kv_frame.h"
 #include "view/kv_light.h"
@@ -150,36 +151,38 @@ void AddSpan(const uint8_t *texture, int32_t position, uint8_t *column, bool pai
     span.pair = pair;
 }
 
-// Rows of this many at a time across the whole view: the lines of a band stay in the cache
-// while every column passes through it, which a column at a time from top to bottom cannot
-// do when the row length is a power of two.
-constexpr int32_t BANDROWS = 16;
+// A band of rows at a time across the whole view: the lines of a band stay in the cache while
+// every column passes through it, which a column at a time from top to bottom cannot do when
+// the row length is a power of two.
+void DrawSpanBand(int32_t band, int32_t bandend)
+{
+    for (int32_t i = 0; i < wallspancount; i++)
+    {
+        const wallspan_t &span = wallspans[i];
+        int32_t first = span.top > band ? span.top : band;
+        int32_t end = span.end < bandend ? span.end : bandend;
+        if (first >= end)
+        {
+            continue;
+        }
+        uint32_t frac = span.base + static_cast<uint32_t>(first) * span.step;
+        uint8_t *dest = span.column + first * SCREENWIDTH;
+        if (span.pair)
+        {
+            DrawShadedWallTexelPairs(dest, end - first, frac, span.step, span.texels);
+        }
+        else
+        {
+            DrawShadedWallTexels(dest, end - first, frac, span.step, span.texels);
+        }
+    }
+}
 
 void DrawSpans()
 {
-    for (int32_t band = 0; band < viewheight; band += BANDROWS)
+    if (wallspancount > 0)
     {
-        int32_t bandend = band + BANDROWS < viewheight ? band + BANDROWS : viewheight;
-        for (int32_t i = 0; i < wallspancount; i++)
-        {
-            const wallspan_t &span = wallspans[i];
-            int32_t first = span.top > band ? span.top : band;
-            int32_t end = span.end < bandend ? span.end : bandend;
-            if (first >= end)
-            {
-                continue;
-            }
-            uint32_t frac = span.base + static_cast<uint32_t>(first) * span.step;
-            uint8_t *dest = span.column + first * SCREENWIDTH;
-            if (span.pair)
-            {
-                DrawShadedWallTexelPairs(dest, end - first, frac, span.step, span.texels);
-            }
-            else
-            {
-                DrawShadedWallTexels(dest, end - first, frac, span.step, span.texels);
-            }
-        }
+        DrawBands(viewheight, DrawSpanBand);
     }
     wallspancount = 0;
     ReleaseWallTextures();

@@ -16,6 +16,7 @@
 #include "kv_viewtest.h"
 #include "play/kv_cmd.h"
 #include "play/kv_playr.h"
+#include "view/kv_bands.h"
 #include "view/kv_cast.h"
 #include "view/kv_frame.h"
 #include "view/kv_viewtab.h"
@@ -181,5 +182,53 @@ TEST_F(GoldenFrames, ARandomCameraSweepNeverDrawsOutsideTheWindow)
             }
         }
     }
+}
+// The view's rows are drawn by several threads: the page is the one a single thread draws,
+// frame for frame, walls, floors, ceilings and sky alike.
+TEST_F(GoldenFrames, ManyDrawingThreadsDrawTheSamePagesAsOne)
+{
+    uint32_t seed = 777;
+    auto next = [&seed](uint32_t range)
+    {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % range;
+    };
+    UseSampleShading();
+    for (const char *map : {"scenes/floors.map", "scenes/courtyard.map", "scenes/pillars.map"})
+    {
+        std::string error;
+        ASSERT_TRUE(LoadViewSceneFile(map, &error)) << error;
+        playerstates[0].health = 0;
+        for (int32_t frame = 0; frame < 40; frame++)
+        {
+            int32_t tx, ty;
+            do
+            {
+                tx = static_cast<int32_t>(next(MAPSIZE));
+                ty = static_cast<int32_t>(next(MAPSIZE));
+            } while (levelplanes[PLANE_WALLS][ty * MAPSIZE + tx] != 108);
+            int32_t x = (tx << 16) + static_cast<int32_t>(next(0x10000));
+            int32_t y = (ty << 16) + static_cast<int32_t>(next(0x10000));
+            PlaceViewer(x, y, static_cast<int32_t>(next(FINEANGLES)));
+            localplayer->yzangle = static_cast<int16_t>(static_cast<int32_t>(next(341)) - 170);
+            SetViewSize(frame % 2 == 0 ? LARGESTVIEWSIZE
+                                       : static_cast<int32_t>(next(NUMVIEWSIZES)));
+            viewdetailshift = static_cast<int32_t>(next(3));
+            uint64_t hashes[2];
+            for (int32_t threads : {1, 4})
+            {
+                SetDrawingThreads(threads);
+                FillPage(SENTINEL);
+                controlsstarted = 1;
+                RenderFrame();
+                controlsstarted = 0;
+                hashes[threads == 1 ? 0 : 1] = PageHash();
+            }
+            ASSERT_EQ(hashes[0], hashes[1]) << map << " frame " << frame;
+        }
+    }
+    SetDrawingThreads(0);
+    viewsize = LARGESTVIEWSIZE;
+    viewdetailshift = 0;
 }
 } // namespace
