@@ -7,10 +7,14 @@ ARGS ?=
 run: release
 	cd build/release/data && ../korv $(ARGS)
 
+# A test that hangs fails after CTEST_TIMEOUT seconds instead of holding the run up.
+CTEST_TIMEOUT ?= 300
+CTEST = ctest --output-on-failure -j$(JOBS) --timeout $(CTEST_TIMEOUT)
+
 test: debug
-	cd build/debug && ctest --output-on-failure -j$(JOBS)
-	cd build/debug-320x200 && ctest -L 'view|frontend' --output-on-failure -j$(JOBS)
-	cd build/debug-1024x768 && ctest -L 'view|frontend' --output-on-failure -j$(JOBS)
+	cd build/debug && $(CTEST)
+	cd build/debug-320x200 && $(CTEST) -L 'view|frontend'
+	cd build/debug-1024x768 && $(CTEST) -L 'view|frontend'
 
 deps:
 	scripts/install-deps

@@ -137,7 +137,8 @@ programrun_t RunProgram(const std::string &directory, const std::vector<std::str
         ADD_FAILURE() << "pipe: " << strerror(errno);
         return run;
     }
-    std::vector<std::string> words = {KORV_BINARY};
+    std::vector<std::string> words = {options.clockspeed > 0 ? KORV_FAST_BINARY : KORV_BINARY};
+    const std::string speed = "KORV_CLOCK_SPEED=" + std::to_string(options.clockspeed);
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char *> argv;
     for (std::string &word : words)
@@ -161,6 +162,10 @@ programrun_t RunProgram(const std::string &directory, const std::vector<std::str
         }
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        if (options.clockspeed > 0)
+        {
+            putenv(const_cast<char *>(speed.c_str()));
+        }
         for (const std::string &setting : options.environment)
         {
             putenv(const_cast<char *>(setting.c_str()));

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the program tests: a command line, the generated data in a directory of its own,
 // and runs of the built program.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ struct programoptions_t
     // Sent once the program has run this long; 0 sends nothing.
     int signal = 0;
     double signalafterseconds = 0;
+    // Above 0: the same program over a clock this many times faster, so its timed waits pass
+    // sooner; the signal above still goes after real seconds.
+    uint32_t clockspeed = 0;
 };
 
 // Runs the built program in a directory with SDL's dummy drivers and no standard input.

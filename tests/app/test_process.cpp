@@ -218,13 +218,15 @@ TEST(Program, ItsNoticesReachAPipeAtOnceAndSurviveAKill)
 }
 
 // No NOWAIT: the titles and one pass of the attract loop run by themselves, with no sound to
-// wait for and no key, and DEMOEXIT then ends the program; a hang is killed and fails.
+// wait for and no key, and DEMOEXIT then ends the program; a hang is killed and fails. Their
+// waits are long, so the clock runs faster.
 TEST(Program, WithoutSoundOrKeysTheTitlesAndAttractLoopRunThroughToTheExit)
 {
     TempDir dir;
     LinkSampleData(dir.path);
     programoptions_t options;
     options.environment = {"SDL_AUDIODRIVER=nosuch"};
+    options.clockspeed = 16;
     options.signal = SIGKILL;
     options.signalafterseconds = 120;
     programrun_t run = RunProgram(dir.path, {"DEMOEXIT"}, options);

@@ -12,9 +12,8 @@ std::string SampleArchivePath()
 
 std::string WriteTestArchive(const TempDir &dir, const char *name, const std::vector<MkLump> &lumps)
 {
-    std::vector<uint8_t> bytes = WriteArchive(lumps);
     std::string path = dir.File(name);
-    WriteTextFile(path, std::string(bytes.begin(), bytes.end()));
+    WriteBinaryFile(path, WriteArchive(lumps));
     return path;
 }
 
@@ -50,8 +49,7 @@ int32_t OpenTestArchive(const TempDir &dir, const std::vector<MkLump> &lumps,
 
 std::vector<MkLump> SampleArchiveLumps()
 {
-    std::string text = ReadTextFile(SampleArchivePath());
-    std::vector<uint8_t> bytes(text.begin(), text.end());
+    std::vector<uint8_t> bytes = ReadBinaryFile(SampleArchivePath());
     std::vector<MkLump> lumps;
     if (bytes.size() < 12)
     {

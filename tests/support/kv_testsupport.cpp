@@ -81,6 +81,33 @@ std::string ReadTextFile(const std::string &path)
     return s.str();
 }
 
+std::vector<uint8_t> ReadBinaryFile(const std::string &path)
+{
+    std::vector<uint8_t> bytes;
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in)
+    {
+        return bytes;
+    }
+    const std::streamoff size = in.tellg();
+    if (size <= 0)
+    {
+        return bytes;
+    }
+    bytes.resize(static_cast<size_t>(size));
+    in.seekg(0);
+    in.read(reinterpret_cast<char *>(bytes.data()), size);
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    return bytes;
+}
+
+void WriteBinaryFile(const std::string &path, const std::vector<uint8_t> &bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char *>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
+
 void WriteTextFile(const std::string &path, const std::string &text)
 {
     std::ofstream out(path, std::ios::binary);

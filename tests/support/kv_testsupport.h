@@ -2,6 +2,7 @@
 // Shared test helpers: zone set-up, temporary directories and fatal-error capture.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,10 @@ void RedirectStdoutToStderr();
 void InstallProgramCalls();
 
 std::string ReadTextFile(const std::string &path);
+// Whole files as bytes, copied in one block: the tests read and write archives of megabytes, and
+// a copy byte by byte costs seconds in a sanitizer build.
+std::vector<uint8_t> ReadBinaryFile(const std::string &path);
+void WriteBinaryFile(const std::string &path, const std::vector<uint8_t> &bytes);
 // Writes an 8-bit picture with its 256 colours (8-bit components) as a binary PPM image.
 bool WritePaletteImage(const std::string &path, const uint8_t *pixels, int width, int height,
                        int pitch, const uint8_t *colours);

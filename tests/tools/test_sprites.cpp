@@ -11,6 +11,7 @@
 
 #include "actors/kv_states.h"
 #include "core/kv_bytes.h"
+#include "kv_testarchive.h"
 #include "lib/mk_actorart.h"
 #include "lib/mk_art.h"
 #include "lib/mk_colour.h"
@@ -216,11 +217,11 @@ TEST(LoadingLumps, PicturesFitWhereTheLoadingScreenDrawsThem)
     EXPECT_EQ(mmbk[1], 200);
 }
 
+// The archive the build made from the sources (DataSet pins it to a fresh run).
 TEST(SpriteLumps, TheArchiveKeepsTheRangesInOrder)
 {
-    std::vector<MkLump> lumps;
-    std::string error;
-    ASSERT_TRUE(MakeMainArchiveLumps(KORV_SOURCE_DIR "/data", &lumps, &error)) << error;
+    std::vector<MkLump> lumps = SampleArchiveLumps();
+    ASSERT_FALSE(lumps.empty());
     std::map<std::string, size_t> index;
     for (size_t i = 0; i < lumps.size(); i++)
     {
