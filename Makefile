@@ -34,6 +34,10 @@ bench: deps
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORV_TESTS=OFF -DKORV_BENCH=ON
 	cmake --build build/bench -j$(JOBS)
 	build/bench/bench/viewbench
+	# A 4-node game through the delaying relay: 50-200 ms each datagram, 5 % lost.
+	KORV_NODE_TICS=1050 KORV_NODE_SPEED=1 scripts/netplay --check --timeout 300 \
+	    --program build/bench/bench/korvnetnode --data build/bench/data --relay 50-200:5 server 4 \
+	    | grep "tic rate"
 
 clean:
 	rm -rf build

@@ -7,8 +7,8 @@
 //
 //   korvnethostile LISTENPORT HOSTPORT SECONDS [--wild]
 //
-// --wild, for a game without a key: the wild game packets also go in each node's name from its
-// own address, under the session and the next sequence numbers, so the game itself reads them.
+// --wild, for a game without a key: some of each node's own packets are changed on the way into
+// wild ones, so the host's game itself reads them.
 #include <cinttypes>
 #include <csignal>
 #include <cstdio>
@@ -30,8 +30,7 @@ UDPsocket stranger = nullptr;
 UDPpacket *outpacket = nullptr;
 std::deque<relayed_t> copies;
 uint64_t session = 0;
-uint32_t newestsequence[RELAYCLIENTS];
-int32_t seatsender[RELAYCLIENTS] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+bool wild = false;
 int64_t sent = 0;
 
 void Stop(int)
@@ -39,7 +38,10 @@ void Stop(int)
     stopped = 1;
 }
 
-void Keep(const relayed_t &d)
+uint32_t Roll(uint32_t n);
+std::vector<uint8_t> WildPacket();
+
+void Keep(relayed_t &d)
 {
     if (d.data.size() >= static_cast<size_t>(DATAGRAMHEADERBYTES) && !d.tohost)
     {
@@ -49,8 +51,14 @@ void Keep(const relayed_t &d)
     }
     if (d.data.size() >= static_cast<size_t>(DATAGRAMHEADERBYTES) && d.tohost)
     {
-        newestsequence[d.client] = ReadLE32(d.data.data() + 16);
-        seatsender[d.client] = ReadLE16(d.data.data() + 6);
+        // In a game without a key, one in five of a node's packets becomes a wild one on the
+        // way, so the host's game reads it as that player's: like a loss to the node.
+        if (wild && d.data[4] == DG_DATA && Roll(5) == 0)
+        {
+            const std::vector<uint8_t> packet = WildPacket();
+            d.data.resize(DATAGRAMHEADERBYTES);
+            d.data.insert(d.data.end(), packet.begin(), packet.end());
+        }
     }
     copies.push_back(d);
     if (copies.size() > 512)
@@ -244,23 +252,6 @@ void Replay()
     sent++;
 }
 
-// In a game without a key: wild game packets in each node's own name, from its own address,
-// under the session and with the sequence numbers that come next, so the game itself reads them.
-void WildFromSeats()
-{
-    for (int32_t i = 0; i < relay.numclients; i++)
-    {
-        if (seatsender[i] < 0)
-        {
-            continue;
-        }
-        newestsequence[i] += 1 + Roll(3);
-        const std::vector<uint8_t> d =
-            Header(DG_DATA, seatsender[i], session, newestsequence[i], WildPacket(), false);
-        RL_SendToHost(&relay, i, d.data(), static_cast<int32_t>(d.size()));
-        sent++;
-    }
-}
 } // namespace
 
 int main(int argc, char **argv)
@@ -272,7 +263,7 @@ int main(int argc, char **argv)
     }
     const relayoptions_t options = {atoi(argv[1]), atoi(argv[2]), 0, 0, 0, 7};
     const uint64_t seconds = static_cast<uint64_t>(atoi(argv[3]));
-    const bool wild = argc > 4 && strcmp(argv[4], "--wild") == 0;
+    wild = argc > 4 && strcmp(argv[4], "--wild") == 0;
     if (!RL_Open(&relay, &options) || (stranger = SDLNet_UDP_Open(0)) == nullptr ||
         (outpacket = SDLNet_AllocPacket(65536)) == nullptr)
     {
@@ -306,10 +297,6 @@ int main(int argc, char **argv)
         Spray(ForgedDatagram());
         Spray(ForgedDatagram());
         Replay();
-        if (wild)
-        {
-            WildFromSeats();
-        }
         if (now >= floodfrom && now < floodto)
         {
             for (int32_t i = 0; i < 200; i++)

@@ -40,8 +40,8 @@ struct relay_t
     std::multimap<uint64_t, relayed_t> due;
     uint64_t random;
     int64_t forwarded, dropped;
-    // Called with every datagram that passes, before it is delayed.
-    void (*tap)(const relayed_t &datagram);
+    // Called with every datagram that passes, before it is delayed; it may change it.
+    void (*tap)(relayed_t &datagram);
 };
 
 bool RL_Open(relay_t *relay, const relayoptions_t *options);
