@@ -703,7 +703,7 @@ int32_t NET_AcceptDatagram(netpeers_t *peers, const netconfig_t *config, netaddr
 }
 
 bool NET_StartPeers(netpeers_t *peers, const netconfig_t *config, const char *passphrase,
-                    uint64_t session, netaddress_t hostaddress)
+                    netaddress_t hostaddress)
 {
     if (sodium_init() < 0)
     {
@@ -717,7 +717,6 @@ bool NET_StartPeers(netpeers_t *peers, const netconfig_t *config, const char *pa
     randombytes_buf(peers->nonce, sizeof(peers->nonce));
     if (peers->host)
     {
-        peers->session = session;
         while (peers->session == 0)
         {
             randombytes_buf(&peers->session, sizeof(peers->session));
@@ -726,15 +725,16 @@ bool NET_StartPeers(netpeers_t *peers, const netconfig_t *config, const char *pa
     }
     if (peers->keyed)
     {
-        static const char context[] = "korv game key";
+        // Slow on purpose: a recorded datagram lets anyone try passphrases at leisure.
+        static const uint8_t salt[crypto_pwhash_SALTBYTES] = {'k', 'o', 'r', 'v', ' ', 'g', 'a',
+                                                              'm', 'e', ' ', 'k', 'e', 'y'};
         uint8_t base[GAMEKEYBYTES];
-        crypto_generichash_state state;
-        crypto_generichash_init(&state, nullptr, 0, sizeof(base));
-        crypto_generichash_update(&state, reinterpret_cast<const uint8_t *>(context),
-                                  sizeof(context));
-        crypto_generichash_update(&state, reinterpret_cast<const uint8_t *>(passphrase),
-                                  strlen(passphrase));
-        crypto_generichash_final(&state, base, sizeof(base));
+        if (crypto_pwhash(base, sizeof(base), passphrase, strlen(passphrase), salt,
+                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE,
+                          crypto_pwhash_ALG_ARGON2ID13) != 0)
+        {
+            return false;
+        }
         memcpy(peers->basekey, base, GAMEKEYBYTES);
         DeriveKey(peers->hellokey, base, 0);
         if (peers->host)
@@ -801,7 +801,7 @@ bool NET_StartDriver()
     sendpacket = SDLNet_AllocPacket(MAXDATAGRAMBYTES);
     const netaddress_t hostat = {hostaddress.host, hostaddress.port};
     if (udppacket == nullptr || sendpacket == nullptr ||
-        !NET_StartPeers(&peers, &running, running.key, 0, hostat))
+        !NET_StartPeers(&peers, &running, running.key, hostat))
     {
         FatalError("Network: cannot start the driver\n");
     }

@@ -103,10 +103,10 @@ struct netpeers_t
     uint32_t sent[MAXPLAYERS + 1]; // the last sequence number sent to each
 };
 
-// Sets up a host (a fresh session unless one is given) or a joining node that calls hostaddress;
-// a passphrase of "" plays without a key.
+// Sets up a host, with a fresh session, or a joining node that calls hostaddress; a passphrase
+// of "" plays without a key.
 bool NET_StartPeers(netpeers_t *peers, const netconfig_t *config, const char *passphrase,
-                    uint64_t session, netaddress_t hostaddress);
+                    netaddress_t hostaddress);
 // A datagram of this node to driver number `to`: header, payload, MAC; its length.
 int32_t NET_PackDatagram(netpeers_t *peers, const netconfig_t *config, uint8_t *out, int32_t kind,
                          int32_t to, const uint8_t *data, int32_t length);

@@ -11,7 +11,7 @@ void MakeHostEnd(netend_t *end, int32_t players, const char *key)
     end->config.player = 1;
     end->config.numplayers = players;
     end->address = {0x0100007Fu, 5029};
-    NET_StartPeers(&end->peers, &end->config, key, 0, {});
+    NET_StartPeers(&end->peers, &end->config, key, {});
 }
 
 void MakeNodeEnd(netend_t *end, int32_t players, int32_t player, const char *key,
@@ -21,7 +21,7 @@ void MakeNodeEnd(netend_t *end, int32_t players, int32_t player, const char *key
     end->config.player = player;
     end->config.numplayers = players;
     end->address = {0x0100007Fu, port};
-    NET_StartPeers(&end->peers, &end->config, key, 0, host->address);
+    NET_StartPeers(&end->peers, &end->config, key, host->address);
 }
 
 int32_t Deliver(netend_t *to, netaddress_t from, const uint8_t *datagram, int32_t length,
