@@ -43,6 +43,10 @@ bench: deps
 	    -DKORV_SCREEN=$(SCREEN)
 	cmake --build $(BENCHDIR) -j$(JOBS)
 	$(BENCHDIR)/bench/viewbench
+	# A 4-node game through the delaying relay: 50-200 ms each datagram, 5 % lost.
+	KORV_NODE_TICS=1050 KORV_NODE_SPEED=1 scripts/netplay --check --timeout 300 \
+	    --program $(BENCHDIR)/bench/korvnetnode --data $(BENCHDIR)/data --relay 50-200:5 server 4 \
+	    | grep "tic rate"
 
 clean:
 	rm -rf build

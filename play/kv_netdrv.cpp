@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <sodium.h>
 #include <vector>
 
 #include "core/kv_bytes.h"
@@ -31,10 +32,9 @@ netconfig_t running;
 netpeers_t peers;
 UDPsocket udpsocket = nullptr;
 UDPpacket *udppacket = nullptr;
+UDPpacket *sendpacket = nullptr;
 IPaddress hostaddress;
-IPaddress senderaddress[MAXPLAYERS + 1];
-bool senderknown[MAXPLAYERS + 1];
-uint32_t sequence = 0;
+std::vector<uint8_t> reply(MAXDATAGRAMBYTES);
 std::deque<queued_t> inqueue;
 // A datagram held back to be sent after the next one, when faults reorder.
 std::vector<uint8_t> heldback;
@@ -43,6 +43,8 @@ uint32_t faultseed = 1;
 // A joining node says hello until it hears the host, so the host knows where it is even when it
 // has nothing to send yet (a master behind a standalone server only listens at first).
 uint32_t lasthello = 0;
+uint32_t joinstarted = 0;
+bool waitingsaid = false;
 
 int32_t FaultRoll()
 {
@@ -62,25 +64,33 @@ bool ReadNumberValue(const char *text, int32_t *value)
     return true;
 }
 
+void SendTo(const uint8_t *data, int32_t length, IPaddress address)
+{
+    memcpy(sendpacket->data, data, static_cast<size_t>(length));
+    sendpacket->len = length;
+    sendpacket->address = address;
+    SDLNet_UDP_Send(udpsocket, -1, sendpacket);
+}
+
 void SendDatagram(const uint8_t *data, int32_t length, int32_t to)
 {
     const IPaddress *address = nullptr;
+    IPaddress seat;
     if (!NET_IsHost(&running))
     {
         address = &hostaddress;
     }
-    else if (to >= 0 && to <= MAXPLAYERS && senderknown[to])
+    else if (to >= 0 && to <= MAXPLAYERS && peers.bound[to])
     {
-        address = &senderaddress[to];
+        seat.host = peers.address[to].host;
+        seat.port = peers.address[to].port;
+        address = &seat;
     }
     if (address == nullptr)
     {
         return;
     }
-    memcpy(udppacket->data, data, static_cast<size_t>(length));
-    udppacket->len = length;
-    udppacket->address = *address;
-    SDLNet_UDP_Send(udpsocket, -1, udppacket);
+    SendTo(data, length, *address);
 }
 
 // Sends, with the faults of a test run.
@@ -125,67 +135,60 @@ void Enqueue(int16_t node, const uint8_t *data, int32_t length)
     inqueue.push_back({node, std::vector<uint8_t>(data, data + length)});
 }
 
-// Everything waiting on the socket goes into the queue, so the kernel's buffer never fills.
-void SayHello()
+// A joining node repeats its hello, then its answer, until the host welcomes it, so the host
+// knows where it is even when it has nothing to send yet (a master behind a standalone server
+// only listens at first).
+void Join()
 {
-    if (NET_IsHost(&running) || peers.session != 0 || SDL_GetTicks() - lasthello < 500)
+    if (NET_IsHost(&running) || peers.joined || SDL_GetTicks() - lasthello < 500)
     {
         return;
     }
     lasthello = SDL_GetTicks();
-    uint8_t hello[DATAGRAMHEADERBYTES];
-    NET_PackDatagram(hello, 0, running.player, ++sequence, nullptr, 0);
-    SendDatagram(hello, DATAGRAMHEADERBYTES, 0);
+    if (!waitingsaid && SDL_GetTicks() - joinstarted > 10000)
+    {
+        waitingsaid = true;
+        printf("Network: no answer yet from the host at %s:%" PRId32
+               "; the host, the port and the key must be the same on every node\n",
+               running.host, running.port);
+        fflush(stdout);
+    }
+    uint8_t hello[MAXDATAGRAMBYTES];
+    const int32_t length = NET_JoinDatagram(&peers, &running, hello);
+    if (length > 0)
+    {
+        SendTo(hello, length, hostaddress);
+    }
 }
 
-// A hello only tells the host where its sender is.
-bool TakeHello(const UDPpacket *packet)
-{
-    if (!NET_IsHost(&running) || packet->len != DATAGRAMHEADERBYTES ||
-        !NET_HeaderIsSound(packet->data))
-    {
-        return false;
-    }
-    const int32_t sender = ReadLE16(packet->data + 8);
-    if (sender != running.player && NET_NodeOfSender(&running, sender) >= 0 && !senderknown[sender])
-    {
-        senderknown[sender] = true;
-        senderaddress[sender] = packet->address;
-    }
-    return true;
-}
-
+// Everything waiting on the socket goes into the queue, so the kernel's buffer never fills.
 void DrainSocket()
 {
-    SayHello();
-    while (SDLNet_UDP_Recv(udpsocket, udppacket) > 0)
+    Join();
+    int32_t received;
+    while ((received = SDLNet_UDP_Recv(udpsocket, udppacket)) != 0)
     {
-        if (TakeHello(udppacket))
+        if (received < 0)
         {
-            continue;
+            break;
         }
+        // The buffer is a byte longer than any of ours, so a longer datagram shows as too long
+        // rather than cut to a length we take.
         const uint8_t *payload = nullptr;
         int32_t length = 0;
-        int32_t sender = NET_AcceptDatagram(&peers, &running, udppacket->data, udppacket->len,
-                                            &payload, &length);
-        if (sender < 0)
+        int32_t replylength = 0;
+        const netaddress_t from = {udppacket->address.host, udppacket->address.port};
+        const int32_t sender =
+            NET_AcceptDatagram(&peers, &running, from, udppacket->data, udppacket->len, &payload,
+                               &length, reply.data(), &replylength);
+        if (replylength > 0)
         {
-            continue;
+            SendTo(reply.data(), replylength, udppacket->address);
         }
-        if (NET_IsHost(&running))
+        if (sender >= 0)
         {
-            if (!senderknown[sender])
-            {
-                senderknown[sender] = true;
-                senderaddress[sender] = udppacket->address;
-            }
-            else if (senderaddress[sender].host != udppacket->address.host ||
-                     senderaddress[sender].port != udppacket->address.port)
-            {
-                continue;
-            }
+            Enqueue(static_cast<int16_t>(NET_NodeOfSender(&running, sender)), payload, length);
         }
-        Enqueue(static_cast<int16_t>(NET_NodeOfSender(&running, sender)), payload, length);
     }
 }
 
@@ -203,9 +206,13 @@ void Request(netcontrol_t *b)
             Enqueue(static_cast<int16_t>(NET_NodeOfSender(&running, to)), b->data, b->datalength);
             return;
         }
+        if (NET_IsHost(&running) ? !peers.bound[to] : !peers.joined)
+        {
+            return;
+        }
         std::vector<uint8_t> datagram(MAXDATAGRAMBYTES);
-        int32_t length = NET_PackDatagram(datagram.data(), peers.session, running.player,
-                                          ++sequence, b->data, b->datalength);
+        const int32_t length = NET_PackDatagram(&peers, &running, datagram.data(), DG_DATA, to,
+                                                b->data, b->datalength);
         datagram.resize(static_cast<size_t>(length));
         SendWithFaults(datagram, to);
         return;
@@ -245,6 +252,27 @@ bool NET_ParseConfigLine(netconfig_t *config, const char *line, char *error, siz
     }
     int32_t number = 0;
     bool isnumber = ReadNumberValue(value, &number);
+    if (strcmp(key, "key") == 0)
+    {
+        // A passphrase may hold spaces: it is the rest of the line.
+        const char *rest = strstr(line, "key") + 3;
+        rest += strspn(rest, " \t");
+        size_t length = strlen(rest);
+        while (length > 0 && (rest[length - 1] == '\n' || rest[length - 1] == '\r' ||
+                              rest[length - 1] == ' ' || rest[length - 1] == '\t'))
+        {
+            length--;
+        }
+        if (length >= sizeof(config->key))
+        {
+            UL_FormatString(error, size, "the key is longer than %d characters",
+                            static_cast<int>(sizeof(config->key) - 1));
+            return false;
+        }
+        memcpy(config->key, rest, length);
+        config->key[length] = '\0';
+        return true;
+    }
     if (strcmp(key, "mode") == 0)
     {
         if (strcmp(value, "network") == 0 || strcmp(value, "modem") == 0)
@@ -289,11 +317,6 @@ bool NET_ParseConfigLine(netconfig_t *config, const char *line, char *error, siz
         if (strcmp(key, "server") == 0 || strcmp(key, "remoteridicule") == 0)
         {
             (key[0] == 's' ? config->server : config->remoteridicule) = number != 0;
-            return true;
-        }
-        if (strcmp(key, "session") == 0)
-        {
-            config->session = static_cast<uint32_t>(number);
             return true;
         }
     }
@@ -356,7 +379,7 @@ bool NET_ReadConfig(netconfig_t *config, char *error, size_t size)
         fclose(file);
     }
     const char *keys[] = {"mode",    "host",   "port",           "players", "player", "server",
-                          "ticstep", "faults", "remoteridicule", "session", "battle", "level"};
+                          "ticstep", "faults", "remoteridicule", "key",     "battle", "level"};
     for (const char *key : keys)
     {
         char name[40];
@@ -415,64 +438,207 @@ int32_t NET_NodeOfSender(const netconfig_t *c, int32_t sender)
     return (sender == 0 || sender == 1) && sender != c->player ? 1 : -1;
 }
 
-int32_t NET_PackDatagram(uint8_t *out, uint32_t session, int32_t sender, uint32_t seq,
-                         const uint8_t *data, int32_t length)
+namespace
 {
+void DeriveKey(uint8_t *key, const uint8_t *base, uint64_t session)
+{
+    uint8_t bytes[8];
+    WriteLE32(bytes, static_cast<uint32_t>(session));
+    WriteLE32(bytes + 4, static_cast<uint32_t>(session >> 32));
+    crypto_generichash(key, GAMEKEYBYTES, bytes, sizeof(bytes), base, GAMEKEYBYTES);
+}
+
+// The host's answer to a hello: only the node at that address, with that nonce, can repeat it,
+// and the host keeps nothing until it does.
+void MakeCookie(const netpeers_t *peers, int32_t seat, netaddress_t from, const uint8_t *nonce,
+                uint8_t *cookie)
+{
+    uint8_t message[8 + NONCEBYTES];
+    WriteLE16(message, static_cast<uint16_t>(seat));
+    WriteLE32(message + 2, from.host);
+    WriteLE16(message + 6, from.port);
+    memcpy(message + 8, nonce, NONCEBYTES);
+    crypto_generichash(cookie, NONCEBYTES, message, sizeof(message), peers->secret, GAMEKEYBYTES);
+}
+
+bool SameAddress(netaddress_t a, netaddress_t b)
+{
+    return a.host == b.host && a.port == b.port;
+}
+
+uint64_t ReadSession(const uint8_t *d)
+{
+    return static_cast<uint64_t>(ReadLE32(d + 8)) | static_cast<uint64_t>(ReadLE32(d + 12)) << 32;
+}
+
+int32_t AcceptAtHost(netpeers_t *peers, netaddress_t from, int32_t kind, int32_t sender,
+                     uint64_t session, const uint8_t *body, int32_t bodylength,
+                     const netconfig_t *config, uint8_t *reply, int32_t *replylength)
+{
+    const bool elsewhere = peers->bound[sender] && !SameAddress(peers->address[sender], from);
+    if (elsewhere)
+    {
+        return -1;
+    }
+    if (kind == DG_HELLO && session == 0 && bodylength == NONCEBYTES)
+    {
+        uint8_t challenge[2 * NONCEBYTES];
+        memcpy(challenge, body, NONCEBYTES);
+        MakeCookie(peers, sender, from, body, challenge + NONCEBYTES);
+        *replylength = NET_PackDatagram(peers, config, reply, DG_CHALLENGE, sender, challenge,
+                                        sizeof(challenge));
+        return -1;
+    }
+    if (session != peers->session)
+    {
+        return -1;
+    }
+    if (kind == DG_ANSWER && bodylength == 2 * NONCEBYTES)
+    {
+        uint8_t cookie[NONCEBYTES];
+        MakeCookie(peers, sender, from, body, cookie);
+        if (sodium_memcmp(cookie, body + NONCEBYTES, NONCEBYTES) != 0)
+        {
+            return -1;
+        }
+        if (!peers->bound[sender])
+        {
+            peers->bound[sender] = 1;
+            peers->address[sender] = from;
+            peers->window[sender] = {};
+        }
+        *replylength = NET_PackDatagram(peers, config, reply, DG_WELCOME, sender, body, NONCEBYTES);
+        return -1;
+    }
+    if (kind == DG_DATA && peers->bound[sender])
+    {
+        return sender;
+    }
+    return -1;
+}
+
+int32_t AcceptAtJoiner(netpeers_t *peers, netaddress_t from, int32_t kind, int32_t sender,
+                       uint64_t session, const uint8_t *body, int32_t bodylength,
+                       const netconfig_t *config, uint8_t *reply, int32_t *replylength)
+{
+    if (!SameAddress(from, peers->hostaddress) || session == 0 ||
+        (peers->session != 0 && (session != peers->session || sender != peers->hostsender)))
+    {
+        return -1;
+    }
+    const bool echoed =
+        bodylength >= NONCEBYTES && sodium_memcmp(body, peers->nonce, NONCEBYTES) == 0;
+    if (kind == DG_CHALLENGE && bodylength == 2 * NONCEBYTES && echoed && !peers->joined)
+    {
+        if (peers->session == 0)
+        {
+            peers->session = session;
+            peers->hostsender = sender;
+            memcpy(peers->cookie, body + NONCEBYTES, NONCEBYTES);
+            if (peers->keyed)
+            {
+                DeriveKey(peers->gamekey, peers->basekey, session);
+            }
+        }
+        *replylength = NET_JoinDatagram(peers, config, reply);
+        return -1;
+    }
+    if (peers->session == 0)
+    {
+        return -1;
+    }
+    if (kind == DG_WELCOME && bodylength == NONCEBYTES && echoed)
+    {
+        peers->joined = 1;
+        return -1;
+    }
+    if (kind == DG_DATA)
+    {
+        // The host sends packets only to a seat it has bound, so the welcome was lost.
+        peers->joined = 1;
+        return sender;
+    }
+    return -1;
+}
+} // namespace
+
+bool NET_TakeSequence(netwindow_t *w, uint32_t seq)
+{
+    constexpr uint32_t size = SEQUENCEWINDOW;
+    if (seq == 0)
+    {
+        return false;
+    }
+    if (seq > w->newest)
+    {
+        if (seq - w->newest >= size)
+        {
+            memset(w->seen, 0, sizeof(w->seen));
+        }
+        else
+        {
+            for (uint32_t s = w->newest + 1; s != seq + 1; s++)
+            {
+                w->seen[(s % size) / 64] &= ~(uint64_t{1} << (s % 64));
+            }
+        }
+        w->newest = seq;
+    }
+    else if (w->newest - seq >= size)
+    {
+        return false;
+    }
+    uint64_t &word = w->seen[(seq % size) / 64];
+    const uint64_t bit = uint64_t{1} << (seq % 64);
+    if ((word & bit) != 0)
+    {
+        return false;
+    }
+    word |= bit;
+    return true;
+}
+
+int32_t NET_PackDatagram(netpeers_t *peers, const netconfig_t *config, uint8_t *out, int32_t kind,
+                         int32_t to, const uint8_t *data, int32_t length)
+{
+    const uint64_t session = kind == DG_HELLO ? 0 : peers->session;
+    const uint32_t seq = kind == DG_DATA && to >= 0 && to <= MAXPLAYERS ? ++peers->sent[to] : 0;
     WriteLE32(out, NETMAGIC);
-    WriteLE32(out + 4, session);
-    WriteLE16(out + 8, static_cast<uint16_t>(sender));
-    WriteLE32(out + 10, seq);
+    out[4] = static_cast<uint8_t>(kind);
+    out[5] = 0;
+    WriteLE16(out + 6, static_cast<uint16_t>(config->player));
+    WriteLE32(out + 8, static_cast<uint32_t>(session));
+    WriteLE32(out + 12, static_cast<uint32_t>(session >> 32));
+    WriteLE32(out + 16, seq);
     WriteLE16(out + DATAGRAMCHECK, Crc16Block(out, DATAGRAMCHECK));
     if (length > 0)
     {
         memcpy(out + DATAGRAMHEADERBYTES, data, static_cast<size_t>(length));
     }
-    return DATAGRAMHEADERBYTES + length;
+    int32_t total = DATAGRAMHEADERBYTES + length;
+    if (peers->keyed)
+    {
+        crypto_auth(out + total, out, static_cast<uint64_t>(total),
+                    kind == DG_HELLO ? peers->hellokey : peers->gamekey);
+        total += DATAGRAMMACBYTES;
+    }
+    return total;
 }
 
-int32_t NET_AcceptDatagram(netpeers_t *peers, const netconfig_t *config, const uint8_t *d,
-                           int32_t length, const uint8_t **payload, int32_t *payloadlength)
+int32_t NET_JoinDatagram(netpeers_t *peers, const netconfig_t *config, uint8_t *out)
 {
-    if (length < DATAGRAMHEADERBYTES + 3 || length > MAXDATAGRAMBYTES || !NET_HeaderIsSound(d))
+    if (peers->host || peers->joined)
     {
-        return -1;
+        return 0;
     }
-    const uint32_t session = ReadLE32(d + 4);
-    const int32_t sender = ReadLE16(d + 8);
-    const uint32_t seq = ReadLE32(d + 10);
-    if (sender > MAXPLAYERS || sender == config->player || NET_NodeOfSender(config, sender) < 0)
+    if (peers->session == 0)
     {
-        return -1;
+        return NET_PackDatagram(peers, config, out, DG_HELLO, -1, peers->nonce, NONCEBYTES);
     }
-    if (peers->host)
-    {
-        // A joining node sends session 0 until it has heard the host.
-        if (session != peers->session && session != 0)
-        {
-            return -1;
-        }
-    }
-    else if (peers->session == 0)
-    {
-        if (session == 0)
-        {
-            return -1;
-        }
-        peers->session = session;
-        peers->hostsender = sender;
-    }
-    else if (session != peers->session)
-    {
-        return -1;
-    }
-    if (seq <= peers->lastsequence[sender])
-    {
-        return -1;
-    }
-    peers->lastsequence[sender] = seq;
-    *payload = d + DATAGRAMHEADERBYTES;
-    *payloadlength = length - DATAGRAMHEADERBYTES;
-    return sender;
+    uint8_t answer[2 * NONCEBYTES];
+    memcpy(answer, peers->nonce, NONCEBYTES);
+    memcpy(answer + NONCEBYTES, peers->cookie, NONCEBYTES);
+    return NET_PackDatagram(peers, config, out, DG_ANSWER, -1, answer, sizeof(answer));
 }
 
 bool NET_HeaderIsSound(const uint8_t *d)
@@ -480,6 +646,105 @@ bool NET_HeaderIsSound(const uint8_t *d)
     return ReadLE32(d) == NETMAGIC && ReadLE16(d + DATAGRAMCHECK) == Crc16Block(d, DATAGRAMCHECK);
 }
 
+int32_t NET_AcceptDatagram(netpeers_t *peers, const netconfig_t *config, netaddress_t from,
+                           const uint8_t *d, int32_t length, const uint8_t **payload,
+                           int32_t *payloadlength, uint8_t *reply, int32_t *replylength)
+{
+    *replylength = 0;
+    const int32_t macbytes = peers->keyed ? DATAGRAMMACBYTES : 0;
+    if (length < DATAGRAMHEADERBYTES + macbytes || length > MAXDATAGRAMBYTES ||
+        !NET_HeaderIsSound(d))
+    {
+        return -1;
+    }
+    const int32_t kind = d[4];
+    const uint64_t session = ReadSession(d);
+    if (peers->keyed)
+    {
+        // Before the session is settled a joining node checks a challenge under the key of the
+        // session it names; nothing is kept unless the MAC holds.
+        uint8_t candidate[GAMEKEYBYTES];
+        const uint8_t *key = peers->gamekey;
+        if (kind == DG_HELLO)
+        {
+            key = peers->hellokey;
+        }
+        else if (!peers->host && peers->session == 0)
+        {
+            DeriveKey(candidate, peers->basekey, session);
+            key = candidate;
+        }
+        const int32_t signedbytes = length - DATAGRAMMACBYTES;
+        if (crypto_auth_verify(d + signedbytes, d, static_cast<uint64_t>(signedbytes), key) != 0)
+        {
+            return -1;
+        }
+    }
+    const int32_t sender = ReadLE16(d + 6);
+    if (kind >= NUMDATAGRAMKINDS || sender > MAXPLAYERS || sender == config->player ||
+        NET_NodeOfSender(config, sender) < 0)
+    {
+        return -1;
+    }
+    const uint8_t *body = d + DATAGRAMHEADERBYTES;
+    const int32_t bodylength = length - DATAGRAMHEADERBYTES - macbytes;
+    const int32_t taken = peers->host ? AcceptAtHost(peers, from, kind, sender, session, body,
+                                                     bodylength, config, reply, replylength)
+                                      : AcceptAtJoiner(peers, from, kind, sender, session, body,
+                                                       bodylength, config, reply, replylength);
+    // The least packet is its type and its check.
+    if (taken < 0 || bodylength < 3 || !NET_TakeSequence(&peers->window[sender], ReadLE32(d + 16)))
+    {
+        return -1;
+    }
+    *payload = body;
+    *payloadlength = bodylength;
+    return sender;
+}
+
+bool NET_StartPeers(netpeers_t *peers, const netconfig_t *config, const char *passphrase,
+                    netaddress_t hostaddress)
+{
+    if (sodium_init() < 0)
+    {
+        return false;
+    }
+    *peers = {};
+    peers->host = NET_IsHost(config);
+    peers->keyed = passphrase[0] != '\0';
+    peers->hostaddress = hostaddress;
+    randombytes_buf(peers->secret, sizeof(peers->secret));
+    randombytes_buf(peers->nonce, sizeof(peers->nonce));
+    if (peers->host)
+    {
+        while (peers->session == 0)
+        {
+            randombytes_buf(&peers->session, sizeof(peers->session));
+        }
+        peers->hostsender = config->player;
+    }
+    if (peers->keyed)
+    {
+        // Slow on purpose: a recorded datagram lets anyone try passphrases at leisure.
+        static const uint8_t salt[crypto_pwhash_SALTBYTES] = {'k', 'o', 'r', 'v', ' ', 'g', 'a',
+                                                              'm', 'e', ' ', 'k', 'e', 'y'};
+        uint8_t base[GAMEKEYBYTES];
+        if (crypto_pwhash(base, sizeof(base), passphrase, strlen(passphrase), salt,
+                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE,
+                          crypto_pwhash_ALG_ARGON2ID13) != 0)
+        {
+            return false;
+        }
+        memcpy(peers->basekey, base, GAMEKEYBYTES);
+        DeriveKey(peers->hellokey, base, 0);
+        if (peers->host)
+        {
+            DeriveKey(peers->gamekey, base, peers->session);
+        }
+        sodium_memzero(base, sizeof(base));
+    }
+    return true;
+}
 // A player who set nothing up has no game to join: the net option then reports no driver.
 static bool NetSettingsGiven()
 {
@@ -532,14 +797,16 @@ bool NET_StartDriver()
     {
         FatalError("Network: cannot find the host \"%s\"\n", running.host);
     }
-    udppacket = SDLNet_AllocPacket(MAXDATAGRAMBYTES);
-    peers = {};
-    peers.host = host;
-    peers.session = host ? running.session : 0;
-    if (host && peers.session == 0)
+    udppacket = SDLNet_AllocPacket(MAXDATAGRAMBYTES + 1);
+    sendpacket = SDLNet_AllocPacket(MAXDATAGRAMBYTES);
+    const netaddress_t hostat = {hostaddress.host, hostaddress.port};
+    if (udppacket == nullptr || sendpacket == nullptr ||
+        !NET_StartPeers(&peers, &running, running.key, hostat))
     {
-        peers.session = SDL_GetTicks() * 2654435761u ^ static_cast<uint32_t>(running.port) ^ 1u;
+        FatalError("Network: cannot start the driver\n");
     }
+    joinstarted = SDL_GetTicks();
+    waitingsaid = false;
     faultseed = static_cast<uint32_t>(running.player) * 7919u + 17u;
     block = {};
     block.consoleplayer = static_cast<int16_t>(running.player);
@@ -566,6 +833,8 @@ void NET_StopDriver()
         udpsocket = nullptr;
         SDLNet_FreePacket(udppacket);
         udppacket = nullptr;
+        SDLNet_FreePacket(sendpacket);
+        sendpacket = nullptr;
         SDLNet_Quit();
     }
 }

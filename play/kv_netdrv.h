@@ -22,7 +22,7 @@ struct netconfig_t
     char host[128]; // host: where a joining node finds the host
     int32_t port;   // port: the host's port
     int32_t faults; // faults: percent of sent datagrams dropped, doubled, held or damaged
-    uint32_t session;
+    char key[128];  // key: the game's passphrase, "" none
     // battle: a game of this battle mode starts at once, on battle level `level`; 0 waits in
     // the menus. The master's mode and level are the game's.
     int32_t battle;
@@ -42,31 +42,84 @@ int32_t NET_SenderOfNode(const netconfig_t *config, int32_t node);
 // The node a datagram from this driver number is reported as, -1 for a stranger.
 int32_t NET_NodeOfSender(const netconfig_t *config, int32_t sender);
 
-constexpr uint32_t NETMAGIC = 0x564E524Bu;
-// The header carries its own check: a damaged sender or sequence number would otherwise
-// silence every later datagram of a sender as "not newer", where a damaged payload only costs
-// the packet, which the program's own check finds and asks for again.
-constexpr int32_t DATAGRAMCHECK = 14;
-constexpr int32_t DATAGRAMHEADERBYTES = 16;
-constexpr int32_t MAXDATAGRAMBYTES = DATAGRAMHEADERBYTES + 2048;
+constexpr uint32_t NETMAGIC = 0x324E524Bu;
+// What a datagram is: a packet of the game, or a step of the handshake that binds a seat to an
+// address (hello, the host's challenge, the node's answer, the host's welcome).
+enum
+{
+    DG_DATA,
+    DG_HELLO,
+    DG_CHALLENGE,
+    DG_ANSWER,
+    DG_WELCOME,
+    NUMDATAGRAMKINDS
+};
+// Header: magic, kind, unused byte, sender, session (64 bits), sequence, check; the payload
+// follows, then the MAC when the game has a key. The header carries its own check: a damaged
+// sender or sequence number would otherwise be charged to the wrong sender's window, where a
+// damaged payload only costs the packet, which the program's own check finds and asks for again.
+constexpr int32_t DATAGRAMCHECK = 20;
+constexpr int32_t DATAGRAMHEADERBYTES = 22;
+constexpr int32_t DATAGRAMMACBYTES = 32;
+constexpr int32_t MAXDATAGRAMBYTES = DATAGRAMHEADERBYTES + 2048 + DATAGRAMMACBYTES;
+constexpr int32_t NONCEBYTES = 16;
+constexpr int32_t GAMEKEYBYTES = 32;
+// Late datagrams are taken while they are no further than this behind the newest.
+constexpr int32_t SEQUENCEWINDOW = 1024;
 
-// The datagram starts with our magic and its header check holds.
-bool NET_HeaderIsSound(const uint8_t *datagram);
-int32_t NET_PackDatagram(uint8_t *out, uint32_t session, int32_t sender, uint32_t sequence,
-                         const uint8_t *data, int32_t length);
+// An IPv4 address and port as the socket layer gives them.
+struct netaddress_t
+{
+    uint32_t host;
+    uint16_t port;
+};
 
-// What a receiver knows of the senders: in-order-or-lost delivery per sender.
+// The sequence numbers taken of one sender: the newest, and which of the ones before it.
+struct netwindow_t
+{
+    uint32_t newest;
+    uint64_t seen[SEQUENCEWINDOW / 64];
+};
+// True once for each sequence number within the window, false for a repeat or one too old.
+bool NET_TakeSequence(netwindow_t *window, uint32_t sequence);
+
 struct netpeers_t
 {
-    uint32_t session; // 0 until a joining node hears the host
+    uint64_t session; // a joining node learns it from the challenge
     uint8_t host;
-    int32_t hostsender; // the driver number of the host, for a joining node
-    uint32_t lastsequence[MAXPLAYERS + 1];
+    uint8_t keyed;
+    uint8_t joined; // a joining node: the host has welcomed it
+    int32_t hostsender;
+    uint8_t basekey[GAMEKEYBYTES];  // from the passphrase alone
+    uint8_t hellokey[GAMEKEYBYTES]; // before the session is known
+    uint8_t gamekey[GAMEKEYBYTES];  // from the passphrase and the session
+    uint8_t secret[GAMEKEYBYTES];   // the host's, for its challenges
+    uint8_t nonce[NONCEBYTES];      // a joining node's, for this game
+    uint8_t cookie[NONCEBYTES];     // the host's challenge to it
+    netaddress_t hostaddress;
+    uint8_t bound[MAXPLAYERS + 1];
+    netaddress_t address[MAXPLAYERS + 1];
+    netwindow_t window[MAXPLAYERS + 1];
+    uint32_t sent[MAXPLAYERS + 1]; // the last sequence number sent to each
 };
-// The sender's driver number when the datagram is to be delivered (payload and its length
-// then set), else -1.
-int32_t NET_AcceptDatagram(netpeers_t *peers, const netconfig_t *config, const uint8_t *datagram,
-                           int32_t length, const uint8_t **payload, int32_t *payloadlength);
+
+// Sets up a host, with a fresh session, or a joining node that calls hostaddress; a passphrase
+// of "" plays without a key.
+bool NET_StartPeers(netpeers_t *peers, const netconfig_t *config, const char *passphrase,
+                    netaddress_t hostaddress);
+// A datagram of this node to driver number `to`: header, payload, MAC; its length.
+int32_t NET_PackDatagram(netpeers_t *peers, const netconfig_t *config, uint8_t *out, int32_t kind,
+                         int32_t to, const uint8_t *data, int32_t length);
+// What a joining node sends until the host welcomes it (a hello, then its answer), 0 nothing.
+int32_t NET_JoinDatagram(netpeers_t *peers, const netconfig_t *config, uint8_t *out);
+// The datagram starts with our magic and its header check holds.
+bool NET_HeaderIsSound(const uint8_t *datagram);
+// The sender's driver number when the datagram is a packet to be delivered (payload and its
+// length then set), else -1. A handshake step may leave a datagram to send back to `from` in
+// reply (replylength bytes, 0 none).
+int32_t NET_AcceptDatagram(netpeers_t *peers, const netconfig_t *config, netaddress_t from,
+                           const uint8_t *datagram, int32_t length, const uint8_t **payload,
+                           int32_t *payloadlength, uint8_t *reply, int32_t *replylength);
 
 // Starts the UDP driver from the settings: the block and the driver are handed over.
 bool NET_StartDriver();

@@ -5,6 +5,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "actors/kv_actor.h"
@@ -38,6 +39,16 @@ uint32_t lingerms = 3000;
 int32_t worldtics = 0;
 // Every world tic's digest, to find where two nodes part.
 bool trace = false;
+// At the first world tic: the real clock, and the memory the node held.
+uint32_t playstarted = 0;
+int64_t memoryatstart = 0;
+
+int64_t PeakMemoryKB()
+{
+    struct rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<int64_t>(usage.ru_maxrss);
+}
 
 uint32_t FastClock()
 {
@@ -100,6 +111,11 @@ void StartAtOnce()
 void AfterWorldTic()
 {
     worldtics++;
+    if (worldtics == 1)
+    {
+        playstarted = SDL_GetTicks();
+        memoryatstart = PeakMemoryKB();
+    }
     HoldScriptedKeys();
     if (trace)
     {
@@ -122,6 +138,11 @@ void AfterWorldTic()
     }
     printf("world digest tic %" PRId32 " player %" PRId32 ": %016" PRIx64 "\n", worldtics,
            consoleplayer, WorldStateDigest());
+    // The share of the normal 35 tics a second (of the faster clock's), in tenths of a percent.
+    const int64_t ms = static_cast<int64_t>(SDL_GetTicks() - playstarted) * speed;
+    const int64_t permille = ms > 0 ? int64_t{worldtics - 1} * 1000 * 1000 / (ms * 35) : 0;
+    printf("tic rate %" PRId64 ".%" PRId64 " %% of 35 a second\n", permille / 10, permille % 10);
+    printf("memory grew %" PRId64 " KB in play\n", PeakMemoryKB() - memoryatstart);
     fflush(stdout);
     const uint32_t until = SDL_GetTicks() + lingerms;
     while (SDL_GetTicks() < until)

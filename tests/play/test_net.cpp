@@ -180,54 +180,6 @@ TEST_F(NetTest, DriverNodeNumbers)
     }
 }
 
-TEST_F(NetTest, DatagramsAreInOrderOrLost)
-{
-    netconfig_t host;
-    NET_DefaultConfig(&host);
-    host.server = 1;
-    host.player = 1;
-    host.numplayers = 3;
-    netpeers_t peers = {};
-    peers.host = 1;
-    peers.session = 77;
-    uint8_t payload[8] = {PKT_PAUSE, 0, 0, 0, 1, 0, 0, 0};
-    uint8_t datagram[MAXDATAGRAMBYTES];
-    const uint8_t *out = nullptr;
-    int32_t outlength = 0;
-    struct
-    {
-        const char *what;
-        uint32_t session;
-        int32_t sender;
-        uint32_t sequence;
-        bool wrongmagic;
-        int32_t expect;
-    } cases[] = {
-        {"first from player 2, before the session is known", 0, 2, 1, false, 2},
-        {"next one", 77, 2, 2, false, 2},
-        {"repeated", 77, 2, 2, false, -1},
-        {"older", 77, 2, 1, false, -1},
-        {"another session", 78, 2, 3, false, -1},
-        {"wrong magic", 77, 2, 4, true, -1},
-        {"a stranger", 77, 9, 1, false, -1},
-        {"ourselves", 77, 1, 1, false, -1},
-        {"player 3", 77, 3, 1, false, 3},
-    };
-    for (const auto &c : cases)
-    {
-        int32_t length = NET_PackDatagram(datagram, c.session, c.sender, c.sequence, payload, 8);
-        if (c.wrongmagic)
-        {
-            datagram[0] ^= 1;
-        }
-        EXPECT_EQ(NET_AcceptDatagram(&peers, &host, datagram, length, &out, &outlength), c.expect)
-            << c.what;
-    }
-    EXPECT_EQ(outlength, 8);
-    EXPECT_EQ(NET_AcceptDatagram(&peers, &host, datagram, MAXDATAGRAMBYTES + 1, &out, &outlength),
-              -1);
-}
-
 TEST_F(NetTest, SettingsLines)
 {
     netconfig_t c;

@@ -10,6 +10,7 @@
 #include "kv_fakeclock.h"
 #include "kv_fakenet.h"
 #include "net_fixture.h"
+#include "netdrv_fixture.h"
 #include "play/kv_cmd.h"
 #include "play/kv_net.h"
 #include "play/kv_netdrv.h"
@@ -258,29 +259,21 @@ TEST_F(NetRecoveryTest, WaitingNodeAsksAgainForEveryMissingTic)
 // is taken. A damaged payload is the program's to find, so it passes the driver.
 TEST_F(NetRecoveryTest, DamagedHeaderCostsOnlyItsDatagram)
 {
-    netconfig_t host;
-    NET_DefaultConfig(&host);
-    host.server = 1;
-    host.player = 1;
-    host.numplayers = 3;
-    netpeers_t peers = {};
-    peers.host = 1;
-    peers.session = 77;
-    const uint8_t payload[8] = {PKT_PAUSE, 0, 0, 0, 1, 0, 0, 0};
-    uint8_t datagram[MAXDATAGRAMBYTES];
-    const uint8_t *out = nullptr;
-    int32_t outlength = 0;
-    uint32_t sequence = 0;
+    netend_t host;
+    netend_t node;
+    MakeHostEnd(&host, 3, "");
+    MakeNodeEnd(&node, 3, 2, "", &host, 40002);
+    Handshake(&host, &node);
     for (int32_t at = 0; at < DATAGRAMHEADERBYTES + 8; at++)
     {
         SCOPED_TRACE(at);
-        int32_t length = NET_PackDatagram(datagram, 77, 2, ++sequence, payload, 8);
-        datagram[at] ^= 0x5A;
-        const int32_t damaged =
-            NET_AcceptDatagram(&peers, &host, datagram, length, &out, &outlength);
-        EXPECT_EQ(damaged, at < DATAGRAMHEADERBYTES ? -1 : 2);
-        length = NET_PackDatagram(datagram, 77, 2, ++sequence, payload, 8);
-        EXPECT_EQ(NET_AcceptDatagram(&peers, &host, datagram, length, &out, &outlength), 2);
+        std::vector<uint8_t> datagram = DataDatagram(&node, 1);
+        datagram[static_cast<size_t>(at)] ^= 0x5A;
+        const int32_t length = static_cast<int32_t>(datagram.size());
+        EXPECT_EQ(Deliver(&host, node.address, datagram.data(), length),
+                  at < DATAGRAMHEADERBYTES ? -1 : 2);
+        datagram = DataDatagram(&node, 1);
+        EXPECT_EQ(Deliver(&host, node.address, datagram.data(), length), 2);
     }
 }
 

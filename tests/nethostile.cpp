@@ -1,0 +1,316 @@
+// The hostile peer of the network runs. It stands where the relay stands, between the host and
+// the nodes, passes the game's own datagrams on unchanged, and around them sends what a
+// stranger who knows our framing but not the game key could: datagrams of any size, a flood,
+// headers of every kind with any sender, session, sequence and MAC, game packets of every type
+// with wild fields, hellos and answers for every seat, and copies of the real datagrams again,
+// late and out of order, from the right addresses and from its own.
+//
+//   korvnethostile LISTENPORT HOSTPORT SECONDS [--wild]
+//
+// --wild, for a game without a key: some of each node's own packets are changed on the way into
+// wild ones, so the host's game itself reads them.
+#include <cinttypes>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <vector>
+
+#include "core/kv_bytes.h"
+#include "core/kv_crc.h"
+#include "kv_netrelay.h"
+#include "play/kv_netdrv.h"
+
+namespace
+{
+volatile sig_atomic_t stopped = 0;
+relay_t relay;
+UDPsocket stranger = nullptr;
+UDPpacket *outpacket = nullptr;
+std::deque<relayed_t> copies;
+uint64_t session = 0;
+bool wild = false;
+int64_t sent = 0;
+
+void Stop(int)
+{
+    stopped = 1;
+}
+
+uint32_t Roll(uint32_t n);
+std::vector<uint8_t> WildPacket();
+
+void Keep(relayed_t &d)
+{
+    if (d.data.size() >= static_cast<size_t>(DATAGRAMHEADERBYTES) && !d.tohost)
+    {
+        const uint64_t s = static_cast<uint64_t>(ReadLE32(d.data.data() + 8)) |
+                           static_cast<uint64_t>(ReadLE32(d.data.data() + 12)) << 32;
+        session = s != 0 ? s : session;
+    }
+    if (d.data.size() >= static_cast<size_t>(DATAGRAMHEADERBYTES) && d.tohost)
+    {
+        // In a game without a key, one in five of a node's packets becomes a wild one on the
+        // way, so the host's game reads it as that player's: like a loss to the node.
+        if (wild && d.data[4] == DG_DATA && Roll(5) == 0)
+        {
+            const std::vector<uint8_t> packet = WildPacket();
+            d.data.resize(DATAGRAMHEADERBYTES);
+            d.data.insert(d.data.end(), packet.begin(), packet.end());
+        }
+    }
+    copies.push_back(d);
+    if (copies.size() > 512)
+    {
+        copies.pop_front();
+    }
+}
+
+uint32_t Roll(uint32_t n)
+{
+    return n > 0 ? RL_Random(&relay) % n : 0;
+}
+
+void FromStranger(const IPaddress &to, const std::vector<uint8_t> &d)
+{
+    if (d.size() > 65507)
+    {
+        return;
+    }
+    if (!d.empty())
+    {
+        memcpy(outpacket->data, d.data(), d.size());
+    }
+    outpacket->len = static_cast<int>(d.size());
+    outpacket->address = to;
+    SDLNet_UDP_Send(stranger, -1, outpacket);
+    sent++;
+}
+
+// Sends one datagram by a path chosen at random: from the relay's own port (a stranger to the
+// host), from a node's port (its seat's address), to a node from the host's address, or to a
+// node from a stranger.
+void Spray(const std::vector<uint8_t> &d)
+{
+    const int32_t length = static_cast<int32_t>(d.size());
+    const int32_t client = relay.numclients > 0 ? static_cast<int32_t>(Roll(relay.numclients)) : -1;
+    sent++;
+    switch (Roll(4))
+    {
+    case 0:
+        RL_SendToHost(&relay, -1, d.data(), length);
+        break;
+    case 1:
+        RL_SendToHost(&relay, client, d.data(), length);
+        break;
+    case 2:
+        RL_SendToClient(&relay, client, d.data(), length);
+        break;
+    default:
+        if (client >= 0)
+        {
+            FromStranger(relay.client[client], d);
+        }
+        break;
+    }
+}
+
+std::vector<uint8_t> RandomBytes(size_t size)
+{
+    std::vector<uint8_t> d(size);
+    for (uint8_t &b : d)
+    {
+        b = static_cast<uint8_t>(Roll(256));
+    }
+    return d;
+}
+
+std::vector<uint8_t> RandomDatagram()
+{
+    const size_t sizes[] = {0,
+                            1,
+                            3,
+                            static_cast<size_t>(DATAGRAMHEADERBYTES) - 1,
+                            static_cast<size_t>(DATAGRAMHEADERBYTES),
+                            static_cast<size_t>(DATAGRAMHEADERBYTES) + 3,
+                            static_cast<size_t>(MAXDATAGRAMBYTES),
+                            static_cast<size_t>(MAXDATAGRAMBYTES) + 1,
+                            65507};
+    const uint32_t pick = Roll(12);
+    return RandomBytes(pick < 9 ? sizes[pick] : Roll(65508));
+}
+
+// A game packet of any type with wild fields: times far off and negative, counts and player
+// numbers out of range, any length.
+std::vector<uint8_t> WildPacket()
+{
+    const int32_t length = static_cast<int32_t>(Roll(8) == 0 ? Roll(2049) : 3 + Roll(300));
+    std::vector<uint8_t> p = RandomBytes(static_cast<size_t>(length));
+    if (p.empty())
+    {
+        return p;
+    }
+    p[0] = static_cast<uint8_t>(Roll(28));
+    const int32_t times[] = {0, -1, 0x7FFFFFFF, static_cast<int32_t>(0x80000000u), 35, 300};
+    if (p.size() >= 5)
+    {
+        WriteLE32(p.data() + 1, static_cast<uint32_t>(times[Roll(6)]));
+    }
+    for (size_t at = 5; at < p.size() && at < 12; at++)
+    {
+        const uint8_t wild[] = {0, 1, 10, 11, 12, 127, 128, 255};
+        p[at] = wild[Roll(8)];
+    }
+    // Half carry the right check, so they are not lost to the program's CRC alone.
+    if (p.size() >= 3 && Roll(2) == 0)
+    {
+        WriteLE16(p.data() + p.size() - 2,
+                  Crc16Block(p.data(), static_cast<int32_t>(p.size()) - 2));
+    }
+    return p;
+}
+
+std::vector<uint8_t> Header(int32_t kind, int32_t sender, uint64_t s, uint32_t sequence,
+                            const std::vector<uint8_t> &body, bool mac)
+{
+    std::vector<uint8_t> d(DATAGRAMHEADERBYTES);
+    WriteLE32(d.data(), NETMAGIC);
+    d[4] = static_cast<uint8_t>(kind);
+    WriteLE16(d.data() + 6, static_cast<uint16_t>(sender));
+    WriteLE32(d.data() + 8, static_cast<uint32_t>(s));
+    WriteLE32(d.data() + 12, static_cast<uint32_t>(s >> 32));
+    WriteLE32(d.data() + 16, sequence);
+    WriteLE16(d.data() + DATAGRAMCHECK, Crc16Block(d.data(), DATAGRAMCHECK));
+    d.insert(d.end(), body.begin(), body.end());
+    if (mac)
+    {
+        const std::vector<uint8_t> forged = RandomBytes(DATAGRAMMACBYTES);
+        d.insert(d.end(), forged.begin(), forged.end());
+    }
+    return d;
+}
+
+// A sound header of any kind, for any seat, under the session seen on the wire, none, or a
+// guess, with a forged MAC or none.
+std::vector<uint8_t> ForgedDatagram()
+{
+    const uint64_t sessions[] = {session, 0, session ^ 1,
+                                 (static_cast<uint64_t>(Roll(0xFFFFFFFFu)) << 32) |
+                                     Roll(0xFFFFFFFFu)};
+    const uint64_t s = sessions[Roll(4)];
+    const int32_t kind = static_cast<int32_t>(Roll(NUMDATAGRAMKINDS + 2));
+    const int32_t sender = static_cast<int32_t>(Roll(14));
+    const uint32_t sequences[] = {0, 1, 0xFFFFFFFFu, 0x80000000u, Roll(100000)};
+    const uint32_t sequence = sequences[Roll(5)];
+    std::vector<uint8_t> body;
+    switch (kind)
+    {
+    case DG_HELLO:
+    case DG_WELCOME:
+        body = RandomBytes(NONCEBYTES);
+        break;
+    case DG_CHALLENGE:
+    case DG_ANSWER:
+        body = RandomBytes(2 * NONCEBYTES);
+        break;
+    default:
+        body = WildPacket();
+        break;
+    }
+    return Header(kind, sender, s, sequence, body, Roll(4) != 0);
+}
+
+// A real datagram again, by its own path, now or held back and sent in reverse order.
+void Replay()
+{
+    if (copies.empty())
+    {
+        return;
+    }
+    const relayed_t &d = copies[Roll(static_cast<uint32_t>(copies.size()))];
+    const int32_t length = static_cast<int32_t>(d.data.size());
+    switch (Roll(3))
+    {
+    case 0:
+        d.tohost ? RL_SendToHost(&relay, d.client, d.data.data(), length)
+                 : RL_SendToClient(&relay, d.client, d.data.data(), length);
+        break;
+    case 1:
+        d.tohost ? RL_SendToHost(&relay, -1, d.data.data(), length)
+                 : FromStranger(relay.client[d.client], d.data);
+        break;
+    default:
+        for (auto c = copies.rbegin(); c != copies.rend() && c - copies.rbegin() < 8; ++c)
+        {
+            const int32_t n = static_cast<int32_t>(c->data.size());
+            c->tohost ? RL_SendToHost(&relay, c->client, c->data.data(), n)
+                      : RL_SendToClient(&relay, c->client, c->data.data(), n);
+        }
+        break;
+    }
+    sent++;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 4)
+    {
+        fprintf(stderr, "usage: korvnethostile LISTENPORT HOSTPORT SECONDS [--wild]\n");
+        return 2;
+    }
+    const relayoptions_t options = {atoi(argv[1]), atoi(argv[2]), 0, 0, 0, 7};
+    const uint64_t seconds = static_cast<uint64_t>(atoi(argv[3]));
+    wild = argc > 4 && strcmp(argv[4], "--wild") == 0;
+    if (!RL_Open(&relay, &options) || (stranger = SDLNet_UDP_Open(0)) == nullptr ||
+        (outpacket = SDLNet_AllocPacket(65536)) == nullptr)
+    {
+        fprintf(stderr, "korvnethostile: cannot open port %d: %s\n", options.listenport,
+                SDLNet_GetError());
+        return 1;
+    }
+    relay.tap = Keep;
+    signal(SIGTERM, Stop);
+    signal(SIGINT, Stop);
+    const uint64_t start = RL_Now();
+    uint64_t nextround = start;
+    // The flood: 20,000 datagrams a second for 10 seconds, from the third second on.
+    const uint64_t floodfrom = start + 3000;
+    const uint64_t floodto = floodfrom + 10000;
+    while (!stopped)
+    {
+        RL_Step(&relay, 1);
+        const uint64_t now = RL_Now();
+        if (now - start >= seconds * 1000)
+        {
+            // After the attack the relay only passes datagrams, until it is stopped.
+            continue;
+        }
+        if (now < nextround)
+        {
+            continue;
+        }
+        nextround += 10;
+        Spray(RandomDatagram());
+        Spray(ForgedDatagram());
+        Spray(ForgedDatagram());
+        Replay();
+        if (now >= floodfrom && now < floodto)
+        {
+            for (int32_t i = 0; i < 200; i++)
+            {
+                std::vector<uint8_t> d = Roll(2) == 0 ? ForgedDatagram() : RandomBytes(Roll(200));
+                RL_SendToHost(&relay, -1, d.data(), static_cast<int32_t>(d.size()));
+                sent++;
+            }
+        }
+    }
+    printf("korvnethostile: %" PRId64 " datagrams sent, %" PRId64 " of the game's passed\n", sent,
+           relay.forwarded);
+    SDLNet_UDP_Close(stranger);
+    SDLNet_FreePacket(outpacket);
+    RL_Close(&relay);
+    return 0;
+}
