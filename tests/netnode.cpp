@@ -38,6 +38,10 @@ uint32_t lingerms = 3000;
 int32_t worldtics = 0;
 // Every world tic's digest, to find where two nodes part.
 bool trace = false;
+// One player quits at a world tic, moving as his script has him: "PLAYER:TIC", player numbers
+// as the game counts them.
+int32_t quitplayer = -1;
+int32_t quittic = -1;
 
 uint32_t FastClock()
 {
@@ -101,6 +105,12 @@ void AfterWorldTic()
 {
     worldtics++;
     HoldScriptedKeys();
+    if (consoleplayer == quitplayer && worldtics == quittic)
+    {
+        printf("quitting at world tic %" PRId32 "\n", worldtics);
+        fflush(stdout);
+        AddQuitCommand();
+    }
     if (trace)
     {
         printf("tic %" PRId32 " oldpolltime %" PRId32 " random %" PRId32 " from %" PRId32
@@ -140,6 +150,13 @@ int main(int argc, char **argv)
     digesttic = Setting("KORV_NODE_TICS", 2000);
     lingerms = static_cast<uint32_t>(Setting("KORV_NODE_LINGER_MS", 3000));
     trace = getenv("KORV_NODE_TRACE") != nullptr;
+    if (const char *quit = getenv("KORV_NODE_QUIT"))
+    {
+        if (sscanf(quit, "%" SCNd32 ":%" SCNd32, &quitplayer, &quittic) != 2)
+        {
+            quitplayer = quittic = -1;
+        }
+    }
     SDL_Init(SDL_INIT_NOPARACHUTE);
     SetClockSource(FastClock, FastSleep);
     afterworldtic = AfterWorldTic;
