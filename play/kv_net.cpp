@@ -1284,6 +1284,14 @@ int32_t ProcessSetupPacket()
             return 2;
         }
     }
+    // Only the server or the peer speaks to a node that is not a server: whatever else reaches
+    // it could end its set-up in another's name.
+    if (!isserver && node != servernode)
+    {
+        droppedpackets++;
+        LogSoftError("ProcessSetupPacket: dropped a set-up packet from node %" PRId32 "\n", node);
+        return 2;
+    }
     switch (type)
     {
     case PKT_GAME_DESCRIPTION:

@@ -51,8 +51,8 @@ uint8_t leaving[MAXPLAYERS];
 // Players whose quit or drop a playing server has sent but its own world has not yet run: the
 // server logic no longer waits for them, the world still executes their last command.
 uint8_t serverleft[MAXPLAYERS];
-// A client drops a silent peer sooner than its other clients give up on the server, so they
-// hear from it again first.
+// The server drops a silent client sooner than its other clients give up on a server that
+// waits for him, so they hear from it again first.
 constexpr uint32_t SILENTCLIENTMS = NETTIMEOUTMS * 2 / 3;
 
 bool ModemGame()

@@ -330,6 +330,11 @@ TEST_F(NetFaultTest, SetupThatCannotGoOnEndsBothSides)
     EXPECT_FATAL(FeedReceivedPacket(1, older.data(), 296, true),
                  "sent type 6 to node 1.*Player HOST is using a different version");
     auto quit = Bare(PKT_QUIT, 0);
+    // Another seat cannot end this node's set-up in the master's name.
+    const int32_t before = droppedpackets;
+    FeedReceivedPacket(2, missing.data(), 296, true);
+    FeedReceivedPacket(2, quit.data(), BARE, true);
+    EXPECT_EQ(droppedpackets, before + 2);
     EXPECT_FATAL(FeedReceivedPacket(1, quit.data(), BARE, true),
                  "The game's master has ended the set-up");
     fakenet.onrequest = nullptr;
