@@ -382,4 +382,59 @@ TEST_F(NetFaultTest, ClientClockStaysARoundTripAhead)
     EXPECT_EQ(ReadGameClock(), now + 4);
     syncroundtrip = 0;
 }
+// A steady round trip of 8 tics (about 250 ms), the far end played by the test: a server that
+// builds each tic once its clock is there and the client's command has come, half a trip away
+// each way. The client adjusts its clock every frame and must keep the game near full speed.
+TEST_F(NetFaultTest, SteadyRoundTripKeepsTheGameNearItsTicRate)
+{
+    Join(1, 2, 2, true);
+    StartControlClock();
+    constexpr int32_t HALFTRIP = 4;
+    constexpr int32_t FRAMES = 700;
+    syncroundtrip = 2 * HALFTRIP;
+    auto realtic = []
+    { return static_cast<int32_t>(int64_t{ReadMilliseconds()} * TICRATE / 1000); };
+    const int32_t first = ReadGameClock();
+    struct flight_t
+    {
+        int32_t due, tic;
+    };
+    std::vector<flight_t> commands, serverpackets;
+    int32_t nextcommand = first, nextbuild = first, built = 0;
+    const int32_t offset = first - realtic();
+    lastcommandtime[servernode] = first - 1;
+    for (int32_t frame = 0; frame < FRAMES; frame++)
+    {
+        const int32_t now = realtic();
+        for (; nextcommand <= ReadGameClock(); nextcommand++)
+        {
+            commands.push_back({now + HALFTRIP, nextcommand});
+        }
+        bool arrived = true;
+        while (arrived && nextbuild <= now + offset)
+        {
+            arrived = false;
+            for (const flight_t &c : commands)
+            {
+                arrived = arrived || (c.tic == nextbuild && c.due <= now);
+            }
+            if (arrived)
+            {
+                serverpackets.push_back({now + HALFTRIP, nextbuild++});
+                built++;
+            }
+        }
+        for (const flight_t &p : serverpackets)
+        {
+            if (p.due <= now && p.tic > lastcommandtime[servernode])
+            {
+                lastcommandtime[servernode] = p.tic;
+            }
+        }
+        AdjustGameClock();
+        PassOneTic();
+    }
+    EXPECT_GE(built, FRAMES * 9 / 10);
+    syncroundtrip = 0;
+}
 } // namespace
