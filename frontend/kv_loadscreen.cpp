@@ -123,6 +123,12 @@ void DrawLoadingTexts()
 
 void WaitForBattleStart()
 {
+    // Every node of a network game waits in the clock sync that follows, and a headless one has
+    // nobody at its keys.
+    if (networkgame)
+    {
+        return;
+    }
     IN_ArmButtonWait();
     while (!IN_AnyNewPress())
     {
@@ -190,12 +196,15 @@ void DrawBattlePlayerList()
 
 void PromptBattleStart()
 {
-    const char *prompt = "Press Any Key";
-    int32_t w, h;
-    MeasurePropString(prompt, &w, &h);
-    DrawShadedBar((320 - w) / 2 - 2, 160, w + 4, h + 4);
-    DrawClippedPropString((320 - w) / 2, 162, prompt);
-    RefreshScreen();
+    if (!networkgame)
+    {
+        const char *prompt = "Press Any Key";
+        int32_t w, h;
+        MeasurePropString(prompt, &w, &h);
+        DrawShadedBar((320 - w) / 2 - 2, 160, w + 4, h + 4);
+        DrawClippedPropString((320 - w) / 2, 162, prompt);
+        RefreshScreen();
+    }
     battlestartwait();
 }
 

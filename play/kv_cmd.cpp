@@ -297,6 +297,8 @@ bool AwaitTicCommands()
         {
             return false;
         }
+        // This wait can last until a silent node times out: a quit signal must end it sooner.
+        IN_CheckQuitSignal();
         UpdateClientControls();
         if (status == TIC_READY)
         {
@@ -890,7 +892,7 @@ void BroadcastPacket(const uint8_t *packet, int32_t length)
 {
     for (int32_t p = 0; p < numplayers; p++)
     {
-        if (PlayerInGame(p))
+        if (isserver ? ServerWaitsFor(p) : PlayerInGame(p))
         {
             WritePacket(packet, length, p);
         }
@@ -950,7 +952,7 @@ void ProcessPacket(const uint8_t *packet, int32_t node)
 void AddPacket(const uint8_t *packet, int32_t node)
 {
     CheckNode(node, "AddPacket");
-    if (isserver && playerstatus[node] == PLAYER_LEFT)
+    if (isserver && !ServerWaitsFor(node))
     {
         return;
     }
@@ -1070,6 +1072,12 @@ void ExecuteCommand(int32_t player)
         RunState = RUN_BATTLE_DONE;
         break;
     case PKT_QUIT:
+        // A quit this node did not send is the server dropping it.
+        if (player == consoleplayer && NetworkModeGame() && !isserver &&
+            LocalCommand(oldpolltime)[0] != PKT_QUIT)
+        {
+            FatalError("The server has dropped this player from the game.\n");
+        }
         if (player == consoleplayer)
         {
             EndProgram();

@@ -11,6 +11,7 @@
 #include "core/kv_config.h"
 #include "core/kv_crc.h"
 #include "core/kv_gamestate.h"
+#include "core/kv_in.h"
 #include "core/kv_rand.h"
 #include "core/kv_util.h"
 #include "play/kv_battle.h"
@@ -33,6 +34,7 @@ int32_t receivednode = -1;
 uint8_t descriptionreceived[11];
 uint8_t acknowledged[11];
 int32_t droppedpackets = 0;
+int32_t syncroundtrip = 0;
 
 namespace
 {
@@ -97,6 +99,9 @@ uint32_t lastlookms = 0;
 // A start packet that came while the sync still ran: the later stage ends the earlier one.
 bool startseen = false;
 int32_t startseentime = 0;
+// Why the last master packet could not be used: the end this node says.
+const char *masterrefusal = "";
+char masterrefusaltext[96];
 
 bool ModemGame()
 {
@@ -118,6 +123,8 @@ void DrawFrame()
 
 void Idle()
 {
+    // Every set-up and sync wait idles here, some without reading the keys.
+    IN_CheckQuitSignal();
     IdleBetweenPolls();
 }
 
@@ -237,6 +244,27 @@ int32_t SyncField(const syncrecord_t *record, int32_t offset)
     return ReadLES32(record->packet + offset);
 }
 
+// A clock value another node asks for: every tic counted from it must stay far from overflow,
+// so one outside the game clock's plain range is refused.
+constexpr int64_t MAXCLOCKTIC = INT32_MAX / 2;
+bool ClockTicIsSound(int64_t tic)
+{
+    return tic >= 0 && tic < MAXCLOCKTIC;
+}
+
+void SetSyncedClock(int64_t tic)
+{
+    if (ClockTicIsSound(tic))
+    {
+        SetGameClock(static_cast<int32_t>(tic));
+    }
+    else
+    {
+        droppedpackets++;
+        LogSoftError("SyncTime: refused a clock of tic %" PRId64 "\n", tic);
+    }
+}
+
 // True for an undamaged sync packet from the node; a start packet is kept for later.
 bool ReadSyncPacket(syncrecord_t *record, int32_t node)
 {
@@ -246,8 +274,12 @@ bool ReadSyncPacket(syncrecord_t *record, int32_t node)
     }
     if (packetbuffer[0] == PKT_START_TIME && !SyncMaster())
     {
-        startseen = true;
-        startseentime = ReadLES32(packetbuffer + START_TIME);
+        const int32_t start = ReadLES32(packetbuffer + START_TIME);
+        if (ClockTicIsSound(start))
+        {
+            startseen = true;
+            startseentime = start;
+        }
         return false;
     }
     if (packetbuffer[0] != PKT_SYNC || receivednode != node)
@@ -343,7 +375,8 @@ void SyncAsMaster(int32_t player)
         syncrecord_t echo = {};
         echo.sendtime = record.sendtime;
         // Only the echo of the phase now asked counts: a late duplicate would skew the trip.
-        if (!ReadSyncPacket(&echo, player) || SyncPhase(&echo) != phase)
+        if (!ReadSyncPacket(&echo, player) || SyncPhase(&echo) != phase ||
+            !ClockTicIsSound(SyncField(&echo, SYNC_CLOCKTIME)))
         {
             Idle();
             continue;
@@ -427,8 +460,8 @@ void SyncAsSlave()
         if (phase == PHASE_ANNOUNCE)
         {
             char line[64];
-            UL_FormatString(line, sizeof(line), "Server is synchronizing player %" PRId32,
-                            SyncField(&record, SYNC_CLOCKTIME) + 1);
+            UL_FormatString(line, sizeof(line), "Server is synchronizing player %" PRId64,
+                            static_cast<int64_t>(SyncField(&record, SYNC_CLOCKTIME)) + 1);
             AddMessage(line, MSG_SYSTEM);
             DrawFrame();
         }
@@ -447,6 +480,9 @@ void SyncAsSlave()
     }
     AddMessage("Server is synchronizing your system", MSG_SYSTEM);
     DrawFrame();
+    int32_t tripsum = 0;
+    int32_t echoes = 0;
+    bool echoed = false;
 
     for (bool done = false; !done;)
     {
@@ -464,22 +500,29 @@ void SyncAsSlave()
             Idle();
             continue;
         }
-        carried = false;
         const int32_t now = NowTic();
+        // Each answer of the master follows our echo by one round trip.
+        if (!carried && echoed && echoes < 4)
+        {
+            tripsum += now - record.sendtime;
+            echoes++;
+            syncroundtrip = tripsum / echoes;
+        }
+        carried = false;
         switch (SyncPhase(&record))
         {
         case 1:
-            SetGameClock(SyncField(&record, SYNC_CLOCKTIME));
+            SetSyncedClock(SyncField(&record, SYNC_CLOCKTIME));
             break;
         case 2:
             SetSyncField(&record, SYNC_CLOCKTIME, now);
             break;
         case 3:
-            SetGameClock(now - SyncField(&record, SYNC_DELTA));
+            SetSyncedClock(static_cast<int64_t>(now) - SyncField(&record, SYNC_DELTA));
             SetSyncField(&record, SYNC_CLOCKTIME, NowTic());
             break;
         case 4:
-            SetGameClock(now - SyncField(&record, SYNC_DELTA));
+            SetSyncedClock(static_cast<int64_t>(now) - SyncField(&record, SYNC_DELTA));
             done = true;
             break;
         default:
@@ -488,9 +531,11 @@ void SyncAsSlave()
         if (!done)
         {
             WriteSyncPacket(&record, servernode);
+            echoed = true;
         }
     }
-    const int32_t agreed = SyncField(&record, SYNC_CLOCKTIME);
+    int32_t agreed = SyncField(&record, SYNC_CLOCKTIME);
+    agreed = ClockTicIsSound(agreed) ? agreed : NowTic();
     while (NowTic() < agreed + SYNCINTERVAL && !startseen)
     {
         syncrecord_t scratch = {};
@@ -508,6 +553,41 @@ void WriteToMasterTargets(const uint8_t *packet, int32_t length)
     else
     {
         WritePacket(packet, length, servernode);
+    }
+}
+
+// A set-up that cannot go on ends here with the text, and the other side is told first, so it
+// ends too rather than wait: the master tells every player, a player the master.
+[[noreturn]] void EndSetup(const char *text)
+{
+    uint8_t quit[8] = {PKT_QUIT};
+    if (consoleplayer == 0 && !standaloneserver)
+    {
+        WriteToMasterTargets(quit, sizeof(quit));
+    }
+    else
+    {
+        WritePacket(quit, sizeof(quit), servernode);
+    }
+    FatalError("%s", text);
+}
+
+// A quit during set-up: the other side could not go on with this game.
+void ProcessSetupQuit(int32_t node)
+{
+    if (consoleplayer != 0)
+    {
+        FatalError("The game's master has ended the set-up.\n");
+    }
+    if (!isserver)
+    {
+        // The master under a standalone server hears of a player's end as his acknowledgement.
+        FatalError("The other player has left the game.\n");
+    }
+    if (node != consoleplayer && PlayerInGame(node))
+    {
+        printf("Set-up: player#%" PRId32 " has left; the game starts without him\n", node);
+        playerstatus[node] = PLAYER_LEFT;
     }
 }
 
@@ -599,6 +679,16 @@ void ResetNetTimeouts()
 
 bool NodeTimedOut(int32_t node)
 {
+    return NodeSilentFor(node, NETTIMEOUTMS);
+}
+
+void NoteNodeProgress(int32_t node)
+{
+    NoteHeard(node);
+}
+
+bool NodeSilentFor(int32_t node, uint32_t ms)
+{
     const uint32_t now = ReadMilliseconds();
     if (now - lastlookms > NETBUSYMS)
     {
@@ -609,7 +699,7 @@ bool NodeTimedOut(int32_t node)
     {
         return false;
     }
-    return now - lastheardms[node] > NETTIMEOUTMS;
+    return now - lastheardms[node] > ms;
 }
 
 void LostContact(int32_t node)
@@ -766,7 +856,12 @@ bool ReceivePacket()
             badpacket = 1;
             return true;
         }
-        NoteHeard(node);
+        // In play only a command that moves the game on counts as hearing from a node: a peer
+        // that answers but never sends one would hold every wait for ever.
+        if (!controlsstarted)
+        {
+            NoteHeard(node);
+        }
         if (!PacketIsSound(packetbuffer, packetlength))
         {
             Drop("does not pass the checks of its type");
@@ -995,7 +1090,13 @@ bool ProcessGameMasterPacket(const uint8_t *packet)
     const int32_t violence = packet[MASTER_VIOLENCE];
     const char *levelfile = reinterpret_cast<const char *>(packet + MASTER_LEVELFILE);
     const char *why = nullptr;
-    if (level > MAXLEVEL)
+    masterrefusal = "You have different maps on your system\n";
+    // Another version may mean anything by the other fields.
+    if (ReadLES32(packet + MASTER_VERSION) != gamestate.version)
+    {
+        why = "version";
+    }
+    else if (level > MAXLEVEL)
     {
         why = "level";
     }
@@ -1025,6 +1126,16 @@ bool ProcessGameMasterPacket(const uint8_t *packet)
     {
         droppedpackets++;
         LogSoftError("ProcessGameMasterPacket: refused a master packet: bad %s\n", why);
+        // Anything but the level is a field this version of the game does not know.
+        if (strcmp(why, "level") != 0 && strcmp(why, "level file") != 0)
+        {
+            char mastername[ENTRYNAMEBYTES + 1];
+            CopyName(mastername, sizeof(mastername), packet + MASTER_PLAYERS + 2, ENTRYNAMEBYTES);
+            StripMessageText(mastername);
+            UL_FormatString(masterrefusaltext, sizeof(masterrefusaltext),
+                            "Player %s is using a different version of KORV\n", mastername);
+            masterrefusal = masterrefusaltext;
+        }
         return false;
     }
 
@@ -1062,8 +1173,11 @@ bool ProcessGameMasterPacket(const uint8_t *packet)
     const battlefilescope_t battlefile;
     if (GetMapChecksum(level) != ReadLE16(packet + MASTER_CHECKSUM))
     {
-        FatalError("You have different maps on your system\nfrom %s, whose level file is %s\n",
-                   mastername, levelfile);
+        char text[128];
+        UL_FormatString(text, sizeof(text),
+                        "You have different maps on your system\nfrom %s, whose level file is %s\n",
+                        mastername, levelfile);
+        EndSetup(text);
     }
     for (int32_t p = 0; p < numplayers; p++)
     {
@@ -1099,7 +1213,10 @@ bool ProcessGameDescription(const uint8_t *packet, int32_t node)
     StripMessageText(ps->codename);
     if (ReadLES32(packet + DESC_VERSION) != gamestate.version)
     {
-        FatalError("Player %s is using a different version of KORV\n", ps->codename);
+        char text[80];
+        UL_FormatString(text, sizeof(text), "Player %s is using a different version of KORV\n",
+                        ps->codename);
+        EndSetup(text);
     }
     if (packet[DESC_VIOLENCE] < gamestate.violence)
     {
@@ -1146,9 +1263,34 @@ int32_t ProcessSetupPacket()
                    node);
             BroadcastPacket(packetbuffer, packetlength);
             return type == PKT_START_GAME ? 3 : 2;
+        case PKT_QUIT:
+            if (node == 0)
+            {
+                printf("Received the master's quit: the set-up ends\n");
+                BroadcastPacket(packetbuffer, packetlength);
+                FatalError("The game's master has ended the set-up.\n");
+            }
+            if (PlayerInGame(node))
+            {
+                printf("Received a quit from player#%" PRId32 ": the game starts without him\n",
+                       node);
+                playerstatus[node] = PLAYER_LEFT;
+                // The master then waits for him no more, and the first server packet says he left.
+                uint8_t ack[ACKBYTES] = {PKT_GAME_ACK, static_cast<uint8_t>(node)};
+                WritePacket(ack, sizeof(ack), 0);
+            }
+            return 2;
         default:
             return 2;
         }
+    }
+    // Only the server or the peer speaks to a node that is not a server: whatever else reaches
+    // it could end its set-up in another's name.
+    if (!isserver && node != servernode)
+    {
+        droppedpackets++;
+        LogSoftError("ProcessSetupPacket: dropped a set-up packet from node %" PRId32 "\n", node);
+        return 2;
     }
     switch (type)
     {
@@ -1172,7 +1314,14 @@ int32_t ProcessSetupPacket()
         {
             return 2;
         }
-        return ProcessGameMasterPacket(packetbuffer) ? 1 : 0;
+        if (!ProcessGameMasterPacket(packetbuffer))
+        {
+            EndSetup(masterrefusal);
+        }
+        return 1;
+    case PKT_QUIT:
+        ProcessSetupQuit(node);
+        return 2;
     case PKT_START_GAME:
         return consoleplayer == 0 ? 2 : 3;
     default:

@@ -63,6 +63,8 @@ extern uint8_t descriptionreceived[11];
 extern uint8_t acknowledged[11];
 // Packets the receive path refused since start-up.
 extern int32_t droppedpackets;
+// The round trip to the master in tics, as the last clock sync measured it on the slave.
+extern int32_t syncroundtrip;
 
 void OpenNetControl();
 // Hands one payload to the driver for a node.
@@ -94,5 +96,8 @@ constexpr uint32_t NETTIMEOUTMS = 30000;
 void ResetNetTimeouts();
 // A node silent past the time-out: true. Waits that were not looking meanwhile start afresh.
 bool NodeTimedOut(int32_t node);
+bool NodeSilentFor(int32_t node, uint32_t ms);
+// In play, a command from the node that moves the game on: the node is heard.
+void NoteNodeProgress(int32_t node);
 // The node is gone for a client or a modem player: ends the program with a clear message.
 [[noreturn]] void LostContact(int32_t node);

@@ -9,6 +9,7 @@
 #include "core/kv_bytes.h"
 #include "core/kv_clock.h"
 #include "core/kv_gamestate.h"
+#include "core/kv_in.h"
 #include "core/kv_rand.h"
 #include "core/kv_util.h"
 #include "core/kv_zone.h"
@@ -47,6 +48,12 @@ int32_t deadlinetic = 0;
 int32_t serverdeadline = 0;
 // A silent player whose leave is said and waits for its tic.
 uint8_t leaving[MAXPLAYERS];
+// Players whose quit or drop a playing server has sent but its own world has not yet run: the
+// server logic no longer waits for them, the world still executes their last command.
+uint8_t serverleft[MAXPLAYERS];
+// The server drops a silent client sooner than its other clients give up on a server that
+// waits for him, so they hear from it again first.
+constexpr uint32_t SILENTCLIENTMS = NETTIMEOUTMS * 2 / 3;
 
 bool ModemGame()
 {
@@ -78,6 +85,15 @@ bool ValidPlayer(int32_t player)
     return player >= 0 && player < numplayers;
 }
 
+// A tic taken from a packet is used only within two rings' reach of the tic this node runs:
+// then every step from it stays far from overflow and lands in its own slot.
+bool TicNearby(int32_t time)
+{
+    const int32_t base = isserver ? serverupdatetime : oldpolltime;
+    const int64_t distance = static_cast<int64_t>(time) - base;
+    return distance > -2 * COMMANDRINGSLOTS && distance < 2 * COMMANDRINGSLOTS;
+}
+
 bool ServerTicReady(int32_t time)
 {
     return serverpackets != nullptr && time < serverupdatetime &&
@@ -89,8 +105,8 @@ bool AllClientCommandsReady()
 {
     for (int32_t p = 0; p < numplayers; p++)
     {
-        if (PlayerInGame(p) && (ClientStatus(p, serverupdatetime) != TIC_READY ||
-                                PacketTime(ClientSlot(p, serverupdatetime)) != serverupdatetime))
+        if (ServerWaitsFor(p) && (ClientStatus(p, serverupdatetime) != TIC_READY ||
+                                  PacketTime(ClientSlot(p, serverupdatetime)) != serverupdatetime))
         {
             return false;
         }
@@ -149,14 +165,21 @@ void BuildServerPacket()
         {
             continue;
         }
-        if (standaloneserver || p != consoleplayer)
+        if (PlayingServer() && p == consoleplayer)
         {
-            ClearClientRing(p);
+            serveractive = 0;
+            continue;
+        }
+        ClearClientRing(p);
+        // A playing server's world leaves the player when it executes his quit, as every
+        // client's does: sooner, it would skip his last motion and the message.
+        if (standaloneserver || noted[p] != PLAYER_LEFT)
+        {
             playerstatus[p] = noted[p];
         }
         else
         {
-            serveractive = 0;
+            serverleft[p] = 1;
         }
     }
 }
@@ -221,6 +244,7 @@ void ExpectNextCommand(int32_t time, int32_t node)
     if (time == lastcommandtime[node] + ticstep)
     {
         lastcommandtime[node] = time;
+        NoteNodeProgress(node);
     }
 }
 
@@ -240,11 +264,11 @@ void DropSilentPlayers()
 {
     for (int32_t p = 0; p < numplayers; p++)
     {
-        if (!PlayerInGame(p) || (PlayingServer() && p == consoleplayer))
+        if (!ServerWaitsFor(p) || (PlayingServer() && p == consoleplayer))
         {
             continue;
         }
-        if (!NodeTimedOut(p))
+        if (!NodeSilentFor(p, SILENTCLIENTMS))
         {
             // Heard again before the quit was built: a later silence is news again.
             leaving[p] = 0;
@@ -255,7 +279,7 @@ void DropSilentPlayers()
             leaving[p] = 1;
             printf("GameServer: player#%" PRId32 " has not answered for %" PRIu32
                    " seconds and leaves the game\n",
-                   p, NETTIMEOUTMS / 1000);
+                   p, SILENTCLIENTMS / 1000);
         }
         uint8_t *slot = ClientSlot(p, serverupdatetime);
         memset(slot, 0, CLIENTSLOTBYTES);
@@ -274,12 +298,18 @@ void CheckTimeouts()
             DropSilentPlayers();
         }
     }
-    else if (networkgame && PlayerInGame(servernode) && NodeTimedOut(servernode))
+    // servernode is a node: in network mode the server, whichever players have left.
+    else if (networkgame && (networkmode || PlayerInGame(servernode)) && NodeTimedOut(servernode))
     {
         LostContact(servernode);
     }
 }
 } // namespace
+
+bool ServerWaitsFor(int32_t player)
+{
+    return PlayerInGame(player) && !serverleft[player];
+}
 
 void InitServerRings()
 {
@@ -338,8 +368,10 @@ void ResetServerRings()
     // Whoever the set-up lost leaves in the first server packet, so every node agrees.
     for (int32_t p = 0; p < numplayers; p++)
     {
-        if (playerstatus[p] == PLAYER_LEFT && !(PlayingServer() && p == consoleplayer))
+        if ((playerstatus[p] == PLAYER_LEFT || serverleft[p]) &&
+            !(PlayingServer() && p == consoleplayer))
         {
+            serverleft[p] = 0;
             playerstatus[p] = PLAYER_IN_GAME;
             uint8_t *slot = ClientSlot(p, serverupdatetime);
             packetheader_t header = {PKT_QUIT, serverupdatetime};
@@ -381,18 +413,18 @@ void RequestPackets(int32_t time, int32_t node, int32_t span)
         {
             FatalError("Requesting packet from client on top of server\n");
         }
-        if (!PlayerInGame(node) || clientcommandstatus[node] == nullptr)
+        if (!ServerWaitsFor(node) || clientcommandstatus[node] == nullptr)
         {
             return;
         }
-        for (int32_t t = time; t < time + span; t += ticstep)
+        for (int64_t t = time; t < static_cast<int64_t>(time) + span; t += ticstep)
         {
             // A command already here is not lost again by asking for it.
-            if (t >= serverupdatetime &&
-                static_cast<int64_t>(t) - serverupdatetime < COMMANDRINGSLOTS &&
-                ClientStatus(node, t) != TIC_READY)
+            const int32_t tic = static_cast<int32_t>(t);
+            if (t >= serverupdatetime && t - serverupdatetime < COMMANDRINGSLOTS &&
+                ClientStatus(node, tic) != TIC_READY)
             {
-                ClientStatus(node, t) = TIC_REQUESTED;
+                ClientStatus(node, tic) = TIC_REQUESTED;
             }
         }
     }
@@ -402,11 +434,12 @@ void RequestPackets(int32_t time, int32_t node, int32_t span)
         {
             return;
         }
-        for (int32_t t = time; t < time + span; t += ticstep)
+        for (int64_t t = time; t < static_cast<int64_t>(time) + span; t += ticstep)
         {
-            if (TicInRingWindow(t) && commandstatus[CommandSlotIndex(t)] != TIC_READY)
+            const int32_t tic = static_cast<int32_t>(t);
+            if (TicInRingWindow(tic) && commandstatus[CommandSlotIndex(tic)] != TIC_READY)
             {
-                commandstatus[CommandSlotIndex(t)] = TIC_REQUESTED;
+                commandstatus[CommandSlotIndex(tic)] = TIC_REQUESTED;
             }
         }
     }
@@ -424,6 +457,12 @@ bool CheckCommandGap(int32_t time, int32_t node)
     {
         return true;
     }
+    if (!TicNearby(time))
+    {
+        droppedpackets++;
+        LogSoftError("Dropped a command for tic %" PRId32 " from node %" PRId32 "\n", time, node);
+        return false;
+    }
     const int32_t expected = lastcommandtime[node] + ticstep;
     // An old or repeated command asks for nothing and never moves the mark back.
     if (time <= expected)
@@ -431,6 +470,7 @@ bool CheckCommandGap(int32_t time, int32_t node)
         if (time == expected)
         {
             lastcommandtime[node] = expected;
+            NoteNodeProgress(node);
         }
         return true;
     }
@@ -450,6 +490,7 @@ bool CheckCommandGap(int32_t time, int32_t node)
         RequestPackets(expected, node, time - expected);
     }
     lastcommandtime[node] = time;
+    NoteNodeProgress(node);
     return true;
 }
 
@@ -471,9 +512,13 @@ void AddSubPacket(const uint8_t *packet, int32_t player)
 
 void AddServerPacket(const uint8_t *packet, int32_t node)
 {
+    // Only a server sends these, and a standalone server is the only one: a node that sends it
+    // one is lost or lying.
     if (standaloneserver)
     {
-        FatalError("standalone should not be here\n");
+        droppedpackets++;
+        LogSoftError("standalone should not be here: server packet from src=%" PRId32 "\n", node);
+        return;
     }
     if (node != servernode)
     {
@@ -519,11 +564,12 @@ void ProcessResendRequest(const uint8_t *packet, int32_t node)
 
 void ProcessFixupPacket(const uint8_t *packet, int32_t node)
 {
-    if (!ValidPlayer(node))
+    int32_t t = PacketTime(packet);
+    if (!ValidPlayer(node) || !TicNearby(t))
     {
+        droppedpackets++;
         return;
     }
-    int32_t t = PacketTime(packet);
     int32_t offset = PACKED_COMMANDS;
     const int32_t count = packet[FIXUP_COUNT];
     for (int32_t i = 0; i < count; i++, t += ticstep)
@@ -537,6 +583,7 @@ void ProcessFixupPacket(const uint8_t *packet, int32_t node)
                 t >= serverupdatetime && ClientStatus(node, t) == TIC_REQUESTED)
             {
                 AddSubPacket(entry, node);
+                NoteNodeProgress(node);
             }
             continue;
         }
@@ -555,6 +602,7 @@ void ProcessFixupPacket(const uint8_t *packet, int32_t node)
         {
             AcceptPeerCommand(entry);
         }
+        NoteNodeProgress(node);
     }
 }
 
@@ -612,7 +660,7 @@ void UpdateGameServer()
             {
                 for (int32_t p = 0; p < numplayers; p++)
                 {
-                    if (PlayerInGame(p) && ClientStatus(p, serverupdatetime) != TIC_READY &&
+                    if (ServerWaitsFor(p) && ClientStatus(p, serverupdatetime) != TIC_READY &&
                         !(PlayingServer() && p == consoleplayer))
                     {
                         RequestMissingCommands(p);
@@ -664,6 +712,7 @@ void SetupGameServer()
         StartControlClock();
         while (!servergameover)
         {
+            IN_CheckQuitSignal();
             UpdateGameServer();
             bool anyone = false;
             for (int32_t p = 0; p < numplayers; p++)
@@ -690,7 +739,11 @@ void AdjustGameClock()
     {
         return;
     }
-    const int32_t d = (ReadGameClock() - ticstep - lastcommandtime[servernode]) / ticstep;
+    // The server's packet of a tic comes back one round trip after this node sent its command:
+    // a client kept that far ahead sends each command in time for the server to use it.
+    const int64_t behind = static_cast<int64_t>(ReadGameClock()) - ticstep -
+                           lastcommandtime[servernode] - syncroundtrip;
+    const int32_t d = static_cast<int32_t>(behind / ticstep);
     if (d != 0)
     {
         SetGameClock(ReadGameClock() - d);

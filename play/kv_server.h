@@ -24,6 +24,9 @@ void InitServerRings();
 void FreeServerRings();
 void ResetServerRings();
 void ReadIncomingPackets();
+// The server logic still awaits the player's commands: he is in the game and his quit or drop
+// has not been sent.
+bool ServerWaitsFor(int32_t player);
 void UpdateGameServer();
 // Asks a node for the commands of span tics from time.
 void RequestPackets(int32_t time, int32_t node, int32_t span);

@@ -49,6 +49,10 @@ int64_t PeakMemoryKB()
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<int64_t>(usage.ru_maxrss);
 }
+// One player quits at a world tic, moving as his script has him: "PLAYER:TIC", player numbers
+// as the game counts them.
+int32_t quitplayer = -1;
+int32_t quittic = -1;
 
 uint32_t FastClock()
 {
@@ -117,6 +121,12 @@ void AfterWorldTic()
         memoryatstart = PeakMemoryKB();
     }
     HoldScriptedKeys();
+    if (consoleplayer == quitplayer && worldtics == quittic)
+    {
+        printf("quitting at world tic %" PRId32 "\n", worldtics);
+        fflush(stdout);
+        AddQuitCommand();
+    }
     if (trace)
     {
         printf("tic %" PRId32 " oldpolltime %" PRId32 " random %" PRId32 " from %" PRId32
@@ -161,6 +171,13 @@ int main(int argc, char **argv)
     digesttic = Setting("KORV_NODE_TICS", 2000);
     lingerms = static_cast<uint32_t>(Setting("KORV_NODE_LINGER_MS", 3000));
     trace = getenv("KORV_NODE_TRACE") != nullptr;
+    if (const char *quit = getenv("KORV_NODE_QUIT"))
+    {
+        if (sscanf(quit, "%" SCNd32 ":%" SCNd32, &quitplayer, &quittic) != 2)
+        {
+            quitplayer = quittic = -1;
+        }
+    }
     SDL_Init(SDL_INIT_NOPARACHUTE);
     SetClockSource(FastClock, FastSleep);
     afterworldtic = AfterWorldTic;

@@ -5,6 +5,7 @@
 
 #include "core/kv_draw.h"
 #include "core/kv_font.h"
+#include "core/kv_gamestate.h"
 #include "core/kv_in.h"
 #include "core/kv_util.h"
 #include "core/kv_vid.h"
@@ -152,5 +153,17 @@ TEST_F(LoadScreenTest, TheBattleStartWaitSleepsUntilAKey)
     StartFakeClock();
     fakeclock.onsleep = KeyAfterTwentySleeps;
     ExpectWaitSleeps("WaitForBattleStart", realbattlestartwait);
+    StopFakeClock();
+}
+
+// A network game's nodes meet in the clock sync after the level loads; a node waiting at its
+// keys here would hold all of them, and a headless one for ever.
+TEST_F(LoadScreenTest, TheBattleStartDoesNotWaitInANetworkGame)
+{
+    StartFakeClock();
+    networkgame = 1;
+    realbattlestartwait();
+    EXPECT_EQ(fakeclock.sleeps, 0);
+    networkgame = 0;
     StopFakeClock();
 }

@@ -14,6 +14,19 @@ void PassOneTic()
     DelayMilliseconds(29);
 }
 
+void FeedReceivedPacket(int32_t drivernode, const uint8_t *payload, int32_t length, bool setup)
+{
+    DeliverFake(drivernode, payload, length);
+    if (setup)
+    {
+        ProcessSetupPacket();
+    }
+    else
+    {
+        ReadIncomingPackets();
+    }
+}
+
 void NetNodeTest::SetUp()
 {
     PlayTest::SetUp();

@@ -7,6 +7,10 @@
 // The frame's wait for the next tic: the fake clock moves on by one tic.
 void PassOneTic();
 
+// One packet received from a driver node and handed to the node as it stands: to the set-up
+// receiver when `setup`, else to the packet reader of play.
+void FeedReceivedPacket(int32_t drivernode, const uint8_t *payload, int32_t length, bool setup);
+
 struct NetNodeTest : PlayTest
 {
     void SetUp() override;

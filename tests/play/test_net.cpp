@@ -423,7 +423,8 @@ TEST_F(NetTest, ServerBroadcastsAQuitInItsTicAndStopsAwaitingThePlayer)
         }
     }
     EXPECT_TRUE(broadcast);
-    EXPECT_EQ(playerstatus[2], PLAYER_LEFT);
+    // His status changes when the server's own world executes the quit, as on every client.
+    EXPECT_FALSE(ServerWaitsFor(2));
     EXPECT_EQ(clientcommands[2][0], 1);
 }
 
@@ -437,9 +438,11 @@ TEST_F(NetTest, SilentClientLeavesThroughTheServerPacket)
     uint8_t control[8];
     MakePacket(control, PKT_NO_CONTROL, t);
     AddSubPacket(control, 0);
+    int32_t next = t;
     for (uint32_t waited = 0; waited < NETTIMEOUTMS + 3000; waited += NETTIMEOUTMS / 10)
     {
-        // Driver node 2 is player 1.
+        // Driver node 2 is player 1, who keeps playing: each command is a new tic.
+        MakePacket(control, PKT_NO_CONTROL, next++);
         DeliverFake(2, control, sizeof(control));
         ReadIncomingPackets();
         DelayMilliseconds(NETTIMEOUTMS / 10);

@@ -285,10 +285,11 @@ TEST_F(NetRecoveryTest, SilentPlayerLeavesWithOneMessage)
     const int32_t t = serverupdatetime;
     AddSubPacket(Bare(t).data(), 0);
     testing::internal::CaptureStdout();
+    int32_t next = t;
     for (uint32_t waited = 0; waited < NETTIMEOUTMS + 6000; waited += NETTIMEOUTMS / 20)
     {
-        // Driver node 2 is player 1, who keeps talking; player 2 says nothing.
-        DeliverFake(2, Bare(t).data(), BARE);
+        // Driver node 2 is player 1, who keeps playing; player 2 says nothing.
+        DeliverFake(2, Bare(next++).data(), BARE);
         ReadIncomingPackets();
         DelayMilliseconds(NETTIMEOUTMS / 20);
     }

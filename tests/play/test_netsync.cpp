@@ -381,6 +381,11 @@ TEST_F(NetSyncTest, ClocksAgreeUnderOneWayDelays)
             const int32_t mine = ReadGameClock();
             EXPECT_LE(abs(mine - other.Now()), 1) << "mine " << mine << " peer " << other.Now();
             EXPECT_EQ(gamestarttime, other.starttic);
+            // The slave measures the round trip it keeps ahead by in play.
+            if (me == 1)
+            {
+                EXPECT_LE(abs(syncroundtrip - 2 * delay), 1) << "round trip " << syncroundtrip;
+            }
         }
     }
 }
