@@ -1,0 +1,119 @@
+#include "fuzzsupport.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/kv_gamestate.h"
+#include "core/kv_util.h"
+#include "core/kv_wad.h"
+#include "core/kv_zone.h"
+#include "kv_testsupport.h"
+
+jmp_buf fuzzescape;
+char fuzzfatalmessage[1024];
+
+namespace
+{
+std::string directory;
+
+[[noreturn]] void EscapeFatal(const char *message)
+{
+    UL_CopyString(fuzzfatalmessage, message);
+    longjmp(fuzzescape, 1);
+}
+} // namespace
+
+void StartFuzzing()
+{
+    if (!directory.empty())
+    {
+        return;
+    }
+    StartTestZones();
+    quietstartup = 1;
+    fatalhooks.escape = EscapeFatal;
+    directory = ProgramTempDir().path + "/fuzz";
+    mkdir(directory.c_str(), 0755);
+    for (const char *name : {"ashfall.wad", "remote1.kvs", "ASHFALL.KVL", "KORVCD.KVC"})
+    {
+        std::string from = std::string(KORV_DATA_DIR) + "/" + name;
+        std::string to = directory + "/" + name;
+        if (symlink(from.c_str(), to.c_str()) != 0 && errno != EEXIST)
+        {
+            fprintf(stderr, "fuzz: cannot link %s: %s\n", to.c_str(), strerror(errno));
+        }
+    }
+    if (chdir(directory.c_str()) != 0)
+    {
+        fprintf(stderr, "fuzz: cannot enter %s\n", directory.c_str());
+    }
+}
+
+const std::string &FuzzDirectory()
+{
+    return directory;
+}
+
+void WriteFuzzFile(const char *name, const uint8_t *data, size_t size)
+{
+    FILE *file = fopen(name, "wb");
+    if (file == nullptr)
+    {
+        return;
+    }
+    if (size > 0)
+    {
+        fwrite(data, 1, size, file);
+    }
+    fclose(file);
+}
+
+void FuzzAfterFatal()
+{
+    fatalerrordepth = 0;
+    // A fatal error ends the program, so its path may leave files open; the next inputs must not
+    // run out of descriptors. Lump files stay: the archive owns them.
+    DIR *fds = opendir("/proc/self/fd");
+    if (fds == nullptr)
+    {
+        return;
+    }
+    int own = dirfd(fds);
+    const std::string data = KORV_DATA_DIR;
+    while (const dirent *entry = readdir(fds))
+    {
+        int fd = atoi(entry->d_name);
+        if (entry->d_name[0] == '.' || fd == own || fd <= 2)
+        {
+            continue;
+        }
+        char link[64];
+        char target[4096] = {};
+        snprintf(link, sizeof(link), "/proc/self/fd/%d", fd);
+        if (readlink(link, target, sizeof(target) - 1) < 0)
+        {
+            continue;
+        }
+        bool lumpfile = false;
+        for (int32_t i = 0; i < numlumps && !lumpfile; i++)
+        {
+            lumpfile = lumpentries[i].handle == fd;
+        }
+        if (lumpfile)
+        {
+            continue;
+        }
+        std::string path = target;
+        if (path.compare(0, directory.size(), directory) == 0 ||
+            path.compare(0, data.size(), data) == 0)
+        {
+            close(fd);
+        }
+    }
+    closedir(fds);
+}

@@ -1,0 +1,32 @@
+#pragma once
+// What every fuzz target shares: one start for the process, a working directory with the
+// sample data, and a way back from a fatal error to the next input.
+#include <csetjmp>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Where a fatal error of the current input returns to.
+extern jmp_buf fuzzescape;
+// The last fatal message, for a target that looks at what was refused.
+extern char fuzzfatalmessage[1024];
+
+// Once per process: zones, quiet start-up, the fatal-error escape, and a working directory
+// (the current one from now on) holding links to the sample data files.
+void StartFuzzing();
+// The working directory of StartFuzzing.
+const std::string &FuzzDirectory();
+// Writes the input as a file of the working directory.
+void WriteFuzzFile(const char *name, const uint8_t *data, size_t size);
+
+// Runs the rest of the target for this input; a fatal error lands back here and the input ends
+// as a refusal. Locals changed after it are not to be read on the way back.
+#define FUZZ_CATCH_FATAL()                                                                         \
+    if (setjmp(fuzzescape) != 0)                                                                   \
+    {                                                                                              \
+        FuzzAfterFatal();                                                                          \
+        return 0;                                                                                  \
+    }
+
+// Undoes what an interrupted fatal path leaves half done.
+void FuzzAfterFatal();
