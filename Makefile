@@ -15,7 +15,7 @@ test: debug fuzzbuild
 	cd build/debug-320x200 && ctest -L 'view|frontend' --output-on-failure -j$(JOBS)
 	cd build/debug-1024x768 && ctest -L 'view|frontend' --output-on-failure -j$(JOBS)
 	# Every fuzz target briefly from its seeds: a crash in a seed or a quick find fails.
-	scripts/fuzz-run build/fuzz $(FUZZSMOKE) $(JOBS)
+	scripts/fuzz-run --fresh build/fuzz $(FUZZSMOKE) $(JOBS)
 
 fuzz: fuzzbuild
 	scripts/fuzz-run build/fuzz $(FUZZTIME) $(JOBS)

@@ -12,6 +12,8 @@
 #include "core/kv_util.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
+#include "kv_gamerun.h"
+#include "kv_testlevel.h"
 #include "kv_testsupport.h"
 
 jmp_buf fuzzescape;
@@ -116,4 +118,60 @@ void FuzzAfterFatal()
         }
     }
     closedir(fds);
+}
+
+namespace
+{
+const char *const crossfiregrid = "###########\n"
+                                  "#..F...G..#\n"
+                                  "#.........#\n"
+                                  "#....g....#\n"
+                                  "#.........#\n"
+                                  "#.........#\n"
+                                  "#.........#\n"
+                                  "#....P....#\n"
+                                  "###########\n";
+const char *const crossfirelegend =
+    "F  wall 108 sprite 399\nG  wall 108 sprite 291\ng  wall 108 sprite 108\n";
+const char *const trapgrid = "###########\n"
+                             "#u..K...Z.#\n"
+                             "#.........#\n"
+                             "#>.j....<.#\n"
+                             "#.o.......#\n"
+                             "W.........#\n"
+                             "#....P....#\n"
+                             "###########\n";
+const char *const traplegend = "u  wall 108 sprite 430\nK  wall 108 sprite 413\n"
+                               "Z  wall 108 sprite 89\nj  wall 108 sprite 391\n"
+                               ">  wall 108 sprite 72\n<  wall 108 sprite 76\n"
+                               "o  wall 108 sprite 278\nW  wall 1 sprite 140\n";
+} // namespace
+
+void SetFuzzScene(gamerun_t *run, uint8_t choice)
+{
+    switch (choice % NUMFUZZSCENES)
+    {
+    case 0:
+        run->maptext.clear();
+        run->violence = -1;
+        break;
+    case 1:
+        run->maptext = MapText(crossfirelegend, crossfiregrid);
+        run->violence = 3;
+        break;
+    default:
+        run->maptext = MapText(traplegend, trapgrid);
+        run->violence = -1;
+        break;
+    }
+}
+
+std::string FuzzSceneDirectory(uint8_t choice)
+{
+    // As the game runs make them (kv_gamerun.cpp): one for the sample level file, one for a
+    // map of their own.
+    std::string directory =
+        ProgramTempDir().path + (choice % NUMFUZZSCENES == 0 ? "/gamerun" : "/gamerun-map");
+    mkdir(directory.c_str(), 0755);
+    return directory;
 }

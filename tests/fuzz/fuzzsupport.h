@@ -30,3 +30,12 @@ void WriteFuzzFile(const char *name, const uint8_t *data, size_t size);
 
 // Undoes what an interrupted fatal path leaves half done.
 void FuzzAfterFatal();
+
+struct gamerun_t;
+// The games the saved-game and demo targets play, chosen by an input's first byte (any value):
+// the sample level, a room where fireballs and grenades fly while the player shoots the guard
+// before him, and a room of traps. Each gives the run its map and violence level.
+constexpr int32_t NUMFUZZSCENES = 3;
+void SetFuzzScene(gamerun_t *run, uint8_t choice);
+// Where the runs of that scene keep their saved games and demos.
+std::string FuzzSceneDirectory(uint8_t choice);

@@ -4,6 +4,7 @@
 // same build always writes the same bytes.
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,29 +58,65 @@ const std::vector<scriptkey_t> shooting = {
     {80, 82, sc_1},       {90, 130, sc_Control},  {100, 120, sc_UpArrow},
 };
 
+// Forward, a turn, a run with a strafe and a look up, past the traps.
+const std::vector<scriptkey_t> walking = {
+    {21, 60, sc_UpArrow},   {40, 55, sc_LeftArrow},    {70, 100, sc_DownArrow},
+    {75, 90, sc_RShift},    {80, 95, sc_Period},       {100, 110, sc_PgUp},
+    {110, 130, sc_UpArrow}, {115, 125, sc_RightArrow},
+};
+
+std::vector<uint8_t> Prefixed(uint8_t scene, const std::string &path)
+{
+    return Bytes(path, scene, true);
+}
+
+// Each scene recorded as a demo, and saved at tics of its busiest moments: with projectiles in
+// the air beside explosions or debris where the scene has them, else through its shooting.
 void GameSeeds()
 {
-    const std::string games = ProgramTempDir().path + "/gamerun";
-    for (int32_t after : {30, 75, 105, 135})
+    const std::vector<scriptkey_t> scripts[NUMFUZZSCENES] = {
+        shooting, {{21, 60, sc_Control}}, walking};
+    for (uint8_t scene = 0; scene < NUMFUZZSCENES; scene++)
     {
+        const std::string directory = FuzzSceneDirectory(scene);
+        const std::string tag = "scene" + std::to_string(scene);
         gamerun_t run;
-        run.tics = 140;
-        run.keys = shooting;
+        SetFuzzScene(&run, scene);
+        run.tics = 200;
+        run.keys = scripts[scene];
         run.mode = GAMERUN_RECORD;
-        run.saveafter = after;
         RunSampleGame(run);
-        Put("fuzz_savegame", "shooting" + std::to_string(after), Bytes(games + "/korvgam0.kor"));
-    }
-    for (int32_t violence : {0, 3})
-    {
-        gamerun_t run;
-        run.tics = 140;
-        run.keys = shooting;
-        run.mode = GAMERUN_RECORD;
-        run.violence = violence;
-        RunSampleGame(run);
-        Put("fuzz_demo", "shooting" + std::to_string(violence),
-            Bytes(games + "/demo1_" + std::to_string(violence) + ".dmo"));
+        const std::vector<uint8_t> flight = gamerunflight;
+        const int32_t violence = run.violence < 0 ? 0 : run.violence;
+        Put("fuzz_demo", tag,
+            Prefixed(scene, directory + "/demo1_" + std::to_string(violence) + ".dmo"));
+
+        std::vector<int32_t> moments;
+        for (uint8_t wanted :
+             {FLIGHT_PROJECTILE | FLIGHT_EFFECT, FLIGHT_PROJECTILE | FLIGHT_PARTICLE, 0})
+        {
+            size_t tic = 66;
+            while (wanted != 0 && tic < flight.size() && (flight[tic] & wanted) != wanted)
+            {
+                tic++;
+            }
+            if (wanted != 0 && tic < flight.size())
+            {
+                moments.push_back(static_cast<int32_t>(tic) + 1);
+            }
+        }
+        if (moments.empty())
+        {
+            moments = {30, 75, 105, 135};
+        }
+        for (int32_t after : moments)
+        {
+            gamerun_t saving = run;
+            saving.saveafter = after;
+            RunSampleGame(saving);
+            Put("fuzz_savegame", tag + "tic" + std::to_string(after),
+                Prefixed(scene, directory + "/korvgam0.kor"));
+        }
     }
 }
 
@@ -233,6 +270,9 @@ int main(int argc, char **argv)
         return 2;
     }
     out = argv[1];
+    // Only this build's seeds: none left from an older generator.
+    std::error_code error;
+    std::filesystem::remove_all(out, error);
     mkdir(out.c_str(), 0755);
     StartFuzzing();
     // A fatal error here is a fault of the seeds: it ends the program.
