@@ -4,6 +4,7 @@
 // (two bytes, little-endian) and that many bytes, delivered with a sound CRC so they reach the
 // readers behind it.
 #include <cstdint>
+#include <cstring>
 
 #include "core/kv_clock.h"
 #include "core/kv_config.h"
@@ -69,6 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     numplayers = role.players;
     InitCommandRings();
     ResetNetTimeouts();
+    // What a set-up starts from: nobody described or acknowledged yet.
+    memset(descriptionreceived, 0, sizeof(descriptionreceived));
+    memset(acknowledged, 0, sizeof(acknowledged));
+    descriptionreceived[consoleplayer] = 1;
     for (size_t at = 1; at + 3 <= size;)
     {
         const int32_t node = data[at] % (MAXPLAYERS + 1);

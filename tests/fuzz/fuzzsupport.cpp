@@ -17,15 +17,13 @@
 #include "kv_testsupport.h"
 
 jmp_buf fuzzescape;
-char fuzzfatalmessage[1024];
 
 namespace
 {
 std::string directory;
 
-[[noreturn]] void EscapeFatal(const char *message)
+[[noreturn]] void EscapeFatal(const char *)
 {
-    UL_CopyString(fuzzfatalmessage, message);
     longjmp(fuzzescape, 1);
 }
 } // namespace
@@ -78,6 +76,10 @@ void WriteFuzzFile(const char *name, const uint8_t *data, size_t size)
 void FuzzAfterFatal()
 {
     fatalerrordepth = 0;
+    if (chdir(directory.c_str()) != 0)
+    {
+        fprintf(stderr, "fuzz: cannot enter %s\n", directory.c_str());
+    }
     // A fatal error ends the program, so its path may leave files open; the next inputs must not
     // run out of descriptors. Lump files stay: the archive owns them.
     DIR *fds = opendir("/proc/self/fd");

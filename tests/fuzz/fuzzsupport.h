@@ -8,15 +8,13 @@
 
 // Where a fatal error of the current input returns to.
 extern jmp_buf fuzzescape;
-// The last fatal message, for a target that looks at what was refused.
-extern char fuzzfatalmessage[1024];
 
 // Once per process: zones, quiet start-up, the fatal-error escape, and a working directory
 // (the current one from now on) holding links to the sample data files.
 void StartFuzzing();
 // The working directory of StartFuzzing.
 const std::string &FuzzDirectory();
-// Writes the input as a file of the working directory.
+// Writes the input as a file: a name in the working directory, or a whole path.
 void WriteFuzzFile(const char *name, const uint8_t *data, size_t size);
 
 // Runs the rest of the target for this input; a fatal error lands back here and the input ends
@@ -28,7 +26,8 @@ void WriteFuzzFile(const char *name, const uint8_t *data, size_t size);
         return 0;                                                                                  \
     }
 
-// Undoes what an interrupted fatal path leaves half done.
+// Undoes what an interrupted fatal path leaves half done: the error's depth, files it left
+// open, a game run's change of directory.
 void FuzzAfterFatal();
 
 struct gamerun_t;
