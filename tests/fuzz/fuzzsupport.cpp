@@ -22,8 +22,14 @@ namespace
 {
 std::string directory;
 
-[[noreturn]] void EscapeFatal(const char *)
+bool showfatal = false;
+
+[[noreturn]] void EscapeFatal(const char *message)
 {
+    if (showfatal)
+    {
+        fprintf(stderr, "fuzz: fatal: %s\n", message);
+    }
     longjmp(fuzzescape, 1);
 }
 } // namespace
@@ -37,6 +43,7 @@ void StartFuzzing()
     StartTestZones();
     quietstartup = 1;
     fatalhooks.escape = EscapeFatal;
+    showfatal = getenv("KORV_FUZZ_SHOWFATAL") != nullptr;
     directory = ProgramTempDir().path + "/fuzz";
     mkdir(directory.c_str(), 0755);
     for (const char *name : {"ashfall.wad", "remote1.kvs", "ASHFALL.KVL", "KORVCD.KVC"})

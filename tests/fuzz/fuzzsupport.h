@@ -10,7 +10,8 @@
 extern jmp_buf fuzzescape;
 
 // Once per process: zones, quiet start-up, the fatal-error escape, and a working directory
-// (the current one from now on) holding links to the sample data files.
+// (the current one from now on) holding links to the sample data files. With
+// KORV_FUZZ_SHOWFATAL set, each fatal message an input ends in goes to standard error.
 void StartFuzzing();
 // The working directory of StartFuzzing.
 const std::string &FuzzDirectory();
