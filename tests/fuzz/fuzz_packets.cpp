@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     if (setjmp(fuzzescape) != 0)
     {
-        FuzzAfterFatal();
+        FuzzAfterFatal(data, size);
         LeaveGame();
         return 0;
     }

@@ -23,6 +23,8 @@ namespace
 std::string directory;
 
 bool showfatal = false;
+const char *keepfatal = nullptr;
+int32_t fatalcount = 0;
 
 [[noreturn]] void EscapeFatal(const char *message)
 {
@@ -44,6 +46,11 @@ void StartFuzzing()
     quietstartup = 1;
     fatalhooks.escape = EscapeFatal;
     showfatal = getenv("KORV_FUZZ_SHOWFATAL") != nullptr;
+    struct stat status;
+    if (showfatal && stat(getenv("KORV_FUZZ_SHOWFATAL"), &status) == 0 && S_ISDIR(status.st_mode))
+    {
+        keepfatal = getenv("KORV_FUZZ_SHOWFATAL");
+    }
     directory = ProgramTempDir().path + "/fuzz";
     mkdir(directory.c_str(), 0755);
     for (const char *name : {"ashfall.wad", "remote1.kvs", "ASHFALL.KVL", "KORVCD.KVC"})
@@ -80,9 +87,16 @@ void WriteFuzzFile(const char *name, const uint8_t *data, size_t size)
     fclose(file);
 }
 
-void FuzzAfterFatal()
+void FuzzAfterFatal(const uint8_t *data, size_t size)
 {
     fatalerrordepth = 0;
+    if (keepfatal != nullptr)
+    {
+        char path[4096];
+        snprintf(path, sizeof(path), "%s/fatal-%d-%d", keepfatal, static_cast<int>(getpid()),
+                 static_cast<int>(fatalcount++));
+        WriteFuzzFile(path, data, size);
+    }
     if (chdir(directory.c_str()) != 0)
     {
         fprintf(stderr, "fuzz: cannot enter %s\n", directory.c_str());
@@ -95,7 +109,7 @@ void FuzzAfterFatal()
         return;
     }
     int own = dirfd(fds);
-    const std::string data = KORV_DATA_DIR;
+    const std::string datadir = KORV_DATA_DIR;
     while (const dirent *entry = readdir(fds))
     {
         int fd = atoi(entry->d_name);
@@ -121,7 +135,7 @@ void FuzzAfterFatal()
         }
         std::string path = target;
         if (path.compare(0, directory.size(), directory) == 0 ||
-            path.compare(0, data.size(), data) == 0)
+            path.compare(0, datadir.size(), datadir) == 0)
         {
             close(fd);
         }

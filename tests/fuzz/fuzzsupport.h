@@ -11,7 +11,8 @@ extern jmp_buf fuzzescape;
 
 // Once per process: zones, quiet start-up, the fatal-error escape, and a working directory
 // (the current one from now on) holding links to the sample data files. With
-// KORV_FUZZ_SHOWFATAL set, each fatal message an input ends in goes to standard error.
+// KORV_FUZZ_SHOWFATAL set, each fatal message an input ends in goes to standard error; when it
+// names a directory (a whole path), the input is kept there too.
 void StartFuzzing();
 // The working directory of StartFuzzing.
 const std::string &FuzzDirectory();
@@ -23,13 +24,13 @@ void WriteFuzzFile(const char *name, const uint8_t *data, size_t size);
 #define FUZZ_CATCH_FATAL()                                                                         \
     if (setjmp(fuzzescape) != 0)                                                                   \
     {                                                                                              \
-        FuzzAfterFatal();                                                                          \
+        FuzzAfterFatal(data, size);                                                                \
         return 0;                                                                                  \
     }
 
 // Undoes what an interrupted fatal path leaves half done: the error's depth, files it left
 // open, a game run's change of directory.
-void FuzzAfterFatal();
+void FuzzAfterFatal(const uint8_t *data, size_t size);
 
 struct gamerun_t;
 // The games the saved-game and demo targets play, chosen by an input's first byte (any value):
