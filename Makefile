@@ -1,8 +1,11 @@
 # The two commands of the README, and the helpers they use.
 JOBS ?= $(shell nproc)
 ARGS ?=
+# Seconds each fuzz target runs: make fuzz FUZZTIME=600; the smoke run of make test.
+FUZZTIME ?= 60
+FUZZSMOKE ?= 5
 
-.PHONY: run test deps release debug bench clean
+.PHONY: run test deps release debug bench fuzz fuzzbuild clean
 
 run: release
 	cd build/release/data && ../korv $(ARGS)
@@ -11,10 +14,15 @@ run: release
 CTEST_TIMEOUT ?= 300
 CTEST = ctest --output-on-failure -j$(JOBS) --timeout $(CTEST_TIMEOUT)
 
-test: debug
+test: debug fuzzbuild
 	cd build/debug && $(CTEST)
 	cd build/debug-320x200 && $(CTEST) -L 'view|frontend'
 	cd build/debug-1024x768 && $(CTEST) -L 'view|frontend'
+	# Every fuzz target briefly from its seeds: a crash in a seed or a quick find fails.
+	scripts/fuzz-run --fresh build/fuzz $(FUZZSMOKE) $(JOBS)
+
+fuzz: fuzzbuild
+	scripts/fuzz-run build/fuzz $(FUZZTIME) $(JOBS)
 
 deps:
 	scripts/install-deps
@@ -37,6 +45,13 @@ debug: deps
 # make bench SCREEN=1024x768 times a build of another screen size.
 SCREEN ?= 640x480
 BENCHDIR = build/bench$(if $(filter-out 640x480,$(SCREEN)),-$(SCREEN))
+
+# The fuzz targets: a clang build of its own, with libFuzzer, ASan and UBSan; only what the
+# targets need is built.
+fuzzbuild: deps
+	cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORV_FUZZ=ON \
+	    -DCMAKE_CXX_COMPILER=clang++-14
+	cmake --build build/fuzz -j$(JOBS) --target fuzzers
 
 bench: deps
 	cmake -S . -B $(BENCHDIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORV_TESTS=OFF -DKORV_BENCH=ON \

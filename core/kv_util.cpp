@@ -21,7 +21,7 @@
 #include "core/kv_zone.h"
 
 int32_t fatalerrordepth = 0;
-fatalhooks_t fatalhooks = {nullptr, nullptr};
+fatalhooks_t fatalhooks = {nullptr, nullptr, nullptr};
 
 namespace
 {
@@ -112,6 +112,10 @@ void FatalError(const char *format, ...)
     UL_FormatStringV(message, sizeof(message), format, args);
     va_end(args);
 
+    if (fatalhooks.escape != nullptr && fatalerrordepth == 0)
+    {
+        fatalhooks.escape(message);
+    }
     fatalerrordepth++;
     if (fatalerrordepth > 1)
     {

@@ -18,6 +18,9 @@ struct fatalhooks_t
 {
     void (*printplayer)();
     void (*stopsubsystems)();
+    // Called first with the message; a fuzz target longjmps out of it to go on to its next
+    // input. When it returns, the error ends the program as usual.
+    void (*escape)(const char *message);
 };
 extern fatalhooks_t fatalhooks;
 

@@ -1,3 +1,4 @@
+#include <csetjmp>
 #include <cstring>
 #include <string>
 #include <unistd.h>
@@ -50,6 +51,54 @@ TEST(FatalError, NestedCallExitsInsteadOfReturning)
             fatalerrordepth = 1;
             FailAgain();
             printf("returned\n");
+        },
+        "^second \n$");
+}
+
+namespace
+{
+jmp_buf escapeto;
+std::string escaped;
+
+void EscapeFromFatal(const char *message)
+{
+    escaped = message;
+    longjmp(escapeto, 1);
+}
+
+void ReturnFromFatal(const char *message)
+{
+    escaped = message;
+}
+} // namespace
+
+TEST(FatalError, AnEscapeHookLeavesWithTheMessageBeforeAnythingShutsDown)
+{
+    fatalhooks.escape = EscapeFromFatal;
+    escaped.clear();
+    if (setjmp(escapeto) == 0)
+    {
+        FatalError("Bad lump %d", 7);
+    }
+    fatalhooks.escape = nullptr;
+    EXPECT_EQ(escaped, "Bad lump 7");
+    EXPECT_EQ(fatalerrordepth, 0);
+}
+
+TEST(FatalError, AnEscapeHookThatReturnsStillEndsTheProgram)
+{
+    // Nor is it asked again for an error raised while the first one shuts down.
+    EXPECT_FATAL(
+        {
+            fatalhooks.escape = ReturnFromFatal;
+            FatalError("Still fatal");
+        },
+        "^Still fatal \n");
+    EXPECT_FATAL(
+        {
+            fatalhooks.escape = EscapeFromFatal;
+            fatalerrordepth = 1;
+            FailAgain();
         },
         "^second \n$");
 }
