@@ -199,7 +199,7 @@ void UseDoor(actor_t *actor, const playerstate_t *ps, int32_t index)
     UseElevatorDoor(index);
 }
 
-// A pillar counts as found once, when it first starts to move.
+// Every push counts as found: a stop on an arrow adds one more to find.
 void PushPillar(actor_t *actor, actor_t *pillar, int32_t direction)
 {
     if (std::abs(pillar->x - actor->x) > USEREACH || std::abs(pillar->y - actor->y) > USEREACH ||
@@ -216,8 +216,8 @@ void PushPillar(actor_t *actor, actor_t *pillar, int32_t direction)
     {
         pillar->movedir = direction;
         AddMomentumAtAngle(pillar, dirangle8[direction]);
-        gamestate.levelstats[LS_SECRETSFOUND]++;
     }
+    gamestate.levelstats[LS_SECRETSFOUND]++;
     playernotices.playatspot(SND_PUSHWALLSLIDE, pillar->x, pillar->y);
     pillar->flags |= PILLAR_FOUND | FL_ARMED;
     pillar->link = actor;
