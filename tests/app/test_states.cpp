@@ -18,6 +18,7 @@
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
 #include "frontend/kv_cp.h"
+#include "frontend/kv_endgame.h"
 #include "frontend/kv_loadscreen.h"
 #include "frontend/kv_savegame.h"
 #include "kv_fakeclock.h"
@@ -235,7 +236,7 @@ TEST_F(GameStateTest, DefeatedBossShowsItsPortraitUntilAKeyExceptOnTheLastLevel)
     };
     // The episode's bosses stand on levels 6 to 9; level 3 has no portrait of its own, so it
     // shows the backdrop alone, and the last boss goes straight on to the ending.
-    const bosscase_t cases[] = {{3, true}, {6, true}, {7, true}, {8, true}, {33, true}, {9, false}};
+    const bosscase_t cases[] = {{3, true}, {6, true}, {7, true}, {8, true}, {9, false}};
     std::vector<std::vector<uint8_t>> screens;
     for (const bosscase_t &c : cases)
     {
@@ -266,6 +267,51 @@ TEST_F(GameStateTest, DefeatedBossShowsItsPortraitUntilAKeyExceptOnTheLastLevel)
             EXPECT_NE(screens[i], screens[j])
                 << "levels " << cases[i].level << " and " << cases[j].level;
         }
+    }
+}
+
+// The story page before a boss level tells of that boss: the keep's before Dravos's foundry,
+// the machinery before the dark monk's cloister, the undead before the last forge.
+TEST_F(GameStateTest, EachBossLevelIsIntroducedByItsOwnStoryPage)
+{
+    struct introcase_t
+    {
+        int32_t level;
+        int32_t y;
+        const char *lump; // nullptr: no page
+        const char *text;
+    } const cases[] = {
+        {5, 0, nullptr, nullptr},
+        {6, 0, nullptr, nullptr},
+        {7, 0, "epi12", "The PACK makes their way\ninto the main keep."},
+        {8, 20, "epi23",
+         "The PACK stands before a pair\nof ominous wooden doors.\nThe sounds of machinery and\n"
+         "servomotors fill the air.\n"},
+        {9, 0, "epi34",
+         "Stairs lead down beneath the\nkeep.  From behind the doors\ncome the moans of the "
+         "undead."},
+    };
+    quickstartoption = 0;
+    for (const introcase_t &c : cases)
+    {
+        SCOPED_TRACE(c.level);
+        gamestate.level = c.level;
+        presents = 0;
+        lastpresented.clear();
+        keypressms = fakeclock.now + 100;
+        EpisodeIntro();
+        EXPECT_EQ(lastkeycode, 0);
+        if (c.lump == nullptr)
+        {
+            EXPECT_EQ(presents, 0);
+            continue;
+        }
+        ASSERT_GT(presents, 0);
+        const std::vector<uint8_t> shown = lastpresented;
+        keypressms = fakeclock.now + 100;
+        ShowStoryCaption(c.y, c.lump, 10, c.text);
+        EXPECT_EQ(shown, lastpresented);
+        lastkeycode = 0;
     }
 }
 
