@@ -850,7 +850,7 @@ void DrawBattleTopBar(int32_t viewed, int32_t drawpageonly)
 
     const int32_t leader = teamranking[0];
     DrawTeamPicture(leader, TOPBARX, TOPBARY, false, drawpageonly);
-    if (HuntOrTag() && leader == specialteam && activefont != nullptr)
+    if (HuntOrTag() && activefont != nullptr)
     {
         DrawHudText(TOPBARX + 22, TOPBARY + 8, "It", drawpageonly);
     }
