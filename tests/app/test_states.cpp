@@ -37,6 +37,10 @@ namespace
 {
 // A key is pressed once the clock reaches this (0: never).
 uint32_t keypressms = 0;
+// After that key, the reader of the tally clicks the mouse on every other sleep: a click leaves
+// no key code behind for the next level.
+bool clickafterkey = false;
+bool clicking = false;
 // N is held, for the yes/no questions.
 bool holdn = false;
 
@@ -46,6 +50,11 @@ void PressKeyInTime()
     {
         lastkeycode = 57;
         keypressms = 0;
+        clicking = clickafterkey;
+    }
+    if (clicking)
+    {
+        mousebuttons ^= 1;
     }
     if (holdn)
     {
@@ -92,6 +101,8 @@ class GameStateTest : public ::testing::Test
         StartFakeClock();
         fakeclock.onsleep = PressKeyInTime;
         keypressms = 0;
+        clickafterkey = false;
+        clicking = false;
         presents = 0;
         VL_SetPresentHook(CountPresent);
         memcpy(savedthinks, thinkfunctions, sizeof(savedthinks));
@@ -101,6 +112,8 @@ class GameStateTest : public ::testing::Test
 
     void TearDown() override
     {
+        clicking = false;
+        mousebuttons = 0;
         VL_SetPresentHook(nullptr);
         FreeCommandRings();
         EXPECT_EQ(chdir(startcwd), 0);
@@ -218,7 +231,10 @@ TEST_F(GameStateTest, LevelEndGoesToTheMapOfTheExit)
         timelimitmode = static_cast<uint8_t>(keepclock);
         gamestate.level = 0;
         gamestate.leveltime = 300;
+        clicking = true;
         Turn(RUN_LEVEL_COMPLETED);
+        clicking = false;
+        mousebuttons = 0;
         EXPECT_EQ(RunState, RUN_PLAYING);
         EXPECT_EQ(gamestate.level, next);
         EXPECT_EQ(levelfirstframe, 1);
@@ -245,7 +261,10 @@ TEST_F(GameStateTest, DefeatedBossShowsItsPortraitUntilAKeyExceptOnTheLastLevel)
         presents = 0;
         lastpresented.clear();
         keypressms = fakeclock.now + 5000;
+        clickafterkey = true;
         Turn(RUN_BOSS_DEFEATED);
+        clicking = false;
+        mousebuttons = 0;
         EXPECT_EQ(RunState, RUN_PLAYING) << c.level;
         EXPECT_EQ(gamestate.level, 1) << c.level;
         EXPECT_EQ(lastkeycode, 0) << "the key that ended the screen is used up";
@@ -367,8 +386,8 @@ TEST_F(GameStateTest, CompletedGameEntersTheScoresAndReturnsToTheTitles)
 
 TEST_F(GameStateTest, BattleOverLeadsToTheTitlesInTheSameTurn)
 {
-    // The statistics pages give up on an empty chair; the titles then run in the same turn, and
-    // DEMOEXIT leaves the program at their end instead of the main menu waiting for a player.
+    // A DEMOEXIT run has nobody at the keys: the statistics pages do not wait, the titles then
+    // run in the same turn, and leave the program at their end instead of the main menu.
     nowaitoption = 1;
     demoexitoption = 1;
     EXPECT_EXIT(Turn(RUN_BATTLE_DONE), ::testing::ExitedWithCode(0), "");
