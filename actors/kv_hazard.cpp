@@ -1086,12 +1086,8 @@ void T_GunShoot(actor_t *actor)
     {
         return;
     }
+    // A removed target is forgotten (RemoveObj), so a gun can lose its target mid-burst.
     actor_t *target = OccupantActor(actor->target);
-    if (actor->target == nullptr)
-    {
-        FatalError("an instance of %s called gunshoot without a target\n",
-                   ClassName(actor->obclass));
-    }
     if (IsLiveTarget(target) && InGunReach(actor, target) && InFacingLine(actor, target) &&
         HasLineOfSight(actor, target, SIGHT_SHOT))
     {
@@ -1129,11 +1125,6 @@ void T_FourWayGunShoot(actor_t *actor)
         return;
     }
     actor_t *target = OccupantActor(actor->target);
-    if (actor->target == nullptr)
-    {
-        FatalError("an instance of %s called 4waygunshoot without a target\n",
-                   ClassName(actor->obclass));
-    }
     if (IsLiveTarget(target) && InGunReach(actor, target) &&
         HasLineOfSight(actor, target, SIGHT_SHOT))
     {

@@ -167,9 +167,9 @@ void CheckTimeLimit()
     {
         return;
     }
-    // Without MAXTIMELIMIT nothing caps the countdown.
+    // 64 bits: a limit of -1 with a long level time must not wrap.
     int64_t left = static_cast<int64_t>(timelimit) - gamestate.leveltime;
-    if (maxtimelimit > 0 && left > maxtimelimit)
+    if (left > maxtimelimit)
     {
         timelimit = gamestate.leveltime + maxtimelimit;
     }

@@ -33,7 +33,6 @@ namespace
 {
 // The deadline of the battle end-of-game prompt, and whether it was answered with Y.
 int32_t endgamedeadline = 0;
-bool endgameanswered = false;
 
 bool KeyHeld(int32_t scancode)
 {
@@ -259,7 +258,6 @@ battlekeyaction_t PollBattleKeys(bool wastyping)
         // The Esc is used up, so the prompt does not open again once it times out.
         lastkeycode = 0;
         endgameprompt = 1;
-        endgameanswered = false;
         endgamedeadline = ReadGameClock() + ENDGAMEPROMPTTICS;
         AddMessage(CanEndForEveryone() ? "Do you want to end this game? (\\FY\\O/\\FN\\O)"
                                        : "Do you want to exit to DOS? (\\FY\\O/\\EN\\O)",
@@ -277,8 +275,9 @@ battlekeyaction_t PollBattleKeys(bool wastyping)
         endgameprompt = 0;
         return BATTLEKEY_CANCEL;
     }
-    // The prompt stays up to its deadline; the answer is sent once.
-    if (lastkeycode == sc_Y && !endgameanswered)
+    // The prompt stays up to its deadline, and each frame the Y is still the last key sends the
+    // answer again, so a lost command does not leave the game running.
+    if (lastkeycode == sc_Y)
     {
         DeleteMessagesOfType(MSG_QUESTION);
         if (CanEndForEveryone())
@@ -289,7 +288,6 @@ battlekeyaction_t PollBattleKeys(bool wastyping)
         {
             AddQuitCommand();
         }
-        endgameanswered = true;
         return BATTLEKEY_ENDGAME;
     }
     return BATTLEKEY_NONE;

@@ -33,6 +33,7 @@
 #include "play/kv_net.h"
 #include "play/kv_playr.h"
 #include "play/kv_sound.h"
+#include "view/kv_bosslevel.h"
 #include "view/kv_frame.h"
 #include "view/kv_hud.h"
 #include "view/kv_hudstat.h"
@@ -44,23 +45,6 @@ int32_t attractdemo = -1;
 
 namespace
 {
-// The episode's last boss ends the game, whose ending follows at once.
-constexpr int32_t FINALBOSSLEVEL = 9;
-
-struct bossscreen_t
-{
-    int32_t level;
-    const char *portrait;
-    const char *caption;
-};
-
-constexpr bossscreen_t bossscreens[] = {
-    {6, "deadkolb", "\"General\" Harl Corvel"},
-    {7, "deadruk", "Evander \"Wedge\" Sabrel"},
-    {8, "deadrobo", "the ZEK"},
-    {33, "deadfen", "El Malvane"},
-};
-
 struct storypage_t
 {
     int32_t sound;
@@ -80,27 +64,6 @@ constexpr storypage_t introstory[] = {
 };
 
 constexpr int32_t NUMINTROPAGES = sizeof(introstory) / sizeof(introstory[0]);
-
-struct episodepage_t
-{
-    int32_t level;
-    int32_t song;
-    storypage_t page;
-};
-
-constexpr episodepage_t episodepages[] = {
-    {8, SONG_INTROLOOP, {0, 0, "epi12", 1200, "The PACK makes their way\ninto the main keep."}},
-    {16,
-     SONG_INTRO,
-     {0, 20, "epi23", 1200,
-      "The PACK stands before a pair\nof ominous wooden doors.\nThe sounds of machinery and\n"
-      "servomotors fill the air.\n"}},
-    {24,
-     SONG_INTROLOOP,
-     {0, 0, "epi34", 1200,
-      "Stairs lead down beneath the\nkeep.  From behind the doors\ncome the moans of the "
-      "undead."}},
-};
 
 void PurgeLevel()
 {
@@ -443,16 +406,13 @@ void BossScreen()
         static_cast<const uint8_t *>(W_CacheLumpNum(lump, PU_CACHE, PackedPicEndianConverter, 1)),
         W_LumpLength(lump), 0);
     VL_FadeToColour(0, 255, 0, 0, 0, 10);
-    for (const bossscreen_t &boss : bossscreens)
+    const bosslevel_t *boss = BossLevel(gamestate.level);
+    if (boss != nullptr && boss->portrait != nullptr)
     {
-        if (boss.level != gamestate.level)
-        {
-            continue;
-        }
-        int32_t portrait = W_GetNumForName(boss.portrait);
+        int32_t portrait = W_GetNumForName(boss->portrait);
         if (W_LumpLength(portrait) < SHAPEHEADERBYTES)
         {
-            FatalError("BossScreen: %s is too short for a shape\n", boss.portrait);
+            FatalError("BossScreen: %s is too short for a shape\n", boss->portrait);
         }
         const uint8_t *shape = static_cast<const uint8_t *>(
             W_CacheLumpNum(portrait, PU_CACHE, ShapeEndianConverter, 1));
@@ -463,8 +423,8 @@ void BossScreen()
         activefont = smallfontdata;
         int32_t w = 0;
         int32_t h = 0;
-        MeasureFormattedText(&w, &h, "%s", boss.caption);
-        DrawClippedPropText((320 - w) / 2, 180, boss.caption);
+        MeasureFormattedText(&w, &h, "%s", boss->caption);
+        DrawClippedPropText((320 - w) / 2, 180, boss->caption);
     }
     RefreshScreen();
     VL_FadeToPalette(0, 255, basepalette, 10);
@@ -481,7 +441,7 @@ void LevelEndState()
         ResetLevelClock();
     }
     StopActorSounds();
-    if (RunState == RUN_BOSS_DEFEATED && gamestate.level != FINALBOSSLEVEL)
+    if (RunState == RUN_BOSS_DEFEATED && gamestate.level != LASTBOSSLEVEL)
     {
         BossScreen();
     }
@@ -694,14 +654,12 @@ void EpisodeIntro()
             ended = StoryPageEnds();
         }
     }
-    for (const episodepage_t &episode : episodepages)
+    const bosslevel_t *boss = BossLevel(gamestate.level);
+    if (boss != nullptr && boss->lump != nullptr)
     {
-        if (episode.level == gamestate.level)
-        {
-            MU_StartSongOfType(episode.song);
-            ShowPage(episode.page);
-            StoryPageEnds();
-        }
+        MU_StartSongOfType(boss->song);
+        ShowPage({0, boss->y, boss->lump, boss->tenths, boss->text});
+        StoryPageEnds();
     }
     lastkeycode = 0;
 }

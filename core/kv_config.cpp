@@ -728,14 +728,18 @@ void ReadBattleMode(int32_t mode)
             {
                 value = 99;
             }
-            option = Clamp(value, key.low, key.high);
+            option = value;
             break;
         case BR_CLAMP:
             option = Clamp(value, key.low, key.high);
             break;
         }
     }
+    // The time limit stays as read, so the file's value is written back and read alike at the
+    // next start; a battle brings it into range when it copies the options.
+    const int32_t timelimit = options.timelimit;
     ClampBattleOptions(&options);
+    options.timelimit = timelimit;
 }
 
 void WriteBattleMode(std::string &out, int32_t mode)

@@ -832,6 +832,15 @@ constexpr int32_t DIR_EAST = 2;
 constexpr int32_t DIR_WEST = 6;
 } // namespace
 
+void CP_DrawBattleModeDescription()
+{
+    // The other nodes do not choose the mode, so only the master is told of it.
+    if (Mode() != BATTLE_NONE && Master())
+    {
+        DrawTopLine(modedescriptions[Mode()], true);
+    }
+}
+
 bool CP_BattleModesMenu()
 {
     if (gameinprogress)

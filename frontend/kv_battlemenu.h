@@ -10,6 +10,8 @@ bool CP_BattleModesMenu();
 void CP_BattleMenu(int32_t);
 // The routine of the battle menu's options item.
 void CP_BattleOptionsMenu(int32_t);
+// The current battle mode's description on the page's top line, for the master.
+void CP_DrawBattleModeDescription();
 // The battle set-up sequence: level, code name, character, colour.
 void CP_BattleGameSetup();
 // Each step of it; true when accepted.

@@ -663,6 +663,7 @@ int32_t CP_ChoosePlayer()
     CP_DrawMenu(&playermenu, playeritems);
     DrawPlayerPicture(playermenu.curpos);
     CP_DrawInfoLine(0);
+    CP_DrawBattleModeDescription();
     if (inplace)
     {
         RefreshMenuBuf(0);

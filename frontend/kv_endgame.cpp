@@ -19,6 +19,7 @@
 #include "frontend/kv_loadscreen.h"
 #include "frontend/kv_titles.h"
 #include "play/kv_sound.h"
+#include "view/kv_bosslevel.h"
 #include "view/kv_frame.h"
 #include "view/kv_scale.h"
 #include "view/kv_shade.h"
@@ -650,7 +651,8 @@ void BadEnding()
                     "are\ndestroyed. Find them.\n",
                     140, 80);
     FadeToBlack(80);
-    // The level just finished is played again.
+    // The last level is played again, whichever level led here.
+    gamestate.level = LASTBOSSLEVEL;
     RunState = RUN_WARPED;
 }
 } // namespace

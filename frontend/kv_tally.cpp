@@ -63,8 +63,6 @@ constexpr int32_t SCOREROW = 45;
 constexpr int32_t HEALTHROW = 55;
 // A sound that never ends, or a device that reports one forever, must not hold the screen.
 constexpr int32_t TALLYSOUNDTICS = 10 * TICRATE;
-// Nor a player who walked away, nor a scripted run that presses nothing.
-constexpr int32_t TALLYKEYTICS = 30 * TICRATE;
 
 struct tallystate_t
 {
@@ -109,9 +107,14 @@ void WaitForTallySound()
     }
 }
 
+// The player reads at his own pace. A DEMOEXIT run has nobody at the keys (its titles leave
+// the program rather than wait in the menu), so it does not wait.
 void WaitForTallyPress()
 {
-    IN_WaitForAnyPressTimed(TALLYKEYTICS);
+    if (!demoexitoption)
+    {
+        IN_WaitForAnyPress();
+    }
 }
 
 void FlashWhite()
@@ -821,9 +824,13 @@ void ShowBattleStats(int32_t viewer)
     const int32_t players = StatsPlayers();
     viewer = viewer >= 0 && viewer < players ? viewer : 0;
     IN_ResetKeyStates();
-    // Nobody at the keys (a finished scripted run, a player gone) leaves the pages in time.
-    int32_t idlesince = inputclock();
-    while (!keystate[sc_Escape] && inputclock() - idlesince < TALLYKEYTICS)
+    if (demoexitoption)
+    {
+        DrawStatsScreen(page, viewer);
+        UseSmallFont();
+        return;
+    }
+    while (!keystate[sc_Escape])
     {
         if (page != lastpage || viewer != lastviewer)
         {
@@ -835,8 +842,7 @@ void ShowBattleStats(int32_t viewer)
             {
                 inputsample_t sample;
                 CP_PollControls(&sample);
-                if (sample.dir != cause || keystate[sc_Escape] ||
-                    inputclock() - idlesince >= TALLYKEYTICS)
+                if (sample.dir != cause || keystate[sc_Escape])
                 {
                     break;
                 }
@@ -845,10 +851,6 @@ void ShowBattleStats(int32_t viewer)
         }
         inputsample_t sample;
         CP_PollControls(&sample);
-        if (sample.dir != cause)
-        {
-            idlesince = inputclock();
-        }
         cause = sample.dir;
         if (sample.dir == DIR_WEST && page > 1)
         {

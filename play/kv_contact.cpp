@@ -199,7 +199,7 @@ void UseDoor(actor_t *actor, const playerstate_t *ps, int32_t index)
     UseElevatorDoor(index);
 }
 
-// A pillar counts as found once, when it first starts to move.
+// Every push counts as found: a stop on an arrow adds one more to find.
 void PushPillar(actor_t *actor, actor_t *pillar, int32_t direction)
 {
     if (std::abs(pillar->x - actor->x) > USEREACH || std::abs(pillar->y - actor->y) > USEREACH ||
@@ -216,8 +216,8 @@ void PushPillar(actor_t *actor, actor_t *pillar, int32_t direction)
     {
         pillar->movedir = direction;
         AddMomentumAtAngle(pillar, dirangle8[direction]);
-        gamestate.levelstats[LS_SECRETSFOUND]++;
     }
+    gamestate.levelstats[LS_SECRETSFOUND]++;
     playernotices.playatspot(SND_PUSHWALLSLIDE, pillar->x, pillar->y);
     pillar->flags |= PILLAR_FOUND | FL_ARMED;
     pillar->link = actor;
@@ -292,20 +292,7 @@ bool CaptureVexil(actor_t *actor, const playerstate_t *ps)
     {
         return true;
     }
-    actor->flags &= ~FL_TAGGED;
-    battlehudchanged = 1;
-    const team_t &enemy = teams[ps->team ^ 1];
-    if (!IsInsideMap(enemy.tilex, enemy.tiley))
-    {
-        return true;
-    }
-    static_t *vexil = SpawnStatic(enemy.tilex, enemy.tiley, STAT_VEXIL, 9);
-    if (vexil != nullptr)
-    {
-        vexil->flags |= SF_VEXIL | SF_ACTIVE;
-        vexil->hitpoints = static_cast<int16_t>(ps->team ^ 1);
-        AddToActiveStatics(vexil);
-    }
+    ReturnVexil(actor, ps);
     return true;
 }
 
@@ -491,6 +478,28 @@ void CheckExitTiles(const actor_t *actor)
     }
 }
 } // namespace
+
+void ReturnVexil(actor_t *actor, const playerstate_t *ps)
+{
+    actor->flags &= ~FL_TAGGED;
+    battlehudchanged = 1;
+    if (ps->team < 0 || ps->team > 1)
+    {
+        return;
+    }
+    const team_t &enemy = teams[ps->team ^ 1];
+    if (!IsInsideMap(enemy.tilex, enemy.tiley))
+    {
+        return;
+    }
+    static_t *vexil = SpawnStatic(enemy.tilex, enemy.tiley, STAT_VEXIL, 9);
+    if (vexil != nullptr)
+    {
+        vexil->flags |= SF_VEXIL | SF_ACTIVE;
+        vexil->hitpoints = static_cast<int16_t>(ps->team ^ 1);
+        AddToActiveStatics(vexil);
+    }
+}
 
 void CheckPlayerContacts(actor_t *actor)
 {

@@ -792,6 +792,11 @@ void T_Player(actor_t *actor)
 void T_DeadWait(actor_t *actor)
 {
     playerstate_t *ps = PlayerStateOf(actor);
+    if (battleactive && gamestate.battlemode == BATTLE_CAPTURE_THE_VEXIL &&
+        (actor->flags & FL_TAGGED))
+    {
+        ReturnVexil(actor, ps);
+    }
     if (ps->heightoffset < 36)
     {
         SetHeightOffset(ps, ps->heightoffset + 1);

@@ -16,6 +16,7 @@
 #include "play/kv_cmd.h"
 #include "play/kv_demo.h"
 #include "play/kv_playr.h"
+#include "view/kv_bosslevel.h"
 #include "view/kv_hudstat.h"
 #include "view/kv_scale.h"
 #include "view/kv_shade.h"
@@ -639,15 +640,12 @@ void DrawPauseLevelNumber(int32_t x, int32_t y)
     else
     {
         DrawClockDigit(x + 29, y + 16, gamestate.episode % 10, 1);
-        static const int32_t bosslevels[5] = {6, 14, 22, 32, 33};
         number = GetLevelInEpisode(gamestate.episode, gamestate.level);
-        for (int32_t b = 0; b < 5; b++)
+        const bosslevel_t *boss = BossLevel(gamestate.level);
+        if (boss != nullptr)
         {
-            if (gamestate.level == bosslevels[b])
-            {
-                DrawHudPicMasked(HudPicture("tnumb"), x + 40, y + 16, 1);
-                number = b + 1;
-            }
+            DrawHudPicMasked(HudPicture("tnumb"), x + 40, y + 16, 1);
+            number = static_cast<int32_t>(boss - bosslevels) + 1;
         }
     }
     number = number < 0 ? 0 : number % 100;
@@ -853,7 +851,7 @@ void DrawBattleTopBar(int32_t viewed, int32_t drawpageonly)
 
     const int32_t leader = teamranking[0];
     DrawTeamPicture(leader, TOPBARX, TOPBARY, false, drawpageonly);
-    if (HuntOrTag() && leader == specialteam && activefont != nullptr)
+    if (HuntOrTag() && activefont != nullptr)
     {
         DrawHudText(TOPBARX + 22, TOPBARY + 8, "It", drawpageonly);
     }

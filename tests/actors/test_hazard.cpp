@@ -805,3 +805,42 @@ TEST_F(HazardTest, AFloorColumnHurtsWhoStandsOnItAndPressesHimWhileItIsDown)
 }
 
 } // namespace
+
+// An actor taken out of the level (an Eluder a collector takes, a body removed) leaves the gun
+// that aimed at it with no target in the middle of its shooting frames.
+TEST_F(HazardTest, AGunWhoseTargetIsRemovedGoesBackToLooking)
+{
+    struct
+    {
+        const char *gun;
+        bool fourway;
+    } const cases[] = {{"aimed gun", false}, {"four-way gun", true}};
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.gun);
+        Build("", room);
+        gamestate.difficulty = 3;
+        MovePlayer(9, 3);
+        if (c.fourway)
+        {
+            SpawnFourWayGun(5, 4);
+        }
+        else
+        {
+            SpawnAimedGun(patrolgun, 3, 4, 0);
+        }
+        actor_t *gun = newactor;
+        SpawnStandingEnemy(lowguard, 6, 4, 0, false);
+        actor_t *victim = newactor;
+        for (int32_t tic = 0; tic < 40 && gun->target != victim; tic++)
+        {
+            Tick(gun, 1);
+        }
+        ASSERT_EQ(gun->target, victim);
+        RemoveObj(victim);
+        ASSERT_EQ(gun->target, nullptr);
+        Tick(gun, 30);
+        EXPECT_EQ(gun->target, nullptr);
+        EXPECT_EQ(gun->state, &states[c.fourway ? S_FOURWAYGUN_LOOK : S_GUN_LOOK]);
+    }
+}

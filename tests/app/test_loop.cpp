@@ -221,16 +221,17 @@ TEST_F(WorldTicTest, ClockWithItsEndAtItsStartFiresOnce)
     EXPECT_EQ(firings, 1);
 }
 
-TEST_F(WorldTicTest, TimeLimitWithoutMaximumRunsItsFullLength)
+// A maximum of 0 (no MAXTIMELIMIT given) pulls the limit down to the level time at once.
+TEST_F(WorldTicTest, TimeLimitWithoutMaximumEndsAtTheFirstTic)
 {
     timelimitmode = 1;
     timelimit = 60 * 35;
     maxtimelimit = 0;
+    gamestate.leveltime = 0;
     ElapseTics(5);
     WorldTicUpdate();
-    EXPECT_EQ(RunState, RUN_PLAYING);
-    EXPECT_EQ(timelimit, 60 * 35);
-    EXPECT_EQ(localplayerstate->lives, 3);
+    EXPECT_EQ(RunState, RUN_DIED);
+    EXPECT_EQ(localplayerstate->lives, -1);
 }
 
 TEST_F(WorldTicTest, MaximumCapsTheCountdownAndTheLimitKillsThePlayer)
@@ -448,7 +449,7 @@ TEST_F(GameKeyTest, FunctionKeysSendRidiculeExceptDetailAndMessagesWithShift)
     }
 }
 
-TEST_F(GameKeyTest, EndOfGamePromptAnswersOnceAndTimesOut)
+TEST_F(GameKeyTest, EndOfGamePromptAnswersWhileYIsTheLastKeyAndTimesOut)
 {
     battleactive = 1;
     lastkeycode = sc_Escape;
@@ -457,14 +458,15 @@ TEST_F(GameKeyTest, EndOfGamePromptAnswersOnceAndTimesOut)
     EXPECT_EQ(endgameprompt, 1);
     EXPECT_EQ(lastkeycode, 0);
 
-    // Y stays the last key for many frames: one end command only.
+    // Y stays the last key for many frames: the end command goes out in each.
     lastkeycode = 21;
-    EXPECT_EQ(PollBattleKeys(false), BATTLEKEY_ENDGAME);
     for (int32_t frame = 0; frame < 10; frame++)
     {
-        EXPECT_EQ(PollBattleKeys(false), BATTLEKEY_NONE);
+        EXPECT_EQ(PollBattleKeys(false), BATTLEKEY_ENDGAME) << frame;
     }
     EXPECT_EQ(endgameprompt, 1);
+    lastkeycode = 0;
+    EXPECT_EQ(PollBattleKeys(false), BATTLEKEY_NONE);
 
     SetGameClock(0);
     lastkeycode = sc_Escape;

@@ -20,6 +20,7 @@
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
 #include "frontend/kv_cp.h"
+#include "frontend/kv_endgame.h"
 #include "frontend/kv_loadscreen.h"
 #include "frontend/kv_savegame.h"
 #include "kv_fakeclock.h"
@@ -38,6 +39,10 @@ namespace
 {
 // A key is pressed once the clock reaches this (0: never).
 uint32_t keypressms = 0;
+// After that key, the reader of the tally clicks the mouse on every other sleep: a click leaves
+// no key code behind for the next level.
+bool clickafterkey = false;
+bool clicking = false;
 // N is held, for the yes/no questions.
 bool holdn = false;
 // Y is held: every question is answered yes.
@@ -49,6 +54,11 @@ void PressKeyInTime()
     {
         lastkeycode = 57;
         keypressms = 0;
+        clicking = clickafterkey;
+    }
+    if (clicking)
+    {
+        mousebuttons ^= 1;
     }
     if (holdn)
     {
@@ -99,6 +109,8 @@ class GameStateTest : public ::testing::Test
         StartFakeClock();
         fakeclock.onsleep = PressKeyInTime;
         keypressms = 0;
+        clickafterkey = false;
+        clicking = false;
         presents = 0;
         VL_SetPresentHook(CountPresent);
         memcpy(savedthinks, thinkfunctions, sizeof(savedthinks));
@@ -108,6 +120,8 @@ class GameStateTest : public ::testing::Test
 
     void TearDown() override
     {
+        clicking = false;
+        mousebuttons = 0;
         VL_SetPresentHook(nullptr);
         FreeCommandRings();
         EXPECT_EQ(chdir(startcwd), 0);
@@ -252,7 +266,10 @@ TEST_F(GameStateTest, LevelEndGoesToTheMapOfTheExit)
         timelimitmode = static_cast<uint8_t>(keepclock);
         gamestate.level = 0;
         gamestate.leveltime = 300;
+        clicking = true;
         Turn(RUN_LEVEL_COMPLETED);
+        clicking = false;
+        mousebuttons = 0;
         EXPECT_EQ(RunState, RUN_PLAYING);
         EXPECT_EQ(gamestate.level, next);
         EXPECT_EQ(levelfirstframe, 1);
@@ -270,7 +287,7 @@ TEST_F(GameStateTest, DefeatedBossShowsItsPortraitUntilAKeyExceptOnTheLastLevel)
     };
     // The episode's bosses stand on levels 6 to 9; level 3 has no portrait of its own, so it
     // shows the backdrop alone, and the last boss goes straight on to the ending.
-    const bosscase_t cases[] = {{3, true}, {6, true}, {7, true}, {8, true}, {33, true}, {9, false}};
+    const bosscase_t cases[] = {{3, true}, {6, true}, {7, true}, {8, true}, {9, false}};
     std::vector<std::vector<uint8_t>> screens;
     for (const bosscase_t &c : cases)
     {
@@ -279,7 +296,10 @@ TEST_F(GameStateTest, DefeatedBossShowsItsPortraitUntilAKeyExceptOnTheLastLevel)
         presents = 0;
         lastpresented.clear();
         keypressms = fakeclock.now + 5000;
+        clickafterkey = true;
         Turn(RUN_BOSS_DEFEATED);
+        clicking = false;
+        mousebuttons = 0;
         EXPECT_EQ(RunState, RUN_PLAYING) << c.level;
         EXPECT_EQ(gamestate.level, 1) << c.level;
         EXPECT_EQ(lastkeycode, 0) << "the key that ended the screen is used up";
@@ -301,6 +321,51 @@ TEST_F(GameStateTest, DefeatedBossShowsItsPortraitUntilAKeyExceptOnTheLastLevel)
             EXPECT_NE(screens[i], screens[j])
                 << "levels " << cases[i].level << " and " << cases[j].level;
         }
+    }
+}
+
+// The story page before a boss level tells of that boss: the keep's before Dravos's foundry,
+// the machinery before the dark monk's cloister, the undead before the last forge.
+TEST_F(GameStateTest, EachBossLevelIsIntroducedByItsOwnStoryPage)
+{
+    struct introcase_t
+    {
+        int32_t level;
+        int32_t y;
+        const char *lump; // nullptr: no page
+        const char *text;
+    } const cases[] = {
+        {5, 0, nullptr, nullptr},
+        {6, 0, nullptr, nullptr},
+        {7, 0, "epi12", "The PACK makes their way\ninto the main keep."},
+        {8, 20, "epi23",
+         "The PACK stands before a pair\nof ominous wooden doors.\nThe sounds of machinery and\n"
+         "servomotors fill the air.\n"},
+        {9, 0, "epi34",
+         "Stairs lead down beneath the\nkeep.  From behind the doors\ncome the moans of the "
+         "undead."},
+    };
+    quickstartoption = 0;
+    for (const introcase_t &c : cases)
+    {
+        SCOPED_TRACE(c.level);
+        gamestate.level = c.level;
+        presents = 0;
+        lastpresented.clear();
+        keypressms = fakeclock.now + 100;
+        EpisodeIntro();
+        EXPECT_EQ(lastkeycode, 0);
+        if (c.lump == nullptr)
+        {
+            EXPECT_EQ(presents, 0);
+            continue;
+        }
+        ASSERT_GT(presents, 0);
+        const std::vector<uint8_t> shown = lastpresented;
+        keypressms = fakeclock.now + 100;
+        ShowStoryCaption(c.y, c.lump, 10, c.text);
+        EXPECT_EQ(shown, lastpresented);
+        lastkeycode = 0;
     }
 }
 
@@ -356,8 +421,8 @@ TEST_F(GameStateTest, CompletedGameEntersTheScoresAndReturnsToTheTitles)
 
 TEST_F(GameStateTest, BattleOverLeadsToTheTitlesInTheSameTurn)
 {
-    // The statistics pages give up on an empty chair; the titles then run in the same turn, and
-    // DEMOEXIT leaves the program at their end instead of the main menu waiting for a player.
+    // A DEMOEXIT run has nobody at the keys: the statistics pages do not wait, the titles then
+    // run in the same turn, and leave the program at their end instead of the main menu.
     nowaitoption = 1;
     demoexitoption = 1;
     EXPECT_EXIT(Turn(RUN_BATTLE_DONE), ::testing::ExitedWithCode(0), "");

@@ -381,8 +381,9 @@ TEST_F(SettingsFiles, BattleModeRules)
         {"Hunter", "TimeLimit", "0", 5, &battleoptions_t::timelimit, 1, 99},
         {"Hunter", "TimeLimit", nullptr, 5, &battleoptions_t::timelimit, 1, 99},
         {"Standard", "TimeLimit", "0", 1, &battleoptions_t::timelimit, 1, 0},
-        {"Standard", "TimeLimit", "99999999", 1, &battleoptions_t::timelimit, 1, INT32_MAX / 2100},
-        {"Standard", "TimeLimit", "-5", 1, &battleoptions_t::timelimit, 1, 0},
+        {"Standard", "TimeLimit", "99999999", 1, &battleoptions_t::timelimit, 1, 99999999},
+        {"Standard", "TimeLimit", "-5", 1, &battleoptions_t::timelimit, 1, -5},
+        {"Hunter", "TimeLimit", "-1", 5, &battleoptions_t::timelimit, 1, -1},
         {"Tag", "LightLevel", "9", 6, &battleoptions_t::lightlevel, 3, 3},
         {"Tag", "LightLevel", nullptr, 6, &battleoptions_t::lightlevel, 3, 1},
         {"Tag", "FriendlyFire", nullptr, 6, &battleoptions_t::friendlyfire, 0, 1},
@@ -401,6 +402,27 @@ TEST_F(SettingsFiles, BattleModeRules)
         ScriptSetBuffer(text.data(), static_cast<int32_t>(text.size()), "battle.kor");
         EXPECT_TRUE(ReadBattleSettings());
         EXPECT_EQ(battlemodeoptions[c.mode].*c.field, c.expected);
+    }
+}
+
+// Read, written at shutdown and read at the next start, a time limit keeps its value; only a 0
+// in Hunter becomes 99, and then stays 99.
+TEST_F(SettingsFiles, ABattleTimeLimitSurvivesARestart)
+{
+    for (int32_t limit : {-1, 0, 7})
+    {
+        SCOPED_TRACE(limit);
+        const std::string golden = Golden("battle.kor");
+        std::string text = WithKey(golden, "TimeLimit", std::to_string(limit).c_str(),
+                                   ModeBlock(golden, "Hunter"));
+        Put("battle.kor", text);
+        ReadAllSettings();
+        const int32_t expected = limit == 0 ? 99 : limit;
+        EXPECT_EQ(battlemodeoptions[5].timelimit, expected);
+        WriteAllSettings();
+        DefaultBattleSettings();
+        ReadAllSettings();
+        EXPECT_EQ(battlemodeoptions[5].timelimit, expected);
     }
 }
 

@@ -430,6 +430,42 @@ TEST_F(BattleMenuTest, ALevelNameThatFillsItsFieldIsShownWithoutWhatFollowsIt)
     EXPECT_EQ(shown, expected);
 }
 
+TEST_F(BattleMenuTest, ChoosePlayerTellsTheMasterWhatTheBattleModeIs)
+{
+    struct
+    {
+        const char *who;
+        int32_t mode, console, players;
+        const char *description; // nullptr: the top line stays empty
+    } const cases[] = {
+        {"alone", BATTLE_NORMAL, 0, 1, "Kill your enemies!  Don't get killed!  Kill some more!"},
+        {"the master", BATTLE_CAPTURE_THE_VEXIL, 0, 2,
+         "Capture the opposing team's vexil while guarding your own."},
+        {"another node", BATTLE_NORMAL, 1, 2, nullptr},
+        {"no battle", BATTLE_NONE, 0, 1, nullptr},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.who);
+        gamestate.battlemode = c.mode;
+        consoleplayer = c.console;
+        numplayers = c.players;
+        Type(Keys({W, ESC}));
+        EXPECT_EQ(CP_ChoosePlayer(), 0);
+        const std::vector<uint8_t> shown = Region(25, 4, 262, 10);
+        EraseMenuBufRegion(25, 4, 262, 10);
+        const font_t *savedfont = activefont;
+        activefont = smallfontdata;
+        const char *text = c.description != nullptr ? c.description : "";
+        int32_t w = 0, h = 0;
+        MeasurePropString(text, &w, &h);
+        DrawMenuBufPropString((MENUBUFWIDTH - w) / 2, 4, text);
+        activefont = savedfont;
+        EXPECT_EQ(shown, Region(25, 4, 262, 10));
+    }
+    consoleplayer = 0;
+}
+
 TEST_F(BattleMenuTest, AnEmptyLevelFileEndsTheProgram)
 {
     WriteBattleLevels({});

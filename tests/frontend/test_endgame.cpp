@@ -293,7 +293,8 @@ TEST_F(EndGameTest, LarvaeLeftSendThePlayerBackToTheLevel)
         keyalways = c.keys;
         PlayEndGameSequence();
         EXPECT_EQ(RunState, c.runstate);
-        EXPECT_EQ(gamestate.level, 8) << "the level finished is the one played again";
+        EXPECT_EQ(gamestate.level, c.runstate == RUN_WARPED ? 9 : 8)
+            << "the bad ending sends the player back to the last level";
         EXPECT_EQ(screencopy, nullptr);
     }
     staticlisthead = keptstatics;

@@ -9,6 +9,7 @@
 #include "core/kv_clock.h"
 #include "core/kv_draw.h"
 #include "core/kv_gamestate.h"
+#include "core/kv_in.h"
 #include "core/kv_screen.h"
 #include "core/kv_vid.h"
 #include "core/kv_wad.h"
@@ -303,9 +304,25 @@ struct RunTallyTest : MenuTest
     actor_t hero;
 };
 
-TEST_F(RunTallyTest, SoundsThatNeverEndAndNoPressStillLeaveTheTally)
+// A reader who presses a key only once this much fake time has passed, and what had been
+// played by then.
+uint32_t latepressat = 0;
+size_t playsatlatepress = 0;
+
+void PressLate()
 {
-    // The fake's voices play until told to stop: only the caps end the waits.
+    if (latepressat != 0 && fakeclock.now >= latepressat)
+    {
+        lastkeycode = sc_Space;
+        playsatlatepress = fakesound.plays.size();
+        latepressat = 0;
+    }
+}
+
+TEST_F(RunTallyTest, SoundsThatNeverEndStillLeaveTheTallyToThePlayersPress)
+{
+    // The fake's voices play until told to stop: only the caps end the sounds' waits, and all
+    // of them are over before the reader's key, which ends the last wait.
     gamestate.levelstats[2] = 4;
     gamestate.levelstats[5] = 4;
     gamestate.levelstats[12] = 2;
@@ -313,14 +330,20 @@ TEST_F(RunTallyTest, SoundsThatNeverEndAndNoPressStillLeaveTheTally)
     gamestate.score = 1234;
     *nextswitch++ = {1, SWF_SWITCH, 1, 1}; // never thrown: no curiosity, no extra screen
     const uint32_t start = fakeclock.now;
+    void (*typist)() = fakeclock.onsleep;
+    fakeclock.onsleep = PressLate;
+    latepressat = start + 60 * 1000;
+    playsatlatepress = 0;
     RunLevelTally(RUN_LEVEL_COMPLETED);
-    EXPECT_FALSE(typisthung);
-    EXPECT_LT(fakeclock.now - start, 10u * 60 * 1000);
+    fakeclock.onsleep = typist;
+    EXPECT_EQ(latepressat, 0u) << "the tally waited for the key";
+    EXPECT_LT(fakeclock.now - start, 61u * 1000);
     EXPECT_EQ(gamestate.score, 1234 + 10000 + 5000);
     const std::vector<int32_t> sounds = Sounds();
     const std::vector<int32_t> expected = {SND_LEVELDONE, SND_MESSAGE, SND_MESSAGE,
                                            SND_FIRSTPLAYERVOICE + 2};
     EXPECT_EQ(sounds, expected);
+    EXPECT_EQ(playsatlatepress, expected.size());
 }
 
 TEST_F(RunTallyTest, WithoutSoundNothingWaitsForOne)
@@ -328,13 +351,31 @@ TEST_F(RunTallyTest, WithoutSoundNothingWaitsForOne)
     SD_Close();
     gamestate.levelstats[2] = 4;
     gamestate.levelstats[5] = 4;
-    Type({});
+    // Only the press waits are left: three of them at most (a line, the extra screen, the end),
+    // each ended by the next key.
+    Type({{SDLK_RETURN, 0}, {SDLK_RETURN, 0}, {SDLK_RETURN, 0}, {SDLK_RETURN, 0}});
     const uint32_t start = fakeclock.now;
-    // Only the press waits are left: three of them at most (a line, the extra screen, the end).
     RunLevelTally(RUN_LEVEL_COMPLETED);
-    EXPECT_LT(fakeclock.now - start, 3u * 31 * 1000);
+    EXPECT_FALSE(typisthung);
+    EXPECT_LT(fakeclock.now - start, 10u * 1000) << "shorter than one sound's cap";
     EXPECT_TRUE(Sounds().empty());
     EXPECT_EQ(gamestate.score, 20000) << "every enemy, and the curiosity of an empty level";
+}
+
+// Nobody is at the keys of a DEMOEXIT run, and nobody is waited for.
+TEST_F(RunTallyTest, ADemoExitRunGoesOnWithoutAPress)
+{
+    SD_Close();
+    gamestate.levelstats[2] = 4;
+    gamestate.levelstats[5] = 4;
+    demoexitoption = 1;
+    Type({});
+    const uint32_t start = fakeclock.now;
+    RunLevelTally(RUN_LEVEL_COMPLETED);
+    demoexitoption = 0;
+    EXPECT_FALSE(typisthung);
+    EXPECT_LT(fakeclock.now - start, 1000u);
+    EXPECT_EQ(gamestate.score, 20000) << "the same tally, unread";
 }
 
 TEST_F(RunTallyTest, TheScreensAfterTheBonusesAndWhatTheTallyChanges)
@@ -380,7 +421,8 @@ TEST_F(RunTallyTest, TheScreensAfterTheBonusesAndWhatTheTallyChanges)
         // With the game completed the two lives give 20000 and the level's bonuses nothing.
         canquickload = 1;
         fakesound.plays.clear();
-        Type({});
+        // A key for each wait for the reader, and one that a sound's wait may take.
+        Type({{SDLK_RETURN, 0}, {SDLK_RETURN, 0}, {SDLK_RETURN, 0}, {SDLK_RETURN, 0}});
         RunLevelTally(c.all ? RUN_LEVEL_COMPLETED : RUN_SECRET_EXIT);
         EXPECT_FALSE(typisthung);
         EXPECT_EQ(gamestate.score, c.score);
@@ -589,5 +631,31 @@ TEST_F(ShowStatsTest, ArrowsTurnThePagesAndEscLeaves)
     EXPECT_EQ(Sounds(),
               (std::vector<int32_t>{SND_MENUMOVE, SND_MENUMOVE, SND_MENUMOVE, SND_MENUBACK}))
         << "no page after the third";
+}
+// A reader is never hurried off the pages; a DEMOEXIT run, with nobody at the keys, shows the
+// first page and goes on.
+TEST_F(ShowStatsTest, ThePagesWaitForEscUnlessNobodyIsAtTheKeys)
+{
+    for (uint8_t demoexit : {1, 0})
+    {
+        SCOPED_TRACE(static_cast<int>(demoexit));
+        demoexitoption = demoexit;
+        fakesound.plays.clear();
+        Type({});
+        const uint32_t start = fakeclock.now;
+        const uint64_t before = ScreenHash();
+        ShowBattleStats(0);
+        EXPECT_EQ(typisthung, demoexit == 0) << "only the typist's last-resort Esc ends the wait";
+        if (demoexit)
+        {
+            EXPECT_NE(ScreenHash(), before) << "the first page is shown";
+            EXPECT_LT(fakeclock.now - start, 1000u);
+        }
+        else
+        {
+            EXPECT_GT(fakeclock.now - start, 2u * 60 * 1000) << "far past any time-out";
+        }
+    }
+    demoexitoption = 0;
 }
 } // namespace

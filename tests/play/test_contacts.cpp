@@ -328,4 +328,88 @@ TEST_F(ContactTest, AVexilBroughtHomeScoresAndGoesBackToItsBase)
     DeleteStatic(vexil);
     gamestate.battlemode = BATTLE_NONE;
 }
+// The whole round of a game of Capture the Vexil: the enemy Vexil is taken at its base, its
+// carrier dies, the Vexil stands at its base again and can be taken and brought home.
+TEST_F(ContactTest, AVexilWhoseCarrierDiesGoesBackToItsBaseAndCanBeCapturedStill)
+{
+    battleactive = 1;
+    gamestate.battlemode = BATTLE_CAPTURE_THE_VEXIL;
+    teams[0] = {1, 0, 2, 2, 0};
+    teams[1] = {1, 6, 4, 4, 0};
+    playerstates[0].team = 0;
+    static_t *vexil = SpawnStatic(4, 4, STAT_VEXIL, 9);
+    ASSERT_NE(vexil, nullptr);
+    vexil->flags |= SF_VEXIL | SF_ACTIVE;
+    vexil->hitpoints = 1;
+    AddToActiveStatics(vexil);
+    RecordBattleReports();
+    CheckPlayerContacts(pl);
+    ASSERT_TRUE(pl->flags & FL_TAGGED);
+    ASSERT_EQ(staticat[4][4], nullptr);
+
+    battlehudchanged = 0;
+    pl->flags |= FL_DYING;
+    T_DeadWait(pl);
+    EXPECT_FALSE(pl->flags & FL_TAGGED);
+    EXPECT_EQ(battlehudchanged, 1);
+    vexil = staticat[4][4];
+    ASSERT_NE(vexil, nullptr);
+    EXPECT_EQ(vexil->itemnumber, STAT_VEXIL);
+    EXPECT_EQ(vexil->hitpoints, 1);
+    EXPECT_TRUE(vexil->flags & SF_VEXIL);
+    EXPECT_TRUE(Active(vexil));
+    T_DeadWait(pl);
+    EXPECT_EQ(staticat[4][4], vexil) << "one Vexil, put back once";
+
+    pl->flags &= ~FL_DYING;
+    CheckPlayerContacts(pl);
+    EXPECT_TRUE(pl->flags & FL_TAGGED);
+    EXPECT_EQ(staticat[4][4], nullptr);
+    actorat[4][4] = nullptr;
+    pl->tilex = pl->tiley = 2;
+    pl->x = pl->y = (2 << 16) + 0x8000;
+    actorat[2][2] = pl;
+    CheckPlayerContacts(pl);
+    ASSERT_FALSE(battlelog.events.empty());
+    EXPECT_EQ(battlelog.events.back().kind, BE_CAPTURED);
+    EXPECT_FALSE(pl->flags & FL_TAGGED);
+    ASSERT_NE(staticat[4][4], nullptr);
+    DeleteStatic(staticat[4][4]);
+    gamestate.battlemode = BATTLE_NONE;
+}
+
+// The flag bit means a carried Vexil only in Capture the Vexil; a tagged player keeps it.
+TEST_F(ContactTest, OnlyACarrierInCaptureModeLeavesAVexilWhenDead)
+{
+    struct
+    {
+        const char *who;
+        int32_t mode;
+        bool carrying;
+        bool putback;
+    } const cases[] = {
+        {"the carrier", BATTLE_CAPTURE_THE_VEXIL, true, true},
+        {"a player without the Vexil", BATTLE_CAPTURE_THE_VEXIL, false, false},
+        {"a tagged player in Tag", BATTLE_TAG, true, false},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.who);
+        battleactive = 1;
+        gamestate.battlemode = c.mode;
+        teams[0] = {1, 0, 2, 2, 0};
+        teams[1] = {1, 6, 5, 3, 0};
+        playerstates[0].team = 0;
+        pl->flags = (pl->flags & ~FL_TAGGED) | FL_DYING | (c.carrying ? FL_TAGGED : 0);
+        T_DeadWait(pl);
+        EXPECT_EQ(staticat[5][3] != nullptr, c.putback);
+        EXPECT_EQ((pl->flags & FL_TAGGED) != 0, c.carrying && !c.putback);
+        if (staticat[5][3] != nullptr)
+        {
+            DeleteStatic(staticat[5][3]);
+        }
+    }
+    pl->flags &= ~(FL_DYING | FL_TAGGED);
+    gamestate.battlemode = BATTLE_NONE;
+}
 } // namespace

@@ -11,6 +11,7 @@
 #include "play/kv_battle.h"
 #include "play/kv_control.h"
 #include "play/kv_playr.h"
+#include "play/kv_pmove.h"
 #include "play_fixture.h"
 #include "world/kv_area.h"
 #include "world/kv_setup.h"
@@ -253,5 +254,40 @@ TEST_F(PlacementTest, MaterialisingEndsInTheCharactersShapes)
     EXPECT_EQ(actor->shapedelta, 4 * 86);
     EXPECT_TRUE(actor->flags & FL_MATERIALISED);
     EXPECT_FALSE(actor->flags & FL_DYING);
+}
+// The last tic of a timed mode: each mode ends its own way, and every mode flag goes.
+TEST_F(PlacementTest, ATimedModeEndsOnItsLastTicEachInItsOwnWay)
+{
+    struct
+    {
+        const char *mode;
+        uint32_t flags;
+        int32_t heightmode; // what the view does next
+    } const cases[] = {
+        {"elasto, airborne", FL_ELASTO | FL_ELASTOAIR, HM_NORMAL},
+        {"god", FL_GODMODE, HM_GODEND},
+        {"dog", FL_DOGMODE, HM_DOGEND},
+        {"shrooms", FL_SHROOMS, HM_NORMAL},
+        {"mercury", FL_MERCURY, HM_NORMAL},
+    };
+    actor_t *pl = Spawn(3, 3);
+    playerstate_t *ps = &playerstates[0];
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        pl->flags |= c.flags;
+        pl->temp2 = HM_NORMAL;
+        ps->poweruptime = 2;
+        UpdatePowerups(pl, ps);
+        EXPECT_EQ(pl->flags & c.flags, c.flags) << "one tic is left";
+        UpdatePowerups(pl, ps);
+        EXPECT_EQ(ps->poweruptime, 0);
+        EXPECT_EQ(pl->flags & (FL_ELASTO | FL_ELASTOAIR | FL_GODMODE | FL_DOGMODE | FL_SHROOMS |
+                               FL_MERCURY),
+                  0u);
+        EXPECT_EQ(pl->temp2, c.heightmode);
+        UpdatePowerups(pl, ps);
+        EXPECT_EQ(ps->poweruptime, 0) << "no time below 0";
+    }
 }
 } // namespace

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "actors/kv_actor.h"
+#include "actors/kv_hazard.h"
 #include "actors/kv_move.h"
 #include "actors/kv_spawn.h"
 #include "actors/kv_states.h"
@@ -250,14 +251,46 @@ TEST_F(UseTest, APillarStartsAlongTheUseDirection)
     EXPECT_EQ(gamestate.levelstats[3], 1);
     EXPECT_EQ(noticelog.sounds, std::vector<int32_t>{SND_PUSHWALLSLIDE});
 
-    // Pushed again the same way it goes on, found only once; another way it does not turn.
+    // Pushed again the same way it goes on and the push counts; another way it does not turn.
     Press();
     EXPECT_EQ(column->momx, 2048);
-    EXPECT_EQ(gamestate.levelstats[3], 1);
+    EXPECT_EQ(gamestate.levelstats[3], 2);
     column->movedir = 2;
     Press();
     EXPECT_EQ(column->movedir, 2);
     EXPECT_EQ(noticelog.sounds.size(), 2u);
+}
+
+// Every stop on an arrow adds a pillar to find, so each push that moves it on must count as
+// found, or such a level never reaches its curiosity bonus.
+TEST_F(UseTest, APillarPushedOnFromAnArrowCountsAsFoundAgain)
+{
+    Build({"#########", "#P......#", "#########"}, "a  wall 108 sprite 72\n", 2, 3);
+    MapWord(PLANE_SPRITES, 5, 3) = 72;
+    memset(gamestate.levelstats, 0, sizeof(gamestate.levelstats));
+    SpawnMovingPillar(3, 3, 0, NODIR8, 0);
+    actor_t *column = newactor;
+    pl->x = (2 << 16) + 0xF000;
+    Face(0);
+    Press();
+    ASSERT_EQ(gamestate.levelstats[3], 1);
+    for (int32_t tic = 0; tic < 80 && (column->flags & FL_ARMED); tic++)
+    {
+        T_Pillar(column);
+    }
+    ASSERT_FALSE(column->flags & FL_ARMED);
+    ASSERT_EQ(column->tilex, 5);
+    EXPECT_EQ(column->movedir, 0) << "the arrow turned it east";
+    EXPECT_EQ(gamestate.levelstats[0], 2) << "one more to find";
+
+    actorat[2][3] = nullptr;
+    pl->tilex = 4;
+    pl->x = (4 << 16) + 0xF000;
+    actorat[4][3] = pl;
+    Press();
+    EXPECT_TRUE(column->flags & FL_ARMED);
+    EXPECT_EQ(gamestate.levelstats[3], gamestate.levelstats[0]);
+    MapWord(PLANE_SPRITES, 5, 3) = 0;
 }
 
 TEST_F(UseTest, BeyondTheMapEdgeIsSolidWall)

@@ -70,10 +70,22 @@ void HoldScriptKeys(int32_t tic)
     }
 }
 
-// Every wait of the game ends after exactly the frame's tics.
+bool LevelEnding()
+{
+    return RunState == RUN_LEVEL_COMPLETED || RunState == RUN_SECRET_EXIT ||
+           RunState == RUN_SECRET_LEVEL_DONE || RunState == RUN_LEVEL_SKIPPED ||
+           RunState == RUN_BOSS_DEFEATED;
+}
+
+// Every wait of the game ends after exactly the frame's tics; between levels the player at the
+// keys presses one for each of the tally's waits.
 void AdvanceOneFrame()
 {
     gamerunframes++;
+    if (LevelEnding() && lastkeycode == 0)
+    {
+        lastkeycode = sc_Space;
+    }
     int32_t tic = ReadGameClock() + current->ticsperframe;
     SetGameClock(tic);
     HoldScriptKeys(tic);

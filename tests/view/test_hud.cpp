@@ -464,8 +464,8 @@ TEST_F(HudTest, PausePictureShowsEpisodeAndLevel)
         int32_t first, second; // the level digits, -1 none
     };
     const pausecase_t cases[] = {
-        {0, 1, 2, 0, 3, -1},  {0, 2, 9, 0, 2, -1}, {0, 1, 6, 1, 1, -1},
-        {0, 4, 33, 1, 5, -1}, {1, 1, 11, 0, 1, 2},
+        {0, 1, 2, 0, 3, -1}, {0, 1, 5, 0, 6, -1}, {0, 1, 6, 1, 1, -1}, {0, 1, 7, 1, 2, -1},
+        {0, 1, 8, 1, 3, -1}, {0, 1, 9, 1, 4, -1}, {1, 1, 11, 0, 1, 2},
     };
     gamepaused = 1;
     for (const pausecase_t &c : cases)
@@ -755,7 +755,7 @@ struct BattleHudTest : HudTest
         CacheHudPics();
         HudTest::TearDown();
     }
-    void Start(int32_t players, bool teamplay, const int32_t *colours)
+    void Start(int32_t players, bool teamplay, const int32_t *colours, int32_t mode = BATTLE_NORMAL)
     {
         numplayers = players;
         gamestate.teamplay = teamplay;
@@ -765,7 +765,7 @@ struct BattleHudTest : HudTest
             playerstates[p].character = static_cast<uint8_t>(p % NUMCHARACTERS);
             UL_CopyString(playerstates[p].codename, sizeof(playerstates[p].codename), "Ace");
         }
-        StartBattleSession(BATTLE_NORMAL, players);
+        StartBattleSession(mode, players);
         RankBattleTeams();
         CacheHudPics();
         FillPage(SENTINEL);
@@ -828,6 +828,51 @@ TEST_F(BattleHudTest, PointsShowAsDigitsOrAsMinusSignsWhenBlind)
         }
         ClearBattleSession();
     }
+}
+// Drawing "It" again where the bar should hold it changes nothing only when it is there.
+TEST_F(BattleHudTest, TheLeaderIsMarkedItInTagAndHunter)
+{
+    struct
+    {
+        const char *name;
+        int32_t mode;
+        bool leaderisspecial;
+        bool marked;
+    } const cases[] = {
+        {"tag, the leader is it", BATTLE_TAG, true, true},
+        {"tag, another team is it", BATTLE_TAG, false, true},
+        {"hunter", BATTLE_HUNTER, false, true},
+        {"normal", BATTLE_NORMAL, true, false},
+    };
+    const int32_t colours[] = {0, 1, 2};
+    const font_t *savedtiny = tinyfontdata;
+    tinyfontdata = US_CacheFont("tinyfont", PU_STATIC);
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        hudflags = HUD_TOPBAR;
+        Start(3, false, colours, c.mode);
+        specialteam = c.leaderisspecial ? teamranking[0] : (teamranking[0] + 1) % 3;
+        DrawBattleHud(1);
+        auto bar = []()
+        {
+            std::vector<uint8_t> bytes;
+            for (int32_t y = TOPBARY; y < TOPBARY + 16; y++)
+            {
+                const uint8_t *row = drawpagestart + y * rowbytes + TOPBARX;
+                bytes.insert(bytes.end(), row, row + 64);
+            }
+            return bytes;
+        };
+        const std::vector<uint8_t> drawn = bar();
+        const font_t *savedfont = activefont;
+        activefont = tinyfontdata;
+        DrawHudText(TOPBARX + 22, TOPBARY + 8, "It", 1);
+        activefont = savedfont;
+        EXPECT_EQ(bar() == drawn, c.marked);
+        ClearBattleSession();
+    }
+    tinyfontdata = savedtiny;
 }
 } // namespace
 
