@@ -44,6 +44,7 @@ constexpr int32_t SYNC_CLOCKTIME = 8;
 constexpr int32_t SYNC_DELTA = 12;
 constexpr int32_t PHASE_HANDSHAKE = 6;
 constexpr int32_t PHASE_ANNOUNCE = 99;
+constexpr int32_t ANNOUNCEREPEAT = 35;
 constexpr int32_t SYNCINTERVAL = 15;
 constexpr int32_t STARTPACKETBYTES = 48;
 constexpr int32_t START_TIME = 8;
@@ -265,6 +266,28 @@ void SetSyncedClock(int64_t tic)
     }
 }
 
+// The server repeats its announcement while it syncs another player, however long that takes,
+// and each waiting player answers it: neither side takes the other's wait for silence.
+int32_t announcedplayer = -1;
+
+void HearAnnouncement()
+{
+    const int32_t player = ReadLES32(packetbuffer + SYNC_CLOCKTIME);
+    uint8_t echo[SYNCPACKETBYTES];
+    memcpy(echo, packetbuffer, SYNCPACKETBYTES);
+    WritePacket(echo, SYNCPACKETBYTES, servernode);
+    if (player == announcedplayer)
+    {
+        return;
+    }
+    announcedplayer = player;
+    char line[64];
+    UL_FormatString(line, sizeof(line), "Server is synchronizing player %" PRId64,
+                    static_cast<int64_t>(player) + 1);
+    AddMessage(line, MSG_SYSTEM);
+    DrawFrame();
+}
+
 // True for an undamaged sync packet from the node; a start packet is kept for later.
 bool ReadSyncPacket(syncrecord_t *record, int32_t node)
 {
@@ -280,6 +303,12 @@ bool ReadSyncPacket(syncrecord_t *record, int32_t node)
             startseen = true;
             startseentime = start;
         }
+        return false;
+    }
+    if (packetbuffer[0] == PKT_SYNC && !SyncMaster() && receivednode == servernode &&
+        ReadLES32(packetbuffer + SYNC_PHASE) == PHASE_ANNOUNCE)
+    {
+        HearAnnouncement();
         return false;
     }
     if (packetbuffer[0] != PKT_SYNC || receivednode != node)
@@ -317,27 +346,36 @@ bool MasterLost(int32_t player)
     return true;
 }
 
+// Every other player hears of the sync, and hears it again while it lasts: a player who does
+// not answer holds the sync for the whole time-out, which is as long as the others wait.
+void AnnounceSync(int32_t player, int32_t *announceat)
+{
+    if (!networkmode || NowTic() < *announceat)
+    {
+        return;
+    }
+    *announceat = NowTic() + ANNOUNCEREPEAT;
+    syncrecord_t announce = {};
+    SetSyncField(&announce, SYNC_PHASE, PHASE_ANNOUNCE);
+    SetSyncField(&announce, SYNC_CLOCKTIME, player);
+    for (int32_t p = 0; p < numplayers; p++)
+    {
+        if (p != player && PlayerInGame(p) && !(p == consoleplayer && !standaloneserver))
+        {
+            WriteSyncPacket(&announce, p);
+        }
+    }
+}
+
 void SyncAsMaster(int32_t player)
 {
     syncrecord_t record = {};
-    if (networkmode)
-    {
-        // Every other player hears of the sync, so a long line of syncs is no silence to them.
-        syncrecord_t announce = {};
-        SetSyncField(&announce, SYNC_PHASE, PHASE_ANNOUNCE);
-        SetSyncField(&announce, SYNC_CLOCKTIME, player);
-        for (int32_t p = 0; p < numplayers; p++)
-        {
-            if (p != player && PlayerInGame(p) && !(p == consoleplayer && !standaloneserver))
-            {
-                WriteSyncPacket(&announce, p);
-            }
-        }
-    }
+    int32_t announceat = NowTic();
     record.sendtime = NowTic() - SYNCINTERVAL;
     for (;;)
     {
         AbortOnEscape("Initial sync aborted as master");
+        AnnounceSync(player, &announceat);
         if (MasterLost(player))
         {
             return;
@@ -363,6 +401,7 @@ void SyncAsMaster(int32_t player)
     for (bool done = false; !done;)
     {
         AbortOnEscape("SyncTime aborted as master");
+        AnnounceSync(player, &announceat);
         if (MasterLost(player))
         {
             return;
@@ -457,15 +496,7 @@ void SyncAsSlave()
             continue;
         }
         int32_t phase = SyncPhase(&record);
-        if (phase == PHASE_ANNOUNCE)
-        {
-            char line[64];
-            UL_FormatString(line, sizeof(line), "Server is synchronizing player %" PRId64,
-                            static_cast<int64_t>(SyncField(&record, SYNC_CLOCKTIME)) + 1);
-            AddMessage(line, MSG_SYSTEM);
-            DrawFrame();
-        }
-        else if (phase == PHASE_HANDSHAKE)
+        if (phase == PHASE_HANDSHAKE)
         {
             WriteSyncPacket(&record, servernode);
             DiscardUntil(NowTic() + SYNCINTERVAL);
@@ -894,6 +925,7 @@ void ComSetTime()
         return;
     }
     startseen = false;
+    announcedplayer = -1;
     ResetNetTimeouts();
     if (ModemGame())
     {

@@ -486,3 +486,60 @@ TEST_F(NetSyncTest, SilentNodesEndEveryWait)
     }
 }
 } // namespace
+
+namespace
+{
+int32_t SyncAnnouncements(int32_t node, int32_t player)
+{
+    int32_t count = 0;
+    for (const fakepacket_t &p : fakenet.sent)
+    {
+        const std::vector<uint8_t> payload = SentPayload(p);
+        if (p.node == node && payload.size() == SYNCBYTES && payload[0] == PKT_SYNC &&
+            ReadLES32(payload.data() + 4) == 99 && ReadLES32(payload.data() + 8) == player)
+        {
+            count++;
+        }
+    }
+    return count;
+}
+
+// A server that syncs player 2 for longer than the time-out, then starts the game.
+uint32_t nextannouncement = 0, startat = 0;
+void ServerAnnouncesPlayer2()
+{
+    if (fakeclock.now < nextannouncement)
+    {
+        return;
+    }
+    nextannouncement = fakeclock.now + 1000;
+    uint8_t packet[SYNCBYTES] = {PKT_SYNC};
+    WriteLE32(packet + 4, 99);
+    WriteLE32(packet + 8, 2);
+    if (fakeclock.now >= startat)
+    {
+        packet[0] = PKT_START_TIME;
+        WriteLE32(packet + 8, static_cast<uint32_t>(ReadGameClock()));
+    }
+    DeliverFake(1, packet, SYNCBYTES);
+}
+
+// A player who never answers holds the server's sync for the whole time-out: the server keeps
+// telling the waiting player, and a waiting player answers, so neither gives up on the other.
+TEST_F(NetSyncTest, OnePlayerHoldingTheSyncIsNoSilenceToTheOthers)
+{
+    JoinGame(1, 3, 1, false, nullptr);
+    ComSetTime();
+    EXPECT_EQ(playerstatus[1], PLAYER_LEFT);
+    // Player 2 is driver node 3 of the server.
+    EXPECT_GE(SyncAnnouncements(3, 1), static_cast<int32_t>(NETTIMEOUTMS / 2000));
+
+    JoinGame(1, 3, 2, true, nullptr);
+    nextannouncement = fakeclock.now;
+    fakenet.onrequest = ServerAnnouncesPlayer2;
+    startat = fakeclock.now + NETTIMEOUTMS + 10000;
+    ComSetTime();
+    EXPECT_GE(fakeclock.now, startat);
+    EXPECT_GE(SyncAnnouncements(1, 2), static_cast<int32_t>(NETTIMEOUTMS / 2000));
+}
+} // namespace
