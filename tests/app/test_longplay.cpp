@@ -309,4 +309,28 @@ TEST(LongPlaySave, ANettedPlayerSavedMidWiggleWigglesFreeOnTheSameTic)
               -1)
         << "world tics after the load";
 }
+
+// The storm court's lightning draws game random numbers every tic: a save between two flashes
+// loads with the flash's counters where they were.
+TEST(LongPlaySave, ALevelWithLightningLoadsIntoTheSameFlashes)
+{
+    constexpr int32_t STORMCOURT = 3;
+    constexpr int32_t SAVED = 64;
+    gamerun_t straight;
+    straight.level = STORMCOURT;
+    straight.mode = GAMERUN_RECORD;
+    straight.tics = 200;
+    straight.randomindex = 0;
+    straight.saveat = {SAVED};
+    const std::vector<uint64_t> whole = RunSampleGame(straight);
+    ASSERT_EQ(whole.size(), 200u);
+
+    gamerun_t loading = straight;
+    loading.saveat.clear();
+    loading.fromsave = true;
+    loading.tics = 200 - SAVED;
+    const std::vector<uint64_t> after = RunSampleGame(loading);
+    EXPECT_EQ(FirstDifference(after, std::vector<uint64_t>(whole.begin() + SAVED, whole.end())), -1)
+        << "world tics after the load";
+}
 } // namespace
