@@ -112,6 +112,11 @@ void ChooseSave(int32_t tic)
 void LongSteer(int32_t)
 {
     const int32_t tic = ticbase + static_cast<int32_t>(gamerunlevels.size());
+    // A save chosen now lets go of the keys from this frame on.
+    if (choosing)
+    {
+        ChooseSave(tic);
+    }
     for (const savepoint_t &p : points)
     {
         if (tic >= p.tic - LETGO && tic < p.tic + STAND)
@@ -130,10 +135,6 @@ void LongSteer(int32_t)
         steered.shootingframes += sofar.shootingframes;
         steered.doorsused += sofar.doorsused;
         nextforget++;
-    }
-    if (choosing)
-    {
-        ChooseSave(tic);
     }
     SteerPlayer(tic);
 }
@@ -239,10 +240,11 @@ TEST_P(LongPlay, EverySaveOfTheLevelPlaysOnAsTheStraightRunAndTheDemoReplaysIt)
     saveat = nullptr;
 }
 
-// The boss of the ninth level bars its exit until he dies: that one is fought for a while.
+// Corvel keeps the seventh level's exit and the boss of the ninth bars its exit until he
+// dies: those are fought for a while.
 const longlevel_t longlevels[] = {
-    {0, 4000, true},
-    {8, 1500, false},
+    {0, 4000, true},  {1, 4000, true}, {5, 4000, true},
+    {6, 2000, false}, {7, 4000, true}, {8, 1500, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(SampleEpisode, LongPlay, ::testing::ValuesIn(longlevels),
