@@ -26,7 +26,7 @@ constexpr int32_t STAND = 2;
 // tics of the clock that saves when nothing else has.
 constexpr int32_t MAXSAVES = 8;
 constexpr int32_t SAVEGAP = 60;
-constexpr int32_t SAVEEVERY = 250;
+int32_t saveevery = 250;
 // Tics a loaded game plays on before it is compared, at most.
 constexpr int32_t PLAYON = 240;
 
@@ -103,7 +103,7 @@ void ChooseSave(int32_t tic)
         seen |= p.cause;
     }
     const uint8_t fresh = static_cast<uint8_t>(caught & ~seen);
-    if (fresh != 0 || tic - last >= SAVEEVERY)
+    if (fresh != 0 || tic - last >= saveevery)
     {
         AddSave(tic + LETGO, fresh);
     }
@@ -158,6 +158,11 @@ struct longlevel_t
     // World tics played; a level whose boss bars the exit ends here.
     int32_t tics;
     bool toitsexit;
+    bool fights;
+    // Tiles the player crosses first, on a level where the steer alone walks into a drop.
+    std::vector<routetile_t> waypoints;
+    // Tics of the clock that saves when nothing else has: a short level needs a fast one.
+    int32_t saveevery = 250;
 };
 
 class LongPlay : public ::testing::TestWithParam<longlevel_t>
@@ -189,7 +194,8 @@ TEST_P(LongPlay, EverySaveOfTheLevelPlaysOnAsTheStraightRunAndTheDemoReplaysIt)
     ticbase = 0;
     nextforget = 0;
     steered = {};
-    StartSteering();
+    saveevery = level.saveevery;
+    StartSteering(level.waypoints);
     const std::vector<uint64_t> whole = RunSampleGame(straight);
     choosing = false;
     const std::vector<int32_t> states = gamerunstates;
@@ -199,7 +205,10 @@ TEST_P(LongPlay, EverySaveOfTheLevelPlaysOnAsTheStraightRunAndTheDemoReplaysIt)
         EXPECT_EQ(states.back(), RUN_LEVEL_COMPLETED)
             << "the exit was not reached in " << whole.size() << " tics";
     }
-    EXPECT_GT(steered.shootingframes + steerstats.shootingframes, 0) << "nothing was fought";
+    if (level.fights)
+    {
+        EXPECT_GT(steered.shootingframes + steerstats.shootingframes, 0) << "nothing was fought";
+    }
     const int32_t length = static_cast<int32_t>(whole.size());
     std::vector<savepoint_t> saved;
     for (const savepoint_t &p : points)
@@ -210,12 +219,22 @@ TEST_P(LongPlay, EverySaveOfTheLevelPlaysOnAsTheStraightRunAndTheDemoReplaysIt)
         }
     }
     ASSERT_GE(saved.size(), 2u) << "the level was saved too seldom";
+    uint8_t caught = 0;
+    for (const savepoint_t &p : saved)
+    {
+        caught |= p.cause;
+    }
+    if (level.fights && level.toitsexit)
+    {
+        EXPECT_NE(caught & (CAUGHT_PROJECTILE | CAUGHT_FALLING), 0)
+            << "no save caught a shot in flight or an enemy falling";
+    }
 
     // The demo replays the straight run, saves and all.
     gamerun_t replay = LevelRun(level, GAMERUN_REPLAY, level.tics);
     ticbase = 0;
     nextforget = 0;
-    StartSteering();
+    StartSteering(level.waypoints);
     EXPECT_EQ(FirstDifference(RunSampleGame(replay), whole), -1) << "the demo's world tics";
 
     // Each save, loaded, plays on as the straight run.
@@ -241,10 +260,18 @@ TEST_P(LongPlay, EverySaveOfTheLevelPlaysOnAsTheStraightRunAndTheDemoReplaysIt)
 }
 
 // Corvel keeps the seventh level's exit and the boss of the ninth bars its exit until he
-// dies: those are fought for a while.
+// dies: those are fought for a while, as is the last level. The fog hall is crossed without a
+// fight; the smoke yard's fence stands over a drop, passed through its gap.
 const longlevel_t longlevels[] = {
-    {0, 4000, true},  {1, 4000, true}, {5, 4000, true},
-    {6, 2000, false}, {7, 4000, true}, {8, 1500, false},
+    {0, 4000, true, true, {}},
+    {1, 4000, true, true, {}},
+    {2, 4000, true, true, {{9, 6}, {12, 6}}},
+    {4, 4000, true, false, {}, 70},
+    {5, 4000, true, true, {}},
+    {6, 2000, false, true, {}},
+    {7, 4000, true, true, {}},
+    {8, 1500, false, true, {}},
+    {9, 1500, false, false, {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(SampleEpisode, LongPlay, ::testing::ValuesIn(longlevels),
