@@ -242,7 +242,7 @@ int32_t ShapeSpread(const state_t *state, int32_t obclass)
     return spread;
 }
 
-// The pad Corvel walks to is the pad static on his destination tile.
+// The pad Corvel walks to is the pad static on his destination, which is a tile, not a point.
 void RestoreCorvelPad()
 {
     corvelpad = nullptr;
@@ -258,8 +258,8 @@ void RestoreCorvelPad()
         }
         for (static_t *stat = staticlisthead; stat != nullptr; stat = stat->statnext)
         {
-            if (stat->itemnumber == STAT_BOSSPAD && stat->tilex == (a->destx >> 16) &&
-                stat->tiley == (a->desty >> 16))
+            if (stat->itemnumber == STAT_BOSSPAD && stat->tilex == a->destx &&
+                stat->tiley == a->desty)
             {
                 corvelpad = stat;
                 return;

@@ -30,6 +30,7 @@
 #include "view/kv_frame.h"
 #include "view/kv_hud.h"
 #include "view/kv_hudstat.h"
+#include "view/kv_shade.h"
 #include "view/kv_viewtab.h"
 #include "world/kv_area.h"
 #include "world/kv_cache.h"
@@ -328,6 +329,38 @@ bool IsSafeLevelFile(const uint8_t *stored)
            strchr(name, '/') == nullptr && strchr(name, '\\') == nullptr;
 }
 
+// The lightning draws game random numbers every world tic, so its counters travel with the
+// game, in the padding of the actor block's record of level variables.
+constexpr int32_t LIGHTNINGWAITAT = 94;
+constexpr int32_t THUNDERAT = 454;
+constexpr int32_t LIGHTNINGFLASHAT = 466;
+
+void PutLightning(uint8_t *actorvarsout)
+{
+    WriteLE16(actorvarsout + LIGHTNINGWAITAT, static_cast<uint16_t>(lightningwait));
+    actorvarsout[THUNDERAT] = static_cast<uint8_t>(thunderdistance);
+    actorvarsout[THUNDERAT + 1] = static_cast<uint8_t>(thunderdelay);
+    actorvarsout[LIGHTNINGFLASHAT] = static_cast<uint8_t>(lightningflash);
+    actorvarsout[LIGHTNINGFLASHAT + 1] = static_cast<uint8_t>(lightningfade);
+}
+
+// The bounds a flash keeps: a wait of twice a random byte, a flash of 2..10 falling by half of
+// it, a delay of half the distance.
+bool IsLightningInRange(const uint8_t *actorvarsin)
+{
+    return ReadLE16(actorvarsin + LIGHTNINGWAITAT) <= 510 && actorvarsin[THUNDERAT + 1] <= 127 &&
+           actorvarsin[LIGHTNINGFLASHAT] <= 10 && actorvarsin[LIGHTNINGFLASHAT + 1] <= 5;
+}
+
+void TakeLightning(const uint8_t *actorvarsin)
+{
+    lightningwait = ReadLE16(actorvarsin + LIGHTNINGWAITAT);
+    thunderdistance = actorvarsin[THUNDERAT];
+    thunderdelay = actorvarsin[THUNDERAT + 1];
+    lightningflash = actorvarsin[LIGHTNINGFLASHAT];
+    lightningfade = actorvarsin[LIGHTNINGFLASHAT + 1];
+}
+
 // The clock and the screen's counters as the frame loop keeps them.
 const char *CheckMiscWords(const uint8_t *misc)
 {
@@ -424,6 +457,10 @@ const char *CheckSavedGame(const savedgame_t &game, gamestate_t *state, playerst
     {
         return problem;
     }
+    if (!IsLightningInRange(actors.data))
+    {
+        return "its lightning is damaged";
+    }
     problem = CheckWorldBlocks(game.owners, census);
     if (problem != nullptr)
     {
@@ -475,6 +512,7 @@ void ApplySavedGame(const savedgame_t &game, gamestate_t state, const playerstat
         blockowners[i].load(game.owners[i].data, game.owners[i].size);
     }
     ResolveInfoCode13();
+    TakeLightning(game.owners[OWNER_ACTOR].data);
 
     BlinkLoadIndicator();
     // The game's random index at the save travels in the record's unused word: the level's
@@ -637,6 +675,10 @@ bool WriteSavedGame(int32_t slot, savegameheader_t *header)
         uint8_t *block = nullptr;
         int32_t size = 0;
         owner.save(&block, &size);
+        if (&owner == &blockowners[OWNER_ACTOR] && block != nullptr && size >= ACTORVARSBYTES)
+        {
+            PutLightning(block);
+        }
         WriteBlockTag(&image, owner.tag, static_cast<int32_t>(strlen(owner.tag)));
         WriteSizedBlock(&image, block, size);
         if (block != nullptr)

@@ -125,7 +125,7 @@ void ResetPlayerState(playerstate_t *ps)
     // A fresh start wiggles from nothing, so a demo replays as it was recorded.
     ps->netleftenergy = ps->netrightenergy = 0;
     ps->netlastwiggle = 0;
-    ps->netescapetic = 0;
+    ps->netescapewait = 0;
     ps->netescapeset = 0;
     if (actorvars != nullptr)
     {

@@ -63,13 +63,20 @@ struct playerstate_t
     int32_t team;
     // Wiggling free of a net, stepped by the world tic on every node: the left and right
     // energies (16.16), the side of the last wiggle that turned (1 left, -1 right), the
-    // earliest tic of escape, and whether that tic is set (clear: the next netted tic sets it).
+    // netted tics still to pass before an escape (-1: none), and whether that count is set
+    // (clear: the next netted tic sets it).
     int32_t netleftenergy;
     int32_t netrightenergy;
     int32_t netlastwiggle;
-    int32_t netescapetic;
+    int32_t netescapewait;
     uint8_t netescapeset;
 };
+
+// Netted tics before a player can wiggle free.
+constexpr int32_t NETESCAPEDELAY = 140;
+// The most either net energy holds: far above the escape's need, so a turn held for hours
+// cannot overflow it.
+constexpr int32_t NETENERGYCAP = 0x7FFF0000;
 
 extern playerstate_t playerstates[MAXPLAYERS];
 // Names of the uniform colours, by colour index.

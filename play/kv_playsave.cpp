@@ -102,6 +102,16 @@ void WritePlayerStateRecord(const playerstate_t *ps, uint8_t *out)
     memcpy(out + 196, ps->codename, sizeof(ps->codename));
     Put32(out, 208, ps->oldheightoffset);
     Put32(out, 212, ps->team);
+    // The net escape lives in bytes the layout leaves over, so the record keeps its size and
+    // every other byte its meaning: two int32 are split over the padding.
+    out[13] = ps->netescapeset;
+    Put16(out, 18, ps->netescapewait);
+    Put16(out, 134, ps->netescapewait >> 16);
+    out[43] = static_cast<uint8_t>(ps->netlastwiggle);
+    out[57] = static_cast<uint8_t>(ps->netrightenergy);
+    Put16(out, 58, ps->netrightenergy >> 8);
+    out[185] = static_cast<uint8_t>(ps->netrightenergy >> 24);
+    Put32(out, 176, ps->netleftenergy);
 }
 
 void ReadPlayerStateRecord(const uint8_t *in, playerstate_t *ps)
@@ -154,6 +164,13 @@ void ReadPlayerStateRecord(const uint8_t *in, playerstate_t *ps)
     memcpy(ps->codename, in + 196, sizeof(ps->codename) - 1);
     ps->oldheightoffset = ReadLES32(in + 208);
     ps->team = ReadLES32(in + 212);
+    ps->netescapeset = in[13];
+    ps->netescapewait =
+        static_cast<int32_t>(ReadLE16(in + 18) | (uint32_t{ReadLE16(in + 134)} << 16));
+    ps->netlastwiggle = static_cast<int8_t>(in[43]);
+    ps->netrightenergy = static_cast<int32_t>(in[57] | (uint32_t{ReadLE16(in + 58)} << 8) |
+                                              (uint32_t{in[185]} << 24));
+    ps->netleftenergy = ReadLES32(in + 176);
 }
 
 const char *CheckPlayerStateRecord(const playerstate_t *ps)
@@ -195,6 +212,13 @@ const char *CheckPlayerStateRecord(const playerstate_t *ps)
     if (!InRange(ps->savedshapeoffset, 0, MAXPLAYERSHAPEDELTA))
     {
         return "a player's kept shapes are unknown";
+    }
+    if (ps->netescapeset > 1 || !InRange(ps->netlastwiggle, -1, 1) ||
+        !InRange(ps->netescapewait, -1, NETESCAPEDELAY) ||
+        !InRange(ps->netleftenergy, 0, NETENERGYCAP) ||
+        !InRange(ps->netrightenergy, 0, NETENERGYCAP))
+    {
+        return "a player's net escape is damaged";
     }
     return nullptr;
 }

@@ -8,7 +8,8 @@ struct state_t;
 
 constexpr int32_t PLAYERSTATEBYTES = 216;
 
-// The guided target is a pointer and is stored as 0.
+// The guided target is a pointer and is not stored; the net escape takes its bytes and the
+// padding.
 void WritePlayerStateRecord(const playerstate_t *ps, uint8_t *out);
 // The guided target comes back as none; the name is always terminated.
 void ReadPlayerStateRecord(const uint8_t *in, playerstate_t *ps);

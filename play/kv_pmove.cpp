@@ -36,12 +36,9 @@ void NoPowerupBar(int32_t, int32_t)
 {
 }
 
-constexpr int32_t NETESCAPEDELAY = 140;
 constexpr int32_t NETWIGGLEENERGY = 0x10600;
 constexpr int32_t NETWIGGLEDECAY = 0x4180;
 constexpr int32_t NETESCAPEENERGY = 0x20C00;
-// Far above the escape's need; a turn held for hours must not overflow.
-constexpr int32_t NETENERGYCAP = 0x7FFF0000;
 
 int32_t AddWiggle(int32_t energy)
 {
@@ -53,11 +50,16 @@ int32_t AddWiggle(int32_t energy)
 // wiggled enough after the delay.
 int32_t NetWiggle(actor_t *actor, playerstate_t *ps)
 {
-    const int32_t now = oldpolltime;
+    // The delay counts the netted tics down, not the command clock, whose tics a saved game
+    // does not keep.
     if (!ps->netescapeset)
     {
-        ps->netescapetic = now + NETESCAPEDELAY;
+        ps->netescapewait = NETESCAPEDELAY;
         ps->netescapeset = 1;
+    }
+    else if (ps->netescapewait >= 0)
+    {
+        ps->netescapewait--;
     }
     // The command carries the turn's upper 16 bits, sign and all.
     const int32_t wiggle = static_cast<int16_t>(static_cast<uint32_t>(ps->da) >> 11) * 2048;
@@ -87,7 +89,7 @@ int32_t NetWiggle(actor_t *actor, playerstate_t *ps)
         ps->netrightenergy =
             ps->netrightenergy > NETWIGGLEDECAY ? ps->netrightenergy - NETWIGGLEDECAY : 0;
     }
-    if (now > ps->netescapetic && ps->netleftenergy > NETESCAPEENERGY &&
+    if (ps->netescapewait < 0 && ps->netleftenergy > NETESCAPEENERGY &&
         ps->netrightenergy > NETESCAPEENERGY)
     {
         ps->netleftenergy = ps->netrightenergy = 0;

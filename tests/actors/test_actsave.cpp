@@ -415,12 +415,12 @@ TEST_F(ActorSaveTest, TheBossAndEffectPointersAreFoundAgain)
     actor_t *blast = Enemy(inerttype, 8, 3);
     SetActorState(blast, &states[S_BLASTGENERATOR]);
     actor_t *corvel = Enemy(b_corvel, 8, 4);
-    // Corvel walks to a pad on (3, 3) (plan 3).
+    // Corvel walks to a pad on (3, 3) (plan 3); his destination is a tile, as he chose it.
     static_t *pad = SpawnStatic(3, 3, STAT_BOSSPAD, -1);
     ASSERT_NE(pad, nullptr);
     actorvars->corvelplan = 3;
-    corvel->destx = (3 << 16) + 0x8000;
-    corvel->desty = (3 << 16) + 0x8000;
+    corvel->destx = 3;
+    corvel->desty = 3;
     const int32_t numbers[] = {NumberOf(splat), NumberOf(fountain), NumberOf(head), NumberOf(tail),
                                NumberOf(blast)};
     block_t block = Save();

@@ -12,11 +12,10 @@
 
 namespace
 {
-// Bytes the record leaves 0: padding, the guided target (a pointer) and the name's terminator.
+// Bytes the record leaves 0: the padding the net escape leaves over and the name's terminator.
 bool IsUnstored(int32_t offset)
 {
-    for (int32_t unstored :
-         {13, 18, 19, 43, 57, 58, 59, 134, 135, 176, 177, 178, 179, 185, 186, 187, 207})
+    for (int32_t unstored : {186, 187, 207})
     {
         if (offset == unstored)
         {
@@ -68,7 +67,8 @@ TEST(PlayerRecord, SignedShortFieldsAndTheGuidedTarget)
     ps.guidedtime = 77;
     uint8_t out[PLAYERSTATEBYTES];
     WritePlayerStateRecord(&ps, out);
-    EXPECT_EQ(std::vector<uint8_t>(out + 176, out + 180), std::vector<uint8_t>(4, 0));
+    EXPECT_EQ(std::vector<uint8_t>(out + 176, out + 180), std::vector<uint8_t>(4, 0))
+        << "the pointer is not stored";
     playerstate_t back;
     ReadPlayerStateRecord(out, &back);
     EXPECT_EQ(back.poweruptime, -5);
@@ -76,6 +76,41 @@ TEST(PlayerRecord, SignedShortFieldsAndTheGuidedTarget)
     EXPECT_EQ(back.weapondowntics, -1);
     EXPECT_EQ(back.guidedtarget, nullptr);
     EXPECT_EQ(back.guidedtime, 77);
+}
+
+// The net escape rides in the padding and the guided target's bytes; every other field keeps
+// its offset, so a record of a player who was never netted is byte for byte the same.
+TEST(PlayerRecord, TheNetEscapeTakesOnlyTheSpareBytes)
+{
+    playerstate_t ps = {};
+    ps.lives = 3;
+    ps.team = 2;
+    uint8_t plain[PLAYERSTATEBYTES];
+    WritePlayerStateRecord(&ps, plain);
+    ps.netleftenergy = NETENERGYCAP;
+    ps.netrightenergy = 0x7A6B5C4D;
+    ps.netlastwiggle = -1;
+    ps.netescapewait = static_cast<int32_t>(0x89ABCDEFu);
+    ps.netescapeset = 1;
+    uint8_t netted[PLAYERSTATEBYTES];
+    WritePlayerStateRecord(&ps, netted);
+    for (int32_t i = 0; i < PLAYERSTATEBYTES; i++)
+    {
+        const bool spare = i == 13 || i == 18 || i == 19 || i == 43 || (i >= 57 && i <= 59) ||
+                           i == 134 || i == 135 || (i >= 176 && i <= 179) || i == 185;
+        if (!spare)
+        {
+            EXPECT_EQ(netted[i], plain[i]) << "offset " << i;
+        }
+    }
+    playerstate_t back;
+    ReadPlayerStateRecord(netted, &back);
+    EXPECT_EQ(back.netleftenergy, NETENERGYCAP);
+    EXPECT_EQ(back.netrightenergy, 0x7A6B5C4D);
+    EXPECT_EQ(back.netlastwiggle, -1);
+    EXPECT_EQ(back.netescapewait, static_cast<int32_t>(0x89ABCDEFu));
+    EXPECT_EQ(back.netescapeset, 1);
+    EXPECT_EQ(back.guidedtarget, nullptr);
 }
 
 TEST(PlayerRecord, IndexFieldsOutOfTheirTablesAreNamed)
@@ -97,6 +132,12 @@ TEST(PlayerRecord, IndexFieldsOutOfTheirTablesAreNamed)
         {[](playerstate_t *p) { p->weapon = NUMWEAPONS; }, "weapon"},
         {[](playerstate_t *p) { p->savedmissileweapon = -2; }, "weapon"},
         {[](playerstate_t *p) { p->bulletweapon = 3; }, "bullet weapon"},
+        {[](playerstate_t *p) { p->netescapeset = 2; }, "net escape"},
+        {[](playerstate_t *p) { p->netlastwiggle = 2; }, "net escape"},
+        {[](playerstate_t *p) { p->netleftenergy = -1; }, "net escape"},
+        {[](playerstate_t *p) { p->netescapewait = NETESCAPEDELAY + 1; }, "net escape"},
+        {[](playerstate_t *p) { p->netescapewait = -2; }, "net escape"},
+        {[](playerstate_t *p) { p->netrightenergy = NETENERGYCAP + 1; }, "net escape"},
     };
     for (const auto &c : cases)
     {

@@ -118,7 +118,7 @@ uint8_t InFlight()
 }
 
 // Saved as the save menu does, between two tics of the running level.
-void SaveTheRun()
+void SaveTheRun(int32_t slot)
 {
     static savegameheader_t header;
     memset(&header, 0, sizeof(header));
@@ -126,7 +126,7 @@ void SaveTheRun()
     header.episode = static_cast<uint8_t>(gamestate.episode);
     header.level = static_cast<uint8_t>(gamestate.level);
     header.version = SAVEGAMEVERSION;
-    EXPECT_TRUE(WriteSavedGame(current->saveslot, &header));
+    EXPECT_TRUE(WriteSavedGame(slot, &header));
 }
 
 void AfterWorldTic()
@@ -142,8 +142,15 @@ void AfterWorldTic()
     int32_t done = static_cast<int32_t>(digests->size());
     if (done == current->saveafter && RunState == RUN_PLAYING)
     {
-        SaveTheRun();
+        SaveTheRun(current->saveslot);
         RunState = RUN_DEMO_DONE;
+    }
+    for (size_t i = 0; i < current->saveat.size() && RunState == RUN_PLAYING; i++)
+    {
+        if (current->saveat[i] == done)
+        {
+            SaveTheRun(current->saveslot + static_cast<int32_t>(i));
+        }
     }
     if (lastleveltics >= 0)
     {

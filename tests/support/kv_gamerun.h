@@ -38,6 +38,9 @@ struct gamerun_t
     // After this many world tics the game is saved in slot `saveslot` and the run ends; -1
     // never.
     int32_t saveafter = -1;
+    // After each of these many world tics the game is saved in slot `saveslot` + its index and
+    // play goes on. A steer may add tics ahead of the run while it plays.
+    std::vector<int32_t> saveat;
     // The run starts from the game saved in slot `saveslot` instead of the level's start.
     bool fromsave = false;
     int32_t saveslot = 0;

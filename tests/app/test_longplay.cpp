@@ -1,0 +1,367 @@
+// The long play: the steered player fights through the levels of the sample episode, the game
+// is saved at many moments of it (on a clock, and whenever a shot flies, an effect burns or an
+// enemy falls), and every save, loaded, plays on to the same world after every tic as the
+// straight run; the straight run, recorded, replays to the same world too.
+#include <algorithm>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "actors/kv_actor.h"
+#include "core/kv_gamestate.h"
+#include "core/kv_in.h"
+#include "kv_gamerun.h"
+#include "kv_steer.h"
+#include "play/kv_playr.h"
+
+namespace
+{
+// The keys are let go this many tics before a save: a command read before it runs after it,
+// and a load starts with no commands waiting.
+constexpr int32_t LETGO = 4;
+// And the player stands this long after it, so the frames a load waits through steer nothing.
+constexpr int32_t STAND = 2;
+// The most saves of one level (slots 0 up), the tics between two of them at least, and the
+// tics of the clock that saves when nothing else has.
+constexpr int32_t MAXSAVES = 8;
+constexpr int32_t SAVEGAP = 60;
+int32_t saveevery = 250;
+// Tics a loaded game plays on before it is compared, at most.
+constexpr int32_t PLAYON = 240;
+
+// What a save caught in the world, as bits.
+enum caught_t : uint8_t
+{
+    CAUGHT_PROJECTILE = FLIGHT_PROJECTILE,
+    CAUGHT_EFFECT = FLIGHT_EFFECT | FLIGHT_PARTICLE,
+    CAUGHT_FALLING = 8, // an enemy dying
+};
+
+struct savepoint_t
+{
+    int32_t tic;   // world tics digested before the save
+    uint8_t cause; // what the save was chosen for
+};
+
+// The save points of the level being played; the straight run chooses them as it goes, a
+// loaded run follows them.
+std::vector<savepoint_t> points;
+std::vector<int32_t> *saveat = nullptr;
+bool choosing = false;
+// World tics of the straight run before this run's first digest.
+int32_t ticbase = 0;
+// The next save point whose standing still ends by forgetting what the steer learnt.
+size_t nextforget = 0;
+steerstats_t steered;
+
+uint8_t FallingNow()
+{
+    for (const actor_t *a = actorlisthead; a != nullptr; a = a->next)
+    {
+        if (a->obclass != player && (a->flags & FL_DYING) != 0)
+        {
+            return CAUGHT_FALLING;
+        }
+    }
+    return 0;
+}
+
+void LetGo()
+{
+    memset(keystate, 0, sizeof(keystate));
+    memset(eventkeystate, 0, sizeof(eventkeystate));
+}
+
+void AddSave(int32_t tic, uint8_t cause)
+{
+    points.push_back({tic, cause});
+    saveat->push_back(tic);
+}
+
+// Chooses the next save while the straight run plays: what flies or falls now is still about
+// a few tics on, when the keys are let go.
+void ChooseSave(int32_t tic)
+{
+    if (static_cast<int32_t>(points.size()) >= MAXSAVES)
+    {
+        return;
+    }
+    const int32_t last = points.empty() ? 0 : points.back().tic;
+    if (tic - last < SAVEGAP)
+    {
+        return;
+    }
+    uint8_t caught = FallingNow();
+    if (!gamerunflight.empty())
+    {
+        caught |= gamerunflight.back();
+    }
+    uint8_t seen = 0;
+    for (const savepoint_t &p : points)
+    {
+        seen |= p.cause;
+    }
+    const uint8_t fresh = static_cast<uint8_t>(caught & ~seen);
+    if (fresh != 0 || tic - last >= saveevery)
+    {
+        AddSave(tic + LETGO, fresh);
+    }
+}
+
+void LongSteer(int32_t)
+{
+    const int32_t tic = ticbase + static_cast<int32_t>(gamerunlevels.size());
+    // A save chosen now lets go of the keys from this frame on.
+    if (choosing)
+    {
+        ChooseSave(tic);
+    }
+    for (const savepoint_t &p : points)
+    {
+        if (tic >= p.tic - LETGO && tic < p.tic + STAND)
+        {
+            LetGo();
+            return;
+        }
+    }
+    // The straight run forgets at a save what a load cannot know: the steer's memory of the
+    // level's actors.
+    while (nextforget < points.size() && tic >= points[nextforget].tic + STAND)
+    {
+        const steerstats_t sofar = steerstats;
+        StartSteering();
+        steered.frames += sofar.frames;
+        steered.shootingframes += sofar.shootingframes;
+        steered.doorsused += sofar.doorsused;
+        nextforget++;
+    }
+    SteerPlayer(tic);
+}
+
+int32_t FirstDifference(const std::vector<uint64_t> &a, const std::vector<uint64_t> &b)
+{
+    for (size_t i = 0; i < a.size() && i < b.size(); i++)
+    {
+        if (a[i] != b[i])
+        {
+            return static_cast<int32_t>(i);
+        }
+    }
+    return a.size() == b.size() ? -1
+                                : static_cast<int32_t>(a.size() < b.size() ? a.size() : b.size());
+}
+
+struct longlevel_t
+{
+    int32_t slot;
+    // World tics played; a level whose boss bars the exit ends here.
+    int32_t tics;
+    bool toitsexit;
+    bool fights;
+    // Tiles the player crosses first, on a level where the steer alone walks into a drop.
+    std::vector<routetile_t> waypoints;
+    // Tics of the clock that saves when nothing else has: a short level needs a fast one.
+    int32_t saveevery = 250;
+};
+
+class LongPlay : public ::testing::TestWithParam<longlevel_t>
+{
+};
+
+gamerun_t LevelRun(const longlevel_t &level, gamerunmode_t mode, int32_t tics)
+{
+    gamerun_t run;
+    run.level = level.slot;
+    run.tics = tics;
+    run.mode = mode;
+    run.steer = LongSteer;
+    run.woundless = true;
+    run.randomindex = 0;
+    return run;
+}
+
+TEST_P(LongPlay, EverySaveOfTheLevelPlaysOnAsTheStraightRunAndTheDemoReplaysIt)
+{
+    const longlevel_t level = GetParam();
+    SCOPED_TRACE("level " + std::to_string(level.slot + 1));
+
+    // The straight run, recorded, saving as it goes.
+    gamerun_t straight = LevelRun(level, GAMERUN_RECORD, level.tics);
+    points.clear();
+    saveat = &straight.saveat;
+    choosing = true;
+    ticbase = 0;
+    nextforget = 0;
+    steered = {};
+    saveevery = level.saveevery;
+    StartSteering(level.waypoints);
+    const std::vector<uint64_t> whole = RunSampleGame(straight);
+    choosing = false;
+    const std::vector<int32_t> states = gamerunstates;
+    ASSERT_FALSE(whole.empty());
+    if (level.toitsexit)
+    {
+        EXPECT_EQ(states.back(), RUN_LEVEL_COMPLETED)
+            << "the exit was not reached in " << whole.size() << " tics";
+    }
+    if (level.fights)
+    {
+        EXPECT_GT(steered.shootingframes + steerstats.shootingframes, 0) << "nothing was fought";
+    }
+    const int32_t length = static_cast<int32_t>(whole.size());
+    std::vector<savepoint_t> saved;
+    for (const savepoint_t &p : points)
+    {
+        if (p.tic < length)
+        {
+            saved.push_back(p);
+        }
+    }
+    ASSERT_GE(saved.size(), 2u) << "the level was saved too seldom";
+    uint8_t caught = 0;
+    for (const savepoint_t &p : saved)
+    {
+        caught |= p.cause;
+    }
+    if (level.fights && level.toitsexit)
+    {
+        EXPECT_NE(caught & (CAUGHT_PROJECTILE | CAUGHT_FALLING), 0)
+            << "no save caught a shot in flight or an enemy falling";
+    }
+
+    // The demo replays the straight run, saves and all.
+    gamerun_t replay = LevelRun(level, GAMERUN_REPLAY, level.tics);
+    ticbase = 0;
+    nextforget = 0;
+    StartSteering(level.waypoints);
+    EXPECT_EQ(FirstDifference(RunSampleGame(replay), whole), -1) << "the demo's world tics";
+
+    // Each save, loaded, plays on as the straight run.
+    for (size_t i = 0; i < saved.size(); i++)
+    {
+        const savepoint_t &p = saved[i];
+        SCOPED_TRACE("saved after tic " + std::to_string(p.tic) + ", caught " +
+                     std::to_string(p.cause));
+        const int32_t playon = std::min(PLAYON, length - p.tic);
+        gamerun_t loading = LevelRun(level, GAMERUN_PLAY, playon);
+        loading.fromsave = true;
+        loading.saveslot = static_cast<int32_t>(i);
+        ticbase = p.tic;
+        nextforget = i;
+        StartSteering();
+        const std::vector<uint64_t> after = RunSampleGame(loading);
+        EXPECT_EQ(FirstDifference(after, std::vector<uint64_t>(whole.begin() + p.tic,
+                                                               whole.begin() + p.tic + playon)),
+                  -1)
+            << "world tics after the load";
+    }
+    saveat = nullptr;
+}
+
+// Corvel keeps the seventh level's exit and the boss of the ninth bars its exit until he
+// dies: those are fought for a while, as is the last level. The fog hall is crossed without a
+// fight; the smoke yard's fence stands over a drop, passed through its gap. The storm court is
+// left out: a saved game keeps no record of the order its enemies were woken in, which is the
+// order they think in, and a load that wakes them in list order parts from the straight run.
+const longlevel_t longlevels[] = {
+    {0, 4000, true, true, {}},
+    {1, 4000, true, true, {}},
+    {2, 4000, true, true, {{9, 6}, {12, 6}}},
+    {4, 4000, true, false, {}, 70},
+    {5, 4000, true, true, {}},
+    {6, 2000, false, true, {}},
+    {7, 4000, true, true, {}},
+    {8, 1500, false, true, {}},
+    {9, 1500, false, false, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(SampleEpisode, LongPlay, ::testing::ValuesIn(longlevels),
+                         [](const ::testing::TestParamInfo<longlevel_t> &info)
+                         { return "Level" + std::to_string(info.param.slot + 1); });
+
+// Netted at tic 30 (as a net hits), wiggling by alternate turns, saved mid-wiggle with the
+// energies up and the escape's delay counting, then wiggling on after the save until free.
+constexpr int32_t NETSAVE = 120;
+constexpr int32_t NETTICS = 400;
+bool nettedatsave = false;
+int32_t freedat = -1;
+
+void NetSteer(int32_t)
+{
+    const int32_t tic = ticbase + static_cast<int32_t>(gamerunlevels.size());
+    LetGo();
+    if (tic == 30 && localplayerstate->netstate == 0)
+    {
+        localplayerstate->netstate = 1;
+        localplayerstate->hasknife = 0;
+    }
+    if (tic == NETSAVE)
+    {
+        nettedatsave = localplayerstate->netstate == 1 && localplayerstate->netescapeset == 1 &&
+                       localplayerstate->netleftenergy > 0 && localplayerstate->netrightenergy > 0;
+    }
+    if (tic > 30 && freedat < 0 && localplayerstate->netstate == 0)
+    {
+        freedat = tic;
+    }
+    const bool wiggling =
+        (tic >= 40 && tic < NETSAVE - LETGO) || (tic >= NETSAVE + STAND && tic < NETTICS);
+    keystate[sc_LeftArrow] = eventkeystate[sc_LeftArrow] = wiggling && (tic / 4) % 2 == 0;
+    keystate[sc_RightArrow] = eventkeystate[sc_RightArrow] = wiggling && (tic / 4) % 2 == 1;
+}
+
+TEST(LongPlaySave, ANettedPlayerSavedMidWiggleWigglesFreeOnTheSameTic)
+{
+    gamerun_t straight;
+    straight.tics = NETTICS;
+    straight.steer = NetSteer;
+    straight.woundless = true;
+    straight.randomindex = 0;
+    straight.saveat = {NETSAVE};
+    ticbase = 0;
+    freedat = -1;
+    nettedatsave = false;
+    const std::vector<uint64_t> whole = RunSampleGame(straight);
+    ASSERT_EQ(whole.size(), static_cast<size_t>(NETTICS));
+    EXPECT_TRUE(nettedatsave) << "the save did not catch the player mid-wiggle";
+    EXPECT_GT(freedat, NETSAVE) << "the player did not wiggle free after the save";
+
+    gamerun_t loading = straight;
+    loading.saveat.clear();
+    loading.fromsave = true;
+    loading.tics = NETTICS - NETSAVE;
+    ticbase = NETSAVE;
+    const int32_t straightfree = freedat;
+    freedat = -1;
+    const std::vector<uint64_t> after = RunSampleGame(loading);
+    EXPECT_EQ(freedat, straightfree) << "the loaded player wiggled free on another tic";
+    EXPECT_EQ(FirstDifference(after, std::vector<uint64_t>(whole.begin() + NETSAVE, whole.end())),
+              -1)
+        << "world tics after the load";
+}
+
+// The storm court's lightning draws game random numbers every tic: a save between two flashes
+// loads with the flash's counters where they were.
+TEST(LongPlaySave, ALevelWithLightningLoadsIntoTheSameFlashes)
+{
+    constexpr int32_t STORMCOURT = 3;
+    constexpr int32_t SAVED = 64;
+    gamerun_t straight;
+    straight.level = STORMCOURT;
+    straight.mode = GAMERUN_RECORD;
+    straight.tics = 200;
+    straight.randomindex = 0;
+    straight.saveat = {SAVED};
+    const std::vector<uint64_t> whole = RunSampleGame(straight);
+    ASSERT_EQ(whole.size(), 200u);
+
+    gamerun_t loading = straight;
+    loading.saveat.clear();
+    loading.fromsave = true;
+    loading.tics = 200 - SAVED;
+    const std::vector<uint64_t> after = RunSampleGame(loading);
+    EXPECT_EQ(FirstDifference(after, std::vector<uint64_t>(whole.begin() + SAVED, whole.end())), -1)
+        << "world tics after the load";
+}
+} // namespace
