@@ -18,7 +18,7 @@ namespace
 constexpr int32_t MAXDRAWINGTHREADS = 8;
 // A drawing thread looks for the next pass this long before it sleeps: the passes of a frame
 // come closer together than a wake-up takes, while an idle game keeps no core busy.
-constexpr auto SPINTIME = std::chrono::microseconds(100);
+constexpr auto SPINTIME = std::chrono::microseconds(1000);
 
 // A pass: what its bands draw. Two, used in turn: a thread late for one pass can still read it
 // while the next is set up.
