@@ -8,6 +8,7 @@
 #include "core/kv_vid.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
+#include "view/kv_bands.h"
 #include "view/kv_cast.h"
 #include "view/kv_frame.h"
 #include "view/kv_shade.h"
@@ -339,6 +340,83 @@ void DrawPlacedColumns(visobj_t *v, placement_t &p, bool occlude, Draw draw)
     }
 }
 
+// The weapon's runs of rows, kept until they are drawn in bands: on the larger screens it
+// covers many long rows, and a column at a time from top to bottom leaves the cache at every
+// row. A band draws its part of every run in the order they came, so the pixels are those the
+// columns would have drawn.
+struct weaponrun_t
+{
+    uint8_t *column; // row 0
+    int32_t top, bottom;
+    const uint8_t *source;
+    int64_t base; // texel position at row 0
+    int64_t step;
+};
+constexpr int32_t MAXWEAPONRUNS = 4096;
+weaponrun_t weaponruns[MAXWEAPONRUNS];
+int32_t weaponruncount = 0;
+int32_t weapontop = 0, weaponbottom = -1;
+const uint8_t *weaponshade = nullptr;
+
+void DrawWeaponBand(int32_t first, int32_t end)
+{
+    if (end <= weapontop || first > weaponbottom)
+    {
+        return;
+    }
+    const uint8_t *shade = weaponshade;
+    for (int32_t i = 0; i < weaponruncount; i++)
+    {
+        const weaponrun_t &run = weaponruns[i];
+        int32_t top = run.top > first ? run.top : first;
+        int32_t bottom = run.bottom < end - 1 ? run.bottom : end - 1;
+        if (top > bottom)
+        {
+            continue;
+        }
+        int64_t f = run.base + run.step * top;
+        uint8_t *dest = run.column + static_cast<int64_t>(top) * R;
+        for (int32_t y = top; y <= bottom; y++)
+        {
+            *dest = shade[run.source[f >> 16]];
+            dest += R;
+            f += run.step;
+        }
+    }
+}
+
+void DrawWeaponRuns()
+{
+    if (weaponruncount > 0)
+    {
+        DrawBands(weaponbottom + 1, DrawWeaponBand);
+    }
+    weaponruncount = 0;
+    weapontop = viewheight;
+    weaponbottom = -1;
+}
+
+// One run of a weapon column, as DrawScreenPost would draw it.
+void AddWeaponRun(uint8_t *column)
+{
+    if (colbottom < coltop)
+    {
+        return;
+    }
+    if (weaponruncount == MAXWEAPONRUNS)
+    {
+        DrawWeaponRuns();
+    }
+    weaponrun_t &run = weaponruns[weaponruncount++];
+    run.column = column;
+    run.top = coltop;
+    run.bottom = colbottom;
+    run.source = colsource;
+    run.base = coltexmid - static_cast<int64_t>(colstep) * colcentery;
+    run.step = colstep;
+    weapontop = coltop < weapontop ? coltop : weapontop;
+    weaponbottom = colbottom > weaponbottom ? colbottom : weaponbottom;
+}
 } // namespace
 
 bool IsSoundShapeLump(int32_t lump, bool translucent)
@@ -725,9 +803,18 @@ void DrawWeaponShape(int32_t x, int32_t y, int32_t lump)
     {
         return;
     }
+    weaponshade = currentshade;
+    weaponruncount = 0;
+    weapontop = viewheight;
+    weaponbottom = -1;
     DrawPlacedColumns(nullptr, p, false,
                       [&](const uint8_t *posts, int32_t column)
-                      { DrawScreenPost(posts, drawbuffer + column); });
+                      {
+                          uint8_t *dest = drawbuffer + column;
+                          WalkPosts(
+                              posts, SCREENROUND, false, [&] { AddWeaponRun(dest); }, NoShade);
+                      });
+    DrawWeaponRuns();
 }
 
 void DrawOverlayShape(int32_t x, int32_t y, int32_t lump)
