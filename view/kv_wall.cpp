@@ -128,6 +128,9 @@ wallspan_t wallspans[MAXWALLSPANS];
 // Shading a column's 64 texels once takes a table lookup off every pixel.
 uint8_t shadedtexels[MAXWALLSPANS][64];
 int32_t wallspancount = 0;
+// The texture column and shade row the last span's texels were made from.
+const uint8_t *lastsource = nullptr;
+const uint8_t *lastshade = nullptr;
 
 void AddSpan(const uint8_t *texture, int32_t position, uint8_t *column, bool pair)
 {
@@ -136,10 +139,22 @@ void AddSpan(const uint8_t *texture, int32_t position, uint8_t *column, bool pai
         return;
     }
     colsource = texture + ((position >> 4) & 0xFC0);
-    uint8_t *texels = shadedtexels[wallspancount];
-    for (int32_t i = 0; i < 64; i++)
+    // Neighbouring columns of a near wall mostly show the same texture column in the same
+    // shade: its shaded texels are taken again rather than made again.
+    const uint8_t *texels = shadedtexels[wallspancount];
+    if (wallspancount > 0 && colsource == lastsource && currentshade == lastshade)
     {
-        texels[i] = currentshade[colsource[i]];
+        texels = wallspans[wallspancount - 1].texels;
+    }
+    else
+    {
+        uint8_t *made = shadedtexels[wallspancount];
+        for (int32_t i = 0; i < 64; i++)
+        {
+            made[i] = currentshade[colsource[i]];
+        }
+        lastsource = colsource;
+        lastshade = currentshade;
     }
     wallspan_t &span = wallspans[wallspancount++];
     span.column = column;
