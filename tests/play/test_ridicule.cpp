@@ -1,4 +1,5 @@
 // Remote ridicule: who hears a recorded taunt, and who gets the live button when several press.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -175,5 +176,49 @@ TEST_F(RidiculeTest, TheLiveButtonIsOnlyForANetworkGame)
         EXPECT_FALSE(IsVoiceTalking());
         EXPECT_EQ(ridiculetalker, -1);
     }
+}
+TEST_F(RidiculeTest, AVoicePieceIsStoredAsTheControlCommandItCarries)
+{
+    networkgame = 1;
+    networkmode = 1;
+    numplayers = 2;
+    consoleplayer = 0;
+    InitCommandRings();
+    const struct
+    {
+        const char *name;
+        int32_t player, code;
+    } cases[] = {
+        {"the first piece of the other player", 1, VOICEPIECE_FIRST},
+        {"a further piece", 1, VOICEPIECE_MORE},
+        {"the end", 1, VOICEPIECE_LAST},
+        {"this node's own echo", 0, VOICEPIECE_FIRST},
+        {"this node's own end", 0, VOICEPIECE_LAST},
+    };
+    int32_t time = oldpolltime;
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        uint8_t packet[CONTROLSOUND_DATA + VOICEPIECEBYTES] = {};
+        const packetheader_t header = {PKT_CONTROL_SOUND, time};
+        WritePacketHeader(packet, &header);
+        for (int32_t i = PACKETHEADERBYTES; i < CONTROLPACKETBYTES; i++)
+        {
+            packet[i] = static_cast<uint8_t>(0x40 + i);
+        }
+        packet[CONTROLSOUND_CODE] = static_cast<uint8_t>(c.code);
+        AddClientPacket(packet, c.player);
+        const uint8_t *stored = PlayerCommand(c.player, time);
+        EXPECT_EQ(stored[0], PKT_CONTROL);
+        EXPECT_EQ(PacketTime(stored), time);
+        EXPECT_EQ(memcmp(stored + PACKETHEADERBYTES, packet + PACKETHEADERBYTES,
+                         CONTROLPACKETBYTES - PACKETHEADERBYTES),
+                  0);
+        EXPECT_EQ(packet[0], PKT_CONTROL_SOUND) << "the received packet is left as it came";
+        // This sound layer has no demand-fed voice: nothing is heard.
+        EXPECT_TRUE(fakesound.plays.empty());
+        time++;
+    }
+    FreeCommandRings();
 }
 } // namespace

@@ -7,6 +7,7 @@
 #include "core/kv_gamestate.h"
 #include "level_fixture.h"
 #include "play/kv_msg.h"
+#include "world/kv_area.h"
 #include "world/kv_pushwall.h"
 #include "world/kv_setup.h"
 #include "world/kv_touch.h"
@@ -143,14 +144,16 @@ TEST_F(PushWallTest, AWallWithADirectionTakesOnlyThatPushAndOnlyOnce)
 
 TEST_F(PushWallTest, ALinkedWallRefusesThePlayerButItsTouchplateStartsIt)
 {
-    // The switch S at (3, 2) is the touchplate of the wall at (5, 5).
-    BuildRoom("S  wall 78\nW  wall 1 sprite 72 info 0x0302\n", "##S######\n"
-                                                               "#.......#\n"
-                                                               "#.......#\n"
-                                                               "#...W...#\n"
-                                                               "#.......#\n"
-                                                               "#P......#\n"
-                                                               "#########\n");
+    // The switch S at (3, 2) is the touchplate of the wall at (5, 5); the arrow n at (7, 5)
+    // points north.
+    BuildRoom("S  wall 78\nW  wall 1 sprite 72 info 0x0302\nn  wall 108 sprite 74\n",
+              "##S######\n"
+              "#.......#\n"
+              "#.......#\n"
+              "#...W.n.#\n"
+              "#.......#\n"
+              "#P......#\n"
+              "#########\n");
     pushwall_t *pw = pushwalls[FindPushWall(5, 5)];
     ASSERT_EQ(pw->locked, 1);
     EXPECT_EQ(UsePushWall(pw->num, EAST, 1), 0);
@@ -163,8 +166,18 @@ TEST_F(PushWallTest, ALinkedWallRefusesThePlayerButItsTouchplateStartsIt)
     RunTouchplates();
     EXPECT_EQ(pw->state, PW_PUSHED);
     EXPECT_EQ(gamestate.levelstats[SECRETSFOUND], 1);
-    EXPECT_EQ(SlideOut(pw), 64);
+    for (int32_t tic = 0; tic < 64; tic++)
+    {
+        RunPushWalls();
+    }
     EXPECT_EQ(pw->tilex, 7);
+    EXPECT_EQ(pw->state, PW_PUSHED) << "a linked wall goes on from the arrow at once";
+    EXPECT_EQ(pw->dir, NORTH);
+    SlideOut(pw);
+    EXPECT_EQ(pw->state, PW_FINISHED);
+    EXPECT_EQ(pw->tilex, 7);
+    EXPECT_EQ(pw->tiley, 3);
+    EXPECT_EQ(gamestate.levelstats[SECRETTOTAL], 1) << "no new secret to find";
 }
 
 TEST_F(PushWallTest, AWallComingToRestOnAnArrowIsASecretWallAgain)
@@ -239,5 +252,23 @@ TEST_F(PushWallTest, AMoveWallReachingTheEdgeOfTheMapIsFatal)
         for (int32_t i = 0; i < 4000; i++) { RunPushWalls(); },
         "PushWall Attempting to escape off the edge of the map.It is located at x=127 y=3.I'm "
         "Free!!!!");
+}
+TEST_F(PushWallTest, APushJoinsTheAreasOnEitherSideOfTheWall)
+{
+    // The wall W at (4, 4) in the wall between area 1 (west) and area 2 (east).
+    BuildRoom(",  wall 109\nW  wall 1 sprite 72\n", "#######\n"
+                                                    "#P.#,,#\n"
+                                                    "#..W,,#\n"
+                                                    "#..#,,#\n"
+                                                    "#######\n");
+    pushwall_t *pw = pushwalls[FindPushWall(4, 4)];
+    EXPECT_EQ(pw->areanumber, 2) << "the area it is pushed into";
+    EXPECT_EQ(areaconnections[1][2], 0);
+    ASSERT_EQ(UsePushWall(pw->num, EAST, 0), 1);
+    EXPECT_EQ(areaconnections[1][2], 1);
+    EXPECT_EQ(areaconnections[2][1], 1);
+    SlideOut(pw);
+    EXPECT_EQ(pw->tilex, 6);
+    EXPECT_EQ(areaconnections[1][2], 1) << "the wall that moved on closes nothing";
 }
 } // namespace
