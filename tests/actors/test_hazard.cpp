@@ -2,6 +2,7 @@
 // the gas trap's rise and fall, the boulder dropper, the wall guns, the springs, and the
 // touchplates that arm and disarm them.
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "actors/kv_actor.h"
@@ -10,6 +11,7 @@
 #include "actors/kv_states.h"
 #include "core/kv_gamestate.h"
 #include "core/kv_rand.h"
+#include "kv_testreset.h"
 #include "play/kv_battle.h"
 #include "play/kv_playr.h"
 #include "play/kv_pmove.h"
@@ -842,5 +844,62 @@ TEST_F(HazardTest, AGunWhoseTargetIsRemovedGoesBackToLooking)
         Tick(gun, 30);
         EXPECT_EQ(gun->target, nullptr);
         EXPECT_EQ(gun->state, &states[c.fourway ? S_FOURWAYGUN_LOOK : S_GUN_LOOK]);
+    }
+}
+
+TEST_F(HazardTest, AnArmedPillarSlidesTwoTilesUnlessAWallOrAnArrowStopsItFirst)
+{
+    // The pillar starts at (3, 3) heading east; c is a wall, a an arrow pointing south.
+    const struct
+    {
+        const char *name;
+        const char *grid;
+        int32_t keepmoving;
+        int32_t endx, endy;
+        bool stays, armed;
+        int32_t secrets; // to find on the level at the end
+    } cases[] = {
+        {"open floor", room, 0, 5, 3, true, false, 1},
+        {"a wall two tiles on", "##########\n#P..c....#\n#........#\n#........#\n##########\n", 0,
+         4, 3, true, false, 1},
+        {"an arrow turns it and it waits",
+         "##########\n#P..a....#\n#........#\n#........#\n"
+         "##########\n",
+         0, 5, 3, false, false, 2},
+        {"an arrow turns it and it goes on",
+         "##########\n#P..a....#\n#........#\n#........#\n"
+         "##########\n",
+         1, 5, 5, true, false, 1},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ResetGameGlobals();
+        Build("c  wall 1\na  wall 108 sprite 78\n", c.grid);
+        memset(gamestate.levelstats, 0, sizeof(gamestate.levelstats));
+        SpawnMovingPillar(3, 3, 0, 0, c.keepmoving);
+        actor_t *column = newactor;
+        ASSERT_EQ(column->momx, 2048);
+        ActivateTrap(column);
+        // A touchplate on its way is stepped on.
+        touchplateat[4][3] = 1;
+        touchplatecount = 1;
+        int32_t tics = 0;
+        for (; tics < 300 && (column->flags & FL_ARMED); tics++)
+        {
+            T_Pillar(column);
+        }
+        EXPECT_LT(tics, 300);
+        EXPECT_EQ(touchtriggered[0], 1);
+        EXPECT_EQ(column->tilex, c.endx);
+        EXPECT_EQ(column->tiley, c.endy);
+        EXPECT_EQ((column->flags & FL_PILLARSTAYS) != 0, c.stays);
+        EXPECT_EQ((column->flags & FL_ARMED) != 0, c.armed);
+        EXPECT_EQ(gamestate.levelstats[0], c.secrets);
+        if (!c.stays)
+        {
+            EXPECT_EQ(column->movedir, 6) << "waits for a push along the arrow";
+            EXPECT_EQ(column->temp1, 0x20000);
+        }
     }
 }
