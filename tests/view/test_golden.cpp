@@ -71,6 +71,31 @@ std::string HashText(uint64_t hash)
     return text;
 }
 
+// Cameras anywhere on the floor (or in a doorway) of the loaded scene, at any angle and pitch,
+// from a seed.
+struct camerasweep_t
+{
+    uint32_t seed;
+    uint32_t Next(uint32_t range)
+    {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % range;
+    }
+    void PlaceAnywhere()
+    {
+        int32_t tx, ty;
+        do
+        {
+            tx = static_cast<int32_t>(Next(MAPSIZE));
+            ty = static_cast<int32_t>(Next(MAPSIZE));
+        } while (levelplanes[PLANE_WALLS][ty * MAPSIZE + tx] != 108);
+        int32_t x = (tx << 16) + static_cast<int32_t>(Next(0x10000));
+        int32_t y = (ty << 16) + static_cast<int32_t>(Next(0x10000));
+        PlaceViewer(x, y, static_cast<int32_t>(Next(FINEANGLES)));
+        localplayer->yzangle = static_cast<int16_t>(static_cast<int32_t>(Next(341)) - 170);
+    }
+};
+
 struct GoldenFrames : ViewTest
 {
     void DrawView(const goldenview_t &v)
@@ -129,12 +154,7 @@ TEST_F(GoldenFrames, FramesOfTheSampleDataMatchTheirHashes)
 // Mid-move doors and push walls stay where the scene put them: the sweep draws frames only.
 TEST_F(GoldenFrames, ARandomCameraSweepNeverDrawsOutsideTheWindow)
 {
-    uint32_t seed = 12345;
-    auto next = [&seed](uint32_t range)
-    {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 8) % range;
-    };
+    camerasweep_t sweep{12345};
     for (const char *map : {"scenes/floors.map", "scenes/doors.map"})
     {
         std::string error;
@@ -154,19 +174,11 @@ TEST_F(GoldenFrames, ARandomCameraSweepNeverDrawsOutsideTheWindow)
         for (int32_t frame = 0; frame < 150; frame++)
         {
             // Anywhere on the floor (or in a doorway), any angle, pitch, size and detail.
-            int32_t tx, ty;
-            do
-            {
-                tx = static_cast<int32_t>(next(MAPSIZE));
-                ty = static_cast<int32_t>(next(MAPSIZE));
-            } while (levelplanes[PLANE_WALLS][ty * MAPSIZE + tx] != 108);
-            int32_t x = (tx << 16) + static_cast<int32_t>(next(0x10000));
-            int32_t y = (ty << 16) + static_cast<int32_t>(next(0x10000));
-            PlaceViewer(x, y, static_cast<int32_t>(next(FINEANGLES)));
-            localplayer->yzangle = static_cast<int16_t>(static_cast<int32_t>(next(341)) - 170);
-            localplayer->z = groundz - static_cast<int32_t>(next(static_cast<uint32_t>(levelmaxz)));
-            SetViewSize(static_cast<int32_t>(next(NUMVIEWSIZES)));
-            viewdetailshift = static_cast<int32_t>(next(3));
+            sweep.PlaceAnywhere();
+            localplayer->z =
+                groundz - static_cast<int32_t>(sweep.Next(static_cast<uint32_t>(levelmaxz)));
+            SetViewSize(static_cast<int32_t>(sweep.Next(NUMVIEWSIZES)));
+            viewdetailshift = static_cast<int32_t>(sweep.Next(3));
             FillPage(SENTINEL);
             controlsstarted = 1;
             RenderFrame();
@@ -187,12 +199,7 @@ TEST_F(GoldenFrames, ARandomCameraSweepNeverDrawsOutsideTheWindow)
 // frame for frame, walls, floors, ceilings and sky alike.
 TEST_F(GoldenFrames, ManyDrawingThreadsDrawTheSamePagesAsOne)
 {
-    uint32_t seed = 777;
-    auto next = [&seed](uint32_t range)
-    {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 8) % range;
-    };
+    camerasweep_t sweep{777};
     UseSampleShading();
     for (const char *map : {"scenes/floors.map", "scenes/courtyard.map", "scenes/pillars.map"})
     {
@@ -201,19 +208,10 @@ TEST_F(GoldenFrames, ManyDrawingThreadsDrawTheSamePagesAsOne)
         playerstates[0].health = 0;
         for (int32_t frame = 0; frame < 40; frame++)
         {
-            int32_t tx, ty;
-            do
-            {
-                tx = static_cast<int32_t>(next(MAPSIZE));
-                ty = static_cast<int32_t>(next(MAPSIZE));
-            } while (levelplanes[PLANE_WALLS][ty * MAPSIZE + tx] != 108);
-            int32_t x = (tx << 16) + static_cast<int32_t>(next(0x10000));
-            int32_t y = (ty << 16) + static_cast<int32_t>(next(0x10000));
-            PlaceViewer(x, y, static_cast<int32_t>(next(FINEANGLES)));
-            localplayer->yzangle = static_cast<int16_t>(static_cast<int32_t>(next(341)) - 170);
+            sweep.PlaceAnywhere();
             SetViewSize(frame % 2 == 0 ? LARGESTVIEWSIZE
-                                       : static_cast<int32_t>(next(NUMVIEWSIZES)));
-            viewdetailshift = static_cast<int32_t>(next(3));
+                                       : static_cast<int32_t>(sweep.Next(NUMVIEWSIZES)));
+            viewdetailshift = static_cast<int32_t>(sweep.Next(3));
             uint64_t hashes[2];
             for (int32_t threads : {1, 4})
             {
