@@ -21,20 +21,6 @@ const std::vector<scriptkey_t> walkscript = {
     {110, 130, sc_UpArrow}, {115, 125, sc_RightArrow},
 };
 
-// The first tic whose state differs, -1 when none.
-int32_t FirstDifference(const std::vector<uint64_t> &a, const std::vector<uint64_t> &b)
-{
-    for (size_t i = 0; i < a.size() && i < b.size(); i++)
-    {
-        if (a[i] != b[i])
-        {
-            return static_cast<int32_t>(i);
-        }
-    }
-    return a.size() == b.size() ? -1
-                                : static_cast<int32_t>(a.size() < b.size() ? a.size() : b.size());
-}
-
 // Shots while turning: the bullets' spread and what they hit draw on the game numbers.
 const std::vector<scriptkey_t> shootscript = {
     {21, 70, sc_Control}, {30, 45, sc_LeftArrow}, {50, 65, sc_RightArrow},

@@ -139,19 +139,6 @@ void LongSteer(int32_t)
     SteerPlayer(tic);
 }
 
-int32_t FirstDifference(const std::vector<uint64_t> &a, const std::vector<uint64_t> &b)
-{
-    for (size_t i = 0; i < a.size() && i < b.size(); i++)
-    {
-        if (a[i] != b[i])
-        {
-            return static_cast<int32_t>(i);
-        }
-    }
-    return a.size() == b.size() ? -1
-                                : static_cast<int32_t>(a.size() < b.size() ? a.size() : b.size());
-}
-
 struct longlevel_t
 {
     int32_t slot;

@@ -67,19 +67,6 @@ gamerun_t Fight(int32_t tics, int32_t steered)
     return run;
 }
 
-int32_t FirstDifference(const std::vector<uint64_t> &a, const std::vector<uint64_t> &b)
-{
-    for (size_t i = 0; i < a.size() && i < b.size(); i++)
-    {
-        if (a[i] != b[i])
-        {
-            return static_cast<int32_t>(i);
-        }
-    }
-    return a.size() == b.size() ? -1
-                                : static_cast<int32_t>(a.size() < b.size() ? a.size() : b.size());
-}
-
 TEST(PlaySave, EverySaveOfAFightLoadsAndPlaysOnAsTheStraightRun)
 {
     // Where the enemies fall when the player keeps fighting.

@@ -347,3 +347,16 @@ std::vector<uint64_t> RunSampleGame(const gamerun_t &run)
     EXPECT_EQ(chdir(here), 0);
     return result;
 }
+
+int32_t FirstDifference(const std::vector<uint64_t> &a, const std::vector<uint64_t> &b)
+{
+    for (size_t i = 0; i < a.size() && i < b.size(); i++)
+    {
+        if (a[i] != b[i])
+        {
+            return static_cast<int32_t>(i);
+        }
+    }
+    return a.size() == b.size() ? -1
+                                : static_cast<int32_t>(a.size() < b.size() ? a.size() : b.size());
+}

@@ -70,6 +70,9 @@ struct gamerun_t
 // the level or the demo ended first. The current directory's level file is the sample data's.
 std::vector<uint64_t> RunSampleGame(const gamerun_t &run);
 
+// The first tic whose digest differs between two runs, -1 when none.
+int32_t FirstDifference(const std::vector<uint64_t> &a, const std::vector<uint64_t> &b);
+
 // Frame waits of the last RunSampleGame: its frames.
 extern int32_t gamerunframes;
 // World tics of the last RunSampleGame on which a projectile was in flight.
