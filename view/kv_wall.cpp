@@ -119,7 +119,8 @@ struct wallspan_t
     int32_t top, end;
     uint32_t base; // texel position at row 0
     uint32_t step;
-    const uint8_t *texels; // the texture column through the shade row
+    const uint8_t *texels;         // the texture column through the shade row
+    const uint8_t *source, *shade; // what the texels were made from
     bool pair;
 };
 // Each post draws at most two spans: an upper texture and the first floor under it.
@@ -128,9 +129,6 @@ wallspan_t wallspans[MAXWALLSPANS];
 // Shading a column's 64 texels once takes a table lookup off every pixel.
 uint8_t shadedtexels[MAXWALLSPANS][64];
 int32_t wallspancount = 0;
-// The texture column and shade row the last span's texels were made from.
-const uint8_t *lastsource = nullptr;
-const uint8_t *lastshade = nullptr;
 
 void AddSpan(const uint8_t *texture, int32_t position, uint8_t *column, bool pair)
 {
@@ -141,10 +139,11 @@ void AddSpan(const uint8_t *texture, int32_t position, uint8_t *column, bool pai
     colsource = texture + ((position >> 4) & 0xFC0);
     // Neighbouring columns of a near wall mostly show the same texture column in the same
     // shade: its shaded texels are taken again rather than made again.
+    const wallspan_t *last = wallspancount > 0 ? &wallspans[wallspancount - 1] : nullptr;
     const uint8_t *texels = shadedtexels[wallspancount];
-    if (wallspancount > 0 && colsource == lastsource && currentshade == lastshade)
+    if (last != nullptr && last->source == colsource && last->shade == currentshade)
     {
-        texels = wallspans[wallspancount - 1].texels;
+        texels = last->texels;
     }
     else
     {
@@ -153,8 +152,6 @@ void AddSpan(const uint8_t *texture, int32_t position, uint8_t *column, bool pai
         {
             made[i] = currentshade[colsource[i]];
         }
-        lastsource = colsource;
-        lastshade = currentshade;
     }
     wallspan_t &span = wallspans[wallspancount++];
     span.column = column;
@@ -163,6 +160,8 @@ void AddSpan(const uint8_t *texture, int32_t position, uint8_t *column, bool pai
     span.base = WallColumnBase();
     span.step = static_cast<uint32_t>(colstep) << 10;
     span.texels = texels;
+    span.source = colsource;
+    span.shade = currentshade;
     span.pair = pair;
 }
 

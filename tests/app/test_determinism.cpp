@@ -97,25 +97,11 @@ TEST(Determinism, AFightWithProjectilesReplaysTicForTic)
     EXPECT_EQ(FirstDifference(recorded, replayed), -1);
 }
 
-// Traps around the player's walk: spears, a crushing column, a fire jet on the run, an armed
-// boulder dropper, a wall fire shooter and a four-way gun.
-const char *const trapgrid = "###########\n"
-                             "#u..K...Z.#\n"
-                             "#.........#\n"
-                             "#>.j....<.#\n"
-                             "#.o.......#\n"
-                             "W.........#\n"
-                             "#....P....#\n"
-                             "###########\n";
-const char *const traplegend = "u  wall 108 sprite 430\nK  wall 108 sprite 413\n"
-                               "Z  wall 108 sprite 89\nj  wall 108 sprite 391\n"
-                               ">  wall 108 sprite 72\n<  wall 108 sprite 76\n"
-                               "o  wall 108 sprite 278\nW  wall 1 sprite 140\n";
-
+// Traps around the player's walk (TrapMapText).
 TEST(Determinism, ARoomOfTrapsReplaysTicForTic)
 {
     gamerun_t traps = Walk(GAMERUN_RECORD);
-    traps.maptext = MapText(traplegend, trapgrid);
+    traps.maptext = TrapMapText();
     std::vector<uint64_t> recorded = RunSampleGame(traps);
     ASSERT_GT(recorded.size(), 30u);
     EXPECT_GT(gamerunprojectiletics, 0) << "the wall spat no fire";
@@ -182,16 +168,6 @@ namespace
 // The player shoots the guard before him until tic 60 (bloody, at violence 3) while the monk's
 // fireballs and the enforcer's grenades fly; nothing is pressed after that, so a save later on
 // loads into the same commands.
-const char *const crossfiregrid = "###########\n"
-                                  "#..F...G..#\n"
-                                  "#.........#\n"
-                                  "#....g....#\n"
-                                  "#.........#\n"
-                                  "#.........#\n"
-                                  "#.........#\n"
-                                  "#....P....#\n"
-                                  "###########\n";
-
 TEST(Determinism, AGameSavedWithThingsInFlightGoesOnAsIfNeverStopped)
 {
     gamerun_t straight;
@@ -199,8 +175,7 @@ TEST(Determinism, AGameSavedWithThingsInFlightGoesOnAsIfNeverStopped)
     straight.keys = {{21, 60, sc_Control}};
     straight.violence = 3;
     straight.mode = GAMERUN_RECORD;
-    straight.maptext = MapText(
-        "F  wall 108 sprite 399\nG  wall 108 sprite 291\ng  wall 108 sprite 108\n", crossfiregrid);
+    straight.maptext = CrossfireMapText();
     const std::vector<uint64_t> whole = RunSampleGame(straight);
     const std::vector<uint8_t> flight = gamerunflight;
     ASSERT_GT(whole.size(), 100u);

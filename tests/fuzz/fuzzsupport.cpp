@@ -143,33 +143,6 @@ void FuzzAfterFatal(const uint8_t *data, size_t size)
     closedir(fds);
 }
 
-namespace
-{
-const char *const crossfiregrid = "###########\n"
-                                  "#..F...G..#\n"
-                                  "#.........#\n"
-                                  "#....g....#\n"
-                                  "#.........#\n"
-                                  "#.........#\n"
-                                  "#.........#\n"
-                                  "#....P....#\n"
-                                  "###########\n";
-const char *const crossfirelegend =
-    "F  wall 108 sprite 399\nG  wall 108 sprite 291\ng  wall 108 sprite 108\n";
-const char *const trapgrid = "###########\n"
-                             "#u..K...Z.#\n"
-                             "#.........#\n"
-                             "#>.j....<.#\n"
-                             "#.o.......#\n"
-                             "W.........#\n"
-                             "#....P....#\n"
-                             "###########\n";
-const char *const traplegend = "u  wall 108 sprite 430\nK  wall 108 sprite 413\n"
-                               "Z  wall 108 sprite 89\nj  wall 108 sprite 391\n"
-                               ">  wall 108 sprite 72\n<  wall 108 sprite 76\n"
-                               "o  wall 108 sprite 278\nW  wall 1 sprite 140\n";
-} // namespace
-
 void SetFuzzScene(gamerun_t *run, uint8_t choice)
 {
     switch (choice % NUMFUZZSCENES)
@@ -179,11 +152,11 @@ void SetFuzzScene(gamerun_t *run, uint8_t choice)
         run->violence = -1;
         break;
     case 1:
-        run->maptext = MapText(crossfirelegend, crossfiregrid);
+        run->maptext = CrossfireMapText();
         run->violence = 3;
         break;
     default:
-        run->maptext = MapText(traplegend, trapgrid);
+        run->maptext = TrapMapText();
         run->violence = -1;
         break;
     }

@@ -360,3 +360,33 @@ int32_t FirstDifference(const std::vector<uint64_t> &a, const std::vector<uint64
     return a.size() == b.size() ? -1
                                 : static_cast<int32_t>(a.size() < b.size() ? a.size() : b.size());
 }
+
+std::string CrossfireMapText()
+{
+    return MapText("F  wall 108 sprite 399\nG  wall 108 sprite 291\ng  wall 108 sprite 108\n",
+                   "###########\n"
+                   "#..F...G..#\n"
+                   "#.........#\n"
+                   "#....g....#\n"
+                   "#.........#\n"
+                   "#.........#\n"
+                   "#.........#\n"
+                   "#....P....#\n"
+                   "###########\n");
+}
+
+std::string TrapMapText()
+{
+    return MapText("u  wall 108 sprite 430\nK  wall 108 sprite 413\n"
+                   "Z  wall 108 sprite 89\nj  wall 108 sprite 391\n"
+                   ">  wall 108 sprite 72\n<  wall 108 sprite 76\n"
+                   "o  wall 108 sprite 278\nW  wall 1 sprite 140\n",
+                   "###########\n"
+                   "#u..K...Z.#\n"
+                   "#.........#\n"
+                   "#>.j....<.#\n"
+                   "#.o.......#\n"
+                   "W.........#\n"
+                   "#....P....#\n"
+                   "###########\n");
+}

@@ -70,6 +70,13 @@ struct gamerun_t
 // the level or the demo ended first. The current directory's level file is the sample data's.
 std::vector<uint64_t> RunSampleGame(const gamerun_t &run);
 
+// Two busy rooms for maptext, shared by the determinism tests and the fuzz targets' seeds. The
+// crossfire: a guard before the player, a fire monk's fireballs and an enforcer's grenades. The
+// traps: spears, a crushing column, a fire jet, an armed boulder dropper, a wall fire shooter and
+// a four-way gun around the player's walk.
+std::string CrossfireMapText();
+std::string TrapMapText();
+
 // The first tic whose digest differs between two runs, -1 when none.
 int32_t FirstDifference(const std::vector<uint64_t> &a, const std::vector<uint64_t> &b);
 
