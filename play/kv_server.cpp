@@ -741,8 +741,15 @@ void AdjustGameClock()
     }
     // The server's packet of a tic comes back one round trip after this node sent its command:
     // a client kept that far ahead sends each command in time for the server to use it.
-    const int64_t behind = static_cast<int64_t>(ReadGameClock()) - ticstep -
-                           lastcommandtime[servernode] - syncroundtrip;
+    int64_t behind = static_cast<int64_t>(ReadGameClock()) - ticstep - lastcommandtime[servernode] -
+                     syncroundtrip;
+    // The server packets heard lag whenever the server waits for a lost or late command; a
+    // client pulled back then would send its next commands late too, and the server would fall
+    // further behind with every wait. Only a lead beyond another round trip is given back.
+    if (behind > 0)
+    {
+        behind = behind > syncroundtrip ? behind - syncroundtrip : 0;
+    }
     const int32_t d = static_cast<int32_t>(behind / ticstep);
     if (d != 0)
     {

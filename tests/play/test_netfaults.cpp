@@ -382,6 +382,27 @@ TEST_F(NetFaultTest, ClientClockStaysARoundTripAhead)
     EXPECT_EQ(ReadGameClock(), now + 4);
     syncroundtrip = 0;
 }
+// Ahead of the server packets heard, a client gives back only what lies beyond a second round
+// trip: the packets lag whenever the server waits, and the lead is what ends the wait.
+TEST_F(NetFaultTest, ClientKeepsItsLeadWhileTheServerWaits)
+{
+    Join(1, 3, 2, true);
+    StartControlClock();
+    syncroundtrip = 9;
+    const struct
+    {
+        int32_t ahead; // tics past the round trip's lead
+        int32_t back;  // tics the clock is set back
+    } cases[] = {{1, 0}, {9, 0}, {10, 1}, {30, 21}};
+    for (const auto &c : cases)
+    {
+        const int32_t now = ReadGameClock();
+        lastcommandtime[servernode] = now - 1 - 9 - c.ahead;
+        AdjustGameClock();
+        EXPECT_EQ(ReadGameClock(), now - c.back) << c.ahead << " tics ahead";
+    }
+    syncroundtrip = 0;
+}
 // A steady round trip of 8 tics (about 250 ms), the far end played by the test: a server that
 // builds each tic once its clock is there and the client's command has come, half a trip away
 // each way. The client adjusts its clock every frame and must keep the game near full speed.
@@ -435,6 +456,68 @@ TEST_F(NetFaultTest, SteadyRoundTripKeepsTheGameNearItsTicRate)
         PassOneTic();
     }
     EXPECT_GE(built, FRAMES * 9 / 10);
+    syncroundtrip = 0;
+}
+// Through the relay of the network runs, four players: each datagram 2..7 tics on its way
+// (50..200 ms), in either direction, and one command in twenty lost and sent again a round trip
+// later. The server waits for each late or lost command; a client pulled back to the server
+// packets it hears would stay behind after every wait, and the game would lose pace with each.
+TEST_F(NetFaultTest, JitterAndLossLeaveTheGameNearItsTicRate)
+{
+    Join(1, 2, 2, true);
+    StartControlClock();
+    constexpr int32_t FRAMES = 1400;
+    syncroundtrip = 9;
+    uint32_t seed = 12345;
+    auto roll = [&seed](uint32_t n)
+    {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int32_t>((seed >> 16) % n);
+    };
+    auto delay = [&roll] { return 2 + roll(6); };
+    auto realtic = []
+    { return static_cast<int32_t>(int64_t{ReadMilliseconds()} * TICRATE / 1000); };
+    const int32_t first = ReadGameClock();
+    const int32_t offset = first - realtic();
+    // When each tic's command reaches the server, and each server packet the client.
+    std::vector<int32_t> atserver, atclient;
+    int32_t nextcommand = first, nextbuild = first;
+    lastcommandtime[servernode] = first - 1;
+    for (int32_t frame = 0; frame < FRAMES; frame++)
+    {
+        const int32_t now = realtic();
+        for (; nextcommand <= ReadGameClock(); nextcommand++)
+        {
+            // Three clients alike: the server waits for the last of their commands. A lost one
+            // shows by the gap after it, then the request and the answer travel.
+            int32_t last = 0;
+            for (int32_t client = 0; client < 3; client++)
+            {
+                const int32_t resend = roll(20) == 0 ? 1 + delay() + delay() : 0;
+                const int32_t at = now + delay() + resend;
+                last = at > last ? at : last;
+            }
+            atserver.push_back(last);
+        }
+        while (nextbuild <= now + offset &&
+               nextbuild - first < static_cast<int32_t>(atserver.size()) &&
+               atserver[static_cast<size_t>(nextbuild - first)] <= now)
+        {
+            atclient.push_back(now + delay());
+            nextbuild++;
+        }
+        for (size_t tic = 0; tic < atclient.size(); tic++)
+        {
+            const int32_t time = first + static_cast<int32_t>(tic);
+            if (atclient[tic] <= now && time > lastcommandtime[servernode])
+            {
+                lastcommandtime[servernode] = time;
+            }
+        }
+        AdjustGameClock();
+        PassOneTic();
+    }
+    EXPECT_GE(nextbuild - first, FRAMES * 9 / 10);
     syncroundtrip = 0;
 }
 } // namespace
