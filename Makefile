@@ -62,6 +62,10 @@ bench: deps
 	KORV_NODE_TICS=1050 KORV_NODE_SPEED=1 scripts/netplay --check --timeout 300 \
 	    --program $(BENCHDIR)/bench/korvnetnode --data $(BENCHDIR)/data --relay 50-200:5 server 4 \
 	    | grep "tic rate"
+	# The same game over a steady round trip of 250 ms, nothing lost.
+	KORV_NODE_TICS=1050 KORV_NODE_SPEED=1 scripts/netplay --check --timeout 300 \
+	    --program $(BENCHDIR)/bench/korvnetnode --data $(BENCHDIR)/data --relay 125-125:0 server 4 \
+	    | grep "tic rate"
 
 clean:
 	rm -rf build

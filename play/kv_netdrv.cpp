@@ -174,20 +174,20 @@ void DrainSocket()
         }
         // The buffer is a byte longer than any of ours, so a longer datagram shows as too long
         // rather than cut to a length we take.
-        const uint8_t *payload = nullptr;
-        int32_t length = 0;
+        netdelivery_t delivery;
         int32_t replylength = 0;
         const netaddress_t from = {udppacket->address.host, udppacket->address.port};
         const int32_t sender =
-            NET_AcceptDatagram(&peers, &running, from, udppacket->data, udppacket->len, &payload,
-                               &length, reply.data(), &replylength);
+            NET_AcceptDatagram(&peers, &running, from, udppacket->data, udppacket->len, &delivery,
+                               reply.data(), &replylength);
         if (replylength > 0)
         {
             SendTo(reply.data(), replylength, udppacket->address);
         }
-        if (sender >= 0)
+        for (int32_t i = 0; sender >= 0 && i < delivery.count; i++)
         {
-            Enqueue(static_cast<int16_t>(NET_NodeOfSender(&running, sender)), payload, length);
+            Enqueue(static_cast<int16_t>(NET_NodeOfSender(&running, sender)), delivery.payload[i],
+                    delivery.length[i]);
         }
     }
 }
@@ -598,24 +598,70 @@ bool NET_TakeSequence(netwindow_t *w, uint32_t seq)
     return true;
 }
 
+namespace
+{
+// Remembers a game packet sent to `to`, the newest of its recent ones.
+void KeepRecent(netpeers_t *peers, int32_t to, const uint8_t *data, int32_t length)
+{
+    for (int32_t k = DATAGRAMCOPIES - 1; k > 0; k--)
+    {
+        peers->recentlength[to][k] = peers->recentlength[to][k - 1];
+        memcpy(peers->recent[to][k], peers->recent[to][k - 1], peers->recentlength[to][k]);
+    }
+    const bool fits = length > 0 && length <= DATAGRAMCOPYBYTES;
+    peers->recentlength[to][0] = static_cast<uint16_t>(fits ? length : 0);
+    if (fits)
+    {
+        memcpy(peers->recent[to][0], data, static_cast<size_t>(length));
+    }
+}
+} // namespace
+
 int32_t NET_PackDatagram(netpeers_t *peers, const netconfig_t *config, uint8_t *out, int32_t kind,
                          int32_t to, const uint8_t *data, int32_t length)
 {
     const uint64_t session = kind == DG_HELLO ? 0 : peers->session;
-    const uint32_t seq = kind == DG_DATA && to >= 0 && to <= MAXPLAYERS ? ++peers->sent[to] : 0;
+    const bool toseat = kind == DG_DATA && to >= 0 && to <= MAXPLAYERS;
+    const uint32_t seq = toseat ? ++peers->sent[to] : 0;
+    // The copies follow the payload back to back, as long as they are there and fit.
+    int32_t copies = 0;
+    int32_t copybytes = 0;
+    while (toseat && copies < DATAGRAMCOPIES && static_cast<uint32_t>(copies) + 1 < seq)
+    {
+        const int32_t size = peers->recentlength[to][copies];
+        if (size == 0 || copybytes + size > DATAGRAMCOPYBYTES)
+        {
+            break;
+        }
+        copybytes += size;
+        copies++;
+    }
+    memset(out, 0, DATAGRAMHEADERBYTES);
     WriteLE32(out, NETMAGIC);
     out[4] = static_cast<uint8_t>(kind);
-    out[5] = 0;
+    out[DATAGRAM_COPIES] = static_cast<uint8_t>(copies);
     WriteLE16(out + 6, static_cast<uint16_t>(config->player));
     WriteLE32(out + 8, static_cast<uint32_t>(session));
     WriteLE32(out + 12, static_cast<uint32_t>(session >> 32));
-    WriteLE32(out + 16, seq);
-    WriteLE16(out + DATAGRAMCHECK, Crc16Block(out, DATAGRAMCHECK));
+    WriteLE32(out + DATAGRAM_SEQUENCE, seq);
+    int32_t total = DATAGRAMHEADERBYTES;
     if (length > 0)
     {
-        memcpy(out + DATAGRAMHEADERBYTES, data, static_cast<size_t>(length));
+        memcpy(out + total, data, static_cast<size_t>(length));
+        total += length;
     }
-    int32_t total = DATAGRAMHEADERBYTES + length;
+    for (int32_t k = 0; k < copies; k++)
+    {
+        const int32_t size = peers->recentlength[to][k];
+        WriteLE16(out + DATAGRAM_COPYLENGTHS + 2 * k, static_cast<uint16_t>(size));
+        memcpy(out + total, peers->recent[to][k], static_cast<size_t>(size));
+        total += size;
+    }
+    WriteLE16(out + DATAGRAMCHECK, Crc16Block(out, DATAGRAMCHECK));
+    if (toseat)
+    {
+        KeepRecent(peers, to, data, length);
+    }
     if (peers->keyed)
     {
         crypto_auth(out + total, out, static_cast<uint64_t>(total),
@@ -647,10 +693,11 @@ bool NET_HeaderIsSound(const uint8_t *d)
 }
 
 int32_t NET_AcceptDatagram(netpeers_t *peers, const netconfig_t *config, netaddress_t from,
-                           const uint8_t *d, int32_t length, const uint8_t **payload,
-                           int32_t *payloadlength, uint8_t *reply, int32_t *replylength)
+                           const uint8_t *d, int32_t length, netdelivery_t *delivery,
+                           uint8_t *reply, int32_t *replylength)
 {
     *replylength = 0;
+    delivery->count = 0;
     const int32_t macbytes = peers->keyed ? DATAGRAMMACBYTES : 0;
     if (length < DATAGRAMHEADERBYTES + macbytes || length > MAXDATAGRAMBYTES ||
         !NET_HeaderIsSound(d))
@@ -681,25 +728,62 @@ int32_t NET_AcceptDatagram(netpeers_t *peers, const netconfig_t *config, netaddr
         }
     }
     const int32_t sender = ReadLE16(d + 6);
+    const int32_t copies = d[DATAGRAM_COPIES];
     if (kind >= NUMDATAGRAMKINDS || sender > MAXPLAYERS || sender == config->player ||
-        NET_NodeOfSender(config, sender) < 0)
+        NET_NodeOfSender(config, sender) < 0 || copies > DATAGRAMCOPIES ||
+        (kind != DG_DATA && copies != 0))
     {
         return -1;
     }
     const uint8_t *body = d + DATAGRAMHEADERBYTES;
-    const int32_t bodylength = length - DATAGRAMHEADERBYTES - macbytes;
+    int32_t bodylength = length - DATAGRAMHEADERBYTES - macbytes;
+    // The least packet is its type and its check; the copies must leave the payload one.
+    int32_t copylength[DATAGRAMCOPIES];
+    for (int32_t k = 0; k < copies; k++)
+    {
+        copylength[k] = ReadLE16(d + DATAGRAM_COPYLENGTHS + 2 * k);
+        if (copylength[k] < 3 || copylength[k] > bodylength - 3)
+        {
+            return -1;
+        }
+        bodylength -= copylength[k];
+    }
     const int32_t taken = peers->host ? AcceptAtHost(peers, from, kind, sender, session, body,
                                                      bodylength, config, reply, replylength)
                                       : AcceptAtJoiner(peers, from, kind, sender, session, body,
                                                        bodylength, config, reply, replylength);
-    // The least packet is its type and its check.
-    if (taken < 0 || bodylength < 3 || !NET_TakeSequence(&peers->window[sender], ReadLE32(d + 16)))
+    if (taken < 0 || bodylength < 3)
     {
         return -1;
     }
-    *payload = body;
-    *payloadlength = bodylength;
-    return sender;
+    // The copies are older than the payload: each is taken the first time any datagram brings
+    // it, oldest first, so the packets reach the program in the order they were sent.
+    const uint32_t seq = ReadLE32(d + DATAGRAM_SEQUENCE);
+    int32_t offsets[DATAGRAMCOPIES];
+    int32_t at = DATAGRAMHEADERBYTES + bodylength;
+    for (int32_t k = 0; k < copies; k++)
+    {
+        offsets[k] = at;
+        at += copylength[k];
+    }
+    for (int32_t k = copies - 1; k >= 0; k--)
+    {
+        // Copies number from seq - 1 down; none is ever sent before sequence number 1.
+        const uint32_t copyseq = seq - static_cast<uint32_t>(k) - 1;
+        if (copyseq < seq && NET_TakeSequence(&peers->window[sender], copyseq))
+        {
+            delivery->payload[delivery->count] = d + offsets[k];
+            delivery->length[delivery->count] = copylength[k];
+            delivery->count++;
+        }
+    }
+    if (NET_TakeSequence(&peers->window[sender], seq))
+    {
+        delivery->payload[delivery->count] = body;
+        delivery->length[delivery->count] = bodylength;
+        delivery->count++;
+    }
+    return delivery->count > 0 ? sender : -1;
 }
 
 bool NET_StartPeers(netpeers_t *peers, const netconfig_t *config, const char *passphrase,

@@ -42,7 +42,7 @@ int32_t NET_SenderOfNode(const netconfig_t *config, int32_t node);
 // The node a datagram from this driver number is reported as, -1 for a stranger.
 int32_t NET_NodeOfSender(const netconfig_t *config, int32_t sender);
 
-constexpr uint32_t NETMAGIC = 0x324E524Bu;
+constexpr uint32_t NETMAGIC = 0x334E524Bu;
 // What a datagram is: a packet of the game, or a step of the handshake that binds a seat to an
 // address (hello, the host's challenge, the node's answer, the host's welcome).
 enum
@@ -54,14 +54,26 @@ enum
     DG_WELCOME,
     NUMDATAGRAMKINDS
 };
-// Header: magic, kind, unused byte, sender, session (64 bits), sequence, check; the payload
-// follows, then the MAC when the game has a key. The header carries its own check: a damaged
-// sender or sequence number would otherwise be charged to the wrong sender's window, where a
-// damaged payload only costs the packet, which the program's own check finds and asks for again.
-constexpr int32_t DATAGRAMCHECK = 20;
-constexpr int32_t DATAGRAMHEADERBYTES = 22;
+// Header: magic, kind, copies, sender, session (64 bits), sequence, the copies' lengths (uint16
+// each), check; the payload follows, then the copies, then the MAC when the game has a key. The
+// header carries its own check: a damaged sender, sequence number or length would otherwise be
+// charged to the wrong sender's window or cut the payloads wrongly, where a damaged payload only
+// costs the packet, which the program's own check finds and asks for again.
+// A game packet also carries copies of the packets sent to the same node just before it, the
+// one numbered sequence - 1 first, so a lost datagram costs nothing while the next one arrives;
+// a resend would cost a round trip, in which every player waits.
+constexpr int32_t DATAGRAMCOPIES = 3;
+constexpr int32_t DATAGRAM_COPIES = 5;
+constexpr int32_t DATAGRAM_SEQUENCE = 16;
+constexpr int32_t DATAGRAM_COPYLENGTHS = 20;
+constexpr int32_t DATAGRAMCHECK = DATAGRAM_COPYLENGTHS + 2 * DATAGRAMCOPIES;
+constexpr int32_t DATAGRAMHEADERBYTES = DATAGRAMCHECK + 2;
+// The copies of one datagram stay within this, so the game's usual packets with their copies
+// fit one frame of an ordinary network; a longer packet is not copied.
+constexpr int32_t DATAGRAMCOPYBYTES = 1024;
 constexpr int32_t DATAGRAMMACBYTES = 32;
-constexpr int32_t MAXDATAGRAMBYTES = DATAGRAMHEADERBYTES + 2048 + DATAGRAMMACBYTES;
+constexpr int32_t MAXDATAGRAMBYTES =
+    DATAGRAMHEADERBYTES + 2048 + DATAGRAMCOPYBYTES + DATAGRAMMACBYTES;
 constexpr int32_t NONCEBYTES = 16;
 constexpr int32_t GAMEKEYBYTES = 32;
 // Late datagrams are taken while they are no further than this behind the newest.
@@ -101,6 +113,17 @@ struct netpeers_t
     netaddress_t address[MAXPLAYERS + 1];
     netwindow_t window[MAXPLAYERS + 1];
     uint32_t sent[MAXPLAYERS + 1]; // the last sequence number sent to each
+    // The last packets sent to each, the newest first; length 0: too long to copy.
+    uint16_t recentlength[MAXPLAYERS + 1][DATAGRAMCOPIES];
+    uint8_t recent[MAXPLAYERS + 1][DATAGRAMCOPIES][DATAGRAMCOPYBYTES];
+};
+
+// The packets one datagram brings that were not taken before, the oldest first.
+struct netdelivery_t
+{
+    int32_t count;
+    const uint8_t *payload[DATAGRAMCOPIES + 1];
+    int32_t length[DATAGRAMCOPIES + 1];
 };
 
 // Sets up a host, with a fresh session, or a joining node that calls hostaddress; a passphrase
@@ -114,12 +137,12 @@ int32_t NET_PackDatagram(netpeers_t *peers, const netconfig_t *config, uint8_t *
 int32_t NET_JoinDatagram(netpeers_t *peers, const netconfig_t *config, uint8_t *out);
 // The datagram starts with our magic and its header check holds.
 bool NET_HeaderIsSound(const uint8_t *datagram);
-// The sender's driver number when the datagram is a packet to be delivered (payload and its
-// length then set), else -1. A handshake step may leave a datagram to send back to `from` in
-// reply (replylength bytes, 0 none).
+// The sender's driver number when the datagram brings packets to be delivered (then in
+// `delivery`, pointing into the datagram), else -1. A handshake step may leave a datagram to
+// send back to `from` in reply (replylength bytes, 0 none).
 int32_t NET_AcceptDatagram(netpeers_t *peers, const netconfig_t *config, netaddress_t from,
-                           const uint8_t *datagram, int32_t length, const uint8_t **payload,
-                           int32_t *payloadlength, uint8_t *reply, int32_t *replylength);
+                           const uint8_t *datagram, int32_t length, netdelivery_t *delivery,
+                           uint8_t *reply, int32_t *replylength);
 
 // Starts the UDP driver from the settings: the block and the driver are handed over.
 bool NET_StartDriver();

@@ -58,6 +58,10 @@ void Keep(relayed_t &d)
             const std::vector<uint8_t> packet = WildPacket();
             d.data.resize(DATAGRAMHEADERBYTES);
             d.data.insert(d.data.end(), packet.begin(), packet.end());
+            // Without the copies the node's datagram carried, the wild packet is all it brings.
+            d.data[DATAGRAM_COPIES] = 0;
+            memset(d.data.data() + DATAGRAM_COPYLENGTHS, 0, 2 * DATAGRAMCOPIES);
+            WriteLE16(d.data.data() + DATAGRAMCHECK, Crc16Block(d.data.data(), DATAGRAMCHECK));
         }
     }
     copies.push_back(d);

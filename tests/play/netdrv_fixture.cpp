@@ -27,12 +27,11 @@ void MakeNodeEnd(netend_t *end, int32_t players, int32_t player, const char *key
 int32_t Deliver(netend_t *to, netaddress_t from, const uint8_t *datagram, int32_t length,
                 std::vector<uint8_t> *reply)
 {
-    const uint8_t *payload = nullptr;
-    int32_t payloadlength = 0;
+    netdelivery_t delivery;
     std::vector<uint8_t> back(MAXDATAGRAMBYTES);
     int32_t backlength = 0;
     const int32_t sender = NET_AcceptDatagram(&to->peers, &to->config, from, datagram, length,
-                                              &payload, &payloadlength, back.data(), &backlength);
+                                              &delivery, back.data(), &backlength);
     back.resize(static_cast<size_t>(backlength));
     if (reply != nullptr)
     {

@@ -192,6 +192,114 @@ TEST_F(NetDriverTest, GameKeyIsBoundToTheSession)
     EXPECT_EQ(DeliverVector(&other, node.address, packet), -1);
 }
 
+// A game packet of `length` bytes stamped with `time`, packed by the driver for the host.
+std::vector<uint8_t> Packet(netend_t *from, int32_t time, int32_t length = 8)
+{
+    std::vector<uint8_t> payload(static_cast<size_t>(length), 0);
+    payload[0] = 5;
+    WriteLE32(payload.data() + 4, static_cast<uint32_t>(time));
+    std::vector<uint8_t> datagram(MAXDATAGRAMBYTES);
+    datagram.resize(static_cast<size_t>(NET_PackDatagram(
+        &from->peers, &from->config, datagram.data(), DG_DATA, 1, payload.data(), length)));
+    return datagram;
+}
+
+// The times of the packets a datagram brings, in the order they are delivered.
+std::vector<int32_t> Brought(netend_t *to, netaddress_t from, const std::vector<uint8_t> &d)
+{
+    netdelivery_t delivery;
+    std::vector<uint8_t> reply(MAXDATAGRAMBYTES);
+    int32_t replylength = 0;
+    const int32_t sender =
+        NET_AcceptDatagram(&to->peers, &to->config, from, d.data(), static_cast<int32_t>(d.size()),
+                           &delivery, reply.data(), &replylength);
+    std::vector<int32_t> times;
+    for (int32_t i = 0; sender >= 0 && i < delivery.count; i++)
+    {
+        times.push_back(static_cast<int32_t>(ReadLE32(delivery.payload[i] + 4)));
+    }
+    return times;
+}
+
+// Each datagram carries the packets sent just before it: up to three lost in a row arrive with
+// the next one, in the order they were sent and once each; a packet too long to copy is not.
+TEST_F(NetDriverTest, LostDatagramsArriveWithTheNextOne)
+{
+    for (const char *key : {"", "red fox"})
+    {
+        SCOPED_TRACE(key);
+        SetUpGame(key, key);
+        Handshake(&host, &node);
+        std::vector<std::vector<uint8_t>> sent;
+        for (int32_t time = 1; time <= 14; time++)
+        {
+            sent.push_back(Packet(&node, time, time == 12 ? 1500 : 8));
+        }
+        const struct
+        {
+            int32_t time; // the datagram delivered; the others are lost
+            std::vector<int32_t> brought;
+        } steps[] = {
+            {1, {1}},
+            {5, {2, 3, 4, 5}},   // three lost: all come with the next
+            {10, {7, 8, 9, 10}}, // four lost: the oldest only by a resend
+            {3, {}},             // late, and everything in it taken already
+            {6, {6}},            // late, with copies already taken
+            {13, {13}},          // the long packet was not copied: it and 11 are lost
+            {14, {14}},
+        };
+        for (const auto &step : steps)
+        {
+            EXPECT_EQ(Brought(&host, node.address, sent[static_cast<size_t>(step.time - 1)]),
+                      step.brought)
+                << "datagram " << step.time;
+        }
+    }
+}
+
+// Copies a datagram cannot hold are refused with it, and a copy numbered before the first
+// packet is never taken: the window stays where the node's packets put it.
+TEST_F(NetDriverTest, DamagedCopiesAreRefused)
+{
+    SetUpGame("", "");
+    Handshake(&host, &node);
+    const uint64_t s = host.peers.session;
+    auto withcopies = [](std::vector<uint8_t> d, int32_t copies, std::vector<uint16_t> lengths)
+    {
+        d[DATAGRAM_COPIES] = static_cast<uint8_t>(copies);
+        for (size_t k = 0; k < lengths.size(); k++)
+        {
+            WriteLE16(d.data() + DATAGRAM_COPYLENGTHS + 2 * k, lengths[k]);
+        }
+        WriteLE16(d.data() + DATAGRAMCHECK, Crc16Block(d.data(), DATAGRAMCHECK));
+        return d;
+    };
+    const std::vector<uint8_t> six(6, 1);
+    struct
+    {
+        const char *what;
+        std::vector<uint8_t> datagram;
+        int32_t sender;
+    } cases[] = {
+        {"more copies than carried", withcopies(Forge(DG_DATA, 2, s, 50, six), 4, {3, 3, 3}), -1},
+        {"a copy shorter than a packet", withcopies(Forge(DG_DATA, 2, s, 51, six), 1, {2}), -1},
+        {"copies longer than the datagram", withcopies(Forge(DG_DATA, 2, s, 52, six), 2, {3, 3}),
+         -1},
+        {"a copy leaving the payload too short", withcopies(Forge(DG_DATA, 2, s, 53, six), 1, {4}),
+         -1},
+        {"copies on a handshake step",
+         withcopies(Forge(DG_ANSWER, 2, s, 0, std::vector<uint8_t>(35)), 1, {3}), -1},
+        {"a copy before the first packet", withcopies(Forge(DG_DATA, 2, s, 1, six), 1, {3}), 2},
+        {"copies before the first packet", withcopies(Forge(DG_DATA, 2, s, 0, six), 1, {3}), -1},
+    };
+    for (const auto &c : cases)
+    {
+        EXPECT_EQ(DeliverVector(&host, node.address, c.datagram), c.sender) << c.what;
+    }
+    EXPECT_EQ(DeliverVector(&host, node.address, Forge(DG_DATA, 2, s, 60, six)), 2)
+        << "the next packet is still taken";
+}
+
 TEST(NetWindow, LateDatagramsAreTakenOnce)
 {
     netwindow_t window = {};

@@ -273,7 +273,9 @@ TEST_F(NetRecoveryTest, DamagedHeaderCostsOnlyItsDatagram)
         EXPECT_EQ(Deliver(&host, node.address, datagram.data(), length),
                   at < DATAGRAMHEADERBYTES ? -1 : 2);
         datagram = DataDatagram(&node, 1);
-        EXPECT_EQ(Deliver(&host, node.address, datagram.data(), length), 2);
+        EXPECT_EQ(
+            Deliver(&host, node.address, datagram.data(), static_cast<int32_t>(datagram.size())),
+            2);
     }
 }
 
