@@ -178,6 +178,9 @@ int main(int argc, char **argv)
             quitplayer = quittic = -1;
         }
     }
+    // The nodes of a run share this machine with each other and with other tests: drawing
+    // threads that spin for the next pass would starve them, and one thread draws the same page.
+    setenv("KORV_RENDER_THREADS", "1", 0);
     SDL_Init(SDL_INIT_NOPARACHUTE);
     SetClockSource(FastClock, FastSleep);
     afterworldtic = AfterWorldTic;

@@ -72,42 +72,46 @@ TEST_F(TitlesTest, RotateZoomEndsOnTheExactEndPicture)
     }
 }
 
-TEST_F(TitlesTest, ScreenSaverStaysInItsBox)
+// A case for each seed of the local random numbers the saver starts from.
+struct ScreenSaverTest : TitlesTest, ::testing::WithParamInterface<int32_t>
+{
+};
+
+TEST_P(ScreenSaverTest, StaysInItsBox)
 {
     const int32_t steps[] = {1, 1, 2, 1, 3, 1, 5, 1, 1, 4};
-    for (int32_t seed = 0; seed < 3; seed++)
+    const int32_t seed = GetParam();
+    localrandomindex = seed * 61;
+    StartScreenSaver();
+    ASSERT_EQ(screensaveractive, 1);
+    for (int32_t i = 0; i < 1200; i++)
     {
-        SCOPED_TRACE(seed);
-        localrandomindex = seed * 61;
-        StartScreenSaver();
-        ASSERT_EQ(screensaveractive, 1);
-        for (int32_t i = 0; i < 1200; i++)
-        {
-            elapsedtics = steps[i % 10];
-            StepScreenSaver();
-            const screensaver_t *s = screensaver;
-            ASSERT_GE(s->x, 40);
-            ASSERT_LE(s->x, 280);
-            ASSERT_GE(s->y, 40);
-            ASSERT_LE(s->y, 160);
-            ASSERT_LE(s->dx, 8);
-            ASSERT_GE(s->dx, -8);
-            ASSERT_LE(s->dy, 8);
-            ASSERT_GE(s->dy, -8);
-            ASSERT_GE(s->waitx, 0);
-            ASSERT_LT(s->waitx, 240);
-            ASSERT_GE(s->waity, 0);
-            ASSERT_LT(s->waity, 168);
-            ASSERT_GE(s->angle, 0);
-            ASSERT_LT(s->angle, 2048);
-        }
-        EXPECT_EQ(screensaver->phase, 1) << "the second phase has no end";
-        StopScreenSaver();
-        EXPECT_EQ(screensaveractive, 0);
-        EXPECT_EQ(rotationscreenactive, 0);
-        EXPECT_EQ(screensaver, nullptr);
+        elapsedtics = steps[i % 10];
+        StepScreenSaver();
+        const screensaver_t *s = screensaver;
+        ASSERT_GE(s->x, 40);
+        ASSERT_LE(s->x, 280);
+        ASSERT_GE(s->y, 40);
+        ASSERT_LE(s->y, 160);
+        ASSERT_LE(s->dx, 8);
+        ASSERT_GE(s->dx, -8);
+        ASSERT_LE(s->dy, 8);
+        ASSERT_GE(s->dy, -8);
+        ASSERT_GE(s->waitx, 0);
+        ASSERT_LT(s->waitx, 240);
+        ASSERT_GE(s->waity, 0);
+        ASSERT_LT(s->waity, 168);
+        ASSERT_GE(s->angle, 0);
+        ASSERT_LT(s->angle, 2048);
     }
+    EXPECT_EQ(screensaver->phase, 1) << "the second phase has no end";
+    StopScreenSaver();
+    EXPECT_EQ(screensaveractive, 0);
+    EXPECT_EQ(rotationscreenactive, 0);
+    EXPECT_EQ(screensaver, nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ScreenSaverTest, ::testing::Values(0, 1, 2));
 
 TEST_F(TitlesTest, PositionsOffTheCopyShowItsBorder)
 {
