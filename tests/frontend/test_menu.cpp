@@ -1,5 +1,6 @@
 // The menu framework under typed keys: moving the cursor, hot letters, leaving, the paged
 // list, the yes/no dialog, sliders, the message screen and key names.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "kv_fakesound.h"
 #include "menu_fixture.h"
 #include "play/kv_sound.h"
+#include "view/kv_msgdraw.h"
 
 namespace
 {
@@ -362,6 +364,70 @@ TEST_F(RunMenuTest, GlumfinnModeAndMutingChangeTheSounds)
     EXPECT_EQ(Run({{DOWN, 60}, {ENTER, 60}}), 2);
     EXPECT_TRUE(Sounds().empty());
     menusoundsmuted = 0;
+}
+
+namespace
+{
+// The rows a line of text covers below its top: every drawn pixel (shadows too), and the lit
+// ones alone.
+struct inkrows_t
+{
+    int32_t drawn;
+    int32_t lit;
+};
+
+inkrows_t InkRows(const intensityfont_t *font)
+{
+    inkrows_t rows = {0, 0};
+    for (int32_t code = ' '; code <= '~'; code++)
+    {
+        int32_t width = 0;
+        const uint8_t *pixels = nullptr;
+        if (!IntensityGlyph(font, code, &width, &pixels))
+        {
+            continue;
+        }
+        for (int32_t i = 0; i < width * font->height; i++)
+        {
+            int32_t row = i % font->height + 1;
+            if (pixels[i] != INTENSITYTRANSPARENT)
+            {
+                rows.drawn = std::max(rows.drawn, row);
+            }
+            if (pixels[i] != INTENSITYTRANSPARENT && pixels[i] != 0)
+            {
+                rows.lit = std::max(rows.lit, row);
+            }
+        }
+    }
+    return rows;
+}
+} // namespace
+
+TEST_F(MenuTest, EveryMenuFontFitsTheLineSpacingItIsDrawnAt)
+{
+    struct spacing_t
+    {
+        const char *font;
+        int32_t spacing;
+        // The framework's own shadow, one row below the text.
+        int32_t shadowrows;
+    };
+    std::vector<spacing_t> cases;
+    for (int32_t size = 0; size < NUMMENUFONTSIZES; size++)
+    {
+        cases.push_back({menufonts[size].font, menufonts[size].spacing, size == 0 ? 1 : 0});
+    }
+    cases.push_back({"ifnt", MESSAGELINEHEIGHT, 0});
+    for (const spacing_t &c : cases)
+    {
+        inkrows_t rows = InkRows(US_CacheIntensityFont(c.font, PU_CACHE));
+        ASSERT_GT(rows.lit, 0) << c.font;
+        // Taller ink overprints the next line's top.
+        EXPECT_LE(rows.drawn + c.shadowrows, c.spacing) << c.font << " every " << c.spacing;
+        // Lit rows that reach the next line run into its text.
+        EXPECT_LT(rows.lit, c.spacing) << c.font << " every " << c.spacing;
+    }
 }
 
 namespace

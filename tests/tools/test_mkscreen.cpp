@@ -64,10 +64,10 @@ TEST(SampleFonts, EveryFontHoldsTheGlyphsTheGameDraws)
         {"SMALLFON", false, 9, {EDITCURSORCHAR, 129}},
         {"TINYFONT", false, 5, {EDITCURSORCHAR, 0x83, 0x84}},
         {"NEWFNT1", false, 10, {EDITCURSORCHAR}},
-        {"IFNT", true, 9, {129}},
+        {"IFNT", true, 7, {129}},
         {"SIFONT", true, 8, {129}},
         {"ITNYFONT", true, 5, {129}},
-        {"LIFONT", true, 16, {129}},
+        {"LIFONT", true, 13, {129}},
     };
     for (const Case &c : cases)
     {

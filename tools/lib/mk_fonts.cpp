@@ -1,6 +1,8 @@
 #include "mk_fonts.h"
 
+#include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 #include "core/kv_font.h"
 #include "mk_colour.h"
@@ -193,6 +195,37 @@ constexpr mkglyphrows_t tinyglyphs[] = {
     {132, ".#./#.#/#.#/#.#/.#."},
 };
 
+// Lower case for the tiny capitals: x-height rows 2 to 4 under the capitals' five, ascenders
+// from row 0, descenders row 5.
+constexpr mkglyphrows_t tinylowerglyphs[] = {
+    {'a', ".../.../.##/#.#/.##/..."},
+    {'b', "#../#../##./#.#/##./..."},
+    {'c', ".../.../.##/#../.##/..."},
+    {'d', "..#/..#/.##/#.#/.##/..."},
+    {'e', ".../.../###/##./###/..."},
+    {'f', ".#/#./##/#./#./.."},
+    {'g', ".../.../.##/#.#/.##/##."},
+    {'h', "#../#../##./#.#/#.#/..."},
+    {'i', "#/./#/#/#/."},
+    {'j', ".#/../.#/.#/.#/#."},
+    {'k', "#../#../#.#/##./#.#/..."},
+    {'l', "#./#./#./#./.#/.."},
+    {'m', "...../...../##.#./#.#.#/#.#.#/....."},
+    {'n', ".../.../##./#.#/#.#/..."},
+    {'o', ".../.../.#./#.#/.#./..."},
+    {'p', ".../.../##./#.#/##./#.."},
+    {'q', ".../.../.##/#.#/.##/..#"},
+    {'r', ".../.../#.#/##./#../..."},
+    {'s', ".../.../.##/.#./##./..."},
+    {'t', ".#./.#./###/.#./..#/..."},
+    {'u', ".../.../#.#/#.#/.##/..."},
+    {'v', ".../.../#.#/#.#/.#./..."},
+    {'w', "...../...../#...#/#.#.#/.#.#./....."},
+    {'x', ".../.../#.#/.#./#.#/..."},
+    {'y', ".../.../#.#/#.#/.##/##."},
+    {'z', ".../.../##./.#./.##/..."},
+};
+
 std::vector<MkGlyph> ParseGlyphs(const mkglyphrows_t *source, size_t count)
 {
     std::vector<MkGlyph> set;
@@ -271,6 +304,32 @@ MkGlyph Scale2x(const MkGlyph &glyph)
         }
     }
     return big;
+}
+
+// Thins the doubled rows of these source rows back to one (the two halves merged), so a
+// doubled glyph fits a line spacing below twice its height. Rows 1 and 5 are the ones the
+// glyph set rarely draws a bar in.
+MkGlyph ThinRows(const MkGlyph &big, std::initializer_list<int32_t> rows)
+{
+    MkGlyph thin = big;
+    thin.ink.clear();
+    for (int32_t y = 0; y < big.height; y += 2)
+    {
+        bool single = std::find(rows.begin(), rows.end(), y / 2) != rows.end();
+        for (int32_t x = 0; x < big.width; x++)
+        {
+            thin.ink.push_back(single ? big.At(x, y) || big.At(x, y + 1) : big.At(x, y));
+        }
+        if (!single)
+        {
+            for (int32_t x = 0; x < big.width; x++)
+            {
+                thin.ink.push_back(big.At(x, y + 1));
+            }
+        }
+    }
+    thin.height = static_cast<int32_t>(thin.ink.size()) / big.width;
+    return thin;
 }
 
 // Pixel kinds of a styled glyph.
@@ -470,7 +529,8 @@ std::vector<uint8_t> IntensityFont(const std::vector<MkGlyph> &set, bool big, bo
         {
             continue;
         }
-        MkGlyph glyph = big ? Scale2x(source) : source;
+        // Large: twelve rows of capitals and a one-row descender, within the menus' 14.
+        MkGlyph glyph = big ? ThinRows(Scale2x(source), {1, 5, 7}) : source;
         styled_t s = Style(glyph, big ? 2 : 1, shadow ? 1 : 0, 0, 0, shadow, false);
         height = s.height;
         int32_t inkrows = glyph.height - 1;
@@ -549,6 +609,28 @@ const MkGlyph *MkFindGlyph(const std::vector<MkGlyph> &set, int32_t code)
     return nullptr;
 }
 
+// The tiny capitals, a row taller, with lower case of their own: the message font.
+static const std::vector<MkGlyph> &MkTinyGlyphsWithLowerCase()
+{
+    static const std::vector<MkGlyph> set = []
+    {
+        std::vector<MkGlyph> glyphs =
+            ParseGlyphs(tinylowerglyphs, sizeof(tinylowerglyphs) / sizeof(tinylowerglyphs[0]));
+        for (const MkGlyph &glyph : MkTinyGlyphs())
+        {
+            if (MkFindGlyph(glyphs, glyph.code) == nullptr)
+            {
+                MkGlyph padded = glyph;
+                padded.height = glyphs[0].height;
+                padded.ink.resize(padded.width * padded.height, 0);
+                glyphs.push_back(padded);
+            }
+        }
+        return glyphs;
+    }();
+    return set;
+}
+
 namespace
 {
 template <bool Intensity>
@@ -605,7 +687,8 @@ std::vector<MkLump> MakeFontLumps(const std::vector<uint8_t> &palette)
     lumps.push_back({"SMALLFON", SmallFont(palette)});
     lumps.push_back({"TINYFONT", TinyFont(palette)});
     lumps.push_back({"NEWFNT1", TitleFont(palette)});
-    lumps.push_back({"IFNT", IntensityFont(MkSmallGlyphs(), false, true, 31, 23)});
+    // Six rows and a shadow: the font-size-1 menus draw it every 7 rows.
+    lumps.push_back({"IFNT", IntensityFont(MkTinyGlyphsWithLowerCase(), false, true, 31, 23)});
     lumps.push_back({"SIFONT", IntensityFont(MkSmallGlyphs(), false, false, 31, 23)});
     lumps.push_back({"ITNYFONT", IntensityFont(MkTinyGlyphs(), false, false, 31, 25)});
     lumps.push_back({"LIFONT", IntensityFont(MkSmallGlyphs(), true, false, 29, 21)});
