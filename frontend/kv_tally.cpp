@@ -680,7 +680,10 @@ void DrawStatsPage(int32_t page, int32_t viewer)
         const int32_t y = STATSFIRSTROW + i * step;
         const bool own = page == 1 ? row.who == TeamOf(viewer) : row.who == viewer;
         const int32_t colour = own ? OWNCOLOUR : OTHERCOLOUR;
-        DrawIntensityString(PLACECOLUMN, y, row.place, colour);
+        // Right-aligned like the numbers: "Tie" from the column on would run into the name.
+        int32_t placewidth, placeheight;
+        MeasureIntensityString(row.place, &placewidth, &placeheight);
+        DrawIntensityString(PLACECOLUMN - placewidth, y, row.place, colour);
         char name[sizeof(playerstates[0].codename) + 1] = {};
         if (page == 1)
         {
