@@ -24,6 +24,7 @@
 #include "play/kv_battle.h"
 #include "play/kv_playr.h"
 #include "play/kv_sound.h"
+#include "view/kv_bosslevel.h"
 #include "world/kv_light.h"
 #include "world/kv_mapfile.h"
 
@@ -432,6 +433,36 @@ TEST_F(RunTallyTest, TheScreensAfterTheBonusesAndWhatTheTallyChanges)
         EXPECT_EQ(playerstates[0].health, c.all ? MaxHitPoints(&playerstates[0]) : 100);
         EXPECT_EQ(hero.flags, FL_SHOOTABLE) << "the timed modes end, with elasto's air";
         EXPECT_EQ(canquickload, 0);
+    }
+}
+
+// The episode's own boss levels, not the numbers of a longer one, name the chase and the last
+// level, which has no number.
+TEST(TallyHeader, TheAreaLineFollowsTheEpisodesBossLevels)
+{
+    struct areacase_t
+    {
+        int32_t runstate;
+        int32_t level;
+        const char *label;
+        bool number;
+    };
+    const areacase_t cases[] = {
+        {RUN_LEVEL_COMPLETED, 0, "AREA", true},
+        {RUN_LEVEL_COMPLETED, bosslevels[0].level, "AREA", true},
+        {RUN_LEVEL_COMPLETED, bosslevels[NUMBOSSLEVELS - 2].level, "CHASE AREA", true},
+        {RUN_BOSS_DEFEATED, bosslevels[NUMBOSSLEVELS - 2].level, "BOSS AREA", true},
+        {RUN_SECRET_LEVEL_DONE, 3, "SECRET AREA", true},
+        {RUN_BOSS_DEFEATED, LASTBOSSLEVEL, "BOSS AREA", false},
+        {RUN_LEVEL_COMPLETED, LASTBOSSLEVEL, "AREA", false},
+        {RUN_LEVEL_COMPLETED, 32, "AREA", true},
+        {RUN_LEVEL_COMPLETED, 33, "AREA", true},
+    };
+    for (const areacase_t &c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.runstate << " on level " << c.level);
+        EXPECT_STREQ(TallyAreaLabel(c.runstate, c.level), c.label);
+        EXPECT_EQ(TallyShowsAreaNumber(c.level), c.number);
     }
 }
 
