@@ -1,5 +1,7 @@
 #include "kv_testreset.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 
 #include "actors/kv_actor.h"
@@ -18,7 +20,10 @@
 #include "play/kv_msg.h"
 #include "play/kv_net.h"
 #include "play/kv_playr.h"
+#include "play/kv_sound.h"
+#include "view/kv_bands.h"
 #include "view/kv_frame.h"
+#include "view/kv_shade.h"
 #include "world/kv_area.h"
 #include "world/kv_cache.h"
 #include "world/kv_door.h"
@@ -78,7 +83,8 @@ void ResetGameGlobals()
     memset(actorvars, 0, sizeof(*actorvars));
     ResetActorLists();
     ekgmode = 0;
-    staticlisthead = staticlisttail = nullptr;
+    // Every list of statics: their records went with the level zone.
+    ResetStatics();
 
     memset(tilegrid, 0, sizeof(tilegrid));
     memset(actorat, 0, sizeof(actorat));
@@ -106,3 +112,25 @@ void ResetGameGlobals()
     joybuttons = 0;
     pausekeyhit = 0;
 }
+
+namespace
+{
+// What a test leaves that no fixture's reset can reach: the drawing threads (a death test
+// forks with them running), the colour maps (they load once a program, and a program test
+// starts one) and the sound bank (looked up in the archives of its first start-up).
+struct EndOfTestReset : testing::EmptyTestEventListener
+{
+    void OnTestEnd(const testing::TestInfo &) override
+    {
+        StopDrawingThreads();
+        FreeColorMaps();
+        SD_ForgetDigitalBank();
+    }
+};
+
+const bool endoftestreset = []
+{
+    testing::UnitTest::GetInstance()->listeners().Append(new EndOfTestReset);
+    return true;
+}();
+} // namespace
