@@ -6,21 +6,29 @@
 
 #include "actors/kv_actor.h"
 #include "actors/kv_damage.h"
+#include "core/kv_clock.h"
+#include "core/kv_font.h"
 #include "core/kv_gamestate.h"
 #include "core/kv_in.h"
 #include "core/kv_launch.h"
+#include "core/kv_pal.h"
+#include "core/kv_util.h"
 #include "core/kv_zone.h"
 #include "frontend/kv_cp.h"
+#include "frontend/kv_death.h"
 #include "frontend/kv_savegame.h"
 #include "frontend/kv_shot.h"
+#include "frontend/kv_sndsetup.h"
 #include "kv_testsupport.h"
 #include "play/kv_battle.h"
+#include "play/kv_cheat.h"
 #include "play/kv_cmd.h"
 #include "play/kv_demo.h"
 #include "play/kv_msg.h"
 #include "play/kv_net.h"
 #include "play/kv_playr.h"
 #include "play/kv_sound.h"
+#include "view/kv_automap.h"
 #include "view/kv_bands.h"
 #include "view/kv_frame.h"
 #include "view/kv_shade.h"
@@ -74,6 +82,10 @@ void ResetGameGlobals()
     levelfirstframe = 0;
     clockstopatstart = 0;
     shaketime = SHAKE_NONE;
+    // The game clock counts from a process's start: a base a test re-set would put the next
+    // test's clock far ahead of its fake milliseconds, or behind them.
+    clockbasems = 0;
+    clockbasetic = 0;
     InitMessageSystem();
 
     localplayer = nullptr;
@@ -125,7 +137,60 @@ struct EndOfTestReset : testing::EmptyTestEventListener
         StopDrawingThreads();
         FreeColorMaps();
         SD_ForgetDigitalBank();
+        RestoreProgramCalls();
     }
+    // The program's calls into the floors below, as a process starts with them, before a test
+    // puts the program's own in (a demo's new-game reset would change what a replay runs).
+    void OnTestStart(const testing::TestInfo &) override
+    {
+        if (!saved)
+        {
+            saved = true;
+            quitsignal = quitsignalcall;
+            fatal = fatalhooks;
+            playfade = playfadecalls;
+            lineedit = lineeditcalls;
+            jukebox = jukeboxcalls;
+            frame = framecalls;
+            death = deathcalls;
+            automap = automapcalls;
+            demo = democalls;
+            command = commandcalls;
+            cheat = cheatcalls;
+            soundsetup = soundsetupcalls;
+            controlpanel = controlpanelcalls;
+        }
+    }
+    void RestoreProgramCalls() const
+    {
+        quitsignalcall = quitsignal;
+        fatalhooks = fatal;
+        playfadecalls = playfade;
+        lineeditcalls = lineedit;
+        jukeboxcalls = jukebox;
+        framecalls = frame;
+        deathcalls = death;
+        automapcalls = automap;
+        democalls = demo;
+        commandcalls = command;
+        cheatcalls = cheat;
+        soundsetupcalls = soundsetup;
+        controlpanelcalls = controlpanel;
+    }
+    bool saved = false;
+    void (*quitsignal)() = nullptr;
+    fatalhooks_t fatal{};
+    playfadecalls_t playfade{};
+    lineeditcalls_t lineedit{};
+    jukeboxcalls_t jukebox{};
+    framecalls_t frame{};
+    deathcalls_t death{};
+    automapcalls_t automap{};
+    democalls_t demo{};
+    commandcalls_t command{};
+    cheatcalls_t cheat{};
+    soundsetupcalls_t soundsetup{};
+    controlpanelcalls_t controlpanel{};
 };
 
 const bool endoftestreset = []
