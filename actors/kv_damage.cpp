@@ -99,16 +99,6 @@ int16_t ClampHitPoints(int64_t value)
                                                     : value);
 }
 
-void AddLowGore(actor_t *actor)
-{
-    if (!(actor->flags & FL_LOWGORE))
-    {
-        actor->flags |= FL_LOWGORE;
-        actor->shapedelta =
-            static_cast<int16_t>(actor->shapedelta + LowGoreShapeDelta(actor->obclass));
-    }
-}
-
 void RemoveLowGore(actor_t *actor)
 {
     if (actor->flags & FL_LOWGORE)
@@ -664,6 +654,16 @@ void CrateItem(const static_t *stat)
     SD_PlayAtSpot(SND_ITEMDROP, item->x, item->y);
 }
 } // namespace
+
+void AddLowGore(actor_t *actor)
+{
+    if (!(actor->flags & FL_LOWGORE))
+    {
+        actor->flags |= FL_LOWGORE;
+        actor->shapedelta =
+            static_cast<int16_t>(actor->shapedelta + LowGoreShapeDelta(actor->obclass));
+    }
+}
 
 damageviewcalls_t damageviewcalls = {NoScore, NoHurtDisplay};
 

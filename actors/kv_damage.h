@@ -20,6 +20,9 @@ struct damageviewcalls_t
 };
 extern damageviewcalls_t damageviewcalls;
 
+// The low-gore sprite set, once: flag 0x20000 and the class's shape offset.
+void AddLowGore(actor_t *actor);
+
 void StartActorPain(actor_t *actor);
 void StartActorDeath(actor_t *actor, void *attacker);
 void StartPlayerDeath(actor_t *player, void *attacker);

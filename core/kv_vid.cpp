@@ -194,6 +194,10 @@ void VL_SetHardwareColours(const uint8_t *colours)
         sdlcolours[i].unused = 0;
     }
     SDL_SetColors(surface, sdlcolours, 0, 256);
+    // New colours change what is on the screen at once, as the page is shown through them: a
+    // surface drawn through a palette of SDL's own shows them only when the page goes again.
+    CopyPageToSurface(surface);
+    SDL_UpdateRect(surface, 0, 0, 0, 0);
 }
 
 void VL_GetHardwareColours(uint8_t *colours)

@@ -200,6 +200,11 @@ void CheckLumpNumber(int32_t lump, const char *function)
 }
 } // namespace
 
+void W_CloseFiles()
+{
+    ReleaseTable();
+}
+
 void W_InitFiles(const char *const *filenames)
 {
     ReleaseTable();

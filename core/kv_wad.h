@@ -20,6 +20,8 @@ extern int32_t numlumps;
 extern void **lumpcache;
 
 void W_InitFiles(const char *const *filenames);
+// Closes the lump files and frees their directory and cache.
+void W_CloseFiles();
 void W_AddLumpFile(const char *filename);
 int32_t W_FindLump(const char *name);
 int32_t W_GetNumForName(const char *name);

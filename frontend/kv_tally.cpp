@@ -21,6 +21,7 @@
 #include "play/kv_battle.h"
 #include "play/kv_playr.h"
 #include "play/kv_sound.h"
+#include "view/kv_bosslevel.h"
 #include "view/kv_hud.h"
 #include "view/kv_hudstat.h"
 #include "view/kv_shade.h"
@@ -49,8 +50,6 @@ constexpr int32_t ST_OBJECTSCOUNTED = 15;
 
 // Every bonus-item set of the game found.
 constexpr int32_t ALLBONUSITEMS = 3;
-constexpr int32_t CHASELEVEL = 32;
-constexpr int32_t LASTLEVEL = 33;
 constexpr int32_t TALLYSHADEROW = 26;
 constexpr int32_t TALLYFIRSTROW = 90;
 constexpr int32_t TALLYEXTRAROW = 110;
@@ -199,6 +198,24 @@ const char *TallyHeading(int32_t runstate)
     }
 }
 
+} // namespace
+
+const char *TallyAreaLabel(int32_t runstate, int32_t level)
+{
+    return runstate == RUN_SECRET_LEVEL_DONE ? "SECRET AREA"
+           : runstate == RUN_BOSS_DEFEATED   ? "BOSS AREA"
+           : level == CHASEBOSSLEVEL         ? "CHASE AREA"
+                                             : "AREA";
+}
+
+bool TallyShowsAreaNumber(int32_t level)
+{
+    return level != LASTBOSSLEVEL;
+}
+
+namespace
+{
+
 void DrawTallyHeader(int32_t runstate)
 {
     DrawShadedBar(30, 5, 250, 75);
@@ -212,12 +229,8 @@ void DrawTallyHeader(int32_t runstate)
     UL_FormatString(text, sizeof(text), "%" PRId32, gamestate.episode);
     DrawTextAt(VALUECOLUMN, 25, text);
 
-    const char *area = runstate == RUN_SECRET_LEVEL_DONE ? "SECRET AREA"
-                       : runstate == RUN_BOSS_DEFEATED   ? "BOSS AREA"
-                       : gamestate.level == CHASELEVEL   ? "CHASE AREA"
-                                                         : "AREA";
-    DrawRightAligned(LABELCOLUMN, 35, area);
-    if (gamestate.level != LASTLEVEL)
+    DrawRightAligned(LABELCOLUMN, 35, TallyAreaLabel(runstate, gamestate.level));
+    if (TallyShowsAreaNumber(gamestate.level))
     {
         UL_FormatString(text, sizeof(text), "%" PRId32,
                         GetLevelInEpisode(gamestate.episode, gamestate.level));
@@ -680,7 +693,10 @@ void DrawStatsPage(int32_t page, int32_t viewer)
         const int32_t y = STATSFIRSTROW + i * step;
         const bool own = page == 1 ? row.who == TeamOf(viewer) : row.who == viewer;
         const int32_t colour = own ? OWNCOLOUR : OTHERCOLOUR;
-        DrawIntensityString(PLACECOLUMN, y, row.place, colour);
+        // Right-aligned like the numbers: "Tie" from the column on would run into the name.
+        int32_t placewidth, placeheight;
+        MeasureIntensityString(row.place, &placewidth, &placeheight);
+        DrawIntensityString(PLACECOLUMN - placewidth, y, row.place, colour);
         char name[sizeof(playerstates[0].codename) + 1] = {};
         if (page == 1)
         {

@@ -48,6 +48,10 @@ bool CuriosityConditionsMet();
 // their count. *bonuslines counts the two-text lines.
 int32_t PlanTallyLines(const tallyfacts_t *facts, tallyline_t *lines, int32_t *bonuslines);
 
+// The header's area line: its label, and whether the level's number follows it.
+const char *TallyAreaLabel(int32_t runstate, int32_t level);
+bool TallyShowsAreaNumber(int32_t level);
+
 // The battle statistics: one row per team (page 1) or player (pages 2 and 3) in the order the
 // page shows them.
 struct statsrow_t

@@ -302,6 +302,20 @@ static void ConvertDigitalBank()
     soundbase = 0;
 }
 
+void SD_ForgetDigitalBank()
+{
+    if (soundstarted)
+    {
+        return;
+    }
+    const soundtable_t original = BuildSoundTable();
+    for (int32_t i = 0; i < NUMSOUNDS; i++)
+    {
+        sounds[i].snds[0] = original.entries[i].snds[0];
+    }
+    digitalconverted = 0;
+}
+
 int32_t SD_Startup(int32_t fatal)
 {
     if (soundstarted)

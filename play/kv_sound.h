@@ -378,6 +378,9 @@ extern int32_t currentsong;
 
 int32_t SD_SetupFXCard(int32_t *voices, int32_t *bits, int32_t *channels);
 int32_t SD_Startup(int32_t fatal);
+// The digital bank is looked up by name once; after this (with the sound off) the next start-up
+// looks it up again, in the archives open then.
+void SD_ForgetDigitalBank();
 void SD_Close();
 // Finishes the voices whose samples ended; the frame loop calls it once a frame.
 void SD_ServiceSounds();

@@ -388,6 +388,16 @@ void BatHit(actor_t *actor, actor_t *victim)
         victim->flags &= ~FL_GIBDEATH;
     }
     Collision(victim, actor, pushx, pushy);
+    // Killed where it lay playing dead: the sliding ground frame is skipped, and with it the
+    // look that frame would give, so the body lies still at once.
+    if (victim->obclass == blitzguard && victim->state == &states[S_BLITZGUARD_GROUNDDIE])
+    {
+        AddLowGore(victim);
+        SetActorState(victim, &states[S_BLITZGUARD_GROUNDLIE]);
+        victim->momx = 0;
+        victim->momy = 0;
+        victim->momz = 0;
+    }
 }
 
 // The steps of the knife, the scratch and the lick: false when the tic ends before an action.

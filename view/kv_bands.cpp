@@ -41,6 +41,8 @@ struct bandpool_t
     bandpass_t passes[2];
     uint32_t pass = 0;
     pid_t owner = 0;
+    std::atomic<bool> stop{false};
+    std::thread threads[MAXDRAWINGTHREADS];
 };
 
 bandpool_t *pool = nullptr;
@@ -84,14 +86,14 @@ uint32_t DrawClaimedBands(bandpool_t *p)
 void WaitForPass(bandpool_t *p, uint32_t seen)
 {
     auto start = std::chrono::steady_clock::now();
-    for (int32_t spins = 0; PassOf(p->claim.load()) == seen; spins++)
+    for (int32_t spins = 0; PassOf(p->claim.load()) == seen && !p->stop; spins++)
     {
         Relax();
         if ((spins & 63) == 63 && std::chrono::steady_clock::now() - start > SPINTIME)
         {
             std::unique_lock<std::mutex> held(p->lock);
             p->sleepers++;
-            p->wake.wait(held, [&] { return PassOf(p->claim.load()) != seen; });
+            p->wake.wait(held, [&] { return PassOf(p->claim.load()) != seen || p->stop; });
             p->sleepers--;
             return;
         }
@@ -101,9 +103,13 @@ void WaitForPass(bandpool_t *p, uint32_t seen)
 void DrawingThread(bandpool_t *p)
 {
     uint32_t seen = 0;
-    for (;;)
+    while (!p->stop)
     {
         WaitForPass(p, seen);
+        if (p->stop)
+        {
+            return;
+        }
         seen = DrawClaimedBands(p);
     }
 }
@@ -119,7 +125,7 @@ bandpool_t *Pool()
     pool->owner = getpid();
     for (int32_t i = 1; i < DrawingThreads(); i++)
     {
-        std::thread(DrawingThread, pool).detach();
+        pool->threads[i] = std::thread(DrawingThread, pool);
     }
     return pool;
 }
@@ -138,6 +144,32 @@ int32_t DrawingThreads()
     }
     threadcount = n < 1 ? 1 : (n > MAXDRAWINGTHREADS ? MAXDRAWINGTHREADS : n);
     return threadcount;
+}
+
+void StopDrawingThreads()
+{
+    if (pool == nullptr)
+    {
+        return;
+    }
+    // A forked child has no threads of its parent's pool to join.
+    if (pool->owner == getpid())
+    {
+        {
+            std::lock_guard<std::mutex> held(pool->lock);
+            pool->stop = true;
+            pool->wake.notify_all();
+        }
+        for (std::thread &thread : pool->threads)
+        {
+            if (thread.joinable())
+            {
+                thread.join();
+            }
+        }
+        delete pool;
+    }
+    pool = nullptr;
 }
 
 void SetDrawingThreads(int32_t n)

@@ -15,5 +15,7 @@ void DrawBands(int32_t rows, void (*draw)(int32_t first, int32_t end));
 // Threads that draw, this one included: KORV_RENDER_THREADS when set (1 draws everything on
 // this thread), else the processors there are, at most 8.
 int32_t DrawingThreads();
+// Ends the drawing threads; the next pass that needs them starts them again.
+void StopDrawingThreads();
 // Sets the count DrawingThreads gives; 0 goes back to the setting or the processors.
 void SetDrawingThreads(int32_t n);

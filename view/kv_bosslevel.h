@@ -34,6 +34,8 @@ inline constexpr bosslevel_t bosslevels[] = {
 inline constexpr int32_t NUMBOSSLEVELS = sizeof(bosslevels) / sizeof(bosslevels[0]);
 // The level the bad ending sends the player back to.
 inline constexpr int32_t LASTBOSSLEVEL = bosslevels[NUMBOSSLEVELS - 1].level;
+// The tally names the level of the boss before the last its chase area.
+inline constexpr int32_t CHASEBOSSLEVEL = bosslevels[NUMBOSSLEVELS - 2].level;
 
 // The table's row for a level, or nullptr for a level without a boss.
 inline const bosslevel_t *BossLevel(int32_t level)

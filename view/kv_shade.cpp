@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "actors/kv_actor.h"
 #include "core/kv_config.h"
@@ -40,6 +41,10 @@ int32_t thunderdistance = 0, thunderdelay = 0;
 namespace
 {
 bool colormapsloaded = false;
+// The blocks the aligned tables lie in, for freeing them.
+uint8_t *shademapblock = nullptr;
+uint8_t *specialmapblock = nullptr;
+uint8_t *playercolormapblocks[NUMPLAYERCOLORMAPS];
 
 // Header icons of the light settings (map row 0).
 constexpr int32_t FOGWORD = 2;         // sprite plane
@@ -68,7 +73,7 @@ uint16_t &HeaderWord(int32_t plane, int32_t word)
 
 // A shade table read whole from its lump into a block whose start is a multiple of 256. A lump
 // shorter than minimum is fatal with its name.
-uint8_t *LoadAlignedTable(int32_t lump, int32_t minimum, int32_t *rows)
+uint8_t *LoadAlignedTable(int32_t lump, int32_t minimum, int32_t *rows, uint8_t **block)
 {
     int32_t length = W_LumpLength(lump);
     if (length < minimum)
@@ -77,6 +82,7 @@ uint8_t *LoadAlignedTable(int32_t lump, int32_t minimum, int32_t *rows)
                    W_GetNameForNum(lump), length, minimum);
     }
     auto *raw = static_cast<uint8_t *>(SafeMalloc(length + SHADEROWBYTES - 1));
+    *block = raw;
     uintptr_t start = reinterpret_cast<uintptr_t>(raw);
     start = (start + SHADEROWBYTES - 1) & ~static_cast<uintptr_t>(SHADEROWBYTES - 1);
     auto *table = reinterpret_cast<uint8_t *>(start);
@@ -167,8 +173,8 @@ void LoadColorMap()
     }
     colormapsloaded = true;
 
-    shademaps =
-        LoadAlignedTable(W_GetNumForName("colormap"), MINSHADEROWS * SHADEROWBYTES, &shademaprows);
+    shademaps = LoadAlignedTable(W_GetNumForName("colormap"), MINSHADEROWS * SHADEROWBYTES,
+                                 &shademaprows, &shademapblock);
     // From the darkest row up, so each row copies a source row that is still unchanged.
     for (int32_t row = DARKESTROW; row > FULLBRIGHTROW; row--)
     {
@@ -181,20 +187,54 @@ void LoadColorMap()
     VL_SetShadeMap(shademaps);
 
     int32_t rows = 0;
-    specialmaps = LoadAlignedTable(LumpAfter("specmaps", 1), 2 * SPECIALMAPBYTES, &rows);
+    specialmaps =
+        LoadAlignedTable(LumpAfter("specmaps", 1), 2 * SPECIALMAPBYTES, &rows, &specialmapblock);
     specialmaps2 = specialmaps + SPECIALMAPBYTES;
     specialmaprows = SPECIALMAPBYTES / SHADEROWBYTES;
     specialmap2rows = rows - specialmaprows;
 
     for (int32_t i = 0; i < NUMPLAYERCOLORMAPS; i++)
     {
-        playercolormaps[i] = LoadAlignedTable(LumpAfter("playmaps", i + 1),
-                                              MINSHADEROWS * SHADEROWBYTES, &playercolormaprows[i]);
+        playercolormaps[i] =
+            LoadAlignedTable(LumpAfter("playmaps", i + 1), MINSHADEROWS * SHADEROWBYTES,
+                             &playercolormaprows[i], &playercolormapblocks[i]);
     }
     if (!quietstartup)
     {
         printf("KV_VIEW: Colormaps Initialized\n");
     }
+}
+
+void FreeColorMaps()
+{
+    // Released zones took the blocks with them.
+    const bool free = zonesstarted != 0;
+    VL_SetShadeMap(nullptr);
+    for (uint8_t **block : {&shademapblock, &specialmapblock})
+    {
+        if (free && *block != nullptr)
+        {
+            Z_Free(*block);
+        }
+        *block = nullptr;
+    }
+    shademaps = specialmaps = specialmaps2 = nullptr;
+    shademaprows = specialmaprows = specialmap2rows = 0;
+    for (int32_t i = 0; i < NUMPLAYERCOLORMAPS; i++)
+    {
+        if (free && playercolormapblocks[i] != nullptr)
+        {
+            Z_Free(playercolormapblocks[i]);
+        }
+        playercolormapblocks[i] = playercolormaps[i] = nullptr;
+        playercolormaprows[i] = 0;
+    }
+    colormapsloaded = false;
+}
+
+bool ColorMapsLoaded()
+{
+    return colormapsloaded;
 }
 
 void SetShadeRange(int32_t darkness)

@@ -45,6 +45,9 @@ extern int32_t lightningflash, lightningfade, lightningwait;
 extern int32_t thunderdistance, thunderdelay;
 
 void LoadColorMap();
+// Gives the tables back, so that they can be loaded again (from another archive).
+void FreeColorMaps();
+bool ColorMapsLoaded();
 void SetupLightLevels();
 void SetShadeRange(int32_t darkness);
 void SetFadeRate(int32_t rate);

@@ -91,6 +91,25 @@ TEST_F(VideoTest, DrawingShowsOnlyAfterPresent)
     EXPECT_EQ(*SurfacePixel(5, 3), 42);
 }
 
+// A fade over a page drawn and not presented (the game-over picture comes up out of black so)
+// shows that page: new colours show what the page holds now.
+TEST_F(VideoTest, NewColoursShowThePageAsItIsNow)
+{
+    VL_SetupScreen();
+    VL_ClearScreen(0);
+    VL_PresentScreen();
+    drawbuffer[rowoffsets[3] + 5] = 99;
+    drawbuffer[rowoffsets[SCREENHEIGHT - 1] + SCREENWIDTH - 1] = 201;
+    uint8_t palette[768];
+    for (int32_t k = 0; k < 768; k++)
+    {
+        palette[k] = static_cast<uint8_t>(k % 64);
+    }
+    VL_SetGammaPalette(palette);
+    EXPECT_EQ(*SurfacePixel(5, 3), 99);
+    EXPECT_EQ(*SurfacePixel(SCREENWIDTH - 1, SCREENHEIGHT - 1), 201) << "the whole screen";
+}
+
 TEST_F(VideoTest, PaletteWithGammaReadsBackFromTheSurface)
 {
     VL_SetupScreen();

@@ -8,6 +8,7 @@
 #include "actors/kv_actor.h"
 #include "core/kv_clock.h"
 #include "core/kv_draw.h"
+#include "core/kv_font.h"
 #include "core/kv_gamestate.h"
 #include "core/kv_in.h"
 #include "core/kv_screen.h"
@@ -23,6 +24,7 @@
 #include "play/kv_battle.h"
 #include "play/kv_playr.h"
 #include "play/kv_sound.h"
+#include "view/kv_bosslevel.h"
 #include "world/kv_light.h"
 #include "world/kv_mapfile.h"
 
@@ -434,6 +436,36 @@ TEST_F(RunTallyTest, TheScreensAfterTheBonusesAndWhatTheTallyChanges)
     }
 }
 
+// The episode's own boss levels, not the numbers of a longer one, name the chase and the last
+// level, which has no number.
+TEST(TallyHeader, TheAreaLineFollowsTheEpisodesBossLevels)
+{
+    struct areacase_t
+    {
+        int32_t runstate;
+        int32_t level;
+        const char *label;
+        bool number;
+    };
+    const areacase_t cases[] = {
+        {RUN_LEVEL_COMPLETED, 0, "AREA", true},
+        {RUN_LEVEL_COMPLETED, bosslevels[0].level, "AREA", true},
+        {RUN_LEVEL_COMPLETED, bosslevels[NUMBOSSLEVELS - 2].level, "CHASE AREA", true},
+        {RUN_BOSS_DEFEATED, bosslevels[NUMBOSSLEVELS - 2].level, "BOSS AREA", true},
+        {RUN_SECRET_LEVEL_DONE, 3, "SECRET AREA", true},
+        {RUN_BOSS_DEFEATED, LASTBOSSLEVEL, "BOSS AREA", false},
+        {RUN_LEVEL_COMPLETED, LASTBOSSLEVEL, "AREA", false},
+        {RUN_LEVEL_COMPLETED, 32, "AREA", true},
+        {RUN_LEVEL_COMPLETED, 33, "AREA", true},
+    };
+    for (const areacase_t &c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.runstate << " on level " << c.level);
+        EXPECT_STREQ(TallyAreaLabel(c.runstate, c.level), c.label);
+        EXPECT_EQ(TallyShowsAreaNumber(c.level), c.number);
+    }
+}
+
 // Four players in two teams (0 and 2 against 1 and 3) or each on its own.
 struct StatsTest : ::testing::Test
 {
@@ -621,6 +653,45 @@ TEST_F(ShowStatsTest, NothingOfThePagesLandsOutsideTheirLayout)
         }
     }
     EXPECT_EQ(outside, 0) << "from " << x0 << ", " << y0 << " to " << x1 << ", " << y1;
+}
+
+TEST_F(ShowStatsTest, APlaceEndsBeforeTheNameBesideIt)
+{
+    // Nameless tied teams: whatever the row draws between the place and the first numbers'
+    // column is the place running on.
+    for (int16_t p = 0; p < 2; p++)
+    {
+        playerstates[p].codename[0] = 0;
+        teampoints[p] = 5;
+    }
+    killmatrix[0][1] = 0;
+    DrawScreenLump(W_GetNumForName("vxllogo"));
+    const std::vector<uint8_t> backdrop(drawpagestart, drawpagestart + pagebytes);
+    firstshown.clear();
+    VL_SetPresentHook(KeepFirstShown);
+    Type({{SDLK_ESCAPE, 150}});
+    ShowBattleStats(0);
+    VL_SetPresentHook(nullptr);
+    ASSERT_EQ(static_cast<int32_t>(firstshown.size()), pagebytes);
+    const int32_t step = US_CacheIntensityFont("sifont", PU_CACHE)->height;
+    // "1" on the first row, "Tie" on the second.
+    for (int32_t row = 0; row < 2; row++)
+    {
+        SCOPED_TRACE(row);
+        int32_t place = 0, beyond = 0;
+        for (int32_t y = 43 + step * row; y < 43 + step * (row + 1); y++)
+        {
+            for (int32_t x = 0; x < 136; x++)
+            {
+                if (firstshown[y * rowbytes + x] != backdrop[y * rowbytes + x])
+                {
+                    (x < 28 ? place : beyond)++;
+                }
+            }
+        }
+        EXPECT_GT(place, 0) << "the place is drawn";
+        EXPECT_EQ(beyond, 0) << "drawn at 28 or after, where the name begins at 30";
+    }
 }
 
 TEST_F(ShowStatsTest, ArrowsTurnThePagesAndEscLeaves)

@@ -6,6 +6,7 @@
 
 #include "actors/kv_actor.h"
 #include "actors/kv_move.h"
+#include "actors/kv_spawn.h"
 #include "actors/kv_states.h"
 #include "core/kv_angle.h"
 #include "core/kv_gamestate.h"
@@ -396,6 +397,79 @@ TEST_F(WeaponTest, TheExcalibatBatsMissilesBackAndStrikesTheFirstBodyInReach)
     EXPECT_EQ(guard->hitpoints, hitpoints - 10);
     EXPECT_EQ(behindplayer->hitpoints, behindhitpoints) << "outside the swing";
 }
+
+// A blitzguard the swing kills where it lies playing dead would slide on the ground frame for
+// its whole time; the bat lays it down at once with the look that frame gives. Any other hit
+// keeps its push.
+struct batstaggercase_t
+{
+    const char *name;
+    int32_t slot;
+    int16_t hitpoints;
+    bool lookbefore;
+    int32_t stateafter; // -1: any state of the class's die or pain chains
+    bool stopped;
+};
+
+const batstaggercase_t batstaggercases[] = {
+    {"KilledLyingFakeDead", S_BLITZGUARD_FAKEDEAD, 5, false, S_BLITZGUARD_GROUNDLIE, true},
+    // Playing dead already put the look on: it is not added twice.
+    {"KilledLyingFakeDeadWithTheLook", S_BLITZGUARD_FAKEDEAD, 5, true, S_BLITZGUARD_GROUNDLIE,
+     true},
+    {"KilledChasing", S_BLITZGUARD_CHASE, 5, false, S_BLITZGUARD_DIE, false},
+    {"HurtChasing", S_BLITZGUARD_CHASE, 40, false, -1, false},
+    {"KilledBegging", S_BLITZGUARD_BEGLOOP, 1, false, S_BLITZGUARD_BEGDIE, false},
+};
+
+struct BatStagger : WeaponTest, testing::WithParamInterface<batstaggercase_t>
+{
+};
+
+TEST_P(BatStagger, OnlyTheBlitzguardKilledOnTheGroundIsLaidDownStill)
+{
+    const batstaggercase_t &c = GetParam();
+    gamestate.violence = 2;
+    actor_t *guard = SpawnActorAtTile(4, 6, ClassState(SK_STAND, blitzguard), blitzguard);
+    SetupStandardEnemy(guard, 0);
+    guard->flags |= FL_ATTACKMODE;
+    AddToActiveList(guard);
+    SetActorState(guard, &states[c.slot]);
+    guard->hitpoints = c.hitpoints;
+    const int16_t look = static_cast<int16_t>(LowGoreShapeDelta(blitzguard));
+    if (c.lookbefore)
+    {
+        guard->flags |= FL_LOWGORE;
+        guard->shapedelta = look;
+    }
+    ExcalibatSwing(pl);
+    const int32_t slot = guard->state - states;
+    if (c.stateafter >= 0)
+    {
+        EXPECT_EQ(slot, c.stateafter);
+    }
+    else
+    {
+        EXPECT_TRUE(slot == S_BLITZGUARD_PAIN1 || slot == S_BLITZGUARD_PAIN2) << slot;
+    }
+    if (c.stopped)
+    {
+        EXPECT_EQ(guard->momx, 0);
+        EXPECT_EQ(guard->momy, 0);
+        EXPECT_EQ(guard->momz, 0);
+        EXPECT_NE(guard->flags & FL_LOWGORE, 0u);
+        EXPECT_EQ(guard->shapedelta, look);
+    }
+    else
+    {
+        EXPECT_NE(guard->momx | guard->momy, 0) << "the push stays";
+        EXPECT_EQ(guard->flags & FL_LOWGORE, 0u);
+        EXPECT_EQ(guard->shapedelta, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Blitzguard, BatStagger, testing::ValuesIn(batstaggercases),
+                         [](const testing::TestParamInfo<batstaggercase_t> &info)
+                         { return std::string(info.param.name); });
 
 TEST_F(WeaponTest, TheDogBitesTheFirstLivingEnemyBesideIt)
 {

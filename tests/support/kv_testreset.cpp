@@ -1,24 +1,37 @@
 #include "kv_testreset.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 
 #include "actors/kv_actor.h"
 #include "actors/kv_damage.h"
+#include "core/kv_clock.h"
+#include "core/kv_font.h"
 #include "core/kv_gamestate.h"
 #include "core/kv_in.h"
 #include "core/kv_launch.h"
+#include "core/kv_pal.h"
+#include "core/kv_util.h"
 #include "core/kv_zone.h"
 #include "frontend/kv_cp.h"
+#include "frontend/kv_death.h"
 #include "frontend/kv_savegame.h"
 #include "frontend/kv_shot.h"
+#include "frontend/kv_sndsetup.h"
 #include "kv_testsupport.h"
 #include "play/kv_battle.h"
+#include "play/kv_cheat.h"
 #include "play/kv_cmd.h"
 #include "play/kv_demo.h"
 #include "play/kv_msg.h"
 #include "play/kv_net.h"
 #include "play/kv_playr.h"
+#include "play/kv_sound.h"
+#include "view/kv_automap.h"
+#include "view/kv_bands.h"
 #include "view/kv_frame.h"
+#include "view/kv_shade.h"
 #include "world/kv_area.h"
 #include "world/kv_cache.h"
 #include "world/kv_door.h"
@@ -69,6 +82,10 @@ void ResetGameGlobals()
     levelfirstframe = 0;
     clockstopatstart = 0;
     shaketime = SHAKE_NONE;
+    // The game clock counts from a process's start: a base a test re-set would put the next
+    // test's clock far ahead of its fake milliseconds, or behind them.
+    clockbasems = 0;
+    clockbasetic = 0;
     InitMessageSystem();
 
     localplayer = nullptr;
@@ -78,7 +95,8 @@ void ResetGameGlobals()
     memset(actorvars, 0, sizeof(*actorvars));
     ResetActorLists();
     ekgmode = 0;
-    staticlisthead = staticlisttail = nullptr;
+    // Every list of statics: their records went with the level zone.
+    ResetStatics();
 
     memset(tilegrid, 0, sizeof(tilegrid));
     memset(actorat, 0, sizeof(actorat));
@@ -106,3 +124,78 @@ void ResetGameGlobals()
     joybuttons = 0;
     pausekeyhit = 0;
 }
+
+namespace
+{
+// What a test leaves that no fixture's reset can reach: the drawing threads (a death test
+// forks with them running), the colour maps (they load once a program, and a program test
+// starts one) and the sound bank (looked up in the archives of its first start-up).
+struct EndOfTestReset : testing::EmptyTestEventListener
+{
+    void OnTestEnd(const testing::TestInfo &) override
+    {
+        StopDrawingThreads();
+        FreeColorMaps();
+        SD_ForgetDigitalBank();
+        RestoreProgramCalls();
+    }
+    // The program's calls into the floors below, as a process starts with them, before a test
+    // puts the program's own in (a demo's new-game reset would change what a replay runs).
+    void OnTestStart(const testing::TestInfo &) override
+    {
+        if (!saved)
+        {
+            saved = true;
+            quitsignal = quitsignalcall;
+            fatal = fatalhooks;
+            playfade = playfadecalls;
+            lineedit = lineeditcalls;
+            jukebox = jukeboxcalls;
+            frame = framecalls;
+            death = deathcalls;
+            automap = automapcalls;
+            demo = democalls;
+            command = commandcalls;
+            cheat = cheatcalls;
+            soundsetup = soundsetupcalls;
+            controlpanel = controlpanelcalls;
+        }
+    }
+    void RestoreProgramCalls() const
+    {
+        quitsignalcall = quitsignal;
+        fatalhooks = fatal;
+        playfadecalls = playfade;
+        lineeditcalls = lineedit;
+        jukeboxcalls = jukebox;
+        framecalls = frame;
+        deathcalls = death;
+        automapcalls = automap;
+        democalls = demo;
+        commandcalls = command;
+        cheatcalls = cheat;
+        soundsetupcalls = soundsetup;
+        controlpanelcalls = controlpanel;
+    }
+    bool saved = false;
+    void (*quitsignal)() = nullptr;
+    fatalhooks_t fatal{};
+    playfadecalls_t playfade{};
+    lineeditcalls_t lineedit{};
+    jukeboxcalls_t jukebox{};
+    framecalls_t frame{};
+    deathcalls_t death{};
+    automapcalls_t automap{};
+    democalls_t demo{};
+    commandcalls_t command{};
+    cheatcalls_t cheat{};
+    soundsetupcalls_t soundsetup{};
+    controlpanelcalls_t controlpanel{};
+};
+
+const bool endoftestreset = []
+{
+    testing::UnitTest::GetInstance()->listeners().Append(new EndOfTestReset);
+    return true;
+}();
+} // namespace

@@ -111,16 +111,21 @@ void RunMotions(const std::vector<scenemotion_t> &motions)
 
 void StartViewSceneData()
 {
-    static bool started = false;
-    if (started)
+    // Every test ends with the colour maps given back: the first call of a test opens the
+    // sample archive again, whatever the last test left open, as in a process of its own.
+    if (ColorMapsLoaded())
     {
         return;
     }
-    started = true;
     OpenLumpFiles({SampleArchivePath()});
-    InitViewTables();
+    static bool started = false;
+    if (!started)
+    {
+        started = true;
+        InitViewTables();
+        VL_SetupPage();
+    }
     LoadColorMap();
-    VL_SetupPage();
     doorlump = W_GetNumForName("RAMDOOR1");
 }
 

@@ -113,6 +113,11 @@ static std::vector<void *> testcache;
 void InstallTestLumps(const std::vector<testlump_t> &lumps)
 {
     StartTestZones();
+    // The archives a test before left open, closed as the next opening would close them.
+    if (lumpentries != nullptr && lumpentries != testentries.data())
+    {
+        W_CloseFiles();
+    }
     RemoveTestLumps();
     testentries.assign(lumps.size(), lumpentry_t{});
     testcache.assign(lumps.size(), nullptr);
