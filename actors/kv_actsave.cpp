@@ -361,13 +361,13 @@ void SaveActorBlock(uint8_t **block, int32_t *size)
     WriteActorVars(actorvars, out);
     Put32(out, ACTORVARSBYTES, numplayers);
     Put32(out, ACTORVARSBYTES + 4, consoleplayer);
-    std::vector<uint16_t> places(count);
+    std::vector<int32_t> places(count);
     int32_t place = 0;
-    for (const actor_t *a = activehead; a != nullptr && place < MOSTPLACES; a = a->activenext)
+    for (const actor_t *a = activehead; a != nullptr; a = a->activenext)
     {
-        places[a->actornumber] = static_cast<uint16_t>(++place);
+        places[a->actornumber] = ++place;
     }
-    if (place >= MOSTPLACES)
+    if (place > MOSTPLACES)
     {
         // Too many to number: the list order, as a block without places loads.
         std::fill(places.begin(), places.end(), 0);
@@ -397,7 +397,7 @@ void SaveActorBlock(uint8_t **block, int32_t *size)
         {
             Put32(p, 4 * i, words[i]);
         }
-        WriteLE16(p + ACTIVEPLACEAT, places[a->actornumber]);
+        WriteLE16(p + ACTIVEPLACEAT, static_cast<uint16_t>(places[a->actornumber]));
         WriteLE16(p + 72, static_cast<uint16_t>(a->ticcount));
         WriteLE16(p + 74, static_cast<uint16_t>(a->shapedelta));
         WriteLE16(p + 76, static_cast<uint16_t>(GetIndexForState(a->state)));
