@@ -212,6 +212,42 @@ int32_t WaitDoorOfRecord(uint8_t stored)
     return stored == NOWAITDOOR ? -1 : stored;
 }
 
+// The angle is stored as an int32 but always lies inside the circle, so the upper half of its
+// word is free: it holds the actor's place in the active list, 1 up, 0 for none. The active
+// list is the order actors think in, and two of them may race for one shot. A block with no
+// places (saved before they were kept) wakes its active actors in list order.
+constexpr int32_t ACTIVEPLACEAT = 30;
+constexpr int32_t MOSTPLACES = 0xFFFF;
+
+int32_t ActivePlaceOfRecord(const uint8_t *record)
+{
+    return ReadLE16(record + ACTIVEPLACEAT);
+}
+
+// Null when the places are none or each of 1 .. the number of placed actors exactly once.
+const char *CheckActivePlaces(const uint8_t *records, int32_t count)
+{
+    std::vector<uint8_t> taken(count + 1);
+    int32_t placed = 0;
+    int32_t highest = 0;
+    for (int32_t i = 0; i < count; i++)
+    {
+        int32_t place = ActivePlaceOfRecord(records + i * ACTORRECORDBYTES);
+        if (place == 0)
+        {
+            continue;
+        }
+        if (place > count || taken[place] != 0)
+        {
+            return "the order of the awake actors is damaged";
+        }
+        taken[place] = 1;
+        placed++;
+        highest = std::max(highest, place);
+    }
+    return highest == placed ? nullptr : "the order of the awake actors is damaged";
+}
+
 // A projectile in flight hums its class's flight sound; the handle is not saved.
 void RestartFlightSound(actor_t *actor)
 {
@@ -325,6 +361,17 @@ void SaveActorBlock(uint8_t **block, int32_t *size)
     WriteActorVars(actorvars, out);
     Put32(out, ACTORVARSBYTES, numplayers);
     Put32(out, ACTORVARSBYTES + 4, consoleplayer);
+    std::vector<int32_t> places(count);
+    int32_t place = 0;
+    for (const actor_t *a = activehead; a != nullptr; a = a->activenext)
+    {
+        places[a->actornumber] = ++place;
+    }
+    if (place > MOSTPLACES)
+    {
+        // Too many to number: the list order, as a block without places loads.
+        std::fill(places.begin(), places.end(), 0);
+    }
     uint8_t *p = out + ACTORBLOCKHEADER;
     for (const actor_t *a = actorlisthead; a != nullptr; a = a->next, p += ACTORRECORDBYTES)
     {
@@ -350,6 +397,7 @@ void SaveActorBlock(uint8_t **block, int32_t *size)
         {
             Put32(p, 4 * i, words[i]);
         }
+        WriteLE16(p + ACTIVEPLACEAT, static_cast<uint16_t>(places[a->actornumber]));
         WriteLE16(p + 72, static_cast<uint16_t>(a->ticcount));
         WriteLE16(p + 74, static_cast<uint16_t>(a->shapedelta));
         WriteLE16(p + 76, static_cast<uint16_t>(GetIndexForState(a->state)));
@@ -408,8 +456,8 @@ const char *CheckActorBlock(const uint8_t *block, int32_t size, int32_t players,
             return "an actor waits for a door the level does not have";
         }
         // The view looks its facing up in the sine table as it stands.
-        int32_t angle = Get32(p, 28);
-        if (angle < 0 || angle >= FINEANGLES)
+        int32_t angle = ReadLE16(p + 28);
+        if (angle >= FINEANGLES)
         {
             return "an actor faces an angle outside the circle";
         }
@@ -427,7 +475,7 @@ const char *CheckActorBlock(const uint8_t *block, int32_t size, int32_t players,
             return "the actor block does not begin with the players";
         }
     }
-    return nullptr;
+    return CheckActivePlaces(block + ACTORBLOCKHEADER, count);
 }
 
 void LoadActorBlock(const uint8_t *block, int32_t size)
@@ -455,6 +503,8 @@ void LoadActorBlock(const uint8_t *block, int32_t size)
     localplayer = nullptr;
     memset(playerobjects, 0, sizeof(playerobjects));
 
+    std::vector<actor_t *> byplace(count + 1);
+    bool placed = false;
     const uint8_t *p = block + ACTORBLOCKHEADER;
     for (int32_t i = 0; i < count; i++, p += ACTORRECORDBYTES)
     {
@@ -477,7 +527,7 @@ void LoadActorBlock(const uint8_t *block, int32_t size)
         a->hitpoints = static_cast<int16_t>(Get32(p, 16));
         a->destx = Get32(p, 20);
         a->desty = Get32(p, 24);
-        a->angle = static_cast<int16_t>(Get32(p, 28));
+        a->angle = static_cast<int16_t>(ReadLE16(p + 28));
         a->yzangle = static_cast<int16_t>(Get32(p, 32));
         a->speed = Get32(p, 36);
         a->momx = Get32(p, 40);
@@ -506,10 +556,8 @@ void LoadActorBlock(const uint8_t *block, int32_t size)
         {
             screensplat = a;
         }
-        if (a->flags & FL_ACTIVE)
-        {
-            AddToActiveList(a);
-        }
+        byplace[ActivePlaceOfRecord(p)] = a;
+        placed = placed || ActivePlaceOfRecord(p) != 0;
         if (a->obclass != inerttype)
         {
             AddToAreaList(a);
@@ -521,6 +569,16 @@ void LoadActorBlock(const uint8_t *block, int32_t size)
             *cell = a;
         }
         CacheActorClass(a->obclass, -1);
+    }
+
+    // Places, when kept, are the whole list: an actor the saved game had not woken stays out.
+    for (int32_t i = 0; i < count; i++)
+    {
+        actor_t *a = placed ? byplace[i + 1] : loadedactors[i];
+        if (a != nullptr && (placed || (a->flags & FL_ACTIVE) != 0))
+        {
+            AddToActiveList(a);
+        }
     }
 
     for (int32_t i = 0; i < count; i++)

@@ -10,6 +10,7 @@
 #include "actors/kv_effect.h"
 #include "actors/kv_finalboss.h"
 #include "actors/kv_states.h"
+#include "core/kv_angle.h"
 #include "core/kv_bytes.h"
 #include "core/kv_gamestate.h"
 #include "core/kv_zone.h"
@@ -152,7 +153,8 @@ TEST_F(ActorSaveTest, EachActorIsOneRecordOfItsFieldsAfterTheLevelRecord)
     EXPECT_EQ(block.Word(g, 0), guard->x);
     EXPECT_EQ(block.Word(g, 8), -7);
     EXPECT_EQ(block.Word(g, 16), -3) << "hit points sign-extended";
-    EXPECT_EQ(block.Word(g, 28), 1500);
+    EXPECT_EQ(ReadLES16(block.Record(g) + 28), 1500) << "angle";
+    EXPECT_EQ(ReadLES16(block.Record(g) + 30), 2) << "place in the active list, after the player";
     EXPECT_EQ(block.Word(g, 32), -20);
     EXPECT_EQ(block.Word(g, 40), 0x12345);
     EXPECT_EQ(block.Word(g, 60), 99);
@@ -293,6 +295,10 @@ TEST_F(ActorSaveTest, BlocksThatCannotBeLoadedAreNamedAndLoadingThemIsFatal)
         {"the console player not a player", -1, 480, 4, 1, 0, "players are missing"},
         {"the first record no player", 0, 81, 1, lowguard, 0, "begin with the players"},
         {"the player's number wrong", 0, 78, 2, 3, 0, "begin with the players"},
+        {"an angle past the circle", g, 28, 2, FINEANGLES, 0, "angle"},
+        {"an awake place past the actors", g, 30, 2, 3, 0, "order of the awake"},
+        {"an awake place taken twice", g, 30, 2, 1, 0, "order of the awake"},
+        {"a gap in the awake places", 0, 30, 2, 0, 0, "order of the awake"},
     };
     for (const auto &c : cases)
     {
@@ -321,6 +327,73 @@ TEST_F(ActorSaveTest, BlocksThatCannotBeLoadedAreNamedAndLoadingThemIsFatal)
     block_t bad = good;
     bad.Record(g)[81] = NUMCLASSES;
     EXPECT_FATAL(Load(bad), "LoadActorBlock: an actor has an unknown class or area");
+}
+
+std::vector<actor_t *> ActiveOrder()
+{
+    std::vector<actor_t *> order;
+    for (actor_t *a = activehead; a != nullptr; a = a->activenext)
+    {
+        order.push_back(a);
+    }
+    return order;
+}
+
+std::vector<int32_t> ActiveNumbers()
+{
+    std::vector<int32_t> numbers;
+    for (const actor_t *a : ActiveOrder())
+    {
+        numbers.push_back(NumberOf(a));
+    }
+    return numbers;
+}
+
+// Actors woken at different moments think in the order they woke, not the order they were
+// placed in; an actor never woken stays asleep.
+TEST_F(ActorSaveTest, AwakeActorsLoadInTheOrderTheyThinkInAndSaveAgainToTheSameBytes)
+{
+    actor_t *first = Enemy(lowguard, 3, 4);
+    actor_t *second = Enemy(highguard, 4, 4);
+    actor_t *asleep = Enemy(lowguard, 5, 4);
+    actor_t *third = Enemy(strikeguard, 6, 4);
+    RemoveFromActiveList(asleep);
+    RemoveFromActiveList(first);
+    AddToActiveList(first);
+    RemoveFromActiveList(ActorNumber(0));
+    AddToActiveList(ActorNumber(0));
+    const std::vector<int32_t> order = ActiveNumbers();
+    ASSERT_EQ(order, (std::vector<int32_t>{NumberOf(second), NumberOf(third), NumberOf(first), 0}));
+
+    block_t block = Save();
+    EXPECT_EQ(ReadLES16(block.Record(NumberOf(asleep)) + 30), 0);
+    EXPECT_EQ(ReadLES16(block.Record(NumberOf(second)) + 30), 1);
+    EXPECT_EQ(ReadLES16(block.Record(0) + 30), 4);
+    Load(block);
+    EXPECT_EQ(ActiveNumbers(), order);
+    EXPECT_EQ(activetail, ActorNumber(0));
+    EXPECT_EQ(Save().bytes, block.bytes);
+}
+
+// Saved before the places were kept: every actor flagged awake wakes, in list order.
+TEST_F(ActorSaveTest, ABlockWithoutAwakePlacesWakesItsActiveActorsInListOrder)
+{
+    actor_t *first = Enemy(lowguard, 3, 4);
+    actor_t *second = Enemy(highguard, 4, 4);
+    RemoveFromActiveList(first);
+    AddToActiveList(first);
+    block_t block = Save();
+    for (int32_t i = 0; i < block.Count(); i++)
+    {
+        WriteLE16(block.Record(i) + 30, 0);
+    }
+    ASSERT_EQ(
+        CheckActorBlock(block.bytes.data(), static_cast<int32_t>(block.bytes.size()), 1, doornum),
+        nullptr);
+    const int32_t f = NumberOf(first);
+    const int32_t s = NumberOf(second);
+    Load(block);
+    EXPECT_EQ(ActiveNumbers(), (std::vector<int32_t>{0, f, s}));
 }
 
 // Doors are numbered past what a signed byte holds; every door a level can have comes back.

@@ -248,13 +248,14 @@ TEST_P(LongPlay, EverySaveOfTheLevelPlaysOnAsTheStraightRunAndTheDemoReplaysIt)
 
 // Corvel keeps the seventh level's exit and the boss of the ninth bars its exit until he
 // dies: those are fought for a while, as is the last level. The fog hall is crossed without a
-// fight; the smoke yard's fence stands over a drop, passed through its gap. The storm court is
-// left out: a saved game keeps no record of the order its enemies were woken in, which is the
-// order they think in, and a load that wakes them in list order parts from the straight run.
+// fight; the smoke yard's fence stands over a drop, passed through its gap. In the storm court
+// enemies woken in another order than they were placed race for the same shots, so a load
+// must wake them in the order they think in.
 const longlevel_t longlevels[] = {
     {0, 4000, true, true, {}},
     {1, 4000, true, true, {}},
     {2, 4000, true, true, {{9, 6}, {12, 6}}},
+    {3, 4000, true, true, {}},
     {4, 4000, true, false, {}, 70},
     {5, 4000, true, true, {}},
     {6, 2000, false, true, {}},
