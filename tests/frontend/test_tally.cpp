@@ -569,6 +569,7 @@ struct ShowStatsTest : MenuTest
         gamestate = {};
         MenuTest::TearDown();
     }
+    std::vector<uint8_t> ShowStatsOverBackdrop();
 };
 
 // The columns of a heading strip that hold its light lettering.
@@ -626,16 +627,24 @@ void KeepFirstShown(const uint8_t *page, const uint8_t *)
     }
 }
 
-TEST_F(ShowStatsTest, NothingOfThePagesLandsOutsideTheirLayout)
+// Shows the statistics over the backdrop until Esc; returns the backdrop alone, and leaves the
+// first page shown in `firstshown`.
+std::vector<uint8_t> ShowStatsTest::ShowStatsOverBackdrop()
 {
-    // The backdrop alone, then the first page as it is shown.
     DrawScreenLump(W_GetNumForName("vxllogo"));
-    const std::vector<uint8_t> backdrop(drawpagestart, drawpagestart + pagebytes);
+    std::vector<uint8_t> backdrop(drawpagestart, drawpagestart + pagebytes);
     firstshown.clear();
     VL_SetPresentHook(KeepFirstShown);
     Type({{SDLK_ESCAPE, 150}});
     ShowBattleStats(0);
     VL_SetPresentHook(nullptr);
+    return backdrop;
+}
+
+TEST_F(ShowStatsTest, NothingOfThePagesLandsOutsideTheirLayout)
+{
+    // The backdrop alone, then the first page as it is shown.
+    const std::vector<uint8_t> backdrop = ShowStatsOverBackdrop();
     ASSERT_EQ(static_cast<int32_t>(firstshown.size()), pagebytes);
     int32_t outside = 0, x0 = SCREENWIDTH, y0 = SCREENHEIGHT, x1 = -1, y1 = -1;
     for (int32_t y = 0; y < SCREENHEIGHT; y++)
@@ -665,13 +674,7 @@ TEST_F(ShowStatsTest, APlaceEndsBeforeTheNameBesideIt)
         teampoints[p] = 5;
     }
     killmatrix[0][1] = 0;
-    DrawScreenLump(W_GetNumForName("vxllogo"));
-    const std::vector<uint8_t> backdrop(drawpagestart, drawpagestart + pagebytes);
-    firstshown.clear();
-    VL_SetPresentHook(KeepFirstShown);
-    Type({{SDLK_ESCAPE, 150}});
-    ShowBattleStats(0);
-    VL_SetPresentHook(nullptr);
+    const std::vector<uint8_t> backdrop = ShowStatsOverBackdrop();
     ASSERT_EQ(static_cast<int32_t>(firstshown.size()), pagebytes);
     const int32_t step = US_CacheIntensityFont("sifont", PU_CACHE)->height;
     // "1" on the first row, "Tie" on the second.
