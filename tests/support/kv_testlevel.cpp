@@ -59,12 +59,28 @@ void WriteTestLevelFile(const std::string &directory, const MkMap &map)
     WriteTextFile(path, std::string(bytes.begin(), bytes.end()));
 }
 
+namespace
+{
+// The game seeds its random numbers from the clock; a test's level starts them where a demo
+// does, so what a test sees never hangs on the second it runs in.
+void BuildLevelFromFixedRandom()
+{
+    const int32_t asked = gamestate.randomindex;
+    if (asked == -1)
+    {
+        gamestate.randomindex = 0;
+    }
+    BuildLevel();
+    gamestate.randomindex = asked;
+}
+} // namespace
+
 void BuildTestLevel(const MkMap &map, const std::string &directory)
 {
     WriteTestLevelFile(directory, map);
     if (directory.empty())
     {
-        BuildLevel();
+        BuildLevelFromFixedRandom();
         return;
     }
     // The level file of a launcher choice: the game reads it from that directory.
@@ -74,6 +90,6 @@ void BuildTestLevel(const MkMap &map, const std::string &directory)
     memcpy(gamelevelfile.directory, directory.data(), directory.size());
     memcpy(gamelevelfile.filename, "ASHFALL.KVL", 11);
     gamelevelfile.usefile = 1;
-    BuildLevel();
+    BuildLevelFromFixedRandom();
     gamelevelfile = saved;
 }
