@@ -3,6 +3,7 @@
 // run tests start several of these through scripts/netplay.
 #include <SDL.h>
 #include <cinttypes>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/resource.h>
@@ -53,6 +54,12 @@ int64_t PeakMemoryKB()
 // as the game counts them.
 int32_t quitplayer = -1;
 int32_t quittic = -1;
+// One player stops himself at a world tic, "PLAYER:TIC", so that the fault a test makes on him or
+// on another node lands at that moment of the game on every machine; the test continues him.
+int32_t haltplayer = -1;
+int32_t halttic = -1;
+// Every so many world tics a node says where it is, for a test waiting on the game's progress.
+constexpr int32_t MARKTICS = 50;
 
 uint32_t FastClock()
 {
@@ -121,6 +128,16 @@ void AfterWorldTic()
         memoryatstart = PeakMemoryKB();
     }
     HoldScriptedKeys();
+    if (worldtics % MARKTICS == 0)
+    {
+        printf("at world tic %" PRId32 "\n", worldtics);
+    }
+    if (!standaloneserver && consoleplayer == haltplayer && worldtics == halttic)
+    {
+        printf("halted at world tic %" PRId32 "\n", worldtics);
+        fflush(stdout);
+        raise(SIGSTOP);
+    }
     if (consoleplayer == quitplayer && worldtics == quittic)
     {
         printf("quitting at world tic %" PRId32 "\n", worldtics);
@@ -162,22 +179,30 @@ void AfterWorldTic()
     }
     _exit(0);
 }
+
+bool PlayerAtTic(const char *name, int32_t *player, int32_t *tic)
+{
+    const char *value = getenv(name);
+    if (value == nullptr || sscanf(value, "%" SCNd32 ":%" SCNd32, player, tic) != 2)
+    {
+        *player = *tic = -1;
+        return false;
+    }
+    return true;
+}
 } // namespace
 
 int main(int argc, char **argv)
 {
+    // Line by line into the output file, so a node killed or timed out shows how far it got.
+    setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
     speed = static_cast<uint32_t>(Setting("KORV_NODE_SPEED", 4));
     speed = speed < 1 ? 1 : speed;
     digesttic = Setting("KORV_NODE_TICS", 2000);
     lingerms = static_cast<uint32_t>(Setting("KORV_NODE_LINGER_MS", 3000));
     trace = getenv("KORV_NODE_TRACE") != nullptr;
-    if (const char *quit = getenv("KORV_NODE_QUIT"))
-    {
-        if (sscanf(quit, "%" SCNd32 ":%" SCNd32, &quitplayer, &quittic) != 2)
-        {
-            quitplayer = quittic = -1;
-        }
-    }
+    PlayerAtTic("KORV_NODE_QUIT", &quitplayer, &quittic);
+    PlayerAtTic("KORV_NODE_HALT", &haltplayer, &halttic);
     // The nodes of a run share this machine with each other and with other tests: drawing
     // threads that spin for the next pass would starve them, and one thread draws the same page.
     setenv("KORV_RENDER_THREADS", "1", 0);
