@@ -23,7 +23,9 @@
 #include "play/kv_battle.h"
 #include "play/kv_cmd.h"
 #include "play/kv_control.h"
+#include "play/kv_net.h"
 #include "play/kv_playr.h"
+#include "play/kv_server.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" const char *__lsan_default_suppressions()
@@ -40,7 +42,7 @@ uint32_t lingerms = 3000;
 int32_t worldtics = 0;
 // Every world tic's digest, to find where two nodes part.
 bool trace = false;
-// At the first world tic: the real clock, and the memory the node held.
+// At the first world tic: the game's clock, and the memory the node held.
 uint32_t playstarted = 0;
 int64_t memoryatstart = 0;
 
@@ -61,14 +63,37 @@ int32_t halttic = -1;
 // Every so many world tics a node says where it is, for a test waiting on the game's progress.
 constexpr int32_t MARKTICS = 50;
 
+// The network's time-outs follow the clock: over the faster one from the start, a node still
+// starting or loading on a busy machine would be taken for a lost one. So the clock keeps real
+// time until every player is in play (a player has run his first second of world tics, a
+// standalone server has built that second, past the network's start delay of 70 tics), and
+// runs SPEED times as fast from then on.
+constexpr int32_t FASTFROMTIC = 35;
+constexpr int32_t SERVERFASTFROMTIC = 70 + FASTFROMTIC;
+uint32_t fastsince = 0;
+
+bool EveryoneInPlay()
+{
+    if (standaloneserver)
+    {
+        return serveractive && serverupdatetime >= gamestarttime + SERVERFASTFROMTIC;
+    }
+    return worldtics >= FASTFROMTIC;
+}
+
 uint32_t FastClock()
 {
-    return SDL_GetTicks() * speed;
+    const uint32_t now = SDL_GetTicks();
+    if (fastsince == 0 && EveryoneInPlay())
+    {
+        fastsince = now > 0 ? now : 1;
+    }
+    return fastsince == 0 ? now : fastsince + (now - fastsince) * speed;
 }
 
 void FastSleep(uint32_t ms)
 {
-    const uint32_t real = ms / speed;
+    const uint32_t real = fastsince == 0 ? ms : ms / speed;
     SDL_Delay(real > 0 ? real : 1);
 }
 
@@ -124,7 +149,7 @@ void AfterWorldTic()
     worldtics++;
     if (worldtics == 1)
     {
-        playstarted = SDL_GetTicks();
+        playstarted = FastClock();
         memoryatstart = PeakMemoryKB();
     }
     HoldScriptedKeys();
@@ -166,7 +191,7 @@ void AfterWorldTic()
     printf("world digest tic %" PRId32 " player %" PRId32 ": %016" PRIx64 "\n", worldtics,
            consoleplayer, WorldStateDigest());
     // The share of the normal 35 tics a second (of the faster clock's), in tenths of a percent.
-    const int64_t ms = static_cast<int64_t>(SDL_GetTicks() - playstarted) * speed;
+    const int64_t ms = static_cast<int64_t>(FastClock() - playstarted);
     const int64_t permille = ms > 0 ? int64_t{worldtics - 1} * 1000 * 1000 / (ms * 35) : 0;
     printf("tic rate %" PRId64 ".%" PRId64 " %% of 35 a second\n", permille / 10, permille % 10);
     printf("memory grew %" PRId64 " KB in play\n", PeakMemoryKB() - memoryatstart);
