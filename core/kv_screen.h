@@ -6,7 +6,10 @@
 #define KORV_SCREEN_ID 2
 #endif
 
-#if KORV_SCREEN_ID == 1
+// 0: the code compiled once for every screen size, which must not depend on it.
+#if KORV_SCREEN_ID == 0
+#error "built once for every screen size, so it may not include kv_screen.h: run cmake again"
+#elif KORV_SCREEN_ID == 1
 constexpr int32_t SCREENWIDTH = 320;
 constexpr int32_t SCREENHEIGHT = 200;
 #elif KORV_SCREEN_ID == 2
