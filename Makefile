@@ -5,21 +5,40 @@ ARGS ?=
 FUZZTIME ?= 60
 FUZZSMOKE ?= 5
 
-.PHONY: run test deps release debug bench fuzz fuzzbuild clean
+.PHONY: run test test-release deps release debug testrelease bench fuzz fuzzbuild clean
 
 run: release
 	cd build/release/data && ../korv $(ARGS)
 
-# A test that hangs fails after CTEST_TIMEOUT seconds instead of holding the run up.
+# A test that hangs fails after CTEST_TIMEOUT seconds instead of holding the run up; a selection
+# that finds no test fails too.
 CTEST_TIMEOUT ?= 300
-CTEST = ctest --output-on-failure -j$(JOBS) --timeout $(CTEST_TIMEOUT)
+CTEST = ctest --output-on-failure --no-tests=error -j$(JOBS) --timeout $(CTEST_TIMEOUT)
+# The view and menu tests run at these screen sizes too, beside the build's own 640x480.
+MORESCREENS = 320x200 1024x768
+empty :=
+CMAKESCREENS = $(subst $(empty) $(empty),;,$(strip $(MORESCREENS)))
 
-test: debug fuzzbuild
-	cd build/debug && $(CTEST)
-	cd build/debug-320x200 && $(CTEST) -L 'view|frontend'
-	cd build/debug-1024x768 && $(CTEST) -L 'view|frontend'
-	# Every fuzz target briefly from its seeds: a crash in a seed or a quick find fails.
-	scripts/fuzz-run --fresh build/fuzz $(FUZZSMOKE) $(JOBS)
+# One step of a suite: it runs even when a step before it failed, and is named if it fails.
+step = echo "=== make $@: $(1)"; ( $(2) ) || failed="$${failed:+$$failed,} $(1)";
+# The whole suite in the build DIR, made by make target BUILD: the tests of this screen size,
+# those of the others, then every fuzz target briefly from its seeds (a crash in a seed or a
+# quick find fails).
+suite = failed=""; \
+	$(call step,$(1) build,$(MAKE) --no-print-directory $(2)) \
+	$(call step,$(1) tests,cd $(1) && $(CTEST) -LE '^screen') \
+	$(foreach s,$(MORESCREENS),$(call step,$(1) $(s) tests,cd $(1) && $(CTEST) -L '^screen$(s)$$')) \
+	$(if $(3),$(call step,fuzz build,$(MAKE) --no-print-directory fuzzbuild) \
+	$(call step,fuzz smoke run,scripts/fuzz-run --fresh build/fuzz $(FUZZSMOKE) $(JOBS))) \
+	if [ -n "$$failed" ]; then echo "make $@: failed:$$failed" >&2; exit 1; fi; \
+	echo "make $@: every step passed"
+
+test: deps
+	@$(call suite,build/debug,debug,fuzz)
+
+# The same suite in a Release build with the tests, as CI also runs it.
+test-release: deps
+	@$(call suite,build/test-release,testrelease)
 
 fuzz: fuzzbuild
 	scripts/fuzz-run build/fuzz $(FUZZTIME) $(JOBS)
@@ -31,16 +50,16 @@ release: deps
 	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORV_TESTS=OFF
 	cmake --build build/release -j$(JOBS)
 
+# The sanitized build of make test, with the view and menu tests of the other screen sizes.
 debug: deps
-	cmake -S . -B build/debug -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORV_SANITIZE=ON
+	cmake -S . -B build/debug -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORV_SANITIZE=ON \
+	    -DKORV_MORE_SCREENS="$(CMAKESCREENS)"
 	cmake --build build/debug -j$(JOBS)
-	# The other two screen sizes: only the view and menu tests depend on the size.
-	cmake -S . -B build/debug-320x200 -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORV_SANITIZE=ON \
-	    -DKORV_SCREEN=320x200
-	cmake --build build/debug-320x200 -j$(JOBS) --target test_view test_frontend
-	cmake -S . -B build/debug-1024x768 -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORV_SANITIZE=ON \
-	    -DKORV_SCREEN=1024x768
-	cmake --build build/debug-1024x768 -j$(JOBS) --target test_view test_frontend
+
+testrelease: deps
+	cmake -S . -B build/test-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORV_TESTS=ON \
+	    -DKORV_MORE_SCREENS="$(CMAKESCREENS)"
+	cmake --build build/test-release -j$(JOBS)
 
 # make bench SCREEN=1024x768 times a build of another screen size.
 SCREEN ?= 640x480
