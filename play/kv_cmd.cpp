@@ -667,6 +667,7 @@ void StartControlClock()
     start -= rest < 0 ? rest + ticstep : rest;
     controlupdatetime = serverupdatetime = oldpolltime = executetime = commandbasetime = start;
     nextsynctime = start + SYNCCHECKINTERVAL;
+    ResetSyncCheck();
 
     for (int32_t p = 0; p < MAXPLAYERS; p++)
     {
@@ -1100,7 +1101,7 @@ void ExecuteCommand(int32_t player)
         EndProgram();
         break;
     case PKT_RIDICULE:
-        ShowRemoteRidicule(command);
+        ShowRemoteRidicule(command, player);
         break;
     case PKT_TEXT:
         ShowTextCommand(command, player);

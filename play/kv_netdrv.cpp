@@ -448,6 +448,18 @@ void DeriveKey(uint8_t *key, const uint8_t *base, uint64_t session)
     crypto_generichash(key, GAMEKEYBYTES, bytes, sizeof(bytes), base, GAMEKEYBYTES);
 }
 
+} // namespace
+
+void NET_SeatKeys(const uint8_t *gamekey, int32_t seat, uint8_t *tohost, uint8_t *fromhost)
+{
+    static_assert(crypto_kdf_KEYBYTES == GAMEKEYBYTES && crypto_kdf_BYTES_MIN <= GAMEKEYBYTES);
+    const uint64_t id = static_cast<uint64_t>(seat) * 2;
+    crypto_kdf_derive_from_key(tohost, GAMEKEYBYTES, id, "korvseat", gamekey);
+    crypto_kdf_derive_from_key(fromhost, GAMEKEYBYTES, id + 1, "korvseat", gamekey);
+}
+
+namespace
+{
 // The host's answer to a hello: only the node at that address, with that nonce, can repeat it,
 // and the host keeps nothing until it does.
 void MakeCookie(const netpeers_t *peers, int32_t seat, netaddress_t from, const uint8_t *nonce,
@@ -468,7 +480,35 @@ bool SameAddress(netaddress_t a, netaddress_t b)
 
 uint64_t ReadSession(const uint8_t *d)
 {
-    return static_cast<uint64_t>(ReadLE32(d + 8)) | static_cast<uint64_t>(ReadLE32(d + 12)) << 32;
+    return static_cast<uint64_t>(ReadLE32(d + DATAGRAM_SESSION)) |
+           static_cast<uint64_t>(ReadLE32(d + DATAGRAM_SESSION + 4)) << 32;
+}
+
+// The keys of every seat, once the game key is known: a host checks any seat, a joining node
+// only its own.
+void KeySeats(netpeers_t *peers, const netconfig_t *config)
+{
+    for (int32_t seat = 0; seat <= MAXPLAYERS; seat++)
+    {
+        if (peers->host || seat == config->player)
+        {
+            NET_SeatKeys(peers->gamekey, seat, peers->tohost[seat], peers->fromhost[seat]);
+        }
+    }
+}
+
+// The address holds another seat, or first asked for one.
+bool AnotherSeatsAddress(const netpeers_t *peers, int32_t seat, netaddress_t from)
+{
+    for (int32_t t = 0; t <= MAXPLAYERS; t++)
+    {
+        if (t != seat && ((peers->bound[t] && SameAddress(peers->address[t], from)) ||
+                          (peers->hailed[t] && SameAddress(peers->hailedfrom[t], from))))
+        {
+            return true;
+        }
+    }
+    return false;
 }
 
 int32_t AcceptAtHost(netpeers_t *peers, netaddress_t from, int32_t kind, int32_t sender,
@@ -480,8 +520,17 @@ int32_t AcceptAtHost(netpeers_t *peers, netaddress_t from, int32_t kind, int32_t
     {
         return -1;
     }
-    if (kind == DG_HELLO && session == 0 && bodylength == NONCEBYTES)
+    if (kind == DG_HELLO && session == 0 && bodylength == HELLOBYTES)
     {
+        if (AnotherSeatsAddress(peers, sender, from))
+        {
+            return -1;
+        }
+        if (!peers->hailed[sender])
+        {
+            peers->hailed[sender] = 1;
+            peers->hailedfrom[sender] = from;
+        }
         uint8_t challenge[2 * NONCEBYTES];
         memcpy(challenge, body, NONCEBYTES);
         MakeCookie(peers, sender, from, body, challenge + NONCEBYTES);
@@ -497,7 +546,8 @@ int32_t AcceptAtHost(netpeers_t *peers, netaddress_t from, int32_t kind, int32_t
     {
         uint8_t cookie[NONCEBYTES];
         MakeCookie(peers, sender, from, body, cookie);
-        if (sodium_memcmp(cookie, body + NONCEBYTES, NONCEBYTES) != 0)
+        if (sodium_memcmp(cookie, body + NONCEBYTES, NONCEBYTES) != 0 ||
+            (!peers->bound[sender] && AnotherSeatsAddress(peers, sender, from)))
         {
             return -1;
         }
@@ -530,14 +580,19 @@ int32_t AcceptAtJoiner(netpeers_t *peers, netaddress_t from, int32_t kind, int32
         bodylength >= NONCEBYTES && sodium_memcmp(body, peers->nonce, NONCEBYTES) == 0;
     if (kind == DG_CHALLENGE && bodylength == 2 * NONCEBYTES && echoed && !peers->joined)
     {
+        // Each challenge is answered with its own cookie: one who sees the hello can send it to
+        // the host from another address and pass the challenge that draws on, whose cookie holds
+        // for that address only; kept instead of the host's real one, it would keep this node
+        // out for good.
+        memcpy(peers->cookie, body + NONCEBYTES, NONCEBYTES);
         if (peers->session == 0)
         {
             peers->session = session;
             peers->hostsender = sender;
-            memcpy(peers->cookie, body + NONCEBYTES, NONCEBYTES);
             if (peers->keyed)
             {
                 DeriveKey(peers->gamekey, peers->basekey, session);
+                KeySeats(peers, config);
             }
         }
         *replylength = NET_JoinDatagram(peers, config, reply);
@@ -562,7 +617,7 @@ int32_t AcceptAtJoiner(netpeers_t *peers, netaddress_t from, int32_t kind, int32
 }
 } // namespace
 
-bool NET_TakeSequence(netwindow_t *w, uint32_t seq)
+bool NET_TakeSequence(netwindow_t *w, uint32_t seq, bool authentic)
 {
     constexpr uint32_t size = SEQUENCEWINDOW;
     if (seq == 0)
@@ -573,6 +628,10 @@ bool NET_TakeSequence(netwindow_t *w, uint32_t seq)
     {
         if (seq - w->newest >= size)
         {
+            if (!authentic)
+            {
+                return false;
+            }
             memset(w->seen, 0, sizeof(w->seen));
         }
         else
@@ -638,11 +697,14 @@ int32_t NET_PackDatagram(netpeers_t *peers, const netconfig_t *config, uint8_t *
     }
     memset(out, 0, DATAGRAMHEADERBYTES);
     WriteLE32(out, NETMAGIC);
-    out[4] = static_cast<uint8_t>(kind);
+    out[DATAGRAM_KIND] = static_cast<uint8_t>(kind);
     out[DATAGRAM_COPIES] = static_cast<uint8_t>(copies);
-    WriteLE16(out + 6, static_cast<uint16_t>(config->player));
-    WriteLE32(out + 8, static_cast<uint32_t>(session));
-    WriteLE32(out + 12, static_cast<uint32_t>(session >> 32));
+    // A joining node writes to the host only, by the number the challenge gave it.
+    const int32_t recipient = peers->host ? to : kind == DG_HELLO ? DG_ANYHOST : peers->hostsender;
+    WriteLE16(out + DATAGRAM_SENDER, static_cast<uint16_t>(config->player));
+    WriteLE16(out + DATAGRAM_RECIPIENT, static_cast<uint16_t>(recipient));
+    WriteLE32(out + DATAGRAM_SESSION, static_cast<uint32_t>(session));
+    WriteLE32(out + DATAGRAM_SESSION + 4, static_cast<uint32_t>(session >> 32));
     WriteLE32(out + DATAGRAM_SEQUENCE, seq);
     int32_t total = DATAGRAMHEADERBYTES;
     if (length > 0)
@@ -664,8 +726,10 @@ int32_t NET_PackDatagram(netpeers_t *peers, const netconfig_t *config, uint8_t *
     }
     if (peers->keyed)
     {
-        crypto_auth(out + total, out, static_cast<uint64_t>(total),
-                    kind == DG_HELLO ? peers->hellokey : peers->gamekey);
+        const uint8_t *key = kind == DG_HELLO ? peers->hellokey
+                             : peers->host    ? peers->fromhost[to]
+                                              : peers->tohost[config->player];
+        crypto_auth(out + total, out, static_cast<uint64_t>(total), key);
         total += DATAGRAMMACBYTES;
     }
     return total;
@@ -679,7 +743,9 @@ int32_t NET_JoinDatagram(netpeers_t *peers, const netconfig_t *config, uint8_t *
     }
     if (peers->session == 0)
     {
-        return NET_PackDatagram(peers, config, out, DG_HELLO, -1, peers->nonce, NONCEBYTES);
+        uint8_t hello[HELLOBYTES] = {};
+        memcpy(hello, peers->nonce, NONCEBYTES);
+        return NET_PackDatagram(peers, config, out, DG_HELLO, -1, hello, sizeof(hello));
     }
     uint8_t answer[2 * NONCEBYTES];
     memcpy(answer, peers->nonce, NONCEBYTES);
@@ -704,14 +770,30 @@ int32_t NET_AcceptDatagram(netpeers_t *peers, const netconfig_t *config, netaddr
     {
         return -1;
     }
-    const int32_t kind = d[4];
+    const int32_t kind = d[DATAGRAM_KIND];
     const uint64_t session = ReadSession(d);
+    const int32_t sender = ReadLE16(d + DATAGRAM_SENDER);
+    const int32_t recipient = ReadLE16(d + DATAGRAM_RECIPIENT);
+    const int32_t copies = d[DATAGRAM_COPIES];
+    // A datagram names both ends: one taken for another seat, or sent by this node, is not ours.
+    const bool tome =
+        recipient == config->player || (peers->host && kind == DG_HELLO && recipient == DG_ANYHOST);
+    if (kind >= NUMDATAGRAMKINDS || sender > MAXPLAYERS || sender == config->player || !tome ||
+        NET_NodeOfSender(config, sender) < 0 || copies > DATAGRAMCOPIES ||
+        (kind != DG_DATA && copies != 0))
+    {
+        return -1;
+    }
     if (peers->keyed)
     {
-        // Before the session is settled a joining node checks a challenge under the key of the
-        // session it names; nothing is kept unless the MAC holds.
+        // The key is the one of this seat's way: the host's of the sender's seat to it, a
+        // joining node's of its own seat from the host. Before the session is settled a joining
+        // node checks a challenge under the keys of the session it names; nothing is kept
+        // unless the MAC holds.
         uint8_t candidate[GAMEKEYBYTES];
-        const uint8_t *key = peers->gamekey;
+        uint8_t up[GAMEKEYBYTES];
+        uint8_t down[GAMEKEYBYTES];
+        const uint8_t *key = peers->host ? peers->tohost[sender] : peers->fromhost[config->player];
         if (kind == DG_HELLO)
         {
             key = peers->hellokey;
@@ -719,21 +801,14 @@ int32_t NET_AcceptDatagram(netpeers_t *peers, const netconfig_t *config, netaddr
         else if (!peers->host && peers->session == 0)
         {
             DeriveKey(candidate, peers->basekey, session);
-            key = candidate;
+            NET_SeatKeys(candidate, config->player, up, down);
+            key = down;
         }
         const int32_t signedbytes = length - DATAGRAMMACBYTES;
         if (crypto_auth_verify(d + signedbytes, d, static_cast<uint64_t>(signedbytes), key) != 0)
         {
             return -1;
         }
-    }
-    const int32_t sender = ReadLE16(d + 6);
-    const int32_t copies = d[DATAGRAM_COPIES];
-    if (kind >= NUMDATAGRAMKINDS || sender > MAXPLAYERS || sender == config->player ||
-        NET_NodeOfSender(config, sender) < 0 || copies > DATAGRAMCOPIES ||
-        (kind != DG_DATA && copies != 0))
-    {
-        return -1;
     }
     const uint8_t *body = d + DATAGRAMHEADERBYTES;
     int32_t bodylength = length - DATAGRAMHEADERBYTES - macbytes;
@@ -770,14 +845,14 @@ int32_t NET_AcceptDatagram(netpeers_t *peers, const netconfig_t *config, netaddr
     {
         // Copies number from seq - 1 down; none is ever sent before sequence number 1.
         const uint32_t copyseq = seq - static_cast<uint32_t>(k) - 1;
-        if (copyseq < seq && NET_TakeSequence(&peers->window[sender], copyseq))
+        if (copyseq < seq && NET_TakeSequence(&peers->window[sender], copyseq, peers->keyed))
         {
             delivery->payload[delivery->count] = d + offsets[k];
             delivery->length[delivery->count] = copylength[k];
             delivery->count++;
         }
     }
-    if (NET_TakeSequence(&peers->window[sender], seq))
+    if (NET_TakeSequence(&peers->window[sender], seq, peers->keyed))
     {
         delivery->payload[delivery->count] = body;
         delivery->length[delivery->count] = bodylength;
@@ -824,6 +899,7 @@ bool NET_StartPeers(netpeers_t *peers, const netconfig_t *config, const char *pa
         if (peers->host)
         {
             DeriveKey(peers->gamekey, base, peers->session);
+            KeySeats(peers, config);
         }
         sodium_memzero(base, sizeof(base));
     }

@@ -42,7 +42,7 @@ int32_t NET_SenderOfNode(const netconfig_t *config, int32_t node);
 // The node a datagram from this driver number is reported as, -1 for a stranger.
 int32_t NET_NodeOfSender(const netconfig_t *config, int32_t sender);
 
-constexpr uint32_t NETMAGIC = 0x334E524Bu;
+constexpr uint32_t NETMAGIC = 0x344E524Bu;
 // What a datagram is: a packet of the game, or a step of the handshake that binds a seat to an
 // address (hello, the host's challenge, the node's answer, the host's welcome).
 enum
@@ -54,20 +54,26 @@ enum
     DG_WELCOME,
     NUMDATAGRAMKINDS
 };
-// Header: magic, kind, copies, sender, session (64 bits), sequence, the copies' lengths (uint16
-// each), check; the payload follows, then the copies, then the MAC when the game has a key. The
-// header carries its own check: a damaged sender, sequence number or length would otherwise be
-// charged to the wrong sender's window or cut the payloads wrongly, where a damaged payload only
-// costs the packet, which the program's own check finds and asks for again.
+// Header: magic, kind, copies, sender, recipient, session (64 bits), sequence, the copies'
+// lengths (uint16 each), check; the payload follows, then the copies, then the MAC when the game
+// has a key. The header carries its own check: a damaged sender, sequence number or length would
+// otherwise be charged to the wrong sender's window or cut the payloads wrongly, where a damaged
+// payload only costs the packet, which the program's own check finds and asks for again.
 // A game packet also carries copies of the packets sent to the same node just before it, the
 // one numbered sequence - 1 first, so a lost datagram costs nothing while the next one arrives;
 // a resend would cost a round trip, in which every player waits.
 constexpr int32_t DATAGRAMCOPIES = 3;
+constexpr int32_t DATAGRAM_KIND = 4;
 constexpr int32_t DATAGRAM_COPIES = 5;
-constexpr int32_t DATAGRAM_SEQUENCE = 16;
-constexpr int32_t DATAGRAM_COPYLENGTHS = 20;
+constexpr int32_t DATAGRAM_SENDER = 6;
+constexpr int32_t DATAGRAM_RECIPIENT = 8;
+constexpr int32_t DATAGRAM_SESSION = 10;
+constexpr int32_t DATAGRAM_SEQUENCE = 18;
+constexpr int32_t DATAGRAM_COPYLENGTHS = 22;
 constexpr int32_t DATAGRAMCHECK = DATAGRAM_COPYLENGTHS + 2 * DATAGRAMCOPIES;
 constexpr int32_t DATAGRAMHEADERBYTES = DATAGRAMCHECK + 2;
+// The recipient of a hello: a joining node does not know yet which number the host plays as.
+constexpr int32_t DG_ANYHOST = 0xFFFF;
 // The copies of one datagram stay within this, so the game's usual packets with their copies
 // fit one frame of an ordinary network; a longer packet is not copied.
 constexpr int32_t DATAGRAMCOPYBYTES = 1024;
@@ -75,6 +81,9 @@ constexpr int32_t DATAGRAMMACBYTES = 32;
 constexpr int32_t MAXDATAGRAMBYTES =
     DATAGRAMHEADERBYTES + 2048 + DATAGRAMCOPYBYTES + DATAGRAMMACBYTES;
 constexpr int32_t NONCEBYTES = 16;
+// A hello is as long as the challenge it draws: the host never answers a stranger with more
+// bytes than it was sent, so it cannot be used to multiply a flood at a forged address.
+constexpr int32_t HELLOBYTES = 2 * NONCEBYTES;
 constexpr int32_t GAMEKEYBYTES = 32;
 // Late datagrams are taken while they are no further than this behind the newest.
 constexpr int32_t SEQUENCEWINDOW = 1024;
@@ -92,8 +101,11 @@ struct netwindow_t
     uint32_t newest;
     uint64_t seen[SEQUENCEWINDOW / 64];
 };
-// True once for each sequence number within the window, false for a repeat or one too old.
-bool NET_TakeSequence(netwindow_t *window, uint32_t sequence);
+// True once for each sequence number within the window, false for a repeat or one too old. A
+// jump of a whole window or more ahead is taken only from a datagram whose MAC held
+// (`authentic`): anyone who sees a game without a key could otherwise end a seat with one
+// datagram, every real one after it being too old.
+bool NET_TakeSequence(netwindow_t *window, uint32_t sequence, bool authentic);
 
 struct netpeers_t
 {
@@ -105,12 +117,20 @@ struct netpeers_t
     uint8_t basekey[GAMEKEYBYTES];  // from the passphrase alone
     uint8_t hellokey[GAMEKEYBYTES]; // before the session is known
     uint8_t gamekey[GAMEKEYBYTES];  // from the passphrase and the session
-    uint8_t secret[GAMEKEYBYTES];   // the host's, for its challenges
-    uint8_t nonce[NONCEBYTES];      // a joining node's, for this game
-    uint8_t cookie[NONCEBYTES];     // the host's challenge to it
+    // From the game key, one for each seat and direction: a datagram a seat takes checks under
+    // no other seat's key, nor under its sender's for the way back.
+    uint8_t tohost[MAXPLAYERS + 1][GAMEKEYBYTES];
+    uint8_t fromhost[MAXPLAYERS + 1][GAMEKEYBYTES];
+    uint8_t secret[GAMEKEYBYTES]; // the host's, for its challenges
+    uint8_t nonce[NONCEBYTES];    // a joining node's, for this game
+    uint8_t cookie[NONCEBYTES];   // the host's challenge to it
     netaddress_t hostaddress;
     uint8_t bound[MAXPLAYERS + 1];
     netaddress_t address[MAXPLAYERS + 1];
+    // Where the first hello for each seat came from: that address takes no other seat, so a
+    // node's hello sent again from another seat's address cannot bind the node there.
+    uint8_t hailed[MAXPLAYERS + 1];
+    netaddress_t hailedfrom[MAXPLAYERS + 1];
     netwindow_t window[MAXPLAYERS + 1];
     uint32_t sent[MAXPLAYERS + 1]; // the last sequence number sent to each
     // The last packets sent to each, the newest first; length 0: too long to copy.
@@ -130,6 +150,8 @@ struct netdelivery_t
 // of "" plays without a key.
 bool NET_StartPeers(netpeers_t *peers, const netconfig_t *config, const char *passphrase,
                     netaddress_t hostaddress);
+// The keys of a seat's two directions under a game key.
+void NET_SeatKeys(const uint8_t *gamekey, int32_t seat, uint8_t *tohost, uint8_t *fromhost);
 // A datagram of this node to driver number `to`: header, payload, MAC; its length.
 int32_t NET_PackDatagram(netpeers_t *peers, const netconfig_t *config, uint8_t *out, int32_t kind,
                          int32_t to, const uint8_t *data, int32_t length);

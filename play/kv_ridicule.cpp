@@ -181,12 +181,14 @@ bool IsVoiceTalking()
     return voicetalking != 0;
 }
 
-void ShowRemoteRidicule(const uint8_t *packet)
+void ShowRemoteRidicule(const uint8_t *packet, int32_t player)
 {
-    const int32_t sender = packet[RIDICULE_SENDER];
+    // The sender byte is the sender's own word: the seat that sent the command is the one shown,
+    // as for a typed line, so nobody taunts in another player's name.
+    const int32_t sender = player;
     const int32_t number = packet[RIDICULE_NUMBER];
     const int32_t addressee = packet[RIDICULE_ADDRESSEE];
-    if (sender >= numplayers || number >= RIDICULECOUNT)
+    if (sender < 0 || sender >= numplayers || number >= RIDICULECOUNT)
     {
         return;
     }

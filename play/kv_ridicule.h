@@ -6,8 +6,8 @@ struct actor_t;
 struct playerstate_t;
 
 void CheckLiveRidiculeButton(actor_t *actor, playerstate_t *ps);
-// A received ridicule command.
-void ShowRemoteRidicule(const uint8_t *packet);
+// A received ridicule command, executed as player's: he is its sender, whatever it says.
+void ShowRemoteRidicule(const uint8_t *packet, int32_t player);
 // A received control command with a piece of voice: stored as a control command.
 void ProcessControlSoundPacket(const uint8_t *packet, int32_t player);
 // Recorded voice waits to be sent.

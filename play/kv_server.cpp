@@ -32,6 +32,13 @@ constexpr int32_t CLIENTSLOTBYTES = VOICECOMMANDSLOT;
 constexpr int32_t SYNCCHECKINTERVAL = 140;
 constexpr int32_t SERVERDEADLINE = 11;
 
+enum
+{
+    SYNC_UNHEARD,
+    SYNC_AGREES,
+    SYNC_DIFFERS
+};
+
 struct synccheck_t
 {
     int32_t time;
@@ -40,8 +47,13 @@ struct synccheck_t
     int32_t y[MAXPLAYERS];
     int32_t z[MAXPLAYERS];
     int16_t angle[MAXPLAYERS];
+    // What each player's check of this tic said against this node's record; a check speaks
+    // only for its sender's player, and only its first one counts.
+    uint8_t verdict[MAXPLAYERS];
+    uint8_t open;    // recorded and not yet settled
+    char fault[256]; // the end this node says if it is the one out of step
 };
-synccheck_t synccheck = {-1, 0, {}, {}, {}, {}};
+synccheck_t synccheck = {-1, 0, {}, {}, {}, {}, {}, 0, {}};
 
 uint8_t inserverupdate = 0;
 int32_t deadlinetic = 0;
@@ -757,6 +769,61 @@ void AdjustGameClock()
     }
 }
 
+namespace
+{
+// A check that differs tells this node only that one of the two is out of step: it stops when
+// the players whose checks differ outnumber those who agree with it (itself among them), or as
+// many as they hold the lowest player in the game, so one lying player ends nobody's game but
+// his own, and in a game of two the first player's world is the one kept.
+void SettleSyncCheck()
+{
+    if (!synccheck.open)
+    {
+        return;
+    }
+    synccheck.open = 0;
+    int32_t agree = 1;
+    int32_t differ = 0;
+    int32_t firstagreeing = consoleplayer;
+    int32_t firstdiffering = MAXPLAYERS;
+    for (int32_t p = numplayers - 1; p >= 0; p--)
+    {
+        if (synccheck.verdict[p] == SYNC_AGREES)
+        {
+            agree++;
+            firstagreeing = p < firstagreeing ? p : firstagreeing;
+        }
+        else if (synccheck.verdict[p] == SYNC_DIFFERS)
+        {
+            differ++;
+            firstdiffering = p;
+        }
+    }
+    if (differ > agree || (differ > 0 && differ == agree && firstdiffering < firstagreeing))
+    {
+        FatalError("%s", synccheck.fault);
+    }
+}
+
+bool SyncCheckComplete()
+{
+    for (int32_t p = 0; p < numplayers; p++)
+    {
+        if (p != consoleplayer && PlayerInGame(p) && synccheck.verdict[p] == SYNC_UNHEARD)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
+void ResetSyncCheck()
+{
+    synccheck.open = 0;
+    synccheck.time = -1;
+}
+
 void CheckPlayerSync()
 {
     if (!networkgame)
@@ -765,6 +832,8 @@ void CheckPlayerSync()
     }
     if (oldpolltime == nextsynctime)
     {
+        // Whoever has not spoken by the next check does not count.
+        SettleSyncCheck();
         synccheck.time = oldpolltime;
         synccheck.randomindex = GetGameRandomIndex();
         for (int32_t p = 0; p < numplayers; p++)
@@ -775,6 +844,9 @@ void CheckPlayerSync()
             synccheck.z[p] = a != nullptr ? a->z : 0;
             synccheck.angle[p] = static_cast<int16_t>(a != nullptr ? a->angle : 0);
         }
+        memset(synccheck.verdict, SYNC_UNHEARD, sizeof(synccheck.verdict));
+        synccheck.fault[0] = '\0';
+        synccheck.open = !standaloneserver;
         if (!standaloneserver)
         {
             AddSyncCheckCommand(synccheck.time, synccheck.x[consoleplayer],
@@ -791,7 +863,9 @@ void CheckPlayerSync()
 
 void ProcessSyncCheck(const uint8_t *packet, int32_t player)
 {
-    if (!ValidPlayer(player) || ReadLES32(packet + SYNCCHECK_TIME) != synccheck.time)
+    if (!ValidPlayer(player) || player == consoleplayer || !synccheck.open ||
+        synccheck.verdict[player] != SYNC_UNHEARD ||
+        ReadLES32(packet + SYNCCHECK_TIME) != synccheck.time)
     {
         return;
     }
@@ -803,12 +877,15 @@ void ProcessSyncCheck(const uint8_t *packet, int32_t player)
     const int32_t la = synccheck.angle[player];
     const int32_t lz = synccheck.z[player];
     const int32_t remoteindex = ReadLES16(packet + SYNCCHECK_RANDOMINDEX);
+    // The end said is the first difference of the first player who differs.
+    char fault[sizeof(synccheck.fault)] = {};
     if (remoteindex != static_cast<int16_t>(synccheck.randomindex))
     {
-        FatalError("Player %" PRId32 " is unsynced localindex=%" PRId32 " remoteindex=%" PRId32
-                   "\nUnsynced Player x=%" PRIx32 " y=%" PRIx32 " a=%" PRId32 " z=%" PRId32
-                   " name=%s\n",
-                   player, synccheck.randomindex, remoteindex, lx, ly, la, lz, name);
+        UL_FormatString(fault, sizeof(fault),
+                        "Player %" PRId32 " is unsynced localindex=%" PRId32 " remoteindex=%" PRId32
+                        "\nUnsynced Player x=%" PRIx32 " y=%" PRIx32 " a=%" PRId32 " z=%" PRId32
+                        " name=%s\n",
+                        player, synccheck.randomindex, remoteindex, lx, ly, la, lz, name);
     }
     struct
     {
@@ -823,12 +900,22 @@ void ProcessSyncCheck(const uint8_t *packet, int32_t player)
     };
     for (const auto &f : fields)
     {
-        if (f.local != f.remote)
+        if (fault[0] == '\0' && f.local != f.remote)
         {
-            FatalError("Player %" PRId32 " is unsynced local %s=%" PRId32 " remote %s=%" PRId32
-                       "\nUnsynced Player x=%" PRIx32 " y=%" PRIx32 " a=%" PRId32 " z=%" PRId32
-                       " name=%s\n",
-                       player, f.what, f.local, f.what, f.remote, lx, ly, la, lz, name);
+            UL_FormatString(fault, sizeof(fault),
+                            "Player %" PRId32 " is unsynced local %s=%" PRId32 " remote %s=%" PRId32
+                            "\nUnsynced Player x=%" PRIx32 " y=%" PRIx32 " a=%" PRId32 " z=%" PRId32
+                            " name=%s\n",
+                            player, f.what, f.local, f.what, f.remote, lx, ly, la, lz, name);
         }
+    }
+    synccheck.verdict[player] = fault[0] != '\0' ? SYNC_DIFFERS : SYNC_AGREES;
+    if (fault[0] != '\0' && synccheck.fault[0] == '\0')
+    {
+        UL_CopyString(synccheck.fault, fault);
+    }
+    if (SyncCheckComplete())
+    {
+        SettleSyncCheck();
     }
 }

@@ -45,3 +45,5 @@ void ProcessSyncCheck(const uint8_t *packet, int32_t player);
 void SetupGameServer();
 void AdjustGameClock();
 void CheckPlayerSync();
+// A check not yet settled when the command clock starts again is forgotten.
+void ResetSyncCheck();

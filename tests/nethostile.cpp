@@ -5,10 +5,16 @@
 // with wild fields, hellos and answers for every seat, and copies of the real datagrams again,
 // late and out of order, from the right addresses and from its own.
 //
-//   korvnethostile LISTENPORT HOSTPORT SECONDS [--wild]
+//   korvnethostile LISTENPORT HOSTPORT SECONDS [--wild | --crossseat | --jump]
 //
 // --wild, for a game without a key: some of each node's own packets are changed on the way into
 // wild ones, so the host's game itself reads them.
+// --crossseat: only this, for SECONDS: every datagram the game sends is also sent at once to
+// another seat the same way (the host's to one node to the next node, a node's to the host from
+// the next node's address) and back to where it came from, as one who sees the traffic can.
+// --jump: only this, for a game without a key: once, a few seconds into the game, one datagram
+// numbered 0xFFFFFFFF in the first node's name from its own address, and one in the host's name
+// to that node.
 #include <cinttypes>
 #include <csignal>
 #include <cstdio>
@@ -20,6 +26,7 @@
 #include "core/kv_bytes.h"
 #include "core/kv_crc.h"
 #include "kv_netrelay.h"
+#include "play/kv_cmd.h"
 #include "play/kv_netdrv.h"
 
 namespace
@@ -31,7 +38,13 @@ UDPpacket *outpacket = nullptr;
 std::deque<relayed_t> copies;
 uint64_t session = 0;
 bool wild = false;
+bool crossseat = false;
+bool jump = false;
 int64_t sent = 0;
+// The driver numbers of the first node and of the host, as their datagrams say.
+int32_t firstnode = -1;
+int32_t hostnumber = -1;
+uint64_t attackuntil = 0;
 
 void Stop(int)
 {
@@ -41,12 +54,50 @@ void Stop(int)
 uint32_t Roll(uint32_t n);
 std::vector<uint8_t> WildPacket();
 
+void CrossSeats(const relayed_t &d)
+{
+    const int32_t length = static_cast<int32_t>(d.data.size());
+    const int32_t next = (d.client + 1) % relay.numclients;
+    if (d.tohost)
+    {
+        RL_SendToClient(&relay, d.client, d.data.data(), length);
+        if (next != d.client)
+        {
+            RL_SendToHost(&relay, next, d.data.data(), length);
+        }
+    }
+    else
+    {
+        RL_SendToHost(&relay, d.client, d.data.data(), length);
+        if (next != d.client)
+        {
+            RL_SendToClient(&relay, next, d.data.data(), length);
+        }
+    }
+    sent += next != d.client ? 2 : 1;
+}
+
 void Keep(relayed_t &d)
 {
+    if (d.data.size() >= static_cast<size_t>(DATAGRAMHEADERBYTES) && d.client == 0 && d.tohost &&
+        d.data[DATAGRAM_KIND] == DG_DATA)
+    {
+        firstnode = ReadLE16(d.data.data() + DATAGRAM_SENDER);
+        hostnumber = ReadLE16(d.data.data() + DATAGRAM_RECIPIENT);
+    }
+    if (crossseat)
+    {
+        if (RL_Now() < attackuntil)
+        {
+            CrossSeats(d);
+        }
+        return;
+    }
     if (d.data.size() >= static_cast<size_t>(DATAGRAMHEADERBYTES) && !d.tohost)
     {
-        const uint64_t s = static_cast<uint64_t>(ReadLE32(d.data.data() + 8)) |
-                           static_cast<uint64_t>(ReadLE32(d.data.data() + 12)) << 32;
+        const uint8_t *at = d.data.data() + DATAGRAM_SESSION;
+        const uint64_t s =
+            static_cast<uint64_t>(ReadLE32(at)) | static_cast<uint64_t>(ReadLE32(at + 4)) << 32;
         session = s != 0 ? s : session;
     }
     if (d.data.size() >= static_cast<size_t>(DATAGRAMHEADERBYTES) && d.tohost)
@@ -175,16 +226,17 @@ std::vector<uint8_t> WildPacket()
     return p;
 }
 
-std::vector<uint8_t> Header(int32_t kind, int32_t sender, uint64_t s, uint32_t sequence,
-                            const std::vector<uint8_t> &body, bool mac)
+std::vector<uint8_t> Header(int32_t kind, int32_t sender, int32_t recipient, uint64_t s,
+                            uint32_t sequence, const std::vector<uint8_t> &body, bool mac)
 {
     std::vector<uint8_t> d(DATAGRAMHEADERBYTES);
     WriteLE32(d.data(), NETMAGIC);
-    d[4] = static_cast<uint8_t>(kind);
-    WriteLE16(d.data() + 6, static_cast<uint16_t>(sender));
-    WriteLE32(d.data() + 8, static_cast<uint32_t>(s));
-    WriteLE32(d.data() + 12, static_cast<uint32_t>(s >> 32));
-    WriteLE32(d.data() + 16, sequence);
+    d[DATAGRAM_KIND] = static_cast<uint8_t>(kind);
+    WriteLE16(d.data() + DATAGRAM_SENDER, static_cast<uint16_t>(sender));
+    WriteLE16(d.data() + DATAGRAM_RECIPIENT, static_cast<uint16_t>(recipient));
+    WriteLE32(d.data() + DATAGRAM_SESSION, static_cast<uint32_t>(s));
+    WriteLE32(d.data() + DATAGRAM_SESSION + 4, static_cast<uint32_t>(s >> 32));
+    WriteLE32(d.data() + DATAGRAM_SEQUENCE, sequence);
     WriteLE16(d.data() + DATAGRAMCHECK, Crc16Block(d.data(), DATAGRAMCHECK));
     d.insert(d.end(), body.begin(), body.end());
     if (mac)
@@ -205,15 +257,17 @@ std::vector<uint8_t> ForgedDatagram()
     const uint64_t s = sessions[Roll(4)];
     const int32_t kind = static_cast<int32_t>(Roll(NUMDATAGRAMKINDS + 2));
     const int32_t sender = static_cast<int32_t>(Roll(14));
+    const int32_t recipients[] = {0, 1, static_cast<int32_t>(Roll(14)), DG_ANYHOST};
+    const int32_t recipient = recipients[Roll(4)];
     const uint32_t sequences[] = {0, 1, 0xFFFFFFFFu, 0x80000000u, Roll(100000)};
     const uint32_t sequence = sequences[Roll(5)];
     std::vector<uint8_t> body;
     switch (kind)
     {
-    case DG_HELLO:
     case DG_WELCOME:
         body = RandomBytes(NONCEBYTES);
         break;
+    case DG_HELLO:
     case DG_CHALLENGE:
     case DG_ANSWER:
         body = RandomBytes(2 * NONCEBYTES);
@@ -222,7 +276,7 @@ std::vector<uint8_t> ForgedDatagram()
         body = WildPacket();
         break;
     }
-    return Header(kind, sender, s, sequence, body, Roll(4) != 0);
+    return Header(kind, sender, recipient, s, sequence, body, Roll(4) != 0);
 }
 
 // A real datagram again, by its own path, now or held back and sent in reverse order.
@@ -256,18 +310,38 @@ void Replay()
     sent++;
 }
 
+// One datagram each way numbered as far ahead as can be, with the session seen on the wire.
+void JumpAhead()
+{
+    const std::vector<uint8_t> packet = {PKT_NO_CONTROL, 0, 0};
+    const std::vector<uint8_t> up =
+        Header(DG_DATA, firstnode, hostnumber, session, 0xFFFFFFFFu, packet, false);
+    const std::vector<uint8_t> down =
+        Header(DG_DATA, hostnumber, firstnode, session, 0xFFFFFFFFu, packet, false);
+    RL_SendToHost(&relay, 0, up.data(), static_cast<int32_t>(up.size()));
+    RL_SendToClient(&relay, 0, down.data(), static_cast<int32_t>(down.size()));
+    sent += 2;
+    printf("korvnethostile: one datagram each way numbered 0xFFFFFFFF, as player %d and the "
+           "host %d\n",
+           firstnode, hostnumber);
+    fflush(stdout);
+}
 } // namespace
 
 int main(int argc, char **argv)
 {
     if (argc < 4)
     {
-        fprintf(stderr, "usage: korvnethostile LISTENPORT HOSTPORT SECONDS [--wild]\n");
+        fprintf(stderr, "usage: korvnethostile LISTENPORT HOSTPORT SECONDS "
+                        "[--wild | --crossseat | --jump]\n");
         return 2;
     }
     const relayoptions_t options = {atoi(argv[1]), atoi(argv[2]), 0, 0, 0, 7};
     const uint64_t seconds = static_cast<uint64_t>(atoi(argv[3]));
     wild = argc > 4 && strcmp(argv[4], "--wild") == 0;
+    crossseat = argc > 4 && strcmp(argv[4], "--crossseat") == 0;
+    jump = argc > 4 && strcmp(argv[4], "--jump") == 0;
+    bool jumped = false;
     if (!RL_Open(&relay, &options) || (stranger = SDLNet_UDP_Open(0)) == nullptr ||
         (outpacket = SDLNet_AllocPacket(65536)) == nullptr)
     {
@@ -279,6 +353,7 @@ int main(int argc, char **argv)
     signal(SIGTERM, Stop);
     signal(SIGINT, Stop);
     const uint64_t start = RL_Now();
+    attackuntil = start + seconds * 1000;
     uint64_t nextround = start;
     // The flood: 20,000 datagrams a second for 10 seconds, from the third second on.
     const uint64_t floodfrom = start + 3000;
@@ -290,6 +365,16 @@ int main(int argc, char **argv)
         if (now - start >= seconds * 1000)
         {
             // After the attack the relay only passes datagrams, until it is stopped.
+            continue;
+        }
+        if (crossseat || jump)
+        {
+            // The game is in play eight seconds after the peer started.
+            if (jump && !jumped && now - start >= 8000 && session != 0 && firstnode >= 0)
+            {
+                JumpAhead();
+                jumped = true;
+            }
             continue;
         }
         if (now < nextround)

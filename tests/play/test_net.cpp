@@ -484,10 +484,12 @@ TEST_F(NetTest, ServerPacketFromANonServerIsDropped)
     EXPECT_EQ(commandstatus[CommandSlotIndex(oldpolltime)], TIC_READY);
 }
 
+// In a game of two the second player is the one who stops: nobody can tell which world is
+// wrong, and the first player's is the one kept.
 TEST_F(NetTest, OneUnitOfXStopsTheGame)
 {
     Room({"#####", "#P..#", "#...#", "#####"});
-    Join(2, 2, 0, false);
+    Join(2, 2, 1, false);
     actor_t *a = Spawn(2, 3);
     StartControlClock();
     oldpolltime = nextsynctime;

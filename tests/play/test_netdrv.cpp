@@ -11,6 +11,7 @@
 #include "core/kv_bytes.h"
 #include "core/kv_crc.h"
 #include "netdrv_fixture.h"
+#include "play/kv_cmd.h"
 #include "play/kv_netdrv.h"
 
 namespace
@@ -24,16 +25,18 @@ int32_t DeliverVector(netend_t *to, netaddress_t from, const std::vector<uint8_t
 }
 
 // A datagram of any header: what a stranger who knows the framing can send.
+// It is addressed to the playing server (player 1) unless it says otherwise.
 std::vector<uint8_t> Forge(int32_t kind, int32_t sender, uint64_t session, uint32_t sequence,
-                           std::vector<uint8_t> body = {1, 0, 0})
+                           std::vector<uint8_t> body = {1, 0, 0}, int32_t recipient = 1)
 {
     std::vector<uint8_t> d(DATAGRAMHEADERBYTES);
     WriteLE32(d.data(), NETMAGIC);
-    d[4] = static_cast<uint8_t>(kind);
-    WriteLE16(d.data() + 6, static_cast<uint16_t>(sender));
-    WriteLE32(d.data() + 8, static_cast<uint32_t>(session));
-    WriteLE32(d.data() + 12, static_cast<uint32_t>(session >> 32));
-    WriteLE32(d.data() + 16, sequence);
+    d[DATAGRAM_KIND] = static_cast<uint8_t>(kind);
+    WriteLE16(d.data() + DATAGRAM_SENDER, static_cast<uint16_t>(sender));
+    WriteLE16(d.data() + DATAGRAM_RECIPIENT, static_cast<uint16_t>(recipient));
+    WriteLE32(d.data() + DATAGRAM_SESSION, static_cast<uint32_t>(session));
+    WriteLE32(d.data() + DATAGRAM_SESSION + 4, static_cast<uint32_t>(session >> 32));
+    WriteLE32(d.data() + DATAGRAM_SEQUENCE, sequence);
     WriteLE16(d.data() + DATAGRAMCHECK, Crc16Block(d.data(), DATAGRAMCHECK));
     d.insert(d.end(), body.begin(), body.end());
     return d;
@@ -119,7 +122,8 @@ TEST_F(NetDriverTest, JoiningNodeHearsOnlyTheHost)
 {
     SetUpGame("", "");
     // A challenge that does not echo the node's nonce is not the host's answer to it.
-    DeliverVector(&node, host.address, Forge(DG_CHALLENGE, 1, 1234, 0, std::vector<uint8_t>(32)));
+    DeliverVector(&node, host.address,
+                  Forge(DG_CHALLENGE, 1, 1234, 0, std::vector<uint8_t>(32), 2));
     EXPECT_EQ(node.peers.session, 0u);
     Handshake(&host, &node);
     ASSERT_TRUE(node.peers.joined);
@@ -306,16 +310,22 @@ TEST(NetWindow, LateDatagramsAreTakenOnce)
     struct
     {
         uint32_t sequence;
+        bool authentic; // the datagram's MAC held
         bool taken;
     } const steps[] = {
-        {0, false},   {1, true},     {3, true},           {2, true},     {2, false},
-        {3, false},   {1000, true},  {4, true},           {4, false},    {1023, true},
-        {2023, true}, {1000, false}, {999, false},        {3048, true},  {2024, false},
-        {3047, true}, {3047, false}, {0xFFFFFFFFu, true}, {3048, false},
+        {0, false, false},   {1, false, true},           {3, false, true},
+        {2, false, true},    {2, false, false},          {3, false, false},
+        {1000, false, true}, {4, false, true},           {4, false, false},
+        {1023, false, true}, {2023, false, true},        {1000, false, false},
+        {999, false, false}, {3047, false, false},       {0xFFFFFFFFu, false, false},
+        {3046, false, true}, {4070, true, true},         {3046, false, false},
+        {3047, false, true}, {3047, true, false},        {0xFFFFFFFFu, true, true},
+        {4071, true, false}, {0xFFFFFFFFu, true, false},
     };
     for (const auto &s : steps)
     {
-        EXPECT_EQ(NET_TakeSequence(&window, s.sequence), s.taken) << s.sequence;
+        EXPECT_EQ(NET_TakeSequence(&window, s.sequence, s.authentic), s.taken)
+            << s.sequence << (s.authentic ? " authentic" : "");
     }
     // In order, past the window's size many times over, and each pair swapped.
     for (const bool swapped : {false, true})
@@ -323,8 +333,202 @@ TEST(NetWindow, LateDatagramsAreTakenOnce)
         window = {};
         for (uint32_t seq = 1; seq < 5 * SEQUENCEWINDOW; seq += 2)
         {
-            EXPECT_TRUE(NET_TakeSequence(&window, swapped ? seq + 1 : seq)) << seq;
-            EXPECT_TRUE(NET_TakeSequence(&window, swapped ? seq : seq + 1)) << seq;
+            EXPECT_TRUE(NET_TakeSequence(&window, swapped ? seq + 1 : seq, false)) << seq;
+            EXPECT_TRUE(NET_TakeSequence(&window, swapped ? seq : seq + 1, false)) << seq;
+        }
+    }
+}
+
+// Every seat and each of its two ways has a key of its own, and another game key gives others.
+TEST(NetKeys, EachSeatAndWayHasItsOwnKey)
+{
+    std::set<std::vector<uint8_t>> keys;
+    for (uint8_t game : {1, 2})
+    {
+        uint8_t gamekey[GAMEKEYBYTES];
+        memset(gamekey, game, sizeof(gamekey));
+        for (int32_t seat = 0; seat <= MAXPLAYERS; seat++)
+        {
+            uint8_t up[GAMEKEYBYTES];
+            uint8_t down[GAMEKEYBYTES];
+            NET_SeatKeys(gamekey, seat, up, down);
+            keys.emplace(up, up + GAMEKEYBYTES);
+            keys.emplace(down, down + GAMEKEYBYTES);
+            keys.emplace(gamekey, gamekey + GAMEKEYBYTES);
+        }
+    }
+    EXPECT_EQ(keys.size(), 2u * (2 * (MAXPLAYERS + 1) + 1));
+}
+
+// Four players: the playing server and the seats 2 and 3, each seen on the wire by a stranger
+// who sends what one seat was sent to the other, and back to where it came from.
+struct NetSeatsTest : testing::TestWithParam<const char *>
+{
+    netend_t host;
+    netend_t two;
+    netend_t three;
+    void SetUp() override
+    {
+        MakeHostEnd(&host, 4, GetParam());
+        MakeNodeEnd(&two, 4, 2, GetParam(), &host, 40002);
+        MakeNodeEnd(&three, 4, 3, GetParam(), &host, 40003);
+        Handshake(&host, &two);
+        Handshake(&host, &three);
+        ASSERT_TRUE(host.peers.bound[2] && host.peers.bound[3]);
+        ASSERT_TRUE(two.peers.joined && three.peers.joined);
+    }
+};
+
+TEST_P(NetSeatsTest, ADatagramTakenForOneSeatIsRefusedEverywhereElse)
+{
+    // What the stranger saw: a few datagrams each way of seat 2, numbered ahead of seat 3's.
+    std::vector<std::vector<uint8_t>> down, up;
+    for (int32_t i = 0; i < 4; i++)
+    {
+        down.push_back(DataDatagram(&host, 2));
+        up.push_back(DataDatagram(&two, 1));
+    }
+    for (size_t i = 0; i < 2; i++)
+    {
+        ASSERT_EQ(DeliverVector(&two, host.address, down[i]), 1);
+        ASSERT_EQ(DeliverVector(&host, two.address, up[i]), 2);
+    }
+    for (const auto &d : down)
+    {
+        EXPECT_EQ(DeliverVector(&three, host.address, d), -1) << "seat 2's, to seat 3";
+        EXPECT_EQ(DeliverVector(&host, two.address, d), -1) << "the host's own, back to it";
+        EXPECT_EQ(DeliverVector(&host, three.address, d), -1) << "the host's own, from seat 3";
+    }
+    for (const auto &d : up)
+    {
+        EXPECT_EQ(DeliverVector(&three, host.address, d), -1) << "seat 2's to the host, to seat 3";
+        EXPECT_EQ(DeliverVector(&two, host.address, d), -1) << "seat 2's own, back to it";
+        EXPECT_EQ(DeliverVector(&host, three.address, d), -1) << "seat 2's, from seat 3";
+    }
+    // Seat 3 loses nothing of its own: its next packets each way are taken.
+    EXPECT_EQ(DeliverVector(&three, host.address, DataDatagram(&host, 3)), 1);
+    EXPECT_EQ(DeliverVector(&host, three.address, DataDatagram(&three, 1)), 3);
+    EXPECT_EQ(DeliverVector(&two, host.address, down[2]), 1) << "still new to seat 2";
+}
+
+TEST_P(NetSeatsTest, HandshakeStepsOfOneSeatAreNothingToAnother)
+{
+    netend_t four;
+    MakeNodeEnd(&four, 4, 4, GetParam(), &host, 40004);
+    std::vector<uint8_t> hello(MAXDATAGRAMBYTES), challenge, answer, welcome, reply;
+    hello.resize(static_cast<size_t>(NET_JoinDatagram(&four.peers, &four.config, hello.data())));
+    DeliverVector(&host, four.address, hello, &challenge);
+    ASSERT_FALSE(challenge.empty());
+    // The challenge, echoed nonce and all, said to seat 3 from the host's address.
+    DeliverVector(&three, host.address, challenge, &reply);
+    EXPECT_TRUE(reply.empty());
+    netend_t fresh;
+    MakeNodeEnd(&fresh, 4, 3, GetParam(), &host, 40003);
+    memcpy(fresh.peers.nonce, four.peers.nonce, NONCEBYTES);
+    DeliverVector(&fresh, host.address, challenge, &reply);
+    EXPECT_TRUE(reply.empty()) << "a challenge for seat 4 to a seat 3 that says the same nonce";
+    EXPECT_EQ(fresh.peers.session, 0u);
+}
+
+// One who sees a node's hello sends it to the host from another address and passes on the
+// challenge that draws, which echoes the node's nonce but holds for that address only: the
+// node still takes its seat with the host's real challenge. From another seat's address the
+// hello draws nothing, so the node's answer cannot be sent back from there to bind it there.
+TEST_P(NetSeatsTest, AChallengeForAnotherAddressDoesNotKeepTheNodeOut)
+{
+    netend_t four;
+    MakeNodeEnd(&four, 4, 4, GetParam(), &host, 40004);
+    std::vector<uint8_t> hello(MAXDATAGRAMBYTES), elsewhere, real, answer, welcome;
+    hello.resize(static_cast<size_t>(NET_JoinDatagram(&four.peers, &four.config, hello.data())));
+    DeliverVector(&host, three.address, hello, &elsewhere);
+    EXPECT_TRUE(elsewhere.empty()) << "a hello from seat 3's address";
+    DeliverVector(&host, STRANGER, hello, &elsewhere);
+    DeliverVector(&host, four.address, hello, &real);
+    DeliverVector(&four, host.address, elsewhere, &answer);
+    DeliverVector(&host, four.address, answer, &welcome);
+    EXPECT_TRUE(welcome.empty()) << "the cookie holds for the stranger's address only";
+    DeliverVector(&four, host.address, real, &answer);
+    DeliverVector(&host, four.address, answer, &welcome);
+    EXPECT_TRUE(host.peers.bound[4]);
+    DeliverVector(&four, host.address, welcome);
+    EXPECT_TRUE(four.peers.joined);
+}
+
+// A stranger who saw the session sends one datagram as seat 2 from its own address, numbered
+// as far ahead as can be: without a key it is refused, so the seat's real ones still count.
+// With a key only the seat itself could have sent it, so a long loss is taken up again.
+TEST_P(NetSeatsTest, OneDatagramFarAheadDoesNotEndTheSeat)
+{
+    const bool keyed = GetParam()[0] != '\0';
+    if (!keyed)
+    {
+        const std::vector<uint8_t> jump =
+            Forge(DG_DATA, 2, host.peers.session, 0xFFFFFFFFu, {PKT_PAUSE, 0, 0}, 1);
+        EXPECT_EQ(DeliverVector(&host, two.address, jump), -1);
+        EXPECT_EQ(DeliverVector(&host, two.address, DataDatagram(&two, 1)), 2);
+        return;
+    }
+    for (int32_t lost = 0; lost < 2 * SEQUENCEWINDOW; lost++)
+    {
+        DataDatagram(&two, 1);
+    }
+    EXPECT_EQ(DeliverVector(&host, two.address, DataDatagram(&two, 1)), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyOrNone, NetSeatsTest, testing::Values("", "red fox"),
+                         [](const testing::TestParamInfo<const char *> &info)
+                         { return std::string(info.param[0] != '\0' ? "Keyed" : "NoKey"); });
+
+// No reply, to a datagram of any kind, real or forged, is longer than what drew it: nobody can
+// aim more bytes than he sends at a forged address through the host or a joining node.
+TEST(NetReflection, NoReplyIsLongerThanItsDatagram)
+{
+    for (const char *key : {"", "red fox"})
+    {
+        SCOPED_TRACE(key);
+        netend_t host;
+        netend_t node;
+        MakeHostEnd(&host, 3, key);
+        MakeNodeEnd(&node, 3, 2, key, &host, 40002);
+        // The real handshake, step by step, and every step again.
+        std::vector<uint8_t> step(MAXDATAGRAMBYTES);
+        step.resize(static_cast<size_t>(NET_JoinDatagram(&node.peers, &node.config, step.data())));
+        std::vector<std::vector<uint8_t>> steps;
+        for (int32_t i = 0; i < 4 && !step.empty(); i++)
+        {
+            steps.push_back(step);
+            std::vector<uint8_t> reply;
+            DeliverVector(i % 2 == 0 ? &host : &node, i % 2 == 0 ? node.address : host.address,
+                          step, &reply);
+            EXPECT_LE(reply.size(), step.size()) << "step " << i;
+            step = reply;
+        }
+        ASSERT_EQ(steps.size(), 4u);
+        ASSERT_TRUE(node.peers.joined);
+        steps.push_back(DataDatagram(&node, 1));
+        steps.push_back(DataDatagram(&host, 2));
+        const uint64_t s = host.peers.session;
+        for (int32_t kind = 0; kind < NUMDATAGRAMKINDS; kind++)
+        {
+            for (size_t body : {0, 3, 16, 32, 33, 64})
+            {
+                for (int32_t recipient : {1, 2, DG_ANYHOST})
+                {
+                    steps.push_back(Forge(kind, 2, kind == DG_HELLO ? 0 : s, 0,
+                                          std::vector<uint8_t>(body), recipient));
+                    steps.push_back(Forge(kind, 1, s, 0, std::vector<uint8_t>(body), recipient));
+                }
+            }
+        }
+        for (const auto &d : steps)
+        {
+            for (netend_t *to : {&host, &node})
+            {
+                std::vector<uint8_t> reply;
+                DeliverVector(to, to == &host ? node.address : host.address, d, &reply);
+                EXPECT_LE(reply.size(), d.size())
+                    << "kind " << static_cast<int32_t>(d[DATAGRAM_KIND]) << " of " << d.size();
+            }
         }
     }
 }

@@ -11,14 +11,18 @@
 #include "actors/kv_actor.h"
 #include "core/kv_bytes.h"
 #include "core/kv_clock.h"
+#include "core/kv_crc.h"
 #include "core/kv_gamestate.h"
 #include "core/kv_in.h"
+#include "kv_fakeclock.h"
 #include "kv_fakenet.h"
 #include "kv_testsupport.h"
 #include "net_fixture.h"
+#include "netdrv_fixture.h"
 #include "play/kv_cmd.h"
 #include "play/kv_msg.h"
 #include "play/kv_net.h"
+#include "play/kv_netdrv.h"
 #include "play/kv_playr.h"
 #include "play/kv_server.h"
 
@@ -292,6 +296,125 @@ TEST_F(NetFaultTest, QuitSignalEndsEveryNetworkWait)
         StopControlClock();
         FreeCommandRings();
         StopFakeNet();
+    }
+}
+
+// What reaches a client through the real framing while it waits: the host's datagrams for its
+// own seat, each taken once before the wait, and then only again, with what the host goes on
+// sending another seat, which a stranger who sees the traffic sends it from the host's address.
+struct replays_t
+{
+    netend_t host;
+    netend_t node;
+    netend_t other;
+    std::vector<std::vector<uint8_t>> datagrams;
+    std::vector<std::vector<uint8_t>> othersays;
+    size_t next;
+    uint32_t giveup;
+};
+replays_t replays;
+
+std::vector<uint8_t> WithCheck(std::vector<uint8_t> payload)
+{
+    const uint16_t crc = Crc16Block(payload.data(), static_cast<int32_t>(payload.size()));
+    payload.push_back(static_cast<uint8_t>(crc & 0xFF));
+    payload.push_back(static_cast<uint8_t>(crc >> 8));
+    return payload;
+}
+
+std::vector<uint8_t> Pack(netend_t *from, int32_t to, const std::vector<uint8_t> &payload)
+{
+    std::vector<uint8_t> d(MAXDATAGRAMBYTES);
+    const std::vector<uint8_t> block = WithCheck(payload);
+    d.resize(
+        static_cast<size_t>(NET_PackDatagram(&from->peers, &from->config, d.data(), DG_DATA, to,
+                                             block.data(), static_cast<int32_t>(block.size()))));
+    return d;
+}
+
+// Hands what the node's framing takes of one datagram to the fake driver.
+void Receive(const std::vector<uint8_t> &d)
+{
+    netdelivery_t delivery;
+    std::vector<uint8_t> reply(MAXDATAGRAMBYTES);
+    int32_t replylength = 0;
+    const int32_t sender = NET_AcceptDatagram(
+        &replays.node.peers, &replays.node.config, replays.host.address, d.data(),
+        static_cast<int32_t>(d.size()), &delivery, reply.data(), &replylength);
+    for (int32_t i = 0; sender >= 0 && i < delivery.count; i++)
+    {
+        fakenet.inbound.push_back(
+            {NET_NodeOfSender(&replays.node.config, sender),
+             std::vector<uint8_t>(delivery.payload[i], delivery.payload[i] + delivery.length[i])});
+    }
+}
+
+void FeedReplays()
+{
+    if (fakeclock.now > replays.giveup)
+    {
+        _exit(3); // still waiting: the replays were taken as hearing from the host
+    }
+    if (fakenet.block.command == NETCMD_GET && fakenet.inbound.empty())
+    {
+        const size_t n = replays.next++;
+        Receive(n % 2 == 0
+                    ? replays.datagrams[n / 2 % replays.datagrams.size()]
+                    : Pack(&replays.host, 3, replays.othersays[n / 2 % replays.othersays.size()]));
+    }
+}
+
+// A client fed only replays hears nothing from its host: every wait ends at the time-out.
+TEST_F(NetFaultTest, ReplaysAreNoHearingInAnyWait)
+{
+    struct
+    {
+        const char *wait;
+        bool play;
+        void (*run)();
+    } const waits[] = {
+        {"set-up", false, [] { SetupGamePlayer(); }},
+        {"clock sync", false, [] { ComSetTime(); }},
+        {"commands", true, [] { ProcessTicCommands(); }},
+    };
+    for (const char *key : {"", "red fox"})
+    {
+        for (const auto &w : waits)
+        {
+            SCOPED_TRACE(std::string(w.wait) + (key[0] != '\0' ? ", keyed" : ""));
+            Join(1, 4, 2, true);
+            MakeHostEnd(&replays.host, 4, key);
+            MakeNodeEnd(&replays.node, 4, 2, key, &replays.host, 40002);
+            MakeNodeEnd(&replays.other, 4, 3, key, &replays.host, 40003);
+            Handshake(&replays.host, &replays.node);
+            Handshake(&replays.host, &replays.other);
+            if (w.play)
+            {
+                StartControlClock();
+                oldpolltime = executetime;
+            }
+            std::vector<uint8_t> announce(48, 0);
+            announce[0] = PKT_SYNC;
+            WriteLE32(announce.data() + 4, 99);
+            WriteLE32(announce.data() + 8, 3);
+            replays.datagrams.clear();
+            replays.othersays = {announce};
+            for (int32_t i = 0; i < 8; i++)
+            {
+                replays.datagrams.push_back(Pack(&replays.host, 2, announce));
+                Receive(replays.datagrams.back());
+                replays.othersays.push_back(ServerPacket(After(oldpolltime, i)));
+            }
+            fakenet.inbound.clear();
+            replays.next = 0;
+            replays.giveup = fakeclock.now + NETTIMEOUTMS + 30000;
+            fakenet.onrequest = FeedReplays;
+            EXPECT_FATAL(w.run(), "The server \\(node 1\\) has not answered for 30 seconds");
+            fakenet.onrequest = nullptr;
+            StopControlClock();
+            FreeCommandRings();
+            StopFakeNet();
+        }
     }
 }
 

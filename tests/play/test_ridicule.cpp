@@ -109,7 +109,7 @@ TEST_F(RidiculeTest, TheAddresseeDecidesWhoHearsIt)
         packet[RIDICULE_SENDER] = static_cast<uint8_t>(c.sender);
         packet[RIDICULE_NUMBER] = number;
         packet[RIDICULE_ADDRESSEE] = static_cast<uint8_t>(c.addressee);
-        ShowRemoteRidicule(packet);
+        ShowRemoteRidicule(packet, c.sender);
         if (!c.heard)
         {
             EXPECT_TRUE(Lines().empty());
