@@ -329,11 +329,13 @@ void PlayState()
 
 void DiedState()
 {
+    // The death sequence runs world tics, and the demo's records may run out in them.
+    const bool demodied = demoplayback != 0;
     RunPlayerDeath();
     StopActorSounds();
     FadeOutDamageFlash();
     SetScreenBorderColour(0);
-    if (demoplayback)
+    if (demodied)
     {
         FreeDemo();
         RunState = RUN_DEMO_DONE;
@@ -433,6 +435,15 @@ void BossScreen()
 
 void LevelEndState()
 {
+    // A demo is one level: its end ends the demo, and a recording is offered for saving (the
+    // next level's command tics would start again below the last one recorded).
+    if (demoplayback)
+    {
+        FreeDemo();
+        RunState = RUN_DEMO_DONE;
+        return;
+    }
+    DemoSavePrompt();
     StopControlClock();
     EndScreenEffects();
     shaketime = SHAKE_NONE;
@@ -450,7 +461,6 @@ void LevelEndState()
     int32_t tiley = 0;
     LocalPlayerTile(&tilex, &tiley);
     int32_t next = GetNextMap(tilex, tiley);
-    demoplayback = 0;
     PurgeLevel();
     if (next == -1)
     {

@@ -358,9 +358,18 @@ void CP_DrawMainMenu()
     CP_DrawInfoLine(0);
 }
 
+namespace
+{
+void AskQuit(int32_t mode, bool noselected);
+} // namespace
+
 void CP_MainMenu()
 {
     bool fromtitles = RunState == RUN_TITLES;
+    // The key or button that brought the menu up does nothing in it: queued, held or tapped.
+    IN_DrainKeyQueue();
+    IN_ResetKeyStates();
+    IN_MaskHeldMouseButtons();
     OpenMenuBuf();
     menupagecount = 0;
     openedbykey = 0;
@@ -375,7 +384,8 @@ void CP_MainMenu()
         int32_t which = CP_RunMenu(&mainmenu, mainitems, nullptr);
         if (which == MENU_BACK)
         {
-            CP_Quit(0);
+            // One Esc too many must not end a game the player has not saved.
+            AskQuit(0, gameinprogress != 0);
         }
         else if (which == MAIN_BACK)
         {
@@ -722,7 +732,10 @@ void CP_EndGameReset()
     gamepaused = 0;
 }
 
-void CP_Quit(int32_t mode)
+namespace
+{
+// Yes leaves the program; noselected puts the cursor on NO, for a quit that would lose a game.
+void AskQuit(int32_t mode, bool noselected)
 {
     int32_t index;
     do
@@ -730,7 +743,8 @@ void CP_Quit(int32_t mode)
         index = LocalRandomByte() & 7;
     } while (index == 7 || index == lastquitmessage);
     lastquitmessage = index;
-    if (CP_ConfirmDialog(quitmessages[index], index))
+    if (noselected ? CP_ConfirmDialogNo(quitmessages[index], index)
+                   : CP_ConfirmDialog(quitmessages[index], index))
     {
         MU_FadeAway(310);
         int32_t handle = SD_PlayFlat(SND_FIRSTQUIT + index);
@@ -748,6 +762,12 @@ void CP_Quit(int32_t mode)
         CP_DrawMainMenu();
         RefreshMenuBuf(0);
     }
+}
+} // namespace
+
+void CP_Quit(int32_t mode)
+{
+    AskQuit(mode, false);
 }
 
 void CP_Help()

@@ -333,7 +333,7 @@ int32_t CP_LoadSlot(int32_t slot)
     {
         CP_ConfirmDialog(savedgamefixable, DIALOG_INFORMATION);
     }
-    else if (CP_ConfirmDialog("Saved Game is\n old or incompatible\nDelete it?", DIALOG_QUESTION))
+    else if (CP_ConfirmDialogNo("Saved Game is\n old or incompatible\nDelete it?", DIALOG_QUESTION))
     {
         char path[KV_MAXPATH];
         SavedGameName(slot, path, sizeof(path));

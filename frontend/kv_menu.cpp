@@ -32,6 +32,7 @@ int32_t lastoptionchoice = 0;
 int32_t menuposition = 0;
 int32_t cursorframe = 0;
 uint8_t menusoundsmuted = 0;
+uint8_t dialogleftback = 0;
 
 namespace
 {
@@ -317,6 +318,18 @@ int32_t FindLetter(const menuinfo_t *menu, const menuitem_t *items, int32_t c)
     return -1;
 }
 
+// Caps Lock + Q: a quit the player asked for, through the orderly exit that writes the settings.
+void QuitAtOnce()
+{
+    IN_ResetKeyStates();
+    if (controlpanelcalls.exitprogram != nullptr)
+    {
+        controlpanelcalls.exitprogram();
+    }
+    // Only a test's quit returns: the menus it was in end.
+    menudone = 1;
+}
+
 void DeleteKey(menurun_t &run)
 {
     char path[KV_MAXPATH];
@@ -325,7 +338,7 @@ void DeleteKey(menurun_t &run)
     {
         return;
     }
-    int32_t deleted = CP_ConfirmDialog("Delete saved game?\nAre you sure?", DIALOG_QUESTION);
+    int32_t deleted = CP_ConfirmDialogNo("Delete saved game?\nAre you sure?", DIALOG_QUESTION);
     if (deleted)
     {
         remove(path);
@@ -343,7 +356,8 @@ enum runexit_t
     RUN_GOING,
     RUN_CHOSEN,
     RUN_BACK,
-    RUN_PAGE
+    RUN_PAGE,
+    RUN_QUIT // after Caps Lock + Q, whose quit returns only in a test
 };
 } // namespace
 
@@ -457,7 +471,8 @@ int32_t CP_RunMenu(menuinfo_t *menu, menuitem_t *items, void (*callback)(int32_t
             DrawCursor(run, run.cursorrow);
         }
 
-        int32_t c = UpperCase(CP_ReadKeyAscii());
+        // A letter typed with Caps Lock held is one of its commands below, not a jump.
+        int32_t c = Held(sc_CapsLock) ? 0 : UpperCase(CP_ReadKeyAscii());
         if (c != 0)
         {
             int32_t hit = FindLetter(menu, items, c);
@@ -547,7 +562,8 @@ int32_t CP_RunMenu(menuinfo_t *menu, menuitem_t *items, void (*callback)(int32_t
             }
             else if (Held(sc_Q))
             {
-                FatalError("Insta-Menu Quit!\n");
+                QuitAtOnce();
+                exit = RUN_QUIT;
             }
         }
     }
@@ -676,7 +692,8 @@ void WaitKeyUp()
         }
         if (eventkeystate[sc_CapsLock] && eventkeystate[sc_Q])
         {
-            FatalError("Stuck in WaitKeyUp\n");
+            QuitAtOnce();
+            return;
         }
         bool button = false;
         for (uint8_t b : sample.button)
@@ -905,9 +922,8 @@ void RefreshUntilReleased()
     }
 }
 
-int32_t RunYesNo(const dialogface_t &face, const char *text, int32_t height)
+int32_t RunYesNo(const dialogface_t &face, const char *text, int32_t height, bool yes)
 {
-    bool yes = true;
     bool changed = true;
     bool typed = false; // Y or N
     bool typedno = false;
@@ -959,6 +975,7 @@ int32_t RunYesNo(const dialogface_t &face, const char *text, int32_t height)
         {
             CP_PlayMenuSound(SND_MENUBACK);
             typed = false;
+            dialogleftback = 1;
             break;
         }
         if (confirm)
@@ -980,8 +997,11 @@ int32_t RunYesNo(const dialogface_t &face, const char *text, int32_t height)
 }
 } // namespace
 
-int32_t CP_ConfirmDialog(const char *text, int32_t kind)
+namespace
 {
+int32_t AskDialog(const char *text, int32_t kind, bool yesfirst)
+{
+    dialogleftback = 0;
     IN_ResetKeyStates();
     IN_MaskHeldMouseButtons();
     dialogface_t face = DialogFace(kind);
@@ -1013,10 +1033,21 @@ int32_t CP_ConfirmDialog(const char *text, int32_t kind)
     else
     {
         CP_PlayMenuSound(face.sound);
-        result = RunYesNo(face, text, textwindowh);
+        result = RunYesNo(face, text, textwindowh, yesfirst);
     }
     activefont = savedfont;
     return result;
+}
+} // namespace
+
+int32_t CP_ConfirmDialog(const char *text, int32_t kind)
+{
+    return AskDialog(text, kind, true);
+}
+
+int32_t CP_ConfirmDialogNo(const char *text, int32_t kind)
+{
+    return AskDialog(text, kind, false);
 }
 
 int32_t CP_SliderMenu(int32_t *value, int32_t maximum, int32_t minimum, int32_t x, int32_t y,

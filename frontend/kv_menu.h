@@ -110,6 +110,10 @@ const char *CP_KeyName(int32_t scancode);
 
 // Yes/no box; 1 for yes.
 int32_t CP_ConfirmDialog(const char *text, int32_t kind);
+// The same with NO preselected, for a question whose yes deletes or loses the player's work.
+int32_t CP_ConfirmDialogNo(const char *text, int32_t kind);
+// The last question was left with Esc or the second button, not answered.
+extern uint8_t dialogleftback;
 // 1 when confirmed, 0 after Esc; the value changes in place, and comes in clamped to the range.
 int32_t CP_SliderMenu(int32_t *value, int32_t maximum, int32_t minimum, int32_t x, int32_t y,
                       int32_t width, int32_t step, const char *block, void (*onchange)(int32_t),

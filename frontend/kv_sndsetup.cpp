@@ -660,14 +660,15 @@ void VolumeSlider(bool music)
     DrawSoundSetupMenu();
 }
 
-// True when the program was told to end; Escape in the dialog goes back to the menu.
+// True when the program was told to end; a back in the dialog (Esc, the second mouse button,
+// the stick's second button) goes back to the menu.
 bool Quit()
 {
-    lastkeycode = 0;
+    dialogleftback = 0;
     const int32_t answer = soundsetupcalls.confirmdialog != nullptr
                                ? soundsetupcalls.confirmdialog(QUITTEXT, KIND_SOUNDSETUP)
                                : 0;
-    if (answer == 0 && lastkeycode == sc_Escape)
+    if (answer == 0 && dialogleftback)
     {
         DrawSoundSetupMenu();
         return false;

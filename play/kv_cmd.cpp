@@ -233,6 +233,11 @@ void BuildControlCommand()
             AddDemoCommand();
         }
     }
+    // A recording reaches its last tic whether the controls changed or not.
+    if (demorecording && controlupdatetime >= DEMOLASTTIC)
+    {
+        CheckDemoOverflow();
+    }
     SendCurrentCommand();
     // One poll's motion drives at most the commands of its next 4 tics.
     if (!demoplayback && controlupdatetime > lastpolltime + 3)

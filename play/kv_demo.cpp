@@ -110,10 +110,6 @@ void EndDemoPrompt()
 void NoNewGameReset()
 {
 }
-
-// The tic of the last record played. A recording goes on through a level's end, where the
-// command clock starts again, so a record with a smaller tic belongs to a later level.
-int32_t lastplayedtic = INT32_MIN;
 } // namespace
 
 uint8_t *demobuffer = nullptr;
@@ -177,6 +173,23 @@ const char *CheckDemoData(const uint8_t *data, int32_t length)
     {
         return "it was recorded at another violence level";
     }
+    // A record is played once its tic is due: one whose tic goes back is never due again, and
+    // the playback would wait for it for ever.
+    const int32_t records = (length - GAMESTATE_BYTES) / DEMOCOMMANDBYTES;
+    int32_t previous = INT32_MIN;
+    for (int32_t i = 0; i < records; i++)
+    {
+        const int32_t tic = ReadLES32(data + GAMESTATE_BYTES + i * DEMOCOMMANDBYTES);
+        if (tic < previous)
+        {
+            return "its records' tics go backwards";
+        }
+        if (tic > DEMOLASTTIC)
+        {
+            return "its records go on past an hour of play";
+        }
+        previous = tic;
+    }
     return nullptr;
 }
 
@@ -215,7 +228,8 @@ void AddDemoCommand()
 
 void CheckDemoOverflow()
 {
-    if (demobuffer != nullptr && demoptr >= demoend - DEMOCOMMANDBYTES)
+    if (demobuffer != nullptr &&
+        (demoptr >= demoend - DEMOCOMMANDBYTES || controlupdatetime >= DEMOLASTTIC))
     {
         RunState = RUN_LEVEL_COMPLETED;
         DemoSavePrompt();
@@ -316,7 +330,6 @@ void SetupDemoPlayback()
     }
     ReadGameStateRecord(demobuffer, &gamestate);
     demoptr = demobuffer + GAMESTATE_BYTES;
-    lastplayedtic = INT32_MIN;
 }
 
 void PlayDemoTic(int32_t tic)
@@ -326,10 +339,8 @@ void PlayDemoTic(int32_t tic)
         return;
     }
     // Every record due by now, so a tic the command clock stepped over never stalls the rest;
-    // the end is found at the next call. The records of a later level are never due in this
-    // one: its end stops the playback.
-    while (demoend - demoptr >= DEMOCOMMANDBYTES && ReadLES32(demoptr) <= tic &&
-           ReadLES32(demoptr) >= lastplayedtic)
+    // the end is found at the next call.
+    while (demoend - demoptr >= DEMOCOMMANDBYTES && ReadLES32(demoptr) <= tic)
     {
         GetDemoCommand();
     }
@@ -361,7 +372,6 @@ void GetDemoCommand()
         return;
     }
     democommand_t command = ReadDemoCommand(demoptr);
-    lastplayedtic = command.tic;
     controlx = static_cast<int32_t>(command.x) * 2;
     controly = static_cast<int32_t>(command.y) * 2;
     controlangle = static_cast<int32_t>(static_cast<uint32_t>(command.angle) << 11);
@@ -371,7 +381,6 @@ void GetDemoCommand()
 
 void FreeDemo()
 {
-    lastplayedtic = INT32_MIN;
     demoplayback = 0;
     demorecording = 0;
     if (demobuffer != nullptr)

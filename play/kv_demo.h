@@ -17,6 +17,9 @@ static_assert(sizeof(democommand_t) == 12);
 constexpr int32_t DEMOCOMMANDBYTES = 12;
 // The recording buffer: the game-state image and at most 4144 records.
 constexpr int32_t DEMOBUFFERSIZE = 50000;
+// A recording ends by itself at this command tic, an hour of play, as at a full buffer; no
+// record of a demo that plays lies beyond it.
+constexpr int32_t DEMOLASTTIC = 35 * 60 * 60;
 // Demo files are numbered 1..NUMDEMOS.
 constexpr int32_t NUMDEMOS = 4;
 // "demo1_0.dmo" and its terminator.

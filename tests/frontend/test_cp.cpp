@@ -2,6 +2,7 @@
 // their slots, quick save and its undo, quit, and the main menu's frames.
 #include "frontend/kv_cp.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,8 @@
 #include "frontend/kv_menu.h"
 #include "frontend/kv_menubuf.h"
 #include "frontend/kv_savegame.h"
+#include "input_fixture.h"
+#include "kv_fakeclock.h"
 #include "kv_fakesound.h"
 #include "kv_testlevel.h"
 #include "kv_testreset.h"
@@ -235,6 +238,135 @@ TEST_F(PanelTest, QuitAndNoStaysInTheMenu)
     EXPECT_EQ(RunState, RUN_TITLES);
 }
 
+// Esc in the main menu asks to quit; while a game runs one Return more must not end it unsaved,
+// so NO is preselected there.
+TEST_F(PanelTest, EscapeAsksToQuitWithNoPreselectedWhileAGameRuns)
+{
+    for (bool playing : {false, true})
+    {
+        SCOPED_TRACE(playing ? "a game runs" : "no game");
+        exits = 0;
+        RunState = playing ? RUN_PLAYING : RUN_TITLES;
+        gameinprogress = playing ? 1 : 0;
+        if (playing)
+        {
+            CP_SetEndGameItem();
+        }
+        RunMainMenu({{ESC, 0}, {ENTER, 0}, {SDLK_b, 0}, {ENTER, 0}});
+        EXPECT_EQ(exits, playing ? 0 : 1);
+        CP_SetViewScoresItem();
+        gameinprogress = 0;
+    }
+}
+
+namespace
+{
+// The key that left the titles: seen there, and let go this many sleeps later.
+SDLKey openerkey;
+uint32_t openerreleaseat = 0;
+bool openerheld = false;
+void (*typiststep)() = nullptr;
+
+void ReleaseOpenerInTime()
+{
+    if (openerheld && fakeclock.sleeps >= openerreleaseat)
+    {
+        PushKey(openerkey, false);
+        openerheld = false;
+    }
+    typiststep();
+}
+
+int32_t CountSound(const std::vector<int32_t> &sounds, int32_t sound)
+{
+    return static_cast<int32_t>(std::count(sounds.begin(), sounds.end(), sound));
+}
+} // namespace
+
+// A key pressed in the titles brings up the main menu, as the titles' own check sees it: held
+// for 80 ms or tapped for 12, it does nothing more there. Esc asks nothing, Down leaves the
+// cursor where it was, a letter jumps nowhere: B (on BACK TO DEMO already) and Return then go
+// back to the demos.
+TEST_F(PanelTest, TheKeyThatBringsUpTheMainMenuDoesNothingInIt)
+{
+    RunMainMenu({{SDLK_b, 0}, {ENTER, 0}});
+    for (SDLKey key : {ESC, DOWN, SDLK_q})
+    {
+        for (uint32_t hold : {80u, 12u})
+        {
+            SCOPED_TRACE(testing::Message() << "key " << key << " held " << hold);
+            exits = 0;
+            RunState = RUN_TITLES;
+            ResetInputState();
+            PushKey(key, true);
+            IN_PumpEvents();
+            ASSERT_NE(lastkeycode, 0);
+            openerkey = key;
+            openerheld = true;
+            openerreleaseat = fakeclock.sleeps + hold;
+            fakesound.plays.clear();
+            Type({{SDLK_b, 0}, {ENTER, 0}});
+            typiststep = fakeclock.onsleep;
+            fakeclock.onsleep = ReleaseOpenerInTime;
+            CP_MainMenu();
+            fakeclock.onsleep = typiststep;
+            EXPECT_FALSE(typisthung);
+            EXPECT_EQ(exits, 0);
+            EXPECT_EQ(RunState, RUN_TITLES);
+            const std::vector<int32_t> sounds = Sounds();
+            EXPECT_EQ(CountSound(sounds, SND_MENUDIALOG), 0) << "a question was asked";
+            EXPECT_EQ(CountSound(sounds, SND_MENUMOVE), 0) << "the cursor moved";
+        }
+    }
+}
+
+namespace
+{
+uint32_t capslockat = 0;
+
+// Caps Lock goes down once the menu runs, and Q while it is held. A menu that takes no notice
+// is left by Esc and Y at last, through the question.
+void HoldCapsLockThenQ()
+{
+    const uint32_t since = fakeclock.sleeps - capslockat;
+    if (since == 0)
+    {
+        PushKey(SDLK_CAPSLOCK, true);
+    }
+    else if (since == 30)
+    {
+        PushKey(SDLK_q, true);
+    }
+    else if (since == 3000)
+    {
+        PushKey(SDLK_q, false);
+        PushKey(SDLK_CAPSLOCK, false);
+    }
+    else if (since == 3100 || since == 3300)
+    {
+        PushKey(since == 3100 ? ESC : SDLK_y, true);
+    }
+    else if (since == 3200 || since == 3400)
+    {
+        PushKey(since == 3200 ? ESC : SDLK_y, false);
+    }
+}
+} // namespace
+
+// Caps Lock + Q is a quit the player asked for: the orderly exit the QUIT item takes, with no
+// question, never the fatal-error path.
+TEST_F(PanelTest, CapsLockAndQQuitsTheOrderlyWay)
+{
+    capslockat = fakeclock.sleeps + 200;
+    fakeclock.onsleep = HoldCapsLockThenQ;
+    CP_MainMenu();
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(CountSound(Sounds(), SND_MENUDIALOG), 0);
+    PushKey(SDLK_q, false);
+    PushKey(SDLK_CAPSLOCK, false);
+    ResetInputState();
+}
+
 TEST_F(PanelTest, PanelKeysAreEscAndTheFunctionKeysOutsideDemos)
 {
     struct
@@ -392,11 +524,18 @@ TEST_F(SavedGamePanelTest, ASaveThatCannotBeWrittenLeavesNoQuickSaveSlot)
     EXPECT_STRNE(saveddescriptions[0], "lost");
 }
 
-TEST_F(SavedGamePanelTest, DeleteInTheSaveMenuEmptiesTheSlot)
+// The question that deletes a file has NO preselected: Return alone keeps the game.
+TEST_F(SavedGamePanelTest, DeleteInTheSaveMenuEmptiesTheSlotOnlyOnYes)
 {
-    SaveFromKey(1, "doomed");
+    SaveFromKey(1, "kept");
     ASSERT_TRUE(SlotFileExists(1));
-    // F2 again: the cursor is on the last slot used; Delete, yes, Esc.
+    // F2 again: the cursor is on the last slot used; Delete, Return, Esc.
+    Type({{DEL, 0}, {ENTER, 0}, {ESC, 0}});
+    CP_ControlPanel(sc_F1 + 1);
+    EXPECT_FALSE(typisthung);
+    EXPECT_TRUE(SlotFileExists(1));
+    EXPECT_EQ(quicksaveslot, 1);
+    // Delete, yes, Esc.
     Type({{DEL, 0}, {SDLK_y, 0}, {ESC, 0}});
     CP_ControlPanel(sc_F1 + 1);
     EXPECT_FALSE(typisthung);
@@ -427,6 +566,7 @@ TEST_F(SavedGamePanelTest, ADamagedSaveIsRefusedAndOfferedForDeletion)
         bool kept;
     } const cases[] = {
         {"kept on no", SDLK_n, true},
+        {"kept on Return: NO is preselected", ENTER, true},
         {"deleted on yes", SDLK_y, false},
     };
     savedgameconfirm = RefuseDamaged;

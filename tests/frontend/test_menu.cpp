@@ -515,6 +515,43 @@ TEST_F(DialogTest, YesIsPreselectedAndEscAlwaysAnswersNo)
     }
 }
 
+// A question whose yes deletes or loses the player's work starts on NO; a back (Esc or the
+// second button) is told apart from an answer of no.
+TEST_F(DialogTest, NoPreselectedNeedsAChoiceOfYes)
+{
+    const int32_t ASK = SND_MENUVEXILDIALOG2;
+    struct
+    {
+        const char *what;
+        std::vector<keystep_t> keys;
+        int32_t result;
+        std::vector<int32_t> sounds;
+        bool back;
+    } const cases[] = {
+        {"enter on NO", {{ENTER, 0}}, 0, {ASK, BACK}, false},
+        {"left, then enter on YES", {{SDLK_LEFT, 0}, {ENTER, 0}}, 1, {ASK, MOVE, CHOOSE}, false},
+        {"right on NO changes nothing", {{SDLK_RIGHT, 300}, {ENTER, 0}}, 0, {ASK, BACK}, false},
+        {"Y answers at once", {{SDLK_y, 0}}, 1, {ASK, CHOOSE}, false},
+        {"Esc", {{ESC, 0}}, 0, {ASK, BACK}, true},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fakesound.plays.clear();
+        Type(c.keys);
+        EXPECT_EQ(CP_ConfirmDialogNo("Delete saved game?\nAre you sure?", DIALOG_QUESTION),
+                  c.result);
+        EXPECT_FALSE(typisthung);
+        EXPECT_EQ(Sounds(), c.sounds);
+        EXPECT_EQ(dialogleftback != 0, c.back);
+    }
+    // The yes-first question tells a back the same way.
+    EXPECT_EQ(Ask(DIALOG_QUESTION, {{ESC, 0}}), 0);
+    EXPECT_EQ(dialogleftback, 1);
+    EXPECT_EQ(Ask(DIALOG_QUESTION, {{SDLK_n, 0}}), 0);
+    EXPECT_EQ(dialogleftback, 0);
+}
+
 TEST_F(DialogTest, EachKindHasItsFaceSoundAndTheInformationBoxWaitsForAKey)
 {
     struct

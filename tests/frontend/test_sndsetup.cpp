@@ -2,8 +2,10 @@
 // answer, and every page, message and card start is recorded. The cards start as they do on
 // this platform: only the Soundscape device exists.
 #include "frontend/kv_menu.h"
+#include "frontend/kv_menubuf.h"
 #include "frontend/kv_sndsetup.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <unistd.h>
@@ -16,6 +18,7 @@
 #include "core/kv_music.h"
 #include "core/kv_pal.h"
 #include "core/kv_vid.h"
+#include "input_fixture.h"
 #include "kv_fakeclock.h"
 #include "kv_fakesound.h"
 #include "kv_testarchive.h"
@@ -115,10 +118,9 @@ int32_t ConfirmDialog(const char *text, int32_t kind)
     TakeAnswer("QUIT", &choice);
     if (choice == ESCAPE)
     {
-        lastkeycode = sc_Escape;
+        dialogleftback = 1;
         return 0;
     }
-    lastkeycode = sc_Return;
     return choice;
 }
 
@@ -729,3 +731,72 @@ TEST_F(SoundSetupMenus, QuitOnTheMenusKeepsTheChangesOnlyWhenAskedTo)
     ASSERT_EQ(chdir(dir.path.c_str()), 0);
 }
 } // namespace
+
+namespace
+{
+int32_t realexits = 0;
+void CountRealExit()
+{
+    realexits++;
+}
+
+bool rightclicked = false;
+uint32_t rightupat = 0;
+void (*soundsetuptypist)() = nullptr;
+
+// The right mouse button, clicked in the first question of QUIT.
+void RightClickTheFirstQuestion()
+{
+    const int32_t asked = static_cast<int32_t>(
+        std::count_if(fakesound.plays.begin(), fakesound.plays.end(),
+                      [](const fakeplay_t &p) { return p.sound == SND_MENUVEXILDIALOG2; }));
+    if (asked == 1 && !rightclicked)
+    {
+        rightclicked = true;
+        PushMouseButton(SDL_BUTTON_RIGHT, true);
+        rightupat = fakeclock.sleeps + 150;
+    }
+    if (rightclicked && fakeclock.sleeps == rightupat)
+    {
+        PushMouseButton(SDL_BUTTON_RIGHT, false);
+    }
+    soundsetuptypist();
+}
+} // namespace
+
+// In the real menus: QUIT's question, left with the right mouse button, goes back to the menu
+// as Esc does; only the second question, answered No, ends the program, without the sound file.
+TEST_F(MenuTest, EveryBackInTheQuitQuestionReturnsToTheSoundSetup)
+{
+    TempDir dir;
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof(here)), nullptr);
+    ASSERT_EQ(chdir(dir.path.c_str()), 0);
+    const soundsetupcalls_t saved = soundsetupcalls;
+    soundsetupcalls.exitprogram = CountRealExit;
+    realexits = 0;
+    rightclicked = false;
+    mousepresent = 1;
+    mouseenabled = 1;
+    CloseMenuBuf();
+    // QUIT, the right button in its question; then Esc in the menu, which asks the same, and
+    // No. The cursor goes home first: the menu keeps it for the next run.
+    Type({{SDLK_q, 0}, {SDLK_RETURN, 0}, {SDLK_HOME, 300}, {SDLK_ESCAPE, 0}, {SDLK_n, 0}});
+    soundsetuptypist = fakeclock.onsleep;
+    fakeclock.onsleep = RightClickTheFirstQuestion;
+    CP_SoundSetup();
+    fakeclock.onsleep = soundsetuptypist;
+    EXPECT_TRUE(rightclicked);
+    EXPECT_FALSE(typisthung);
+    EXPECT_EQ(realexits, 1);
+    EXPECT_EQ(std::count_if(fakesound.plays.begin(), fakesound.plays.end(),
+                            [](const fakeplay_t &p) { return p.sound == SND_MENUVEXILDIALOG2; }),
+              2)
+        << "the question is asked again after the right button";
+    EXPECT_EQ(writesoundsettings, 0);
+    soundsetupcalls = saved;
+    mousepresent = 0;
+    mouseenabled = 0;
+    OpenMenuBuf();
+    EXPECT_EQ(chdir(here), 0);
+}

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/kv_bytes.h"
+#include "core/kv_clock.h"
 #include "core/kv_font.h"
 #include "core/kv_gamestate.h"
 #include "core/kv_in.h"
@@ -262,26 +263,99 @@ TEST_F(DemoTest, PlaybackTakesEveryRecordDueByTheTicAndEndsPastTheLast)
     EXPECT_EQ(NextDemoCommandTime(), -1);
 }
 
-// A recording goes on through a level's end, where the command clock starts again: the records
-// of the next level come after the last of this one with smaller tics. They are not due in this
-// level, whose end stops the playback.
-TEST_F(DemoTest, TheNextLevelsRecordsAreNotPlayedAtTheEndOfThisOne)
+// Playback takes a record once its tic is due: a tic that goes back is never due again and
+// the demo would play for ever, so such a demo is refused when it is read, as is one whose
+// records run past the last tic a recording reaches. Records at one tic play together.
+TEST_F(DemoTest, ADemoWhoseTicsGoBackOrRunPastTheLastTicIsRefused)
 {
-    std::vector<uint8_t> file = HeaderBytes(gamestate);
-    AppendRecord(&file, 20, 1, 0, 0, 0);
-    AppendRecord(&file, 30, 2, 0, 0, 0);
-    AppendRecord(&file, 20, 3, 0, 0, 0);
-    AppendRecord(&file, 25, 4, 0, 0, 0);
-    StartPlayback(file);
-    PlayDemoTic(30);
-    EXPECT_EQ(controlx, 4);
-    for (int32_t tic : {31, 40, 100})
+    struct ticcase_t
     {
-        PlayDemoTic(tic);
-        EXPECT_EQ(controlx, 4) << tic;
+        const char *what;
+        std::vector<int32_t> tics;
+        const char *refusal; // null: it plays, and ends past its last record
+    };
+    const ticcase_t cases[] = {
+        {"rising", {20, 31, 35}, nullptr},
+        {"a closing record at the tic of the last", {20, 31, 31}, nullptr},
+        {"the last record's tic set to 0", {20, 31, 35, 0}, "its records' tics go backwards"},
+        {"one in the middle goes back", {20, 31, 25, 40}, "its records' tics go backwards"},
+        {"a later level's records after this one's",
+         {20, 30, 20, 25},
+         "its records' tics go backwards"},
+        {"the last tic a recording reaches", {20, DEMOLASTTIC}, nullptr},
+        {"one tic past it", {20, DEMOLASTTIC + 1}, "its records go on past an hour of play"},
+        {"the largest tic", {INT32_MAX}, "its records go on past an hour of play"},
+    };
+    for (const ticcase_t &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> file = HeaderBytes(gamestate);
+        for (int32_t tic : c.tics)
+        {
+            AppendRecord(&file, tic, 1, 0, 0, 0);
+        }
+        WriteBytes("demo1_0.dmo", file);
+        RunState = RUN_PLAYING;
+        testing::internal::CaptureStdout();
+        const bool loaded = LoadDemo(1);
+        const std::string said = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(loaded, c.refusal == nullptr);
+        EXPECT_EQ(CheckDemoData(file.data(), static_cast<int32_t>(file.size())) == nullptr,
+                  c.refusal == nullptr);
+        if (c.refusal != nullptr)
+        {
+            EXPECT_EQ(said,
+                      std::string("LoadDemo: demo1_0.dmo cannot be played: ") + c.refusal + ".\n");
+            EXPECT_EQ(RunState, RUN_PLAYING);
+            continue;
+        }
+        SetupDemoPlayback();
+        const int32_t last = c.tics.back();
+        for (int32_t tic = 0; tic <= last + 1 && demoplayback; tic++)
+        {
+            PlayDemoTic(tic);
+        }
+        EXPECT_EQ(RunState, RUN_DEMO_DONE) << "ended past its last record";
+        EXPECT_EQ(demobuffer, nullptr);
     }
-    EXPECT_EQ(RunState, RUN_PLAY_DEMO);
-    EXPECT_EQ(demoplayback, 1);
+}
+
+// A player who stands still records nothing, so the hour ends a recording at its tic whether
+// the controls changed or not; the file it leaves plays.
+TEST_F(DemoTest, RecordingEndsAtItsLastTicAsAtAFullBuffer)
+{
+    for (bool changed : {true, false})
+    {
+        SCOPED_TRACE(changed ? "the controls changed at the last tic" : "nothing changed");
+        InitCommandRings();
+        RecordDemo();
+        QueueKeys({KEY1 + 2, sc_Return}); // "3"
+        RunState = RUN_PLAYING;
+        controlsstarted = 1;
+        oldpolltime = controlupdatetime = DEMOLASTTIC - 1;
+        SetGameClock(DEMOLASTTIC - 1);
+        controlx = 2;
+        UpdateClientControls();
+        EXPECT_EQ(demorecording, 1);
+        SetGameClock(DEMOLASTTIC);
+        controlx = changed ? 6 : 2;
+        UpdateClientControls();
+        EXPECT_EQ(demorecording, 0);
+        EXPECT_EQ(RunState, RUN_LEVEL_COMPLETED);
+        const std::vector<uint8_t> file = ReadBytes("demo3_0.dmo");
+        ASSERT_GE(file.size(), static_cast<size_t>(GAMESTATE_BYTES + 24));
+        EXPECT_EQ(ReadLES32(&file[file.size() - 12]), DEMOLASTTIC) << "the closing record";
+        testing::internal::CaptureStdout();
+        const bool loaded = LoadDemo(3);
+        EXPECT_TRUE(loaded) << testing::internal::GetCapturedStdout();
+        if (loaded)
+        {
+            testing::internal::GetCapturedStdout();
+        }
+        FreeDemo();
+        FreeCommandRings();
+        remove("demo3_0.dmo");
+    }
 }
 
 TEST_F(DemoTest, HeaderOnlyDemoEndsAtOnce)
