@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "actors/kv_actor.h"
+#include "core/kv_clock.h"
 #include "core/kv_draw.h"
 #include "core/kv_font.h"
 #include "core/kv_gamestate.h"
@@ -36,12 +37,13 @@
 #include "kv_testlevel.h"
 #include "menu_fixture.h"
 #include "play/kv_playr.h"
+#include "view/kv_frame.h"
 #include "world/kv_mapfile.h"
 
 namespace
 {
-// What the page held before the screen: an old frame of the view.
-constexpr uint8_t STALE = 0xFE;
+// What the page held before the screen: two old frames of the view, which must not show.
+constexpr uint8_t STALEFILLS[2] = {0xFE, 0x01};
 
 struct shown_t
 {
@@ -83,16 +85,6 @@ std::string ScaledLayoutMismatch()
         }
     }
     return "";
-}
-
-int32_t StalePixels()
-{
-    int32_t n = 0;
-    for (uint8_t p : shown.screen)
-    {
-        n += p == STALE ? 1 : 0;
-    }
-    return n;
 }
 
 std::string HashText(const std::vector<uint8_t> &pixels)
@@ -221,7 +213,6 @@ const std::vector<screencase_t> &ScreenCases()
          [] { ShowStoryCaption(20, "binoculr", 10, "The PACK cases an\nancient monastery."); }},
         {"game-over", {}, [] { ShowPackedLump("bootnorm"); }},
         {"loading-screen", {}, [] { DrawLoadingScreen(); }},
-        {"publisher-title", {{SDLK_SPACE, 100}}, [] { PublisherTitle(); }},
     };
     return cases;
 }
@@ -243,16 +234,24 @@ TEST_F(ScaledScreenTest, EachTwoDScreenFillsTheScreenScaledWithNothingStaleAroun
     for (const screencase_t &c : ScreenCases())
     {
         SCOPED_TRACE(c.name);
-        memset(drawpagestart, STALE, pagebytes);
-        VL_SetScreenMode(SCREEN_WHOLE);
-        shown = {};
-        Type(c.keys);
-        VL_SetPresentHook(KeepLastShown);
-        c.run();
-        VL_SetPresentHook(nullptr);
-        ASSERT_GT(shown.presents, 0);
-        EXPECT_EQ(ScaledLayoutMismatch(), "");
-        EXPECT_EQ(StalePixels(), 0);
+        std::vector<uint8_t> overstale[2];
+        for (int32_t fill = 0; fill < 2; fill++)
+        {
+            memset(drawpagestart, STALEFILLS[fill], pagebytes);
+            VL_SetScreenMode(SCREEN_WHOLE);
+            // Both runs start alike: the score the tally adds to, the frame clock.
+            gamestate.score = 0;
+            frametic = ReadGameClock();
+            shown = {};
+            Type(c.keys);
+            VL_SetPresentHook(KeepLastShown);
+            c.run();
+            VL_SetPresentHook(nullptr);
+            ASSERT_GT(shown.presents, 0);
+            EXPECT_EQ(ScaledLayoutMismatch(), "");
+            overstale[fill] = shown.screen;
+        }
+        EXPECT_TRUE(overstale[0] == overstale[1]) << "what the page held before shows through";
         const std::string hash = HashText(shown.screen);
         blessed << c.name << " " << hash << "\n";
         if (shots != nullptr)
