@@ -10,6 +10,7 @@
 #include "core/kv_clock.h"
 #include "core/kv_draw.h"
 #include "core/kv_in.h"
+#include "core/kv_vid.h"
 #include "frontend/kv_cp.h"
 #include "frontend/kv_score.h"
 #include "frontend/kv_titles.h"
@@ -51,6 +52,7 @@ constexpr int32_t MAXREVERB = 90;
 void StartLevelFrames()
 {
     gamepaused = 0;
+    VL_SetScreenMode(SCREEN_WHOLE);
     if (!restoringgame)
     {
         DrawStatusBars(1);

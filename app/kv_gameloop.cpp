@@ -532,6 +532,7 @@ void ShowMemorialPage()
 {
     MU_StartSongOfType(SONG_INTRO);
     VL_FadeToColour(0, 255, 0, 0, 0, 20);
+    VL_SetScreenMode(SCREEN_LAYOUT);
     VL_ClearBuffer(drawpagestart, 0);
     DrawNormalSprite(0, 30, W_GetNumForName("memoria"));
     DrawNormalSprite(0, 168, W_GetNumForName("oneyear"));

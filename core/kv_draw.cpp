@@ -272,6 +272,7 @@ void ShowPackedPicture(const uint8_t *picture, int32_t length, int32_t present)
         FatalError("ShowPackedPicture: a picture of %" PRId32 " x %" PRId32 " does not fit\n",
                    width, height);
     }
+    VL_SetScreenMode(SCREEN_LAYOUT);
     VL_ClearBuffer(showbuffer, 0);
     // A copy: the cached lump keeps its 8-bit palette for the next showing.
     uint8_t palette[PALETTEBYTES];

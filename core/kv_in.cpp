@@ -742,6 +742,17 @@ void IN_TakeMouseMotion(int32_t *dx, int32_t *dy)
     mousedy = 0;
 }
 
+void IN_TakeLayoutMouseMotion(int32_t *dx, int32_t *dy)
+{
+    IN_PumpEvents();
+    const int32_t scale = VL_ScreenMode() == SCREEN_LAYOUT ? LAYOUTSCALE : 1;
+    // Whole layout pixels only: the rest of a slow motion adds up with the next.
+    *dx = mousedx / scale;
+    *dy = mousedy / scale;
+    mousedx -= *dx * scale;
+    mousedy -= *dy * scale;
+}
+
 uint16_t IN_ReadMouseButtons()
 {
     IN_PumpEvents();

@@ -173,6 +173,8 @@ void IN_ResetKeyStates();
 void IN_FlushKeyQueue();
 
 void IN_TakeMouseMotion(int32_t *dx, int32_t *dy);
+// The motion on a scaled 2-D screen in its layout's pixels; what is left of a pixel is kept.
+void IN_TakeLayoutMouseMotion(int32_t *dx, int32_t *dy);
 uint16_t IN_ReadMouseButtons();
 uint16_t IN_MaskHeldMouseButtons();
 

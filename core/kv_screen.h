@@ -23,9 +23,20 @@ constexpr int32_t SCREENHEIGHT = 768;
 #endif
 
 // 2-D pictures keep the 320 by 200 layout; the status bar and HUD sit at this offset.
+constexpr int32_t LAYOUTWIDTH = 320;
+constexpr int32_t LAYOUTHEIGHT = 200;
 constexpr int32_t HUDOFFSETX = (SCREENWIDTH - 320) / 2;
 constexpr int32_t HUDOFFSETY = SCREENHEIGHT - 200;
 constexpr int32_t SCREENBYTES = SCREENWIDTH * SCREENHEIGHT;
+
+// A 2-D screen is drawn in the layout at the page's top-left and shown scaled by the largest
+// whole factor that fits, centred: 2 at 640x480 (640x400), 3 at 1024x768 (960x600).
+constexpr int32_t LAYOUTSCALE = SCREENWIDTH / LAYOUTWIDTH < SCREENHEIGHT / LAYOUTHEIGHT
+                                    ? SCREENWIDTH / LAYOUTWIDTH
+                                    : SCREENHEIGHT / LAYOUTHEIGHT;
+constexpr int32_t LAYOUTLEFT = (SCREENWIDTH - LAYOUTWIDTH * LAYOUTSCALE) / 2;
+constexpr int32_t LAYOUTTOP = (SCREENHEIGHT - LAYOUTHEIGHT * LAYOUTSCALE) / 2;
+static_assert(LAYOUTSCALE >= 1);
 
 // View sizes 0..LARGESTVIEWSIZE of this build.
 #if KORV_SCREEN_ID == 1

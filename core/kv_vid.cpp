@@ -10,6 +10,9 @@
 namespace
 {
 uint8_t screenpage[SCREENBYTES];
+// The scaled 2-D screen as shown; the page keeps the layout for the next frame to draw on.
+uint8_t layoutscreen[LAYOUTSCALE > 1 ? SCREENBYTES : 1];
+screenmode_t screenmode = SCREEN_WHOLE;
 uint8_t showncolours[768];
 presenthook_t presenthook = nullptr;
 colourshook_t colourshook = nullptr;
@@ -43,7 +46,42 @@ SDL_Surface *CurrentSurface()
     return videosurface;
 }
 
-void CopyPageToSurface(SDL_Surface *surface)
+void ScaleLayout()
+{
+    constexpr int32_t k = LAYOUTSCALE;
+    constexpr int32_t right = SCREENWIDTH - LAYOUTLEFT - LAYOUTWIDTH * k;
+    memset(layoutscreen, 0, LAYOUTTOP * SCREENWIDTH);
+    uint8_t *out = layoutscreen + LAYOUTTOP * SCREENWIDTH;
+    for (int32_t y = 0; y < LAYOUTHEIGHT; y++)
+    {
+        const uint8_t *in = screenpage + rowoffsets[y];
+        uint8_t *row = out;
+        memset(row, 0, LAYOUTLEFT);
+        for (int32_t x = 0; x < LAYOUTWIDTH; x++)
+        {
+            memset(row + LAYOUTLEFT + x * k, in[x], k);
+        }
+        memset(row + SCREENWIDTH - right, 0, right);
+        for (int32_t r = 1; r < k; r++)
+        {
+            memcpy(row + r * SCREENWIDTH, row, SCREENWIDTH);
+        }
+        out += k * SCREENWIDTH;
+    }
+    memset(out, 0, layoutscreen + SCREENBYTES - out);
+}
+
+const uint8_t *ShownScreen()
+{
+    if (LAYOUTSCALE == 1 || screenmode != SCREEN_LAYOUT)
+    {
+        return screenpage;
+    }
+    ScaleLayout();
+    return layoutscreen;
+}
+
+void CopyToSurface(SDL_Surface *surface, const uint8_t *shown)
 {
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) < 0)
     {
@@ -54,7 +92,7 @@ void CopyPageToSurface(SDL_Surface *surface)
     uint8_t *pixels = static_cast<uint8_t *>(surface->pixels);
     for (int32_t y = 0; y < height; y++)
     {
-        memcpy(pixels + y * surface->pitch, screenpage + rowoffsets[y], width);
+        memcpy(pixels + y * surface->pitch, shown + y * SCREENWIDTH, width);
     }
     if (SDL_MUSTLOCK(surface))
     {
@@ -64,18 +102,19 @@ void CopyPageToSurface(SDL_Surface *surface)
 
 void PresentPage()
 {
+    const uint8_t *shown = ShownScreen();
     if (presenthook != nullptr)
     {
         uint8_t colours[768];
         VL_GetHardwareColours(colours);
-        presenthook(screenpage, colours);
+        presenthook(shown, colours);
     }
     SDL_Surface *surface = CurrentSurface();
     if (surface == nullptr)
     {
         return;
     }
-    CopyPageToSurface(surface);
+    CopyToSurface(surface, shown);
     SDL_UpdateRect(surface, 0, 0, 0, 0);
 }
 } // namespace
@@ -196,7 +235,7 @@ void VL_SetHardwareColours(const uint8_t *colours)
     SDL_SetColors(surface, sdlcolours, 0, 256);
     // New colours change what is on the screen at once, as the page is shown through them: a
     // surface drawn through a palette of SDL's own shows them only when the page goes again.
-    CopyPageToSurface(surface);
+    CopyToSurface(surface, ShownScreen());
     SDL_UpdateRect(surface, 0, 0, 0, 0);
 }
 
@@ -216,6 +255,21 @@ void VL_GetHardwareColours(uint8_t *colours)
         colours[i * 3 + 1] = palette->colors[i].g;
         colours[i * 3 + 2] = palette->colors[i].b;
     }
+}
+
+void VL_SetScreenMode(screenmode_t mode)
+{
+    screenmode = mode;
+}
+
+screenmode_t VL_ScreenMode()
+{
+    return screenmode;
+}
+
+const uint8_t *VL_ComposeScreen()
+{
+    return ShownScreen();
 }
 
 void VL_SetPresentHook(presenthook_t hook)

@@ -40,7 +40,20 @@ void VL_ShowDisplayPage();
 void VL_SetHardwareColours(const uint8_t *colours);
 void VL_GetHardwareColours(uint8_t *colours);
 
-// Called with the page and the colours shown at every present (frame capture in tests).
+// What a present shows: the whole page (the play screen and its effects), or the layout at
+// the page's top-left scaled by LAYOUTSCALE and centred, the rest cleared (every 2-D screen).
+// The 320 by 200 build shows the page either way.
+enum screenmode_t
+{
+    SCREEN_WHOLE,
+    SCREEN_LAYOUT
+};
+void VL_SetScreenMode(screenmode_t mode);
+screenmode_t VL_ScreenMode();
+// The screen as a present would show the page now, SCREENWIDTH by SCREENHEIGHT.
+const uint8_t *VL_ComposeScreen();
+
+// Called with the screen and the colours shown at every present (frame capture in tests).
 typedef void (*presenthook_t)(const uint8_t *page, const uint8_t *colours);
 void VL_SetPresentHook(presenthook_t hook);
 // Called with the colours at every change of the colours shown (palette steps in tests).

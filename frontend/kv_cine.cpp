@@ -8,6 +8,7 @@
 #include "core/kv_in.h"
 #include "core/kv_script.h"
 #include "core/kv_util.h"
+#include "core/kv_vid.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
 #include "frontend/kv_cinefx.h"
@@ -392,6 +393,7 @@ void FreeCinematicEvents()
 
 void PlayCinematic(const char *name, bool fromlump)
 {
+    VL_SetScreenMode(SCREEN_LAYOUT);
     StartCinematicEvents();
     StartCinematicActors();
     cinematicdone = 0;

@@ -88,7 +88,6 @@ const creditline_t creditlines2[CREDITLINES2] = {
 
 namespace
 {
-constexpr int32_t LAYOUTWIDTH = 320;
 // The whole screen: texts rise from below the layout's last row, and in the larger builds
 // those rows are on the screen, so they are restored with the rest.
 constexpr int32_t COPYROWS = SCREENHEIGHT < 800 ? SCREENHEIGHT : 800;
@@ -816,6 +815,7 @@ bool ScrollCreditLine(int32_t tics, int32_t index, const creditline_t *table)
 
 void ScrollingCredits()
 {
+    VL_SetScreenMode(SCREEN_LAYOUT);
     viewwidth = SCREENWIDTH;
     viewheight = SCREENHEIGHT;
     DrawLogo();
@@ -867,7 +867,7 @@ void ShowStoryPage()
         "Bring them home.",
     };
     FadeToBlack(20);
-    // The page covers only the top-left corner of a larger screen: nothing else may show.
+    VL_SetScreenMode(SCREEN_LAYOUT);
     ClearPage();
     DrawPlanar(0, 0, "mmbk");
     DrawHolidayHat();
@@ -888,6 +888,7 @@ void ShowStoryPage()
 void ShowStoryCaption(int32_t y, const char *lump, int32_t tenths, const char *text)
 {
     FadeToBlack(20);
+    VL_SetScreenMode(SCREEN_LAYOUT);
     ClearPage();
     DrawShape(0, y, lump);
     activefont = CreditFont(0);
@@ -930,6 +931,7 @@ int32_t CountLarvae()
 
 void PlayEndGameSequence()
 {
+    VL_SetScreenMode(SCREEN_LAYOUT);
     viewwidth = SCREENWIDTH;
     viewheight = SCREENHEIGHT;
     MU_FadeAway(1000);

@@ -145,7 +145,7 @@ void DrawBattlePlayerList()
     constexpr int32_t SLOT = 32;
     const int32_t players = numplayers < MAXPLAYERS ? numplayers : MAXPLAYERS;
     const int32_t listed = players < MAXLISTED ? players : MAXLISTED;
-    const int32_t y = (gamestate.teamplay ? 107 : 111) + HUDOFFSETY;
+    const int32_t y = gamestate.teamplay ? 107 : 111;
     const int32_t localteam =
         consoleplayer >= 0 && consoleplayer < MAXPLAYERS ? playerteam[consoleplayer] : -1;
     const planarpic_t *digits[10];
@@ -219,6 +219,7 @@ void DrawLoadingScreen()
         smallfontdata = US_CacheFont("smallfont", PU_STATIC);
     }
     activefont = smallfontdata;
+    VL_SetScreenMode(SCREEN_LAYOUT);
     if (battleactive)
     {
         DrawScreenLump(W_GetNumForName("vxllogo"));

@@ -601,7 +601,7 @@ void CP_PollControls(inputsample_t *sample)
     if (mousepresent && mouseenabled)
     {
         int32_t dx, dy;
-        IN_TakeMouseMotion(&dx, &dy);
+        IN_TakeLayoutMouseMotion(&dx, &dy);
         if (dy >= MOUSEMENUMOTION)
         {
             sample->dir = DIR_SOUTH;

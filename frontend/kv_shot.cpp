@@ -106,9 +106,14 @@ int32_t EncodePcxRow(const uint8_t *row, int32_t width, uint8_t *out)
     return n;
 }
 
-bool PcxScreenshot(const char *path, const uint8_t *pixels)
+bool PcxScreenshot(const char *path, const uint8_t *pixels, int32_t width, int32_t height)
 {
-    std::vector<uint8_t> file(PCXHEADERBYTES + 2 * SHOTWIDTH * SHOTHEIGHT + 1 + PALETTEBYTES, 0);
+    if (width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF)
+    {
+        return false;
+    }
+    std::vector<uint8_t> file(
+        static_cast<size_t>(PCXHEADERBYTES + 2 * width * height + 1 + PALETTEBYTES), 0);
     uint8_t *p = file.data();
     uint8_t palette[PALETTEBYTES];
     ScaledPalette(palette);
@@ -116,17 +121,17 @@ bool PcxScreenshot(const char *path, const uint8_t *pixels)
     p[1] = 5;  // version
     p[2] = 1;  // run-length coded
     p[3] = 8;  // bits per pixel
-    WriteLE16(p + 8, SHOTWIDTH - 1);
-    WriteLE16(p + 10, SHOTHEIGHT - 1);
-    WriteLE16(p + 12, SHOTWIDTH);
-    WriteLE16(p + 14, SHOTHEIGHT);
+    WriteLE16(p + 8, static_cast<uint16_t>(width - 1));
+    WriteLE16(p + 10, static_cast<uint16_t>(height - 1));
+    WriteLE16(p + 12, static_cast<uint16_t>(width));
+    WriteLE16(p + 14, static_cast<uint16_t>(height));
     memcpy(p + 16, palette, 48);
     p[65] = 1; // planes
-    WriteLE16(p + 66, SHOTWIDTH);
+    WriteLE16(p + 66, static_cast<uint16_t>(width));
     int32_t n = PCXHEADERBYTES;
-    for (int32_t y = 0; y < SHOTHEIGHT; y++)
+    for (int32_t y = 0; y < height; y++)
     {
-        n += EncodePcxRow(pixels + y * SHOTWIDTH, SHOTWIDTH, p + n);
+        n += EncodePcxRow(pixels + y * width, width, p + n);
     }
     p[n++] = 12;
     memcpy(p + n, palette, PALETTEBYTES);
@@ -155,30 +160,29 @@ void TakeScreenshot(bool lbm)
     uint8_t position = showposition;
     showposition = 0;
     viewdetailshift = 0;
-    const uint8_t *source = showbuffer;
-    if (!shotdisplayedpage)
+    std::vector<uint8_t> picture(SHOTWIDTH * SHOTHEIGHT);
+    if (shotdisplayedpage)
+    {
+        // The screen as the present shows it: a 2-D screen scaled, the play screen whole.
+        memcpy(picture.data(), VL_ComposeScreen(), picture.size());
+    }
+    else
     {
         RenderFrame();
-        source = drawbuffer;
+        for (int32_t y = 0; y < SHOTHEIGHT; y++)
+        {
+            memcpy(picture.data() + y * SHOTWIDTH, drawbuffer + rowoffsets[y], SHOTWIDTH);
+        }
     }
     viewdetailshift = 2 - detaillevel;
     showposition = position;
-    if (source == nullptr)
-    {
-        return;
-    }
-    std::vector<uint8_t> picture(SHOTWIDTH * SHOTHEIGHT);
-    for (int32_t y = 0; y < SHOTHEIGHT; y++)
-    {
-        memcpy(picture.data() + y * SHOTWIDTH, source + rowoffsets[y], SHOTWIDTH);
-    }
     char path[KV_MAXPATH];
     if (!FindScreenshotName(lbm, path, sizeof(path)))
     {
         Report("Screenshot not taken: korv0000 to korv9998 all exist.");
     }
     else if (!(lbm ? LbmScreenshot(path, picture.data(), SHOTWIDTH, SHOTHEIGHT)
-                   : PcxScreenshot(path, picture.data())))
+                   : PcxScreenshot(path, picture.data(), SHOTWIDTH, SHOTHEIGHT)))
     {
         Report("Screenshot not saved.");
     }

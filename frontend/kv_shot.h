@@ -1,13 +1,15 @@
 #pragma once
-// Screenshots: the 320 x 200 picture at the top left of the screen with the game's palette, as
-// an IFF PBM file ("korv0000.lbm") or a PCX file ("korv0000.pcx") under the first free number.
+// Screenshots: the whole screen as the player sees it, with the game's palette, as an IFF PBM
+// file ("korv0000.lbm") or a PCX file ("korv0000.pcx") under the first free number.
 #include <cstddef>
 #include <cstdint>
 
-constexpr int32_t SHOTWIDTH = 320;
-constexpr int32_t SHOTHEIGHT = 200;
+#include "core/kv_screen.h"
+
+constexpr int32_t SHOTWIDTH = SCREENWIDTH;
+constexpr int32_t SHOTHEIGHT = SCREENHEIGHT;
 constexpr int32_t SHOTNAMES = 9999;
-constexpr int32_t LBMFILEBYTES = 64824;
+constexpr int32_t LBMFILEBYTES = 48 + 768 + 8 + SHOTWIDTH * SHOTHEIGHT;
 
 // Set by the menus and the automap around their calls: the picture is the page on display as
 // it is, without drawing the view again.
@@ -20,7 +22,7 @@ void TakeScreenshot(bool lbm);
 void TakeDisplayedScreenshot(bool lbm);
 // The writers; false when the file could not be written.
 bool LbmScreenshot(const char *path, const uint8_t *pixels, int32_t width, int32_t height);
-bool PcxScreenshot(const char *path, const uint8_t *pixels);
+bool PcxScreenshot(const char *path, const uint8_t *pixels, int32_t width, int32_t height);
 // Run-length codes one row of a PCX picture into out, which holds 2 x width bytes (the worst
 // row); returns the bytes written.
 int32_t EncodePcxRow(const uint8_t *row, int32_t width, uint8_t *out);

@@ -136,11 +136,7 @@ const planarpic_t *TallyBackground()
 
 void DrawTallyBackground()
 {
-    // The picture fills the 320 x 200 corner only: on a larger screen the view beside it goes.
-    if (SCREENWIDTH > 320)
-    {
-        VL_ClearScreen(0);
-    }
+    VL_SetScreenMode(SCREEN_LAYOUT);
     DrawPlanarPic(0, 0, TallyBackground());
     DrawHolidayHat();
 }
@@ -734,6 +730,7 @@ void DrawStatsPage(int32_t page, int32_t viewer)
 
 void DrawStatsScreen(int32_t page, int32_t viewer)
 {
+    VL_SetScreenMode(SCREEN_LAYOUT);
     DrawScreenLump(W_GetNumForName("vxllogo"));
     DrawStatsPage(page, viewer);
     const font_t *savedfont = activefont;

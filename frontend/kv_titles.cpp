@@ -31,8 +31,6 @@ uint8_t screensaveractive = 0;
 
 namespace
 {
-constexpr int32_t LAYOUTWIDTH = 320;
-constexpr int32_t LAYOUTHEIGHT = 200;
 
 void WaitTics(int32_t n)
 {
@@ -87,6 +85,7 @@ void PublisherTitle()
 {
     WaitTics(2);
     IN_ResetKeyStates();
+    VL_SetScreenMode(SCREEN_LAYOUT);
     viewwidth = LAYOUTWIDTH;
     viewheight = LAYOUTHEIGHT;
     const int32_t palettelump = W_GetNumForName("vl_pal");
@@ -161,6 +160,7 @@ void HeadTitle()
     WaitTics(2);
     IN_ResetKeyStates();
     MU_StartSongOfType(SONG_HEADTITLE);
+    VL_SetScreenMode(SCREEN_LAYOUT);
     viewwidth = LAYOUTWIDTH;
     viewheight = LAYOUTHEIGHT;
     if (basepalette != nullptr)
@@ -436,6 +436,7 @@ void ZoomInView()
     const int32_t height = LARGERSCREEN ? SCREENHEIGHT : LAYOUTHEIGHT;
     auto draw = LARGERSCREEN ? DrawZoomedWholeScreen : DrawZoomedScreen;
     uint8_t *copy = static_cast<uint8_t *>(SafeMalloc(width * height));
+    VL_SetScreenMode(SCREEN_WHOLE);
     DrawPlayScreen(0);
     RenderFrame();
     PresentFrame();

@@ -80,13 +80,14 @@ uint8_t *TileOrigin(int32_t col, int32_t row)
     return drawbuffer + row * automaptilesize * SCREENWIDTH + col * automaptilesize;
 }
 
-// The s by s picture of a 64 by 64 column-ordered block: every (1 << zoom)-th column.
+// The s by s picture of a 64 by 64 column-ordered block: every (1 << zoom)-th column in the
+// layout, each repeated where the tiles are scaled with the screen.
 void DrawScaledBlock(int32_t col, int32_t row, const uint8_t *block)
 {
     uint8_t *dest = TileOrigin(col, row);
     for (int32_t i = 0; i < automaptilesize; i++)
     {
-        StretchColumnFromTop(automaptilesize, block + (i << automapzoom) * 64, dest + i);
+        StretchColumnFromTop(automaptilesize, block + (i * 64 / automaptilesize) * 64, dest + i);
     }
 }
 
@@ -113,10 +114,12 @@ void DropUnresolved(int32_t tx, int32_t ty, int32_t which)
 void SetAutomapZoom(int32_t zoom)
 {
     automapzoom = zoom;
-    automaptilesize = 64 >> zoom;
-    automapacross = 320 / automaptilesize;
-    automapdown = 200 / automaptilesize;
-    stretchstep = 0x10000 << zoom;
+    // The map fills the screen, its tiles as large as the 2-D screens are scaled.
+    automaptilesize = (64 >> zoom) * LAYOUTSCALE;
+    automapacross = SCREENWIDTH / automaptilesize;
+    automapdown = SCREENHEIGHT / automaptilesize;
+    // Rounded up, so that the rows take the texels the columns take.
+    stretchstep = ((64 << 16) + automaptilesize - 1) / automaptilesize;
 }
 
 void ChangeAutomapZoom(int32_t *x, int32_t *y, int32_t zoom)
@@ -244,8 +247,9 @@ void DrawMapArrow(int32_t col, int32_t row, int32_t direction)
     {
         const int32_t *a = points[i];
         const int32_t *b = points[(i + 1) % 7];
-        PlotLine(col * s + (a[0] << shift), row * s + (a[1] << shift), col * s + (b[0] << shift),
-                 row * s + (b[1] << shift), ARROWCOLOUR);
+        PlotLine(col * s + (a[0] << shift) * LAYOUTSCALE, row * s + (a[1] << shift) * LAYOUTSCALE,
+                 col * s + (b[0] << shift) * LAYOUTSCALE, row * s + (b[1] << shift) * LAYOUTSCALE,
+                 ARROWCOLOUR);
     }
 }
 
@@ -274,7 +278,7 @@ void DrawMapPlayer(int32_t col, int32_t row)
 
 void DrawMapTiles(int32_t x, int32_t y)
 {
-    DrawSolidBar(0, 0, 320, 200, BasicColour(automapcolour));
+    VL_ClearBuffer(drawbuffer, BasicColour(automapcolour));
     int32_t playerx = localplayer != nullptr ? localplayer->tilex : -1;
     int32_t playery = localplayer != nullptr ? localplayer->tiley : -1;
     for (int32_t r = 0; r < automapdown; r++)
@@ -388,18 +392,18 @@ void DrawAutomapTitle()
     }
     int32_t w, h;
     MeasurePropString(levelname[0] != 0 ? levelname : " ", &w, &h);
-    DrawShadedBar(0, 0, 320, h + 4);
+    DrawShadedBar(0, 0, SCREENWIDTH, h + 4);
     penx = 2;
     peny = 2;
     DrawPropString(levelname);
     static const char exittext[] = "TAB=EXIT";
     MeasurePropString(exittext, &w, &h);
-    penx = 316 - w;
+    penx = SCREENWIDTH - 4 - w;
     peny = 2;
     DrawPropString(exittext);
     static const char colourtext[] = "< > CHANGE BACKGROUND COLOR";
     MeasurePropString(colourtext, &w, &h);
-    penx = 160 - w / 2;
+    penx = SCREENWIDTH / 2 - w / 2;
     peny = 2;
     DrawPropString(colourtext);
     activefont = saved;
@@ -491,6 +495,8 @@ void DrawFullMap()
             }
         }
     }
+    // A picture of the layout: shown scaled like the other 2-D screens.
+    VL_SetScreenMode(SCREEN_LAYOUT);
     PresentFrame();
 }
 
@@ -554,8 +560,8 @@ void EnterAutomap()
     elapsedtics = 0;
     savedviewwidth = viewwidth;
     savedviewheight = viewheight;
-    viewwidth = 320;
-    viewheight = 200;
+    viewwidth = SCREENWIDTH;
+    viewheight = SCREENHEIGHT;
     if (IsSkyLevel())
     {
         skythumbnail = static_cast<uint8_t *>(SafeMalloc(WALLTILEBYTES));
@@ -566,6 +572,7 @@ void EnterAutomap()
 void LeaveAutomap()
 {
     VL_ClearBuffer(drawpagestart, 0);
+    VL_SetScreenMode(SCREEN_WHOLE);
     viewwidth = savedviewwidth;
     viewheight = savedviewheight;
     DrawPlayScreen(1);
@@ -645,6 +652,7 @@ void RunAutomap(int32_t tilex, int32_t tiley)
             WaitForTics();
             continue;
         }
+        VL_SetScreenMode(SCREEN_WHOLE);
         DrawMapTiles(x, y);
         DrawAutomapTitle();
         PresentFrame();

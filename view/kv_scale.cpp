@@ -37,9 +37,6 @@ const uint8_t *currentshade = identityshade;
 namespace
 {
 constexpr int32_t R = SCREENWIDTH;
-// The 2-D layout that DrawNormalSprite works in, in every build.
-constexpr int32_t LAYOUTWIDTH = 320;
-constexpr int32_t LAYOUTHEIGHT = 200;
 // A texel reference this far from the horizon cannot reach the view; beyond it the products
 // below could overflow even 64 bits.
 constexpr int64_t MAXTEXMID = int64_t(1) << 40;

@@ -253,7 +253,7 @@ TEST(PcxRow, RunsOfUpTo63AndHighSinglesTakeTwoBytes)
 TEST_F(ShotTest, BothFilesDecodeToThePixelsAndThePalette)
 {
     ASSERT_TRUE(LbmScreenshot("a.lbm", picture.data(), SHOTWIDTH, SHOTHEIGHT));
-    ASSERT_TRUE(PcxScreenshot("a.pcx", picture.data()));
+    ASSERT_TRUE(PcxScreenshot("a.pcx", picture.data(), SHOTWIDTH, SHOTHEIGHT));
     std::vector<uint8_t> lbm = ReadBytes("a.lbm");
     EXPECT_EQ(lbm.size(), static_cast<size_t>(LBMFILEBYTES));
     EXPECT_EQ(BE32(lbm.data() + 4), static_cast<uint32_t>(LBMFILEBYTES - 8));
@@ -266,7 +266,7 @@ TEST_F(ShotTest, BothFilesDecodeToThePixelsAndThePalette)
     ASSERT_TRUE(DecodePcx(pcx, &frompcx));
     ExpectPicture(frompcx);
     EXPECT_EQ(pcx[1], 5) << "version";
-    EXPECT_EQ(pcx[12] | (pcx[13] << 8), 320);
+    EXPECT_EQ(pcx[12] | (pcx[13] << 8), SHOTWIDTH);
     EXPECT_EQ(memcmp(pcx.data() + 16, frompcx.palette.data(), 48), 0)
         << "the 16-colour palette is the first 16 entries";
 }
@@ -280,8 +280,9 @@ TEST_F(ShotTest, CommonToolsReadBothFilesAsTheScreenShowedThem)
         GTEST_SKIP() << "ImageMagick or netpbm is not installed (scripts/install-deps)";
     }
     ASSERT_TRUE(LbmScreenshot("b.lbm", picture.data(), SHOTWIDTH, SHOTHEIGHT));
-    ASSERT_TRUE(PcxScreenshot("b.pcx", picture.data()));
-    EXPECT_EQ(RunCommand("identify -format '%w %h %m' b.pcx 2>&1"), "320 200 PCX");
+    ASSERT_TRUE(PcxScreenshot("b.pcx", picture.data(), SHOTWIDTH, SHOTHEIGHT));
+    const std::string size = std::to_string(SHOTWIDTH) + " " + std::to_string(SHOTHEIGHT);
+    EXPECT_EQ(RunCommand("identify -format '%w %h %m' b.pcx 2>&1"), size + " PCX");
     const struct
     {
         const char *name;
@@ -295,9 +296,9 @@ TEST_F(ShotTest, CommonToolsReadBothFilesAsTheScreenShowedThem)
         SCOPED_TRACE(tool.name);
         ASSERT_EQ(system((std::string(tool.command) + " 2>/dev/null").c_str()), 0);
         std::string ppm = std::string(tool.name) + ".ppm";
-        EXPECT_EQ(RunCommand("identify -format '%w %h' " + ppm + " 2>&1"), "320 200");
+        EXPECT_EQ(RunCommand("identify -format '%w %h' " + ppm + " 2>&1"), size);
         std::vector<uint8_t> image = ReadBytes(ppm);
-        const std::string head = "P6\n320 200\n255\n";
+        const std::string head = "P6\n" + size + "\n255\n";
         ASSERT_GE(image.size(), head.size() + 3u * SHOTWIDTH * SHOTHEIGHT);
         ASSERT_EQ(std::string(image.begin(), image.begin() + head.size()), head);
         const uint8_t *rgb = image.data() + head.size();
@@ -310,6 +311,40 @@ TEST_F(ShotTest, CommonToolsReadBothFilesAsTheScreenShowedThem)
             }
         }
         EXPECT_EQ(wrong, 0);
+    }
+}
+
+// On a 2-D screen the picture is the whole screen as shown: the layout scaled, centred, and
+// cleared around it, at the screen's size, as ImageMagick reads it too.
+TEST_F(ShotTest, OnAScaledScreenThePictureIsTheWholeScreenAsShown)
+{
+    ShowPicture();
+    VL_SetScreenMode(SCREEN_LAYOUT);
+    const std::vector<uint8_t> screen(VL_ComposeScreen(), VL_ComposeScreen() + SCREENBYTES);
+    TakeDisplayedScreenshot(false);
+    TakeDisplayedScreenshot(true);
+    VL_SetScreenMode(SCREEN_WHOLE);
+    picture_t pcx, lbm;
+    ASSERT_TRUE(DecodePcx(ReadBytes("korv0000.pcx"), &pcx));
+    ASSERT_TRUE(DecodeLbm(ReadBytes("korv0000.lbm"), &lbm));
+    for (const picture_t *pic : {&pcx, &lbm})
+    {
+        EXPECT_EQ(pic->width, SCREENWIDTH);
+        EXPECT_EQ(pic->height, SCREENHEIGHT);
+        EXPECT_TRUE(pic->pixels == screen);
+    }
+    // The layout's last pixel, repeated to the scaled area's corner; the screen's corner clear.
+    const int32_t right = LAYOUTLEFT + LAYOUTWIDTH * LAYOUTSCALE - 1;
+    const int32_t bottom = LAYOUTTOP + LAYOUTHEIGHT * LAYOUTSCALE - 1;
+    EXPECT_EQ(pcx.pixels[bottom * SCREENWIDTH + right], picture[199 * SHOTWIDTH + 319]);
+    if (LAYOUTSCALE > 1)
+    {
+        EXPECT_EQ(pcx.pixels[SCREENBYTES - 1], 0);
+    }
+    if (HaveTool("identify"))
+    {
+        EXPECT_EQ(RunCommand("identify -format '%w %h' korv0000.pcx 2>&1"),
+                  std::to_string(SCREENWIDTH) + " " + std::to_string(SCREENHEIGHT));
     }
 }
 

@@ -619,11 +619,12 @@ TEST_F(ShowStatsTest, TheDeathsPageHeadingsStandApart)
 }
 
 std::vector<uint8_t> firstshown;
-void KeepFirstShown(const uint8_t *page, const uint8_t *)
+// The layout on the page when it is first shown (a larger screen shows it scaled).
+void KeepFirstShown(const uint8_t *, const uint8_t *)
 {
     if (firstshown.empty())
     {
-        firstshown.assign(page, page + pagebytes);
+        firstshown.assign(drawpagestart, drawpagestart + pagebytes);
     }
 }
 

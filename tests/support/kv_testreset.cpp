@@ -13,6 +13,7 @@
 #include "core/kv_launch.h"
 #include "core/kv_pal.h"
 #include "core/kv_util.h"
+#include "core/kv_vid.h"
 #include "core/kv_zone.h"
 #include "frontend/kv_cp.h"
 #include "frontend/kv_death.h"
@@ -50,6 +51,8 @@ void ResetGameGlobals()
     ClearBattleSession();
     // The real view and loading-screen calls; nobody presses a key in a test.
     InstallProgramCalls();
+    // The screen a test starts on is the play screen, not a 2-D screen the last test left.
+    VL_SetScreenMode(SCREEN_WHOLE);
 
     gamestate = {};
     gamestate.version = GAMESTATEVERSION;

@@ -1,12 +1,18 @@
 // The automap: wall, door and sky tiles scaled at every zoom, the player arrow, the whole-map
-// view, the seen-edge fill, the window's zoom arithmetic and staying inside its 320 by 200
-// corner of the page.
+// view, the seen-edge fill, the window's zoom arithmetic, the map filling the whole screen and
+// the whole-map view staying inside its 320 by 200 layout.
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "actors/kv_actor.h"
+#include "core/kv_font.h"
 #include "core/kv_pal.h"
+#include "core/kv_util.h"
 #include "core/kv_vid.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
@@ -20,6 +26,7 @@
 #include "view/kv_frame.h"
 #include "view_fixture.h"
 #include "world/kv_door.h"
+#include "world/kv_mapfile.h"
 #include "world/kv_setup.h"
 #include "world/kv_static.h"
 
@@ -76,13 +83,28 @@ struct AutomapTest : ViewTest
         {
             for (int32_t j = 0; j < s; j++)
             {
-                uint8_t expected = block[(i << automapzoom) * 64 + (j << automapzoom)];
+                uint8_t expected = block[(i * 64 / s) * 64 + j * 64 / s];
                 bad += PagePixel(col * s + i, row * s + j) != expected;
             }
         }
         return bad;
     }
-    std::string WrittenOutsideMapArea() const
+    // The first pixel the map left as it was, or "".
+    std::string StalePixel() const
+    {
+        for (int32_t y = 0; y < SCREENHEIGHT; y++)
+        {
+            for (int32_t x = 0; x < SCREENWIDTH; x++)
+            {
+                if (PagePixel(x, y) == SENTINEL)
+                {
+                    return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+                }
+            }
+        }
+        return "";
+    }
+    std::string WrittenOutsideLayout() const
     {
         for (int32_t y = 0; y < SCREENHEIGHT; y++)
         {
@@ -104,9 +126,9 @@ TEST_F(AutomapTest, SeenWallsAreScaledTexturesAtEveryZoom)
     for (int32_t zoom = 0; zoom < 5; zoom++)
     {
         SetAutomapZoom(zoom);
-        EXPECT_EQ(automaptilesize, 64 >> zoom);
-        EXPECT_EQ(automapacross, 320 / automaptilesize);
-        EXPECT_EQ(automapdown, 200 / automaptilesize);
+        EXPECT_EQ(automaptilesize, (64 >> zoom) * LAYOUTSCALE);
+        EXPECT_EQ(automapacross, SCREENWIDTH / automaptilesize);
+        EXPECT_EQ(automapdown, SCREENHEIGHT / automaptilesize);
         ClearMap();
         tilegrid[11][21] = static_cast<uint16_t>(wall);
         mapseen[11][21] = 1;
@@ -118,8 +140,8 @@ TEST_F(AutomapTest, SeenWallsAreScaledTexturesAtEveryZoom)
         int32_t s = automaptilesize;
         EXPECT_EQ(PagePixel(2 * s + s / 2, s + s / 2), background);
         EXPECT_EQ(PagePixel(0, 0), background);
-        EXPECT_EQ(PagePixel(319, 199), background);
-        EXPECT_EQ(WrittenOutsideMapArea(), "");
+        EXPECT_EQ(PagePixel(SCREENWIDTH - 1, SCREENHEIGHT - 1), background);
+        EXPECT_EQ(StalePixel(), "") << "the map covers the whole screen";
     }
 }
 
@@ -162,13 +184,15 @@ TEST_F(AutomapTest, PlayerArrowPointsAlongTheViewAtEveryZoom)
             FillPage(SENTINEL);
             DrawMapTiles(0, 0);
             int32_t s = automaptilesize, shift = 4 - zoom;
-            int32_t x = 2 * s + (c.tipx << shift), y = s + (c.tipy << shift);
+            int32_t x = 2 * s + (c.tipx << shift) * LAYOUTSCALE;
+            int32_t y = s + (c.tipy << shift) * LAYOUTSCALE;
             EXPECT_EQ(PagePixel(x, y), 244) << "zoom " << zoom << " angle " << c.angle;
             // A corner beside the tip stays clear.
             int32_t cx = c.tipx == 2 ? 0 : c.tipx, cy = c.tipy == 2 ? 0 : c.tipy;
-            int32_t tx = 2 * s + (cx << shift), ty = s + (cy << shift);
+            int32_t tx = 2 * s + (cx << shift) * LAYOUTSCALE;
+            int32_t ty = s + (cy << shift) * LAYOUTSCALE;
             EXPECT_NE(PagePixel(tx, ty), 244);
-            EXPECT_EQ(WrittenOutsideMapArea(), "");
+            EXPECT_EQ(StalePixel(), "");
         }
     }
 }
@@ -193,12 +217,12 @@ TEST_F(AutomapTest, WindowBeyondTheMapEdgesDrawsOnlyMapTiles)
         int32_t col = -(x >> 16), row = -(y >> 16);
         EXPECT_EQ(TileMismatches(col, row, wall), 0) << "zoom " << zoom;
         EXPECT_NE(PagePixel((col - 1) * s + s / 2, row * s + s / 2), PagePixel(col * s, row * s));
-        EXPECT_EQ(WrittenOutsideMapArea(), "");
+        EXPECT_EQ(StalePixel(), "");
         // The far limit shows the last tiles at the window's top left.
         FillPage(SENTINEL);
         DrawMapTiles(0x7EFFFF, 0x7EFFFF);
         EXPECT_EQ(TileMismatches(1, 1, wall), 0);
-        EXPECT_EQ(WrittenOutsideMapArea(), "");
+        EXPECT_EQ(StalePixel(), "");
     }
 }
 
@@ -217,7 +241,7 @@ TEST_F(AutomapTest, ZoomKeepsTheWindowCentre)
     ChangeAutomapZoom(&x, &y, 6);
     ChangeAutomapZoom(&x, &y, -1);
     EXPECT_EQ(automapzoom, 2);
-    EXPECT_EQ(stretchstep, 0x40000);
+    EXPECT_EQ(stretchstep * automaptilesize >> 16, 64) << "a tile's rows step over the block";
 }
 
 TEST_F(AutomapTest, FullMapShowsOnePixelPerTile)
@@ -241,7 +265,8 @@ TEST_F(AutomapTest, FullMapShowsOnePixelPerTile)
     EXPECT_EQ(PagePixel(96 + 5, 37 + 6), basiccolourmap[3]);
     EXPECT_EQ(PagePixel(96 + 7, 37 + 6), 0);
     EXPECT_EQ(PagePixel(96 + 40, 37 + 50), basiccolourmap[4]);
-    EXPECT_EQ(WrittenOutsideMapArea(), "");
+    EXPECT_EQ(WrittenOutsideLayout(), "");
+    EXPECT_EQ(VL_ScreenMode(), SCREEN_LAYOUT) << "the whole map is shown scaled";
 }
 
 TEST_F(AutomapTest, SeenEdgesAreFilledIn)
@@ -304,8 +329,28 @@ TEST_F(AutomapTest, DrawnMap)
     player.tiley = 6;
     player.angle = 256;
     FillPage(SENTINEL);
+    const font_t *font = tinyfontdata;
+    tinyfontdata = US_CacheFont("tinyfont", PU_STATIC);
+    UL_CopyString(levelname, "TEST ROOM");
     DrawMapTiles(0, 0);
+    DrawAutomapTitle();
+    tinyfontdata = font;
     EXPECT_FALSE(DumpPageImage("automap").empty());
+    EXPECT_EQ(StalePixel(), "") << "the map and its title fill the screen";
+    // Golden per screen size; KORV_BLESS_FRAMES=1 takes the frame drawn now.
+    const std::string path = std::string(KORV_SOURCE_DIR) + "/tests/view/golden/automap-" +
+                             std::to_string(SCREENWIDTH) + "x" + std::to_string(SCREENHEIGHT) +
+                             ".txt";
+    char hash[24];
+    snprintf(hash, sizeof(hash), "%016" PRIx64, PageHash());
+    if (getenv("KORV_BLESS_FRAMES") != nullptr)
+    {
+        std::ofstream(path) << "automap " << hash << "\n";
+        return;
+    }
+    std::string name, golden;
+    std::ifstream(path) >> name >> golden;
+    EXPECT_EQ(golden, hash) << "the frame is in automap.png";
 }
 } // namespace
 
