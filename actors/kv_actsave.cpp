@@ -278,6 +278,41 @@ int32_t ShapeSpread(const state_t *state, int32_t obclass)
     return spread;
 }
 
+bool Within(int32_t value, int32_t bound)
+{
+    return value >= -bound && value <= bound;
+}
+
+// The words that tics add to: what the game writes, and room for 300 tics of additions.
+const char *CheckActorMotion(const uint8_t *p)
+{
+    if (!Within(Get32(p, 8), MAXACTORHEIGHT))
+    {
+        return "an actor stands at a height outside every level";
+    }
+    if (!Within(Get32(p, 40), MAXACTORMOVE) || !Within(Get32(p, 44), MAXACTORMOVE) ||
+        !Within(Get32(p, 48), MAXACTORRISE))
+    {
+        return "an actor has a momentum no class moves with";
+    }
+    // A player's speed is the length of its momentum.
+    if (!Within(Get32(p, 36), 2 * MAXACTORMOVE))
+    {
+        return "an actor has a speed no class moves with";
+    }
+    // A destination is a tile, a point of the map or a direction.
+    if (!Within(Get32(p, 20), MAPSIZE << 16) || !Within(Get32(p, 24), MAPSIZE << 16))
+    {
+        return "an actor heads outside the map";
+    }
+    // A counter, a height or an angle, never near the end of the range.
+    if (!Within(Get32(p, 52), INT32_MAX / 2))
+    {
+        return "an actor's work words are damaged";
+    }
+    return nullptr;
+}
+
 // The pad Corvel walks to is the pad static on his destination, which is a tile, not a point.
 void RestoreCorvelPad()
 {
@@ -473,6 +508,16 @@ const char *CheckActorBlock(const uint8_t *block, int32_t size, int32_t players,
         if (i < saved && (obclass != player || ReadLES16(p + 78) != i))
         {
             return "the actor block does not begin with the players";
+        }
+        // A player always runs a state: the tic removes an actor without one.
+        if (i < saved && state == nullptr)
+        {
+            return "a player has no state";
+        }
+        const char *motion = CheckActorMotion(p);
+        if (motion != nullptr)
+        {
+            return motion;
         }
     }
     return CheckActivePlaces(block + ACTORBLOCKHEADER, count);

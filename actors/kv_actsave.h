@@ -14,6 +14,14 @@ constexpr int32_t ACTORRECORDBYTES = 84;
 constexpr int32_t LINK_NONE = -1;
 constexpr int32_t LINK_STATIC = 0x4000;
 
+// The fastest thing in the game, a saucer at its top speed and one step up, moves this far in a
+// tic along an axis; a move tries only the tile it ends on, so nothing may go farther.
+constexpr int32_t MAXACTORMOVE = 0xFFFF + 512;
+// The fastest fall, lift or throw, per tic: a spring under the strongest gravity is below it.
+constexpr int32_t MAXACTORRISE = 0x2000000;
+// Heights: every level is a few floors of 64 high, and what flies leaves it long before this.
+constexpr int32_t MAXACTORHEIGHT = 0x10000;
+
 // The loaded actors by actor number, left by the actor block's reader for the touchplate
 // reader, which frees it.
 extern actor_t **loadedactors;

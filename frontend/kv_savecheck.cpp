@@ -4,6 +4,7 @@
 #include "actors/kv_actsave.h"
 #include "actors/kv_states.h"
 #include "core/kv_bytes.h"
+#include "core/kv_wad.h"
 #include "play/kv_playr.h"
 #include "view/kv_scale.h"
 #include "world/kv_census.h"
@@ -109,6 +110,8 @@ bool IsTriggerKind(int32_t kind)
 const char *CheckStatics(const sizedblock_t &block, int32_t *triggers)
 {
     *triggers = 0;
+    // From the archive: before the first level of a run nothing else has looked it up.
+    const int32_t shapebase = W_GetNumForName("SHAPSTRT");
     for (int32_t i = 0; i < Records(block, 0, STATICRECORDBYTES); i++)
     {
         const uint8_t *p = Record(block, 0, STATICRECORDBYTES, i);
@@ -138,7 +141,7 @@ const char *CheckStatics(const sizedblock_t &block, int32_t *triggers)
         for (int32_t view = 0; shape != -1 && view < views; view++)
         {
             if (shape + view > LASTSPRITESHAPE ||
-                !IsSoundShapeLump(firstshapelump + shape + view, (flags & SF_TRANSLUCENT) != 0))
+                !IsSoundShapeLump(shapebase + shape + view, (flags & SF_TRANSLUCENT) != 0))
             {
                 return "a static shows a picture its kind does not have";
             }
@@ -195,14 +198,19 @@ bool IsWallAction(uint8_t index)
 }
 
 // The object of an action as the touchplate writer codes it: a static for a light, an actor for
-// a trap, else a door or push-wall index that both actions of the record must find.
+// a trap, else a door or push-wall index. Both actions of a record share it, so each must find
+// it of its own kind: a door action given a static's or an actor's code would take it as an
+// index.
 const char *CheckTouchObject(const uint8_t *p, int32_t doors, int32_t pwalls, int32_t statics,
                              int32_t actors)
 {
     const uint8_t kinds[2] = {p[0], p[1]};
     uint32_t object = ReadLE32(p + 4);
+    bool isstatic = (object & 0x8000) != 0;
+    bool isactor = !isstatic && (object & 0x4000) != 0;
     bool light = false;
     bool trap = false;
+    bool indexed = false;
     for (uint8_t kind : kinds)
     {
         if (kind != TA_NONE && kind >= NUMTOUCHACTIONS)
@@ -211,20 +219,20 @@ const char *CheckTouchObject(const uint8_t *p, int32_t doors, int32_t pwalls, in
         }
         light = light || IsLight(kind);
         trap = trap || IsTrap(kind);
+        indexed = indexed || IsDoorAction(kind) || IsWallAction(kind);
     }
-    bool isstatic = (object & 0x8000) != 0;
-    bool isactor = !isstatic && (object & 0x4000) != 0;
-    if (light)
+    if (light && !(isstatic && static_cast<int32_t>(object & 0x7FFF) < statics))
     {
-        return isstatic && static_cast<int32_t>(object & 0x7FFF) < statics
-                   ? nullptr
-                   : "a touchplate light names no static";
+        return "a touchplate light names no static";
     }
-    if (trap)
+    if (trap && !(isactor && static_cast<int32_t>(object & 0x3FFF) < actors))
     {
-        return isactor && static_cast<int32_t>(object & 0x3FFF) < actors
-                   ? nullptr
-                   : "a touchplate trap names no actor";
+        return "a touchplate trap names no actor";
+    }
+    if (static_cast<int32_t>(light) + static_cast<int32_t>(trap) + static_cast<int32_t>(indexed) >
+        1)
+    {
+        return "a touchplate pairs actions of different objects";
     }
     for (uint8_t kind : kinds)
     {

@@ -438,6 +438,12 @@ const char *CheckSavedGame(const savedgame_t &game, gamestate_t *state, playerst
     {
         return "its game record is damaged";
     }
+    // Counted a tic or a frame at a time, as the clock is.
+    if (state->leveltime < 0 || state->leveltime > INT32_MAX / 2 || state->framecount < 0 ||
+        state->framecount > INT32_MAX / 2)
+    {
+        return "its game record's level time is damaged";
+    }
     const sizedblock_t &actors = game.owners[OWNER_ACTOR];
     const sizedblock_t &doors = game.owners[OWNER_DOOR];
     // The running session's seats are not the file's to change.

@@ -72,6 +72,10 @@ struct playerstate_t
     uint8_t netescapeset;
 };
 
+// The view pitch of the horizon, 512 level.
+constexpr int32_t HORIZONLOW = 342;
+constexpr int32_t HORIZONHIGH = 682;
+
 // Netted tics before a player can wiggle free.
 constexpr int32_t NETESCAPEDELAY = 140;
 // The most either net energy holds: far above the escape's need, so a turn held for hours

@@ -213,6 +213,27 @@ const char *CheckPlayerStateRecord(const playerstate_t *ps)
     {
         return "a player's kept shapes are unknown";
     }
+    // Free, netted, drawing the knife, stowing it.
+    if (ps->netstate != 0 && ps->netstate != 1 && ps->netstate != 254 && ps->netstate != 255)
+    {
+        return "a player's net state is unknown";
+    }
+    // The actor's hit points hold the health in 16 bits.
+    if (!InRange(ps->health, INT16_MIN, INT16_MAX))
+    {
+        return "a player's health is damaged";
+    }
+    // Every look, aim and fall keeps the horizon in its range.
+    if (!InRange(ps->horizon, HORIZONLOW, HORIZONHIGH))
+    {
+        return "a player's horizon is outside the view";
+    }
+    // Counted up a tic at a time, with room for a long game.
+    if (!InRange(ps->idlesoundcount, 0, INT32_MAX / 2) ||
+        !InRange(ps->heartbeatcount, 0, INT32_MAX / 2))
+    {
+        return "a player's sound counters are damaged";
+    }
     if (ps->netescapeset > 1 || !InRange(ps->netlastwiggle, -1, 1) ||
         !InRange(ps->netescapewait, -1, NETESCAPEDELAY) ||
         !InRange(ps->netleftenergy, 0, NETENERGYCAP) ||

@@ -120,8 +120,6 @@ bool InDogState(const actor_t *actor)
 
 namespace
 {
-constexpr int32_t HORIZONLOW = 342;
-constexpr int32_t HORIZONHIGH = 682;
 constexpr uint8_t COND_WALKING = 0x08;
 
 int32_t ClampHorizon(int32_t v)

@@ -1,10 +1,23 @@
 // The program itself over a faster clock, for the program tests whose runs wait on the clock:
 // the same start-up, titles and attract loop, with every wait KORV_CLOCK_SPEED times shorter.
+// With KORV_RESTORE_TICS set, a player at the keys restores slot 0 from the main menu (RESTORE
+// GAME, then the first slot), plays that many tics unharmed and quits; a refused load ends the
+// program with status 4.
 #include <SDL.h>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <thread>
 
+#include "actors/kv_actor.h"
 #include "app/kv_main.h"
 #include "core/kv_clock.h"
+#include "core/kv_gamestate.h"
+#include "frontend/kv_cp.h"
+#include "frontend/kv_menu.h"
+#include "frontend/kv_savegame.h"
+#include "play/kv_cheat.h"
+#include "play/kv_playr.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" const char *__lsan_default_suppressions()
@@ -22,9 +35,124 @@ namespace
 {
 uint32_t speed = 16;
 
+// The player who restores: one step at a time, each once the game shows what it answers.
+enum restorestep_t
+{
+    RESTORE_NONE,
+    RESTORE_MAINMENU, // waits for the main menu, then chooses RESTORE GAME
+    RESTORE_SLOT,     // waits for the load menu, then chooses the slot under the cursor
+    RESTORE_LOADING,  // waits for the load's answer
+    RESTORE_PLAYING,
+    RESTORE_DONE
+};
+restorestep_t restorestep = RESTORE_NONE;
+constexpr int32_t RESTOREITEM = 2;
+int32_t restoretics = 0;
+int32_t restoredat = 0;
+uint32_t lastpress = 0;
+SDLKey held = SDLK_UNKNOWN;
+std::thread::id mainthread;
+
+void PushKey(SDLKey key, bool down)
+{
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.type = event.type;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = key;
+    SDL_PushEvent(&event);
+    held = down ? key : SDLK_UNKNOWN;
+}
+
+// A key held for half a second, a second between two presses: longer than a frame of the
+// slowest build.
+bool Press(uint32_t now, SDLKey key)
+{
+    if (held != SDLK_UNKNOWN || now - lastpress < 1000)
+    {
+        return false;
+    }
+    PushKey(key, true);
+    lastpress = now;
+    return true;
+}
+
+void RestoreStep(uint32_t now)
+{
+    if (restorestep == RESTORE_NONE || restorestep == RESTORE_DONE ||
+        std::this_thread::get_id() != mainthread || SDL_WasInit(SDL_INIT_VIDEO) == 0)
+    {
+        return;
+    }
+    if (held != SDLK_UNKNOWN && now - lastpress >= 500)
+    {
+        PushKey(held, false);
+    }
+    switch (restorestep)
+    {
+    case RESTORE_MAINMENU:
+        // Down to RESTORE GAME, the third item, then chosen.
+        if (menukind == MENU_PLAIN && menupagecount > 0 &&
+            Press(now, menuposition == RESTOREITEM ? SDLK_RETURN : SDLK_DOWN) &&
+            menuposition == RESTOREITEM)
+        {
+            restorestep = RESTORE_SLOT;
+        }
+        break;
+    case RESTORE_SLOT:
+        if (menukind == MENU_LOAD && Press(now, SDLK_RETURN))
+        {
+            restorestep = RESTORE_LOADING;
+        }
+        break;
+    case RESTORE_LOADING:
+        if (savedgameproblem[0] != '\0')
+        {
+            printf("Restore refused: %s\n", savedgameproblem);
+            fflush(stdout);
+            _exit(4);
+        }
+        if (canquickload && RunState == RUN_PLAYING && localplayer != nullptr)
+        {
+            woundless = 1;
+            restoredat = ReadGameClock();
+            printf("Restored level %d, the player on %d,%d\n", static_cast<int>(gamestate.level),
+                   localplayer->tilex, localplayer->tiley);
+            fflush(stdout);
+            restorestep = RESTORE_PLAYING;
+        }
+        // A press the menu took before it read keys: pressed again.
+        else if (now - lastpress > 2000 && menukind == MENU_LOAD)
+        {
+            restorestep = RESTORE_SLOT;
+        }
+        break;
+    case RESTORE_PLAYING:
+        if (ReadGameClock() - restoredat >= restoretics)
+        {
+            printf("Played %d tics\n", static_cast<int>(restoretics));
+            fflush(stdout);
+            restorestep = RESTORE_DONE;
+            raise(SIGTERM);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 uint32_t FastClock()
 {
-    return SDL_GetTicks() * speed;
+    const uint32_t now = SDL_GetTicks() * speed;
+    // The step reads the game clock itself.
+    static bool stepping = false;
+    if (!stepping)
+    {
+        stepping = true;
+        RestoreStep(now);
+        stepping = false;
+    }
+    return now;
 }
 
 void FastSleep(uint32_t ms)
@@ -40,6 +168,13 @@ int main(int argc, char **argv)
     if (value != nullptr && atoi(value) > 0)
     {
         speed = static_cast<uint32_t>(atoi(value));
+    }
+    const char *tics = getenv("KORV_RESTORE_TICS");
+    if (tics != nullptr && atoi(tics) > 0)
+    {
+        restoretics = atoi(tics);
+        restorestep = RESTORE_MAINMENU;
+        mainthread = std::this_thread::get_id();
     }
     // The clock counts from here.
     SDL_Init(SDL_INIT_NOPARACHUTE);

@@ -123,7 +123,7 @@ TEST_F(ActorSaveTest, EachActorIsOneRecordOfItsFieldsAfterTheLevelRecord)
     guard->hitpoints = -3;
     guard->angle = 1500;
     guard->yzangle = -20;
-    guard->momx = 0x12345;
+    guard->momx = 0xF345;
     guard->temp3 = 99;
     guard->ticcount = 5;
     guard->shapedelta = 8;
@@ -156,7 +156,7 @@ TEST_F(ActorSaveTest, EachActorIsOneRecordOfItsFieldsAfterTheLevelRecord)
     EXPECT_EQ(ReadLES16(block.Record(g) + 28), 1500) << "angle";
     EXPECT_EQ(ReadLES16(block.Record(g) + 30), 2) << "place in the active list, after the player";
     EXPECT_EQ(block.Word(g, 32), -20);
-    EXPECT_EQ(block.Word(g, 40), 0x12345);
+    EXPECT_EQ(block.Word(g, 40), 0xF345);
     EXPECT_EQ(block.Word(g, 60), 99);
     const uint8_t *r = block.Record(g);
     EXPECT_EQ(ReadLES16(r + 72), 5);

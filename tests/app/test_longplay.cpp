@@ -13,7 +13,9 @@
 #include "core/kv_in.h"
 #include "kv_gamerun.h"
 #include "kv_steer.h"
+#include "kv_testsupport.h"
 #include "play/kv_playr.h"
+#include "program_fixture.h"
 
 namespace
 {
@@ -139,6 +141,26 @@ void LongSteer(int32_t)
     SteerPlayer(tic);
 }
 
+// The save in slot `slot` of the run's directory, restored from the main menu of a program
+// started afresh (no level built before it), plays on.
+void LoadsInAFreshProgram(const gamerun_t &run, int32_t slot, int32_t level)
+{
+    TempDir dir;
+    LinkSampleData(dir.path);
+    char name[32];
+    snprintf(name, sizeof(name), "/korvgam%x.kor", slot);
+    WriteTextFile(dir.File("korvgam0.kor"), ReadTextFile(GameRunDirectory(run) + name));
+    programoptions_t options;
+    options.clockspeed = 16;
+    options.environment = {"KORV_RESTORE_TICS=300"};
+    const programrun_t program = RunProgram(dir.path, {"NOWAIT"}, options);
+    EXPECT_EQ(program.status, 0) << program.output << program.errors;
+    EXPECT_NE(program.output.find("Restored level " + std::to_string(level) + ","),
+              std::string::npos)
+        << program.output;
+    EXPECT_NE(program.output.find("Played 300 tics"), std::string::npos) << program.output;
+}
+
 struct longlevel_t
 {
     int32_t slot;
@@ -223,6 +245,19 @@ TEST_P(LongPlay, EverySaveOfTheLevelPlaysOnAsTheStraightRunAndTheDemoReplaysIt)
     nextforget = 0;
     StartSteering(level.waypoints);
     EXPECT_EQ(FirstDifference(RunSampleGame(replay), whole), -1) << "the demo's world tics";
+
+    // One save of each kind, restored from the main menu of a program of its own.
+    uint8_t kinds = 0;
+    for (size_t i = 0; i < saved.size(); i++)
+    {
+        if (i == 0 || (saved[i].cause & ~kinds) != 0)
+        {
+            SCOPED_TRACE("a fresh program restores the save after tic " +
+                         std::to_string(saved[i].tic));
+            LoadsInAFreshProgram(straight, static_cast<int32_t>(i), level.slot);
+            kinds |= saved[i].cause;
+        }
+    }
 
     // Each save, loaded, plays on as the straight run.
     for (size_t i = 0; i < saved.size(); i++)
@@ -324,6 +359,7 @@ TEST(LongPlaySave, ANettedPlayerSavedMidWiggleWigglesFreeOnTheSameTic)
     freedat = -1;
     const std::vector<uint64_t> after = RunSampleGame(loading);
     EXPECT_EQ(freedat, straightfree) << "the loaded player wiggled free on another tic";
+    LoadsInAFreshProgram(straight, 0, 0);
     EXPECT_EQ(FirstDifference(after, std::vector<uint64_t>(whole.begin() + NETSAVE, whole.end())),
               -1)
         << "world tics after the load";
@@ -351,5 +387,6 @@ TEST(LongPlaySave, ALevelWithLightningLoadsIntoTheSameFlashes)
     const std::vector<uint64_t> after = RunSampleGame(loading);
     EXPECT_EQ(FirstDifference(after, std::vector<uint64_t>(whole.begin() + SAVED, whole.end())), -1)
         << "world tics after the load";
+    LoadsInAFreshProgram(straight, 0, STORMCOURT);
 }
 } // namespace

@@ -44,6 +44,7 @@
 #include "world/kv_mapfile.h"
 #include "world/kv_mwall.h"
 #include "world/kv_pushwall.h"
+#include "world/kv_setup.h"
 #include "world/kv_static.h"
 #include "world/kv_touch.h"
 
@@ -1138,6 +1139,17 @@ TEST_F(SaveGameTest, AFieldThatTheGameUsesAsAnIndexIsCheckedOnLoading)
         {"a door action on a door not saved", {{door + 4, 4, 99}}, "door"},
         {"an unknown action", {{door, 1, NUMTOUCHACTIONS}}, "unknown"},
         {"a trap whose object is a door", {{door, 1, TA_ACTIVATETRAP}}, "trap"},
+        {"a door action paired with a light of a static",
+         {{door + 1, 1, TA_SWITCHABLELIGHTON}, {door + 4, 4, 0x8000}},
+         "different objects"},
+        {"a door action paired with a trap of an actor",
+         {{door + 1, 1, TA_ACTIVATETRAP}, {door + 4, 4, 0x4000}},
+         "different objects"},
+        {"a push wall paired with a light of a static",
+         {{door, 1, TA_ACTIVATEPUSHWALL},
+          {door + 1, 1, TA_SWITCHABLELIGHTOFF},
+          {door + 4, 4, 0x8000}},
+         "different objects"},
         {"actions without plates", Zeros(at["TOUCH"] + 64, 64), "no touchplate"},
         {"a guard on the map's edge", {{guard, 4, 0x8000}}, "no room"},
         {"a solid picture drawn see-through", {{solid + 15, 1, seethrough}}, "picture"},
@@ -1180,6 +1192,41 @@ TEST_F(SaveGameTest, AFieldThatTheGameUsesAsAnIndexIsCheckedOnLoading)
     WriteBytes(SlotFile(3), good);
     savegameheader_t out = {};
     EXPECT_TRUE(ReadSavedGame(3, &out)) << savedgameproblem;
+}
+
+// Before the first level of a run is built nothing has looked the sprites up: the checks take
+// their bases from the archive, so a good file loads and a damaged one is refused all the same.
+TEST_F(SaveGameTest, TheChecksTakeTheirBasesFromTheArchiveNotFromAnEarlierLevel)
+{
+    Build();
+    ASSERT_TRUE(WriteSavedGame(0, &header));
+    const std::vector<uint8_t> good = ReadBytes(SlotFile(0));
+    std::map<std::string, size_t> at;
+    for (const parsedblock_t &b : ParseContainer(good, 1))
+    {
+        at[b.tag] = b.offset;
+    }
+    size_t solid = at["STATIC"];
+    while (ReadLES16(good.data() + solid + 24) == -1 ||
+           (ReadLE32(good.data() + solid + 12) & SF_TRANSLUCENT) != 0)
+    {
+        solid += STATICRECORDBYTES;
+        ASSERT_LT(solid, at["ACTOR"]);
+    }
+    std::vector<uint8_t> bad = good;
+    bad[solid + 15] |= SF_TRANSLUCENT >> 24;
+    Reseal(&bad);
+    WriteBytes(SlotFile(1), bad);
+    const int32_t built = firstshapelump;
+    for (int32_t base : {0, built + 100, built})
+    {
+        SCOPED_TRACE("sprite base left at " + std::to_string(base));
+        firstshapelump = base;
+        savegameheader_t out = {};
+        EXPECT_FALSE(ReadSavedGame(1, &out));
+        EXPECT_NE(strstr(savedgameproblem, "picture"), nullptr) << savedgameproblem;
+        EXPECT_TRUE(ReadSavedGame(0, &out)) << savedgameproblem;
+    }
 }
 } // namespace
 

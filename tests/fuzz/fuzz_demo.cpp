@@ -6,6 +6,14 @@
 #include "fuzzsupport.h"
 #include "kv_gamerun.h"
 
+namespace
+{
+bool Accepted()
+{
+    return gamerunloaded;
+}
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     StartFuzzing();
@@ -13,6 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     {
         return 0;
     }
+    fuzzaccepted = Accepted;
+    gamerunloaded = false;
     gamerun_t run;
     SetFuzzScene(&run, data[0]);
     // The reset of the globals leaves the violence level at 0.

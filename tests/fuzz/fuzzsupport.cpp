@@ -17,6 +17,7 @@
 #include "kv_testsupport.h"
 
 jmp_buf fuzzescape;
+bool (*fuzzaccepted)() = nullptr;
 
 namespace
 {
@@ -28,6 +29,11 @@ int32_t fatalcount = 0;
 
 [[noreturn]] void EscapeFatal(const char *message)
 {
+    if (fuzzaccepted != nullptr && fuzzaccepted())
+    {
+        fprintf(stderr, "fuzz: fatal after the input was accepted: %s\n", message);
+        abort();
+    }
     if (showfatal)
     {
         fprintf(stderr, "fuzz: fatal: %s\n", message);

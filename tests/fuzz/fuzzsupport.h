@@ -8,6 +8,9 @@
 
 // Where a fatal error of the current input returns to.
 extern jmp_buf fuzzescape;
+// Set by a target: true once the current input has passed the reader's checks. A fatal error
+// after that is a fault of the game, not a refusal: the target aborts.
+extern bool (*fuzzaccepted)();
 
 // Once per process: zones, quiet start-up, the fatal-error escape, and a working directory
 // (the current one from now on) holding links to the sample data files. With

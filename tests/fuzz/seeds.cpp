@@ -120,6 +120,29 @@ void GameSeeds()
     }
 }
 
+// Each level of the sample episode saved soon after its start: between them they hold push
+// walls, elevators, masked walls, switches and touchplates of every kind the maps place.
+void LevelSaveSeeds()
+{
+    for (int32_t level = 0; level < 10; level++)
+    {
+        gamerun_t run;
+        SetFuzzScene(&run, 0);
+        run.level = level;
+        run.tics = 60;
+        run.randomindex = 0;
+        run.keys = {{21, 50, sc_UpArrow}};
+        run.saveafter = 45;
+        RunSampleGame(run);
+        if (gamerunlevels.empty())
+        {
+            continue;
+        }
+        Put("fuzz_savegame", "level" + std::to_string(level + 1),
+            Prefixed(0, FuzzSceneDirectory(0) + "/korvgam0.kor"));
+    }
+}
+
 void SettingsSeeds()
 {
     DefaultSoundSettings();
@@ -281,5 +304,6 @@ int main(int argc, char **argv)
     DataSeeds();
     PacketSeeds();
     GameSeeds();
+    LevelSaveSeeds();
     return 0;
 }

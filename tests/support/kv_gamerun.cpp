@@ -30,6 +30,8 @@
 #include "view/kv_frame.h"
 
 int32_t gamerunframes = 0;
+std::string gamerunrefusal;
+bool gamerunloaded = false;
 int32_t gamerunprojectiletics = 0;
 std::vector<uint8_t> gamerunflight;
 std::vector<int32_t> gamerunlevels;
@@ -192,6 +194,11 @@ std::string GameDirectory(bool ownmap)
 }
 } // namespace
 
+std::string GameRunDirectory(const gamerun_t &run)
+{
+    return GameDirectory(!run.maptext.empty());
+}
+
 uint64_t WorldStateDigest()
 {
     digest_t d;
@@ -245,6 +252,8 @@ std::vector<uint64_t> RunSampleGame(const gamerun_t &run)
     current = &run;
     digests = &result;
     gamerunframes = 0;
+    gamerunrefusal.clear();
+    gamerunloaded = false;
     gamerunprojectiletics = 0;
     gamerunflight.clear();
     gamerunlevels.clear();
@@ -283,8 +292,16 @@ std::vector<uint64_t> RunSampleGame(const gamerun_t &run)
         quickstartoption = 1;
         if (!ReadSavedGame(run.saveslot, &header))
         {
-            ADD_FAILURE() << "slot " << run.saveslot << " does not load: " << savedgameproblem;
+            gamerunrefusal = savedgameproblem[0] != '\0' ? savedgameproblem : "refused";
+            if (!run.refusalok)
+            {
+                ADD_FAILURE() << "slot " << run.saveslot << " does not load: " << savedgameproblem;
+            }
             RunState = RUN_DEMO_DONE;
+        }
+        else
+        {
+            gamerunloaded = true;
         }
     }
     else
@@ -303,6 +320,10 @@ std::vector<uint64_t> RunSampleGame(const gamerun_t &run)
             {
                 ADD_FAILURE() << "demo " << run.demonumber << " does not load";
                 RunState = RUN_DEMO_DONE;
+            }
+            else
+            {
+                gamerunloaded = true;
             }
             break;
         }

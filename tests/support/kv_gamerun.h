@@ -44,6 +44,8 @@ struct gamerun_t
     // The run starts from the game saved in slot `saveslot` instead of the level's start.
     bool fromsave = false;
     int32_t saveslot = 0;
+    // A save the load refuses ends the run with the reason in gamerunrefusal, not a failure.
+    bool refusalok = false;
     // The game's violence level (0..3); -1 leaves the one the reset of the globals gives.
     int32_t violence = -1;
     // Called at every frame wait with the new tic, after the script's keys are held: looks at
@@ -70,6 +72,9 @@ struct gamerun_t
 // the level or the demo ended first. The current directory's level file is the sample data's.
 std::vector<uint64_t> RunSampleGame(const gamerun_t &run);
 
+// The directory the run plays in, where its saved games are written and read.
+std::string GameRunDirectory(const gamerun_t &run);
+
 // Two busy rooms for maptext, shared by the determinism tests and the fuzz targets' seeds. The
 // crossfire: a guard before the player, a fire monk's fireballs and an enforcer's grenades. The
 // traps: spears, a crushing column, a fire jet, an armed boulder dropper, a wall fire shooter and
@@ -80,6 +85,10 @@ std::string TrapMapText();
 // The first tic whose digest differs between two runs, -1 when none.
 int32_t FirstDifference(const std::vector<uint64_t> &a, const std::vector<uint64_t> &b);
 
+// The last RunSampleGame's saved game or demo passed its reader's checks and was taken.
+extern bool gamerunloaded;
+// Why the load of the last RunSampleGame was refused; empty when it loaded.
+extern std::string gamerunrefusal;
 // Frame waits of the last RunSampleGame: its frames.
 extern int32_t gamerunframes;
 // World tics of the last RunSampleGame on which a projectile was in flight.
