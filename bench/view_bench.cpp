@@ -37,6 +37,7 @@
 #include "play/kv_battle.h"
 #include "play/kv_cheat.h"
 #include "play/kv_playr.h"
+#include "view/kv_bands.h"
 #include "view/kv_cast.h"
 #include "view/kv_floor.h"
 #include "view/kv_frame.h"
@@ -170,6 +171,8 @@ void BenchSprites(const char *name, int32_t x, int32_t y)
             memset(tilevisible, 0, sizeof(tilevisible));
             visnext = vislist;
             drawbuffer = drawpagestart + viewoffset;
+            // Open as a frame opens it, so the drawing threads look for the next pass as there.
+            StartDrawingFrame();
             auto t0 = std::chrono::steady_clock::now();
             RenderWalls();
             auto t1 = std::chrono::steady_clock::now();
@@ -177,6 +180,7 @@ void BenchSprites(const char *name, int32_t x, int32_t y)
             auto t2 = std::chrono::steady_clock::now();
             CollectAndDrawSprites();
             auto t3 = std::chrono::steady_clock::now();
+            EndDrawingFrame();
             drawbuffer = drawpagestart;
             walltime += Seconds(t0, t1);
             spritetime += Seconds(t2, t3);
@@ -408,7 +412,9 @@ int main(int argc, char **argv)
                 memset(tilevisible, 0, sizeof(tilevisible));
                 visnext = vislist;
                 drawbuffer = drawpagestart + viewoffset;
-                // The view set-up of the frame, then its two halves timed on their own.
+                // The view set-up of the frame, then its two halves timed on their own, in a
+                // frame as RenderFrame opens one.
+                StartDrawingFrame();
                 RenderWalls();
                 visnext = vislist;
                 auto t0 = std::chrono::steady_clock::now();
@@ -420,6 +426,7 @@ int main(int argc, char **argv)
                 auto t2 = std::chrono::steady_clock::now();
                 DrawFloorAndCeiling();
                 auto t3 = std::chrono::steady_clock::now();
+                EndDrawingFrame();
                 drawbuffer = drawpagestart;
                 casttime += Seconds(t0, t1);
                 walltime += Seconds(t1, t2);

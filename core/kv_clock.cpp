@@ -57,12 +57,26 @@ void IdleBetweenPolls()
     DelayMilliseconds(POLLPAUSEMS);
 }
 
+uint32_t MillisecondsToNextTic()
+{
+    uint32_t elapsed = ReadMilliseconds() - clockbasems;
+    int64_t tics = static_cast<int64_t>(elapsed) * TICRATE / 1000;
+    // The first whole millisecond at which the count has gone on.
+    int64_t next = ((tics + 1) * 1000 + TICRATE - 1) / TICRATE;
+    return static_cast<uint32_t>(next - elapsed);
+}
+
+void SleepUntilNextTic()
+{
+    DelayMilliseconds(MillisecondsToNextTic());
+}
+
 void WaitForNextClockTic()
 {
     const int32_t tic = ReadGameClock();
     while (ReadGameClock() == tic)
     {
-        IdleBetweenPolls();
+        SleepUntilNextTic();
     }
 }
 

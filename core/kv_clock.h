@@ -24,7 +24,12 @@ void DelayMilliseconds(uint32_t ms);
 // wait costs next to no processor time (and moves the tests' fake clock on).
 constexpr uint32_t POLLPAUSEMS = 1;
 void IdleBetweenPolls();
-// Waits, sleeping between polls, until the game clock reads a later tic than it does now.
+// Milliseconds from now until the game clock reads its next tic: 1 to 29.
+uint32_t MillisecondsToNextTic();
+// Sleeps until the game clock's next tic: a loop that has nothing to do before then wakes once a
+// tic, not once a millisecond.
+void SleepUntilNextTic();
+// Waits, sleeping, until the game clock reads a later tic than it does now.
 void WaitForNextClockTic();
 
 typedef uint32_t (*millisecondclock_t)();

@@ -1,5 +1,6 @@
 #include "view/kv_bands.h"
 
+#include <sched.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -9,6 +10,8 @@
 #include <mutex>
 #include <thread>
 
+#include "core/kv_screen.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
@@ -16,9 +19,9 @@
 namespace
 {
 constexpr int32_t MAXDRAWINGTHREADS = 8;
-// A drawing thread looks for the next pass this long before it sleeps: the passes of a frame
-// come closer together than a wake-up takes, while an idle game keeps no core busy.
-constexpr auto SPINTIME = std::chrono::microseconds(1000);
+// Inside a frame a drawing thread looks for the next pass this long before it sleeps: the
+// passes of a frame come closer together than a wake-up takes. Between frames it sleeps.
+constexpr auto SPINTIME = std::chrono::microseconds(100);
 
 // A pass: what its bands draw. Two, used in turn: a thread late for one pass can still read it
 // while the next is set up.
@@ -29,24 +32,39 @@ struct bandpass_t
     std::atomic<int32_t> done{0};
 };
 
-// The claim word: the pass number in the high 32 bits, its band count in the next 16 and the
-// next band to draw in the low 16. One atomic add hands out a band and says which pass it
-// belongs to, so no thread draws a band of a pass it did not see set up.
+struct drawer_t
+{
+    std::condition_variable wake;
+    std::atomic<bool> asleep{false};
+};
+
+// The claim word: the pass number in the high 32 bits, then the threads that draw it in 4 bits,
+// its band count in 12 and the next band to draw in the low 16. One atomic add hands out a band
+// and says which pass it belongs to, so no thread draws a band of a pass it did not see set up.
+constexpr int32_t THREADSHIFT = 28;
+constexpr int32_t BANDSHIFT = 16;
+static_assert(MAXDRAWINGTHREADS < 16);
+static_assert((SCREENHEIGHT + BANDROWS - 1) / BANDROWS < 4096);
+
 struct bandpool_t
 {
     std::mutex lock;
-    std::condition_variable wake;
     std::atomic<uint64_t> claim{0};
-    std::atomic<int32_t> sleepers{0};
+    std::atomic<bool> frameopen{false};
+    std::atomic<int32_t> asleep{0};
+    std::atomic<uint64_t> outsidelooks{0};
     bandpass_t passes[2];
     uint32_t pass = 0;
+    int32_t count = 1;
     pid_t owner = 0;
     std::atomic<bool> stop{false};
+    drawer_t drawers[MAXDRAWINGTHREADS];
     std::thread threads[MAXDRAWINGTHREADS];
 };
 
 bandpool_t *pool = nullptr;
 int32_t threadcount = 0;
+int32_t workperthread = WORKPERTHREAD;
 
 void Relax()
 {
@@ -62,6 +80,12 @@ uint32_t PassOf(uint64_t claim)
     return static_cast<uint32_t>(claim >> 32);
 }
 
+// A pass this thread has not drawn, that wants this many threads.
+bool WantsThread(uint64_t claim, int32_t index, uint32_t seen)
+{
+    return PassOf(claim) != seen && index < static_cast<int32_t>((claim >> THREADSHIFT) & 0xF);
+}
+
 // Draws bands of the current pass until none is left; returns the pass it ended on.
 uint32_t DrawClaimedBands(bandpool_t *p)
 {
@@ -69,7 +93,7 @@ uint32_t DrawClaimedBands(bandpool_t *p)
     {
         uint64_t claim = p->claim.fetch_add(1);
         int32_t band = static_cast<int32_t>(claim & 0xFFFF);
-        int32_t bands = static_cast<int32_t>((claim >> 16) & 0xFFFF);
+        int32_t bands = static_cast<int32_t>((claim >> BANDSHIFT) & 0xFFF);
         if (band >= bands)
         {
             return PassOf(claim);
@@ -83,34 +107,67 @@ uint32_t DrawClaimedBands(bandpool_t *p)
     }
 }
 
-void WaitForPass(bandpool_t *p, uint32_t seen)
+// True when a pass for this thread came (or the pool stops) while it looked; false when it
+// should sleep: no frame is open, or the frame's next pass is long in coming.
+bool LookForPass(bandpool_t *p, int32_t index, uint32_t seen)
 {
     auto start = std::chrono::steady_clock::now();
-    for (int32_t spins = 0; PassOf(p->claim.load()) == seen && !p->stop; spins++)
+    for (int32_t spins = 0;; spins++)
     {
+        // Read before the pass: a frame that ended while this thread was put off may still have
+        // left it a pass.
+        bool open = p->frameopen.load();
+        if (p->stop || WantsThread(p->claim.load(), index, seen))
+        {
+            return true;
+        }
+        if (!open)
+        {
+            p->outsidelooks++;
+            return false;
+        }
         Relax();
         if ((spins & 63) == 63 && std::chrono::steady_clock::now() - start > SPINTIME)
         {
-            std::unique_lock<std::mutex> held(p->lock);
-            p->sleepers++;
-            p->wake.wait(held, [&] { return PassOf(p->claim.load()) != seen || p->stop; });
-            p->sleepers--;
-            return;
+            return false;
         }
     }
 }
 
-void DrawingThread(bandpool_t *p)
+void SleepForPass(bandpool_t *p, int32_t index, uint32_t seen)
+{
+    drawer_t &me = p->drawers[index];
+    std::unique_lock<std::mutex> held(p->lock);
+    // A pass wakes the sleepers it wants; one this thread has drawn already leaves it asleep.
+    while (!p->stop && !WantsThread(p->claim.load(), index, seen))
+    {
+        if (!me.asleep)
+        {
+            me.asleep = true;
+            p->asleep++;
+        }
+        me.wake.wait(held);
+    }
+    if (me.asleep)
+    {
+        me.asleep = false;
+        p->asleep--;
+    }
+}
+
+void DrawingThread(bandpool_t *p, int32_t index)
 {
     uint32_t seen = 0;
     while (!p->stop)
     {
-        WaitForPass(p, seen);
-        if (p->stop)
+        if (WantsThread(p->claim.load(), index, seen))
         {
-            return;
+            seen = DrawClaimedBands(p);
         }
-        seen = DrawClaimedBands(p);
+        else if (!LookForPass(p, index, seen))
+        {
+            SleepForPass(p, index, seen);
+        }
     }
 }
 
@@ -123,26 +180,49 @@ bandpool_t *Pool()
     }
     pool = new bandpool_t;
     pool->owner = getpid();
-    for (int32_t i = 1; i < DrawingThreads(); i++)
-    {
-        pool->threads[i] = std::thread(DrawingThread, pool);
-    }
+    pool->count = DrawingThreads();
     return pool;
+}
+
+// Started once the first pass is set up, so a new thread has that pass to draw at once.
+void StartThreads(bandpool_t *p)
+{
+    for (int32_t i = 1; i < p->count && !p->threads[i].joinable(); i++)
+    {
+        p->threads[i] = std::thread(DrawingThread, p, i);
+    }
+}
+
+bool PoolRuns()
+{
+    return pool != nullptr && pool->owner == getpid();
 }
 } // namespace
 
+int32_t DrawingThreadsFor(const char *setting, int32_t processors)
+{
+    int32_t n = setting != nullptr ? atoi(setting) : processors;
+    return n < 1 ? 1 : (n > MAXDRAWINGTHREADS ? MAXDRAWINGTHREADS : n);
+}
+
+int32_t AllowedProcessors()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0)
+    {
+        return CPU_COUNT(&set);
+    }
+    // A mask wider than the set: more processors than the threads can use.
+    return static_cast<int32_t>(std::thread::hardware_concurrency());
+}
+
 int32_t DrawingThreads()
 {
-    if (threadcount > 0)
+    if (threadcount == 0)
     {
-        return threadcount;
+        threadcount = DrawingThreadsFor(getenv("KORV_RENDER_THREADS"), AllowedProcessors());
     }
-    int32_t n = static_cast<int32_t>(std::thread::hardware_concurrency());
-    if (const char *setting = getenv("KORV_RENDER_THREADS"))
-    {
-        n = atoi(setting);
-    }
-    threadcount = n < 1 ? 1 : (n > MAXDRAWINGTHREADS ? MAXDRAWINGTHREADS : n);
     return threadcount;
 }
 
@@ -158,7 +238,10 @@ void StopDrawingThreads()
         {
             std::lock_guard<std::mutex> held(pool->lock);
             pool->stop = true;
-            pool->wake.notify_all();
+            for (drawer_t &drawer : pool->drawers)
+            {
+                drawer.wake.notify_all();
+            }
         }
         for (std::thread &thread : pool->threads)
         {
@@ -178,14 +261,49 @@ void SetDrawingThreads(int32_t n)
     threadcount = n < 0 ? 0 : (n > MAXDRAWINGTHREADS ? MAXDRAWINGTHREADS : n);
 }
 
-void DrawBands(int32_t rows, void (*draw)(int32_t first, int32_t end))
+void SetDrawingWorkPerThread(int32_t work)
+{
+    workperthread = work > 0 ? work : WORKPERTHREAD;
+}
+
+void StartDrawingFrame()
+{
+    if (PoolRuns())
+    {
+        pool->frameopen = true;
+    }
+}
+
+void EndDrawingFrame()
+{
+    if (PoolRuns())
+    {
+        pool->frameopen = false;
+    }
+}
+
+int32_t SleepingDrawingThreads()
+{
+    return PoolRuns() ? pool->asleep.load() : 0;
+}
+
+uint64_t PassLooksOutsideFrames()
+{
+    return PoolRuns() ? pool->outsidelooks.load() : 0;
+}
+
+void DrawBands(int32_t rows, int32_t work, void (*draw)(int32_t first, int32_t end))
 {
     if (rows <= 0)
     {
         return;
     }
     int32_t bands = (rows + BANDROWS - 1) / BANDROWS;
-    if (DrawingThreads() == 1 || bands == 1)
+    int32_t threads = DrawingThreads();
+    threads = threads < bands ? threads : bands;
+    int32_t worth = work / workperthread;
+    threads = threads < worth ? threads : (worth > 1 ? worth : 1);
+    if (threads == 1)
     {
         for (int32_t first = 0; first < rows; first += BANDROWS)
         {
@@ -194,16 +312,28 @@ void DrawBands(int32_t rows, void (*draw)(int32_t first, int32_t end))
         return;
     }
     bandpool_t *p = Pool();
+    threads = threads < p->count ? threads : p->count;
     uint32_t number = ++p->pass;
     bandpass_t &pass = p->passes[number & 1];
     pass.draw = draw;
     pass.rows = rows;
     pass.done = 0;
-    p->claim = (static_cast<uint64_t>(number) << 32) | (static_cast<uint64_t>(bands) << 16);
-    if (p->sleepers.load() > 0)
+    p->claim = (static_cast<uint64_t>(number) << 32) |
+               (static_cast<uint64_t>(threads) << THREADSHIFT) |
+               (static_cast<uint64_t>(bands) << BANDSHIFT);
+    StartThreads(p);
+    if (p->asleep.load() > 0)
     {
         std::lock_guard<std::mutex> held(p->lock);
-        p->wake.notify_all();
+        for (int32_t i = 1; i < threads; i++)
+        {
+            if (p->drawers[i].asleep)
+            {
+                p->drawers[i].asleep = false;
+                p->asleep--;
+                p->drawers[i].wake.notify_one();
+            }
+        }
     }
     DrawClaimedBands(p);
     // A drawing thread that was put off in the middle of a band holds the pass up.

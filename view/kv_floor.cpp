@@ -392,7 +392,8 @@ void DrawFloorAndCeiling()
     {
         DrawSkyBehindWalls();
     }
-    DrawBands(viewheight, DrawPlaneBand);
+    // Each row of a band looks at every column.
+    DrawBands(viewheight, viewheight * viewwidth, DrawPlaneBand);
 }
 
 void DrawPlaneRow(int32_t x1, int32_t x2, int32_t row)
@@ -449,7 +450,7 @@ void DrawSkyBehindWalls()
         skycount[i] = wallposts[i].top < viewheight ? wallposts[i].top : viewheight;
         rows = skycount[i] > rows ? skycount[i] : rows;
     }
-    DrawBands(rows, DrawSkyBand);
+    DrawBands(rows, rows * viewwidth, DrawSkyBand);
 }
 
 void DrawFullSky()

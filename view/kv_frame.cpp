@@ -34,6 +34,7 @@
 #include "play/kv_pmove.h"
 #include "play/kv_weapon.h"
 #include "view/kv_automap.h"
+#include "view/kv_bands.h"
 #include "view/kv_cast.h"
 #include "view/kv_floor.h"
 #include "view/kv_hud.h"
@@ -273,6 +274,7 @@ void RenderFrame()
     // Until a level has placed the local player there is no eye to draw the view from.
     if (localplayer != nullptr || missilecam != nullptr)
     {
+        StartDrawingFrame();
         ClearViewToFlatColours();
         UpdateClientControls();
         visnext = vislist;
@@ -291,6 +293,8 @@ void RenderFrame()
         {
             DrawViewOverlays();
         }
+        // The view's last pass is drawn: the drawing threads sleep until the next frame's.
+        EndDrawingFrame();
     }
 
     drawbuffer -= viewoffset;
@@ -594,7 +598,7 @@ void WaitForTics()
     int32_t now = ReadGameClock();
     while (now == frametic)
     {
-        IdleBetweenPolls();
+        SleepUntilNextTic();
         now = ReadGameClock();
     }
     // A clock set back below the last frame counts as one tic, never as a negative number.

@@ -386,7 +386,12 @@ void DrawWeaponRuns()
 {
     if (weaponruncount > 0)
     {
-        DrawBands(weaponbottom + 1, DrawWeaponBand);
+        int32_t work = weaponruncount * ((weaponbottom + BANDROWS) / BANDROWS);
+        for (int32_t i = 0; i < weaponruncount; i++)
+        {
+            work += weaponruns[i].bottom + 1 - weaponruns[i].top;
+        }
+        DrawBands(weaponbottom + 1, work, DrawWeaponBand);
     }
     weaponruncount = 0;
     weapontop = viewheight;

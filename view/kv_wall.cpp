@@ -196,7 +196,13 @@ void DrawSpans()
 {
     if (wallspancount > 0)
     {
-        DrawBands(viewheight, DrawSpanBand);
+        // Each band looks at every span, and draws its rows of them.
+        int32_t work = wallspancount * ((viewheight + BANDROWS - 1) / BANDROWS);
+        for (int32_t i = 0; i < wallspancount; i++)
+        {
+            work += wallspans[i].end - wallspans[i].top;
+        }
+        DrawBands(viewheight, work, DrawSpanBand);
     }
     wallspancount = 0;
     ReleaseWallTextures();

@@ -32,6 +32,32 @@ TEST_F(FakeClockTest, CountsThirtyFiveTicsASecondFromTheBase)
     EXPECT_EQ(ReadGameClock(), 136);
 }
 
+// A wait with nothing to do before the next tic sleeps once, to the millisecond the count moves
+// on, from wherever in a tic it starts, the counter wrapped or not.
+TEST_F(FakeClockTest, SleepsOnceToTheNextTic)
+{
+    const struct
+    {
+        uint32_t base, past;
+        uint32_t ms;
+    } cases[] = {
+        {5000, 0, 29},  {5000, 28, 1},    {5000, 29, 29},       {5000, 40, 18},
+        {5000, 999, 1}, {5000, 1000, 29}, {0xFFFFFFF0u, 20, 9}, {0xFFFFFFF0u, 1000, 29},
+    };
+    for (const auto &c : cases)
+    {
+        fakeclock.now = c.base;
+        SetGameClock(7);
+        fakeclock.now = c.base + c.past;
+        const int32_t tic = ReadGameClock();
+        EXPECT_EQ(MillisecondsToNextTic(), c.ms) << c.base << " + " << c.past;
+        const uint32_t sleeps = fakeclock.sleeps;
+        WaitForNextClockTic();
+        EXPECT_EQ(fakeclock.sleeps - sleeps, 1u) << c.base << " + " << c.past;
+        EXPECT_EQ(ReadGameClock(), tic + 1) << c.base << " + " << c.past;
+    }
+}
+
 TEST_F(FakeClockTest, SurvivesTheMillisecondCounterWrapping)
 {
     fakeclock.now = 0xFFFFFF00u;

@@ -194,9 +194,9 @@ TEST_F(WaitTest, WaitingSleepsUntilTheNextTic)
     WaitForTics();
     EXPECT_EQ(elapsedtics, 1);
     EXPECT_EQ(frametic, 1);
-    // One tic is 1000 / 35 ms; the wait slept through it rather than spinning on the clock.
-    EXPECT_GE(fakeclock.sleeps, 1u);
-    EXPECT_LE(fakeclock.sleeps, 29u);
+    // One tic is 1000 / 35 ms; the wait slept through it in one sleep, not a poll a millisecond.
+    EXPECT_EQ(fakeclock.sleeps, 1u);
+    EXPECT_EQ(fakeclock.slept, 29u);
     fakeclock.now += 5 * 1000 / 35 + 10;
     WaitForTics();
     EXPECT_EQ(elapsedtics, 5);

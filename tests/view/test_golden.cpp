@@ -216,6 +216,8 @@ TEST_F(GoldenFrames, ManyDrawingThreadsDrawTheSamePagesAsOne)
             for (int32_t threads : {1, 4})
             {
                 SetDrawingThreads(threads);
+                // Every pass split, however small.
+                SetDrawingWorkPerThread(threads == 1 ? 0 : 1);
                 FillPage(SENTINEL);
                 controlsstarted = 1;
                 RenderFrame();
@@ -226,6 +228,7 @@ TEST_F(GoldenFrames, ManyDrawingThreadsDrawTheSamePagesAsOne)
         }
     }
     SetDrawingThreads(0);
+    SetDrawingWorkPerThread(0);
     viewsize = LARGESTVIEWSIZE;
     viewdetailshift = 0;
 }
