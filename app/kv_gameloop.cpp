@@ -441,7 +441,7 @@ void LevelEndState()
         ResetLevelClock();
     }
     StopActorSounds();
-    if (RunState == RUN_BOSS_DEFEATED && gamestate.level != LASTBOSSLEVEL)
+    if (RunState == RUN_BOSS_DEFEATED && ShowsBossScreen(gamestate.level))
     {
         BossScreen();
     }

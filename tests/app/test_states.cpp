@@ -71,11 +71,22 @@ void PressKeyInTime()
 }
 
 int32_t presents = 0;
-std::vector<uint8_t> lastpresented;
+std::vector<uint8_t> firstpresented, lastpresented;
+
+// Above 0: the frame that makes this many presents ends the play.
+int32_t stopafterpresents = 0;
 
 void CountPresent(const uint8_t *page, const uint8_t *)
 {
     presents++;
+    if (stopafterpresents > 0 && presents >= stopafterpresents)
+    {
+        RunState = RUN_TITLES;
+    }
+    if (firstpresented.empty())
+    {
+        firstpresented.assign(page, page + pagebytes);
+    }
     lastpresented.assign(page, page + pagebytes);
 }
 
@@ -278,39 +289,45 @@ TEST_F(GameStateTest, LevelEndGoesToTheMapOfTheExit)
     }
 }
 
-TEST_F(GameStateTest, DefeatedBossShowsItsPortraitUntilAKeyExceptOnTheLastLevel)
+TEST_F(GameStateTest, DefeatedBossShowsItsPortraitUntilAKey)
 {
     struct bosscase_t
     {
         int32_t level;
         bool screen;
     };
-    // The episode's bosses stand on levels 6 to 9; level 3 has no portrait of its own, so it
-    // shows the backdrop alone, and the last boss goes straight on to the ending.
-    const bosscase_t cases[] = {{3, true}, {6, true}, {7, true}, {8, true}, {9, false}};
+    // The episode's bosses stand on levels 6 to 9, the final boss on the last; level 3 has no
+    // portrait of its own, so it shows the backdrop alone. Where the serpent only flees to its
+    // path (a level the sample episode has not got) the tally comes at once.
+    const bosscase_t cases[] = {{3, true}, {6, true}, {7, true}, {8, true}, {9, true}, {30, false}};
     std::vector<std::vector<uint8_t>> screens;
     for (const bosscase_t &c : cases)
     {
+        SCOPED_TRACE(c.level);
         ReadKORVMap("ASHFALL.KVL", 0);
         gamestate.level = c.level;
         presents = 0;
-        lastpresented.clear();
+        firstpresented.clear();
         keypressms = fakeclock.now + 5000;
         clickafterkey = true;
         Turn(RUN_BOSS_DEFEATED);
         clicking = false;
         mousebuttons = 0;
-        EXPECT_EQ(RunState, RUN_PLAYING) << c.level;
-        EXPECT_EQ(gamestate.level, 1) << c.level;
+        EXPECT_EQ(RunState, RUN_PLAYING);
+        EXPECT_EQ(gamestate.level, 1);
         EXPECT_EQ(lastkeycode, 0) << "the key that ended the screen is used up";
-        // The tally that follows presents its own screen in every case.
+        // The tally that follows presents its own screens in every case; the boss screen comes
+        // first.
+        ASSERT_GT(presents, 0);
         if (c.screen)
         {
-            EXPECT_GT(presents, 0) << c.level;
             // The backdrop's glow is lit at the middle of the screen.
-            ASSERT_FALSE(lastpresented.empty());
-            EXPECT_NE(lastpresented[100 * rowbytes + 160], 0) << c.level;
-            screens.push_back(lastpresented);
+            EXPECT_NE(firstpresented[100 * rowbytes + 160], 0);
+            screens.push_back(firstpresented);
+        }
+        else
+        {
+            EXPECT_NE(firstpresented, screens[0]) << "the backdrop alone was shown";
         }
     }
     // Each boss has a portrait of its own over the backdrop.
