@@ -34,6 +34,7 @@
 #include "view/kv_frame.h"
 #include "world/kv_mapfile.h"
 #include "world/kv_setup.h"
+#include "world/kv_static.h"
 
 namespace
 {
@@ -99,6 +100,22 @@ void EndLevelThink(actor_t *)
     RunState = endingstate;
 }
 const state_t endstates[] = {{0, 5, 0, TH_Stand, 0, 0, 0}};
+
+// The world step of the pause test: the first tic pauses, and the spinner is looked at then.
+static_t *spinner = nullptr;
+struct spinnerlook_t
+{
+    int32_t shapenum, frame, ticcount;
+    int32_t clock;
+} spinneratpause;
+void PauseThink(actor_t *)
+{
+    if (!gamepaused)
+    {
+        gamepaused = 1;
+        spinneratpause = {spinner->shapenum, spinner->frame, spinner->ticcount, ReadGameClock()};
+    }
+}
 
 class GameStateTest : public ::testing::Test
 {
@@ -252,6 +269,29 @@ TEST_F(GameStateTest, AQuickLoadRefusedAfterADeathIsNotAskedAgain)
     EXPECT_EQ(canquickload, 0);
     EXPECT_EQ(AskQuickLoad(), 0);
     remove(path);
+}
+
+TEST_F(GameStateTest, WhilePausedNoPickUpSpins)
+{
+    gamestate.level = 0;
+    Turn(RUN_WARPED);
+    spinner = SpawnStatic(localplayer->tilex, localplayer->tiley, 15, -1);
+    ASSERT_NE(spinner->flags & SF_ANIMATED, 0u);
+    AddToActiveStatics(spinner);
+    StartEndingLevel(RUN_PLAYING);
+    thinkfunctions[TH_Stand] = PauseThink;
+    levelfirstframe = 0;
+    presents = 0;
+    stopafterpresents = 40;
+    Turn(RUN_PLAYING);
+    stopafterpresents = 0;
+    ASSERT_EQ(gamepaused, 1);
+    EXPECT_GE(ReadGameClock() - spinneratpause.clock, 20) << "the paused frames took their time";
+    EXPECT_EQ(spinner->shapenum, spinneratpause.shapenum);
+    EXPECT_EQ(spinner->frame, spinneratpause.frame);
+    EXPECT_EQ(spinner->ticcount, spinneratpause.ticcount);
+    gamepaused = 0;
+    spinner = nullptr;
 }
 
 TEST_F(GameStateTest, WarpRebuildsTheLevelFromTheStart)
