@@ -614,6 +614,8 @@ uint8_t AskQuickLoad()
         return 0;
     }
     OpenMenuBuf();
+    // Not the title the last menu left on the page.
+    SetMenuTitle("Quick Load");
     canquickload = CP_ConfirmDialog("\nQuick load saved game?\n", 12) != 0;
     if (canquickload)
     {

@@ -22,6 +22,7 @@
 #include "frontend/kv_cp.h"
 #include "frontend/kv_endgame.h"
 #include "frontend/kv_loadscreen.h"
+#include "frontend/kv_menubuf.h"
 #include "frontend/kv_savegame.h"
 #include "kv_fakeclock.h"
 #include "kv_testreset.h"
@@ -242,6 +243,22 @@ TEST_F(GameStateTest, RefusedQuickLoadIsNotAskedAgain)
     holdn = false;
     keystate[sc_N] = 0;
     EXPECT_EQ(canquickload, 0);
+}
+
+TEST_F(GameStateTest, TheQuickLoadQuestionHasItsOwnTitleWhateverMenuCameLast)
+{
+    for (const char *last : {"Save Game", "Load Game"})
+    {
+        OpenMenuBuf();
+        SetMenuTitle(last);
+        CloseMenuBuf();
+        canquickload = 1;
+        holdn = true;
+        EXPECT_EQ(AskQuickLoad(), 0);
+        holdn = false;
+        keystate[sc_N] = 0;
+        EXPECT_STREQ(menutitle, "Quick Load") << "after " << last;
+    }
 }
 
 // After a death, a quick load of a file that is refused ends the question: the death goes on
