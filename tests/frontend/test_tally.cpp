@@ -667,6 +667,26 @@ TEST_F(ShowStatsTest, NothingOfThePagesLandsOutsideTheirLayout)
     EXPECT_EQ(outside, 0) << "from " << x0 << ", " << y0 << " to " << x1 << ", " << y1;
 }
 
+// The clock is the status bar's digits: its separators are the status bar's too, between the
+// hours, the minutes and the seconds.
+TEST_F(ShowStatsTest, TheBattleClockShowsItsSeparators)
+{
+    const planarpic_t *bar = CachePlanarPic("stat_bar", PU_CACHE);
+    auto barpixel = [&](int32_t x, int32_t y)
+    { return PlanarPicPixels(bar)[((x & 3) * bar->height + y) * bar->width + x / 4]; };
+    ShowStatsOverBackdrop();
+    ASSERT_EQ(static_cast<int32_t>(firstshown.size()), pagebytes);
+    // On the status bar the clock stands at 88; on the pages at (130, 8).
+    for (int32_t x : {109, 110, 130, 131})
+    {
+        for (int32_t y : {4, 5, 9, 10})
+        {
+            EXPECT_EQ(firstshown[(8 + y) * rowbytes + 130 + x - 88], barpixel(x, y))
+                << x << ", " << y;
+        }
+    }
+}
+
 TEST_F(ShowStatsTest, APlaceEndsBeforeTheNameBesideIt)
 {
     // Nameless tied teams: whatever the row draws between the place and the first numbers'
