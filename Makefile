@@ -7,8 +7,13 @@ FUZZSMOKE ?= 5
 
 .PHONY: run test test-release deps release debug testrelease bench fuzz fuzzbuild clean
 
-run: release
-	cd build/release/data && ../korv $(ARGS)
+# make run SCREEN=1024x768 (or 320x200) plays a build of that size, in a directory of its own.
+RUNDIR = build/release$(if $(filter-out 640x480,$(SCREEN)),-$(SCREEN))
+run: deps
+	cmake -S . -B $(RUNDIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORV_TESTS=OFF \
+	    -DKORV_SCREEN=$(SCREEN)
+	cmake --build $(RUNDIR) -j$(JOBS)
+	cd $(RUNDIR)/data && ../korv $(ARGS)
 
 # A test that hangs fails after CTEST_TIMEOUT seconds instead of holding the run up; a selection
 # that finds no test fails too.

@@ -252,15 +252,23 @@ void FrameLoop()
         bool wastyping = typingmessage != 0;
         PollGameKeys();
 
-        AnimateWalls();
+        // Nothing of the world moves while paused, its animations neither.
+        const bool animate = !gamepaused;
+        if (animate)
+        {
+            AnimateWalls();
+        }
         UpdateClientControls();
         if (autodetail)
         {
             TuneDetailLevel();
         }
         UpdateClientControls();
-        AnimateStatics();
-        StepAnimatedMaskedWalls();
+        if (animate)
+        {
+            AnimateStatics();
+            StepAnimatedMaskedWalls();
+        }
         ComputePlayerSpeeds();
         UpdateHudClock(0);
         UpdateClientControls();

@@ -452,7 +452,7 @@ void LevelEndState()
         ResetLevelClock();
     }
     StopActorSounds();
-    if (RunState == RUN_BOSS_DEFEATED && gamestate.level != LASTBOSSLEVEL)
+    if (RunState == RUN_BOSS_DEFEATED && ShowsBossScreen(gamestate.level))
     {
         BossScreen();
     }
@@ -625,6 +625,8 @@ uint8_t AskQuickLoad()
         return 0;
     }
     OpenMenuBuf();
+    // Not the title the last menu left on the page.
+    SetMenuTitle("Quick Load");
     canquickload = CP_ConfirmDialog("\nQuick load saved game?\n", 12) != 0;
     if (canquickload)
     {

@@ -111,6 +111,11 @@ constexpr const char *helplines[] = {
     "                next paramater is time in seconds\n",
     "   GLUMFINN   - ?\n",
     "   NOW        - Start a new game at once, without the titles\n",
+    "   NOWAIT     - Skip the titles the first time: start at the main menu\n",
+    "   NOSOUND    - No music and no sound effects\n",
+    "   QUIET      - No start-up lines for the words that follow\n",
+    "   FILE       - Read a lump file before the game's own; its lumps win\n",
+    "                next parameter is the file name (also FILE1, FILE2)\n",
     "   NET        - Join the network game of the running network driver\n",
 };
 

@@ -67,9 +67,15 @@ int32_t SlotOfName(const char *name)
     return -1;
 }
 
+// The slot descriptions' small proportional font.
+const font_t *SlotFont()
+{
+    return smallfontdata != nullptr ? smallfontdata : US_CacheFont("smallfont", PU_CACHE);
+}
+
 void DrawSlotText(int32_t slot)
 {
-    activefont = tinyfontdata != nullptr ? tinyfontdata : US_CacheFont("tinyfont", PU_CACHE);
+    activefont = SlotFont();
     if (savedslotused[slot])
     {
         DrawMenuBufPropString(SLOTTEXTX, SlotRow(slot) + 1, saveddescriptions[slot]);
@@ -276,7 +282,7 @@ void CP_SaveGame()
             DrawMenuBufPicture(18, 18, savethumbnail, THUMBNAILWIDTH, THUMBNAILHEIGHT);
         }
         DrawEpisodeAndArea(gamestate.episode, gamestate.level);
-        activefont = tinyfontdata != nullptr ? tinyfontdata : US_CacheFont("tinyfont", PU_CACHE);
+        activefont = SlotFont();
         char text[SLOTDESCRIPTIONBYTES];
         int32_t entered = US_EditLine(SLOTTEXTX, SlotRow(slot) + 1, text, sizeof(text),
                                       savedslotused[slot] ? saveddescriptions[slot] : "", 1,

@@ -198,10 +198,10 @@ const char *TallyHeading(int32_t runstate)
 
 const char *TallyAreaLabel(int32_t runstate, int32_t level)
 {
-    return runstate == RUN_SECRET_LEVEL_DONE ? "SECRET AREA"
-           : runstate == RUN_BOSS_DEFEATED   ? "BOSS AREA"
-           : level == CHASEBOSSLEVEL         ? "CHASE AREA"
-                                             : "AREA";
+    return runstate == RUN_SECRET_LEVEL_DONE    ? "SECRET AREA"
+           : runstate == RUN_BOSS_DEFEATED      ? "BOSS AREA"
+           : SpecialMapKindForLevel(level) == 2 ? "CHASE AREA"
+                                                : "AREA";
 }
 
 bool TallyShowsAreaNumber(int32_t level)

@@ -410,6 +410,13 @@ void DemoSavePrompt()
 
 void DemoRecordPrompt()
 {
+    // The recording would keep the battle mode in its header, and no battle demo plays.
+    if (gamestate.battlemode != 0)
+    {
+        printf("DemoRecordPrompt: demos are recorded in single play only.\n");
+        AddMessage("Demos are recorded in single play only.", MSG_SYSTEM);
+        return;
+    }
     StopControlClock();
     int32_t number = 0;
     if (AskDemoNumber(26, 5, 6, "Record Demo\nWhich level (1-36):", 2, &number) && number >= 1 &&

@@ -764,7 +764,8 @@ void T_Player(actor_t *actor)
             }
             if (ps->weapon == 12 && (ps->chargecount / 16) != ((ps->chargecount - 1) / 16))
             {
-                SD_PlayAtSpot(SND_DOGCHARGE, actor->x, actor->y);
+                const int32_t handle = SD_PlayAtSpot(SND_DOGCHARGE, actor->x, actor->y);
+                SD_ChangePitch(handle, ps->chargecount * 8 - 840);
             }
             if (ps->chargecount < 105)
             {
@@ -784,6 +785,10 @@ void T_Player(actor_t *actor)
     }
     else if (charged && !eluderdog && ps->buttonheld[bt_fire])
     {
+        if (ps->weapon == 11)
+        {
+            SD_StopSound(SND_EXCALIBATCHARGE);
+        }
         ps->chargecount = 0;
         StartPlayerAttack(actor);
     }

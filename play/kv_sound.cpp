@@ -611,6 +611,14 @@ void SD_HaltSound(int32_t handle)
     }
 }
 
+void SD_StopSound(soundid_t sound)
+{
+    if (soundstarted && sound >= 0 && sound < NUMSOUNDS && LastVoicePlays(sound))
+    {
+        sounddriver->StopVoice(sounds[sound].prevhandle);
+    }
+}
+
 bool SD_VoicePlaying(int32_t handle)
 {
     return soundstarted && sounddriver->SoundActive(handle);

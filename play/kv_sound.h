@@ -395,6 +395,8 @@ void SD_RepanAtSpot(int32_t handle, int32_t x, int32_t y);
 void SD_ChangePan(int32_t handle, int32_t volume, int32_t left, int32_t right);
 void SD_ChangePitch(int32_t handle, int32_t pitch);
 void SD_HaltSound(int32_t handle);
+// Stops the last voice of a single-instance sound while that voice still plays it.
+void SD_StopSound(soundid_t sound);
 bool SD_VoicePlaying(int32_t handle);
 void SD_WaitForSoundEnd(int32_t handle);
 void SD_MakeCacheable(int32_t sound);

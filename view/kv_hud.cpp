@@ -645,7 +645,7 @@ void DrawPauseLevelNumber(int32_t x, int32_t y)
         if (boss != nullptr)
         {
             DrawHudPicMasked(HudPicture("tnumb"), x + 40, y + 16, 1);
-            number = static_cast<int32_t>(boss - bosslevels) + 1;
+            number = boss->number;
         }
     }
     number = number < 0 ? 0 : number % 100;

@@ -77,9 +77,10 @@ bool HasBottomBar(int32_t size)
     return SCREENWIDTH == 320 ? size <= 7 : size <= 8;
 }
 
+// The largest sizes too: without a bar, health and ammunition are shown inside the view.
 bool IsInViewSize(int32_t size)
 {
-    return SCREENWIDTH == 320 ? size >= 8 && size <= 9 : size >= 9 && size <= 10;
+    return SCREENWIDTH == 320 ? size >= 8 : size >= 9;
 }
 
 // The "tables" lump, read block by block with every count checked before use.

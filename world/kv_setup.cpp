@@ -55,6 +55,21 @@ void NoLightingMode(int32_t)
 }
 } // namespace
 
+int32_t SpecialMapKindForLevel(int32_t level)
+{
+    switch (level)
+    {
+    case 30:
+        return 1;
+    case 32:
+        return 2;
+    case 33:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
 levelviewcalls_t levelviewcalls = {NoViewCall, NoViewCall, NoViewCall, NoPlayScreen,
                                    NoLightingMode};
 
@@ -160,21 +175,6 @@ void ResetLevelStatistics()
     // The tally's bonus conditions start met (no pistol fired) and unmet.
     gamestate.pistolsunfired = 1;
     gamestate.groundzerohit = 0;
-}
-
-int32_t SpecialMapKindForLevel(int32_t level)
-{
-    switch (level)
-    {
-    case 30:
-        return 1;
-    case 32:
-        return 2;
-    case 33:
-        return 3;
-    default:
-        return 0;
-    }
 }
 
 void ClearLevelGrids()

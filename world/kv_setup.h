@@ -35,6 +35,9 @@ constexpr uint8_t WALLCELL_HURTS = 8;
 
 extern uint8_t levelloading;
 extern int32_t specialmapkind;
+// What the final boss's serpent does on a level: 1 flees to its path, 2 flees while watched
+// (the chase), 3 fights; 0 on every other level.
+int32_t SpecialMapKindForLevel(int32_t level);
 extern int32_t levelfloors;
 extern int32_t levelmaxz;
 extern int32_t groundz;

@@ -194,7 +194,8 @@ TEST(Help, AnyHelpWordOrALeadingQuestionMarkPrintsTheHelpAndExits)
             ParseCommandLine();
         },
         ::testing::ExitedWithCode(0),
-        "GLUMFINN   - \\?\n   NOW        - [^\n]*\n   NET        - [^\n]*\n$");
+        "GLUMFINN   - \\?\n   NOW        - [^\n]*\n   NOWAIT     - [^\n]*\n   NOSOUND    - [^\n]*\n"
+        "   QUIET      - [^\n]*\n   FILE       - [^\n]*\n [^\n]*\n   NET        - [^\n]*\n$");
     SetCommandLine({"korv"});
 }
 

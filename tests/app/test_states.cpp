@@ -22,6 +22,7 @@
 #include "frontend/kv_cp.h"
 #include "frontend/kv_endgame.h"
 #include "frontend/kv_loadscreen.h"
+#include "frontend/kv_menubuf.h"
 #include "frontend/kv_savegame.h"
 #include "kv_fakeclock.h"
 #include "kv_testreset.h"
@@ -34,6 +35,7 @@
 #include "view/kv_frame.h"
 #include "world/kv_mapfile.h"
 #include "world/kv_setup.h"
+#include "world/kv_static.h"
 
 namespace
 {
@@ -71,11 +73,22 @@ void PressKeyInTime()
 }
 
 int32_t presents = 0;
-std::vector<uint8_t> lastpresented;
+std::vector<uint8_t> firstpresented, lastpresented;
+
+// Above 0: the frame that makes this many presents ends the play.
+int32_t stopafterpresents = 0;
 
 void CountPresent(const uint8_t *page, const uint8_t *)
 {
     presents++;
+    if (stopafterpresents > 0 && presents >= stopafterpresents)
+    {
+        RunState = RUN_TITLES;
+    }
+    if (firstpresented.empty())
+    {
+        firstpresented.assign(page, page + pagebytes);
+    }
     lastpresented.assign(page, page + pagebytes);
 }
 
@@ -88,6 +101,22 @@ void EndLevelThink(actor_t *)
     RunState = endingstate;
 }
 const state_t endstates[] = {{0, 5, 0, TH_Stand, 0, 0, 0}};
+
+// The world step of the pause test: the first tic pauses, and the spinner is looked at then.
+static_t *spinner = nullptr;
+struct spinnerlook_t
+{
+    int32_t shapenum, frame, ticcount;
+    int32_t clock;
+} spinneratpause;
+void PauseThink(actor_t *)
+{
+    if (!gamepaused)
+    {
+        gamepaused = 1;
+        spinneratpause = {spinner->shapenum, spinner->frame, spinner->ticcount, ReadGameClock()};
+    }
+}
 
 class GameStateTest : public ::testing::Test
 {
@@ -216,6 +245,22 @@ TEST_F(GameStateTest, RefusedQuickLoadIsNotAskedAgain)
     EXPECT_EQ(canquickload, 0);
 }
 
+TEST_F(GameStateTest, TheQuickLoadQuestionHasItsOwnTitleWhateverMenuCameLast)
+{
+    for (const char *last : {"Save Game", "Load Game"})
+    {
+        OpenMenuBuf();
+        SetMenuTitle(last);
+        CloseMenuBuf();
+        canquickload = 1;
+        holdn = true;
+        EXPECT_EQ(AskQuickLoad(), 0);
+        holdn = false;
+        keystate[sc_N] = 0;
+        EXPECT_STREQ(menutitle, "Quick Load") << "after " << last;
+    }
+}
+
 // After a death, a quick load of a file that is refused ends the question: the death goes on
 // to a new life instead of asking again and again.
 TEST_F(GameStateTest, AQuickLoadRefusedAfterADeathIsNotAskedAgain)
@@ -241,6 +286,29 @@ TEST_F(GameStateTest, AQuickLoadRefusedAfterADeathIsNotAskedAgain)
     EXPECT_EQ(canquickload, 0);
     EXPECT_EQ(AskQuickLoad(), 0);
     remove(path);
+}
+
+TEST_F(GameStateTest, WhilePausedNoPickUpSpins)
+{
+    gamestate.level = 0;
+    Turn(RUN_WARPED);
+    spinner = SpawnStatic(localplayer->tilex, localplayer->tiley, 15, -1);
+    ASSERT_NE(spinner->flags & SF_ANIMATED, 0u);
+    AddToActiveStatics(spinner);
+    StartEndingLevel(RUN_PLAYING);
+    thinkfunctions[TH_Stand] = PauseThink;
+    levelfirstframe = 0;
+    presents = 0;
+    stopafterpresents = 40;
+    Turn(RUN_PLAYING);
+    stopafterpresents = 0;
+    ASSERT_EQ(gamepaused, 1);
+    EXPECT_GE(ReadGameClock() - spinneratpause.clock, 20) << "the paused frames took their time";
+    EXPECT_EQ(spinner->shapenum, spinneratpause.shapenum);
+    EXPECT_EQ(spinner->frame, spinneratpause.frame);
+    EXPECT_EQ(spinner->ticcount, spinneratpause.ticcount);
+    gamepaused = 0;
+    spinner = nullptr;
 }
 
 TEST_F(GameStateTest, WarpRebuildsTheLevelFromTheStart)
@@ -329,39 +397,45 @@ TEST_F(GameStateTest, ALevelsEndEndsTheDemo)
     FreeDemo();
 }
 
-TEST_F(GameStateTest, DefeatedBossShowsItsPortraitUntilAKeyExceptOnTheLastLevel)
+TEST_F(GameStateTest, DefeatedBossShowsItsPortraitUntilAKey)
 {
     struct bosscase_t
     {
         int32_t level;
         bool screen;
     };
-    // The episode's bosses stand on levels 6 to 9; level 3 has no portrait of its own, so it
-    // shows the backdrop alone, and the last boss goes straight on to the ending.
-    const bosscase_t cases[] = {{3, true}, {6, true}, {7, true}, {8, true}, {9, false}};
+    // The episode's bosses stand on levels 6 to 9, the final boss on the last; level 3 has no
+    // portrait of its own, so it shows the backdrop alone. Where the serpent only flees to its
+    // path (a level the sample episode has not got) the tally comes at once.
+    const bosscase_t cases[] = {{3, true}, {6, true}, {7, true}, {8, true}, {9, true}, {30, false}};
     std::vector<std::vector<uint8_t>> screens;
     for (const bosscase_t &c : cases)
     {
+        SCOPED_TRACE(c.level);
         ReadKORVMap("ASHFALL.KVL", 0);
         gamestate.level = c.level;
         presents = 0;
-        lastpresented.clear();
+        firstpresented.clear();
         keypressms = fakeclock.now + 5000;
         clickafterkey = true;
         Turn(RUN_BOSS_DEFEATED);
         clicking = false;
         mousebuttons = 0;
-        EXPECT_EQ(RunState, RUN_PLAYING) << c.level;
-        EXPECT_EQ(gamestate.level, 1) << c.level;
+        EXPECT_EQ(RunState, RUN_PLAYING);
+        EXPECT_EQ(gamestate.level, 1);
         EXPECT_EQ(lastkeycode, 0) << "the key that ended the screen is used up";
-        // The tally that follows presents its own screen in every case.
+        // The tally that follows presents its own screens in every case; the boss screen comes
+        // first.
+        ASSERT_GT(presents, 0);
         if (c.screen)
         {
-            EXPECT_GT(presents, 0) << c.level;
             // The backdrop's glow is lit at the middle of the screen.
-            ASSERT_FALSE(lastpresented.empty());
-            EXPECT_NE(lastpresented[100 * rowbytes + 160], 0) << c.level;
-            screens.push_back(lastpresented);
+            EXPECT_NE(firstpresented[100 * rowbytes + 160], 0);
+            screens.push_back(firstpresented);
+        }
+        else
+        {
+            EXPECT_NE(firstpresented, screens[0]) << "the backdrop alone was shown";
         }
     }
     // Each boss has a portrait of its own over the backdrop.

@@ -544,6 +544,42 @@ TEST_F(SavedGamePanelTest, DeleteInTheSaveMenuEmptiesTheSlotOnlyOnYes)
     EXPECT_FALSE(savedslotused[1]);
 }
 
+// Every pixel a font's glyphs ink at (x, y) for the text, and how many of them the page lacks.
+int32_t GlyphMismatches(const MenuTest &test, const font_t *font, int32_t x, int32_t y,
+                        const char *text)
+{
+    int32_t mismatches = 0;
+    for (const unsigned char *c = reinterpret_cast<const unsigned char *>(text); *c; c++)
+    {
+        int32_t width;
+        const uint8_t *pixels;
+        if (!FontGlyph(font, *c, &width, &pixels))
+        {
+            continue;
+        }
+        for (int32_t k = 0; k < width; k++, x++, pixels += font->height)
+        {
+            for (int32_t r = 0; r < font->height; r++)
+            {
+                mismatches += pixels[r] != 0 && test.PagePixel(x, y + r) != pixels[r];
+            }
+        }
+    }
+    return mismatches;
+}
+
+TEST_F(PanelTest, SlotDescriptionsAreDrawnInTheSmallFont)
+{
+    CP_ScanSavedGames();
+    savedslotused[2] = 1;
+    UL_CopyString(saveddescriptions[2], "Ember Hall");
+    CP_RedrawSaveLoadMenu(true);
+    EXPECT_EQ(GlyphMismatches(*this, smallfontdata, 192, 18 + 9 * 2, "Ember Hall"), 0);
+    EXPECT_EQ(GlyphMismatches(*this, smallfontdata, 192, 18 + 9 * 3, "     - \x81 -"), 0)
+        << "an empty slot";
+    savedslotused[2] = 0;
+}
+
 TEST_F(PanelTest, AfterADeleteThePrintCursorIsInTheSlotsOwnField)
 {
     for (int32_t slot : {0, 5, 13})

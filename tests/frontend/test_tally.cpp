@@ -436,8 +436,9 @@ TEST_F(RunTallyTest, TheScreensAfterTheBonusesAndWhatTheTallyChanges)
     }
 }
 
-// The episode's own boss levels, not the numbers of a longer one, name the chase and the last
-// level, which has no number.
+// The chase is the level where the serpent flees while watched, which the sample episode has
+// not got: its fight whose exit lies past the boss is an area like any other. The last level has
+// no number.
 TEST(TallyHeader, TheAreaLineFollowsTheEpisodesBossLevels)
 {
     struct areacase_t
@@ -450,12 +451,14 @@ TEST(TallyHeader, TheAreaLineFollowsTheEpisodesBossLevels)
     const areacase_t cases[] = {
         {RUN_LEVEL_COMPLETED, 0, "AREA", true},
         {RUN_LEVEL_COMPLETED, bosslevels[0].level, "AREA", true},
-        {RUN_LEVEL_COMPLETED, bosslevels[NUMBOSSLEVELS - 2].level, "CHASE AREA", true},
-        {RUN_BOSS_DEFEATED, bosslevels[NUMBOSSLEVELS - 2].level, "BOSS AREA", true},
+        {RUN_LEVEL_COMPLETED, 8, "AREA", true},
+        {RUN_BOSS_DEFEATED, 8, "BOSS AREA", true},
         {RUN_SECRET_LEVEL_DONE, 3, "SECRET AREA", true},
         {RUN_BOSS_DEFEATED, LASTBOSSLEVEL, "BOSS AREA", false},
         {RUN_LEVEL_COMPLETED, LASTBOSSLEVEL, "AREA", false},
-        {RUN_LEVEL_COMPLETED, 32, "AREA", true},
+        {RUN_LEVEL_COMPLETED, 30, "AREA", true},
+        {RUN_LEVEL_COMPLETED, 32, "CHASE AREA", true},
+        {RUN_BOSS_DEFEATED, 32, "BOSS AREA", true},
         {RUN_LEVEL_COMPLETED, 33, "AREA", true},
     };
     for (const areacase_t &c : cases)
@@ -663,6 +666,26 @@ TEST_F(ShowStatsTest, NothingOfThePagesLandsOutsideTheirLayout)
         }
     }
     EXPECT_EQ(outside, 0) << "from " << x0 << ", " << y0 << " to " << x1 << ", " << y1;
+}
+
+// The clock is the status bar's digits: its separators are the status bar's too, between the
+// hours, the minutes and the seconds.
+TEST_F(ShowStatsTest, TheBattleClockShowsItsSeparators)
+{
+    const planarpic_t *bar = CachePlanarPic("stat_bar", PU_CACHE);
+    auto barpixel = [&](int32_t x, int32_t y)
+    { return PlanarPicPixels(bar)[((x & 3) * bar->height + y) * bar->width + x / 4]; };
+    ShowStatsOverBackdrop();
+    ASSERT_EQ(static_cast<int32_t>(firstshown.size()), pagebytes);
+    // On the status bar the clock stands at 88; on the pages at (130, 8).
+    for (int32_t x : {109, 110, 130, 131})
+    {
+        for (int32_t y : {4, 5, 9, 10})
+        {
+            EXPECT_EQ(firstshown[(8 + y) * rowbytes + 130 + x - 88], barpixel(x, y))
+                << x << ", " << y;
+        }
+    }
 }
 
 TEST_F(ShowStatsTest, APlaceEndsBeforeTheNameBesideIt)

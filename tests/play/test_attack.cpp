@@ -9,12 +9,15 @@
 #include "actors/kv_spawn.h"
 #include "actors/kv_states.h"
 #include "core/kv_angle.h"
+#include "core/kv_config.h"
 #include "core/kv_gamestate.h"
 #include "core/kv_sqrt.h"
+#include "kv_fakesound.h"
 #include "play/kv_battle.h"
 #include "play/kv_cheat.h"
 #include "play/kv_cmd.h"
 #include "play/kv_playr.h"
+#include "play/kv_sound.h"
 #include "play/kv_weapon.h"
 #include "weapon_fixture.h"
 #include "world/kv_setup.h"
@@ -510,6 +513,67 @@ TEST_F(WeaponTest, TheDogBlastHurtsEveryEnemyWithinSevenTiles)
     EXPECT_EQ(far->hitpoints, 200);
     EXPECT_EQ(playerstates[0].health, MaxHitPoints(ps)) << "not the dog itself";
 }
+struct ChargeSounds : WeaponTest
+{
+    void SetUp() override
+    {
+        WeaponTest::SetUp();
+        UseFakeSoundDriver();
+        fxmode = 6;
+        ASSERT_EQ(SD_Startup(0), 0);
+    }
+    void TearDown() override
+    {
+        SD_Close();
+        RemoveFakeSoundDriver();
+        WeaponTest::TearDown();
+    }
+    static std::vector<fakeplay_t> PlaysOf(int32_t sound)
+    {
+        std::vector<fakeplay_t> found;
+        for (const fakeplay_t &play : fakesound.plays)
+        {
+            if (play.sound == sound)
+            {
+                found.push_back(play);
+            }
+        }
+        return found;
+    }
+};
+
+TEST_F(ChargeSounds, TheDogsChargeRisesInPitchEverySixteenTics)
+{
+    Arm(12, 255);
+    for (int32_t tic = 0; tic < 100; tic++)
+    {
+        Tic(FIRE);
+    }
+    const std::vector<fakeplay_t> plays = PlaysOf(SND_DOGCHARGE);
+    ASSERT_EQ(plays.size(), 6u) << "at counts 16, 32 .. 96";
+    ASSERT_EQ(fakesound.pitches.size(), plays.size());
+    for (size_t n = 0; n < plays.size(); n++)
+    {
+        EXPECT_EQ(fakesound.pitches[n].handle, plays[n].handle) << n;
+        EXPECT_EQ(fakesound.pitches[n].pitch, static_cast<int32_t>(n + 1) * 16 * 8 - 840) << n;
+    }
+}
+
+TEST_F(ChargeSounds, LettingGoOfTheExcalibatStopsItsChargeSound)
+{
+    Arm(11, 255);
+    for (int32_t tic = 0; tic < 30; tic++)
+    {
+        Tic(FIRE);
+    }
+    const std::vector<fakeplay_t> plays = PlaysOf(SND_EXCALIBATCHARGE);
+    ASSERT_EQ(plays.size(), 1u);
+    ASSERT_TRUE(SD_VoicePlaying(plays[0].handle));
+    Tic(0);
+    EXPECT_FALSE(SD_VoicePlaying(plays[0].handle));
+    EXPECT_EQ(ps->chargecount, 0);
+}
+
 // What each launcher sends off. Until the projectiles are built nothing flies, and the test has
 // nothing to look at.
 TEST_F(WeaponTest, EachLauncherSendsItsOwnProjectile)

@@ -605,6 +605,24 @@ TEST_F(DemoTest, RecordPromptChoosesTheLevel)
     }
 }
 
+// Playback refuses a battle demo, so none is recorded: the prompt does not even ask.
+TEST_F(DemoTest, NoDemoIsRecordedInABattleGame)
+{
+    gamestate.level = 4;
+    gamestate.battlemode = 1;
+    RunState = RUN_PLAYING;
+    QueueKeys({KEY1, sc_Return});
+    testing::internal::CaptureStdout();
+    DemoRecordPrompt();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "DemoRecordPrompt: demos are recorded in single play only.\n");
+    EXPECT_EQ(RunState, RUN_PLAYING);
+    EXPECT_EQ(gamestate.level, 4);
+    EXPECT_EQ(demorecording, 0);
+    IN_FlushKeyQueue();
+    gamestate.battlemode = 0;
+}
+
 // What a fuzzer feeds the loader: bytes in memory, checked as a file is, then played out.
 TEST_F(DemoTest, ADemoInMemoryIsCheckedAndPlaysAsItsFileWould)
 {

@@ -146,8 +146,9 @@ int32_t SetPan(int32_t handle, int32_t, int32_t, int32_t)
     return ValidHandle(handle) ? FX_Ok : FX_Warning;
 }
 
-int32_t SetPitch(int32_t, int32_t)
+int32_t SetPitch(int32_t handle, int32_t pitch)
 {
+    fakesound.pitches.push_back({handle, pitch});
     return FX_Ok;
 }
 

@@ -25,6 +25,12 @@ struct fakeplay_t
     const uint8_t *data;
 };
 
+struct fakepitch_t
+{
+    int32_t handle;
+    int32_t pitch;
+};
+
 struct fakesong_t
 {
     const uint8_t *data;
@@ -39,6 +45,7 @@ struct fakesound_t
     uint32_t playcount;
     std::vector<fakeplay_t> plays;
     std::vector<int32_t> stops;
+    std::vector<fakepitch_t> pitches; // every pitch change of a voice
     void (*finished)(int32_t);
     int32_t startresult; // what the effects start returns
     int32_t playresult;  // 0: plays normally, else the play returns it

@@ -130,6 +130,70 @@ TEST(SampleFonts, EveryFontHoldsTheGlyphsTheGameDraws)
     }
 }
 
+// Code 129 follows "FRAYLINK" in the main menu's font and stands between the dashes of an empty
+// save slot in the small font: a trade mark in the one, the word EMPTY in the other.
+TEST(SampleFonts, Code129IsTheTradeMarkOfTheMenuAndTheEmptySlotsWord)
+{
+    std::vector<MkLump> fonts = MakeFontLumps(MakePalette());
+    const font_t *small = AsFont(*Find(fonts, "SMALLFON"));
+    auto glyphbytes = [&](int32_t code)
+    {
+        int32_t width = 0;
+        const uint8_t *pixels = nullptr;
+        EXPECT_TRUE(FontGlyph(small, code, &width, &pixels)) << code;
+        return std::string(reinterpret_cast<const char *>(pixels), width * small->height);
+    };
+    std::string word;
+    for (char c : std::string("EMPTY"))
+    {
+        word += glyphbytes(c);
+    }
+    EXPECT_EQ(glyphbytes(129), word);
+
+    const intensityfont_t *menu = AsIntensityFont(*Find(fonts, "LIFONT"));
+    int32_t width = 0;
+    const uint8_t *pixels = nullptr;
+    ASSERT_TRUE(IntensityGlyph(menu, 129, &width, &pixels));
+    int32_t inked = 0, low = 0;
+    for (int32_t x = 0; x < width; x++)
+    {
+        for (int32_t y = 0; y < menu->height; y++)
+        {
+            const bool ink = pixels[x * menu->height + y] != INTENSITYTRANSPARENT;
+            inked += ink;
+            low += ink && y >= menu->height / 2;
+        }
+    }
+    EXPECT_GT(inked, 0);
+    EXPECT_EQ(low, 0) << "a trade mark stands high, beside the capitals' tops";
+}
+
+// The key list of the customise menu draws one-character key names in the tiny intensity font
+// on the menu slab, which leaves out a column of the page here and there: every such name keeps
+// ink in two columns at least.
+TEST(SampleFonts, EveryKeyNameOfOneCharacterHasInkInTwoColumns)
+{
+    std::vector<MkLump> fonts = MakeFontLumps(MakePalette());
+    const intensityfont_t *font = AsIntensityFont(*Find(fonts, "ITNYFONT"));
+    for (char c : std::string("1234567890-+QWERTYUIOP[]ASDFGHJKL;\"|ZXCVBNM,./?"))
+    {
+        int32_t width = 0;
+        const uint8_t *pixels = nullptr;
+        ASSERT_TRUE(IntensityGlyph(font, static_cast<unsigned char>(c), &width, &pixels)) << c;
+        int32_t inked = 0;
+        for (int32_t x = 0; x < width; x++)
+        {
+            bool ink = false;
+            for (int32_t y = 0; y < font->height; y++)
+            {
+                ink = ink || pixels[x * font->height + y] != INTENSITYTRANSPARENT;
+            }
+            inked += ink;
+        }
+        EXPECT_GE(inked, 2) << "'" << c << "'";
+    }
+}
+
 TEST(SampleFonts, SameSourcesGiveTheSameBytes)
 {
     std::vector<MkLump> a = MakeFontLumps(MakePalette());

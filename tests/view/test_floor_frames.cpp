@@ -16,6 +16,7 @@
 #include "view/kv_cast.h"
 #include "view/kv_floor.h"
 #include "view/kv_frame.h"
+#include "view/kv_hud.h"
 #include "view/kv_shade.h"
 #include "view/kv_viewtab.h"
 #include "view_fixture.h"
@@ -164,6 +165,8 @@ TEST_F(FloorFrames, RowRevealingMapShowsTheShadeRowOfEveryPixel)
         // Empty-handed: the weapon would stand in front of the floor's rows.
         playerstates[0].weapon = -1;
         SetViewSize(LARGESTVIEWSIZE);
+        // The floor alone: no health and ammunition drawn over it.
+        hudflags &= ~HUD_INVIEW;
         DrawFrame();
         ASSERT_EQ(SentinelsInView(), 0);
         // Floor and ceiling: from the view's edge (nearest) toward the horizon.

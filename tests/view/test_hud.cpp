@@ -465,7 +465,7 @@ TEST_F(HudTest, PausePictureShowsEpisodeAndLevel)
     };
     const pausecase_t cases[] = {
         {0, 1, 2, 0, 3, -1}, {0, 1, 5, 0, 6, -1}, {0, 1, 6, 1, 1, -1}, {0, 1, 7, 1, 2, -1},
-        {0, 1, 8, 1, 3, -1}, {0, 1, 9, 1, 4, -1}, {1, 1, 11, 0, 1, 2},
+        {0, 1, 8, 1, 3, -1}, {0, 1, 9, 1, 5, -1}, {1, 1, 11, 0, 1, 2},
     };
     gamepaused = 1;
     for (const pausecase_t &c : cases)

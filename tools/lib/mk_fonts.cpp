@@ -113,7 +113,8 @@ constexpr mkglyphrows_t smallglyphs[] = {
     {'}', "#../.#./.#./..#/.#./.#./#../..."},
     {'~', "...../.#.../#.#.#/...#./...../...../...../....."},
     {128, "##/##/##/##/##/##/##/##"},
-    {129, "...#.../..##..#/####.#./####.#./####.#./..##..#/...#.../......."},
+    // The trade mark after FRAYLINK: a small T and M in the top rows.
+    {129, "###.#...#/.#..##.##/.#..#.#.#/........./........./........./........./........."},
     {131, ".###./#####/#####/#####/#####/#####/.###./....."},
     {132, ".###./#...#/#...#/#...#/#...#/#...#/.###./....."},
 };
@@ -134,7 +135,9 @@ constexpr mkglyphrows_t tinyglyphs[] = {
     {'+', ".../.#./###/.#./..."},
     {',', "../../../.#/#."},
     {'-', ".../.../###/.../..."},
-    {'.', "././././#"},
+    // Two columns, as every key name's glyph: the menu slab drops a column here and there, and
+    // a glyph of one column can vanish with it in the key list.
+    {'.', "../../../##/##"},
     {'/', "..#/..#/.#./#../#.."},
     {'0', "###/#.#/#.#/#.#/###"},
     {'1', ".#./##./.#./.#./###"},
@@ -186,7 +189,7 @@ constexpr mkglyphrows_t tinyglyphs[] = {
     {'_', ".../.../.../.../###"},
     {'`', "#./.#/../../.."},
     {'{', ".##/.#./#../.#./.##"},
-    {'|', "#/#/#/#/#"},
+    {'|', "##/##/../##/##"},
     {'}', "##./.#./..#/.#./##."},
     {'~', "..../.#.#/#.#./..../...."},
     {128, "##/##/##/##/##"},
@@ -435,12 +438,46 @@ uint8_t FontColour(const std::vector<uint8_t> &palette, rgb_t c)
     return BestColourIn(palette, c.r, c.g, c.b, 1, 254);
 }
 
+// The capitals of a word side by side, a column apart, as one glyph of its own.
+MkGlyph WordGlyph(int32_t code, const char *word)
+{
+    MkGlyph glyph;
+    glyph.code = code;
+    glyph.width = 0;
+    glyph.height = MkSmallGlyphs()[0].height;
+    std::vector<const MkGlyph *> letters;
+    for (const char *c = word; *c; c++)
+    {
+        letters.push_back(MkFindGlyph(MkSmallGlyphs(), *c));
+        glyph.width += letters.back()->width + (c == word ? 0 : 1);
+    }
+    glyph.ink.assign(glyph.width * glyph.height, 0);
+    int32_t x = 0;
+    for (const MkGlyph *letter : letters)
+    {
+        for (int32_t y = 0; y < glyph.height; y++)
+        {
+            for (int32_t lx = 0; lx < letter->width; lx++)
+            {
+                glyph.ink[y * glyph.width + x + lx] = letter->At(lx, y);
+            }
+        }
+        x += letter->width + 1;
+    }
+    return glyph;
+}
+
 std::vector<uint8_t> SmallFont(const std::vector<uint8_t> &palette)
 {
     const rgb_t top = {244, 236, 214}, bottom = {196, 170, 124}, shadow = {14, 10, 8};
     std::vector<MkFontGlyph> glyphs;
-    for (const MkGlyph &glyph : MkSmallGlyphs())
+    for (MkGlyph glyph : MkSmallGlyphs())
     {
+        // In this font the code stands between the dashes of an empty save slot.
+        if (glyph.code == 129)
+        {
+            glyph = WordGlyph(129, "EMPTY");
+        }
         styled_t s = Style(glyph, 1, 1, 0, 0, true, false);
         glyphs.push_back(Paint(s,
                                [&](const styled_t &st, int32_t x, int32_t y) -> uint8_t

@@ -19,8 +19,10 @@ struct MkGlyph
 };
 
 // Eight rows (capitals 0..6, a one-row descender), and five rows of capitals. Both hold the
-// printable characters and the special codes 128 (edit cursor), 129 (remote-ridicule mark),
-// 131 and 132 (load indicator lit and dark).
+// printable characters and the special codes 128 (edit cursor), 129, 131 and 132 (load
+// indicator lit and dark). Code 129 is the trade mark of "FRAYLINK" in the small set and the
+// remote-ridicule mark in the tiny set; the small proportional font draws it as the word EMPTY,
+// the mark of an empty save slot.
 const std::vector<MkGlyph> &MkSmallGlyphs();
 const std::vector<MkGlyph> &MkTinyGlyphs();
 // The glyph of a code, or null; the tiny set draws lower case with its capitals.

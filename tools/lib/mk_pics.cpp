@@ -509,8 +509,8 @@ struct statsword_t
     const char *text;
 };
 
-MkLump StatsStrip(const std::vector<uint8_t> &palette, const std::string &name, int32_t width,
-                  int32_t height, const std::vector<statsword_t> &words)
+MkPicture StatsStripPicture(const std::vector<uint8_t> &palette, int32_t width, int32_t height,
+                            const std::vector<statsword_t> &words)
 {
     const rgb_t steel = {58, 66, 84};
     rgbcanvas_t p(width, height, steel);
@@ -533,7 +533,35 @@ MkLump StatsStrip(const std::vector<uint8_t> &palette, const std::string &name, 
         MkDrawText(canvas, x + 1, y + 1, word.text, false, shadow);
         MkDrawText(canvas, x, y, word.text, false, ink);
     }
-    return {name, EncodePlanarPic(canvas)};
+    return canvas;
+}
+
+MkLump StatsStrip(const std::vector<uint8_t> &palette, const std::string &name, int32_t width,
+                  int32_t height, const std::vector<statsword_t> &words)
+{
+    return {name, EncodePlanarPic(StatsStripPicture(palette, width, height, words))};
+}
+
+// The title strip of the statistics pages holds the battle clock, drawn with the status bar's
+// digits at (130, 8) of the page: its recess and separators are those of the status bar.
+MkLump StatsTitleStrip(const std::vector<uint8_t> &palette)
+{
+    MkPicture canvas = StatsStripPicture(palette, 304, 14, {});
+    auto shade = [](int32_t ramp, int32_t step)
+    { return static_cast<uint8_t>(mkramps[ramp].first + step); };
+    // The clock's x on the strip, which starts at column 8.
+    const int32_t clock = 130 - 8;
+    MkFillPicture(canvas, clock + 5, 0, 58, 14, shade(RAMP_GREY, 2));
+    MkFillPicture(canvas, clock + 5, 0, 58, 1, shade(RAMP_SLATE, 2));
+    MkFillPicture(canvas, clock + 5, 0, 1, 14, shade(RAMP_SLATE, 2));
+    MkFillPicture(canvas, clock + 5, 13, 58, 1, shade(RAMP_SLATE, 11));
+    MkFillPicture(canvas, clock + 62, 0, 1, 14, shade(RAMP_SLATE, 11));
+    for (int32_t x : {clock + 21, clock + 42})
+    {
+        MkFillPicture(canvas, x, 4, 2, 2, shade(RAMP_ORANGE, 12));
+        MkFillPicture(canvas, x, 9, 2, 2, shade(RAMP_ORANGE, 12));
+    }
+    return {"T_BAR", EncodePlanarPic(canvas)};
 }
 
 std::vector<MkLump> StatsLumps(const std::vector<uint8_t> &palette)
@@ -541,7 +569,7 @@ std::vector<MkLump> StatsLumps(const std::vector<uint8_t> &palette)
     // Positions on the page: the strips start at columns 8, 136, 184 and 272; the numbers
     // end at 169, 231 and 306, the places and names start at 23 and 30.
     return {
-        StatsStrip(palette, "T_BAR", 304, 14, {}),
+        StatsTitleStrip(palette),
         StatsStrip(palette, "T_NAME", 128, 12,
                    {{21, "#"}, {22 + MkTextWidth("NAME", false), "NAME"}}),
         StatsStrip(palette, "T_KCOUNT", 48, 12, {{34, "KILLS"}}),
