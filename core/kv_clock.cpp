@@ -76,7 +76,7 @@ void WaitForNextClockTic()
     const int32_t tic = ReadGameClock();
     while (ReadGameClock() == tic)
     {
-        SleepUntilNextTic();
+        IdleBetweenPolls();
     }
 }
 

@@ -29,7 +29,8 @@ uint32_t MillisecondsToNextTic();
 // Sleeps until the game clock's next tic: a loop that has nothing to do before then wakes once a
 // tic, not once a millisecond.
 void SleepUntilNextTic();
-// Waits, sleeping, until the game clock reads a later tic than it does now.
+// Waits, sleeping between polls, until the game clock reads a later tic than it does now: the
+// menus' and tests' key timing counts those polls.
 void WaitForNextClockTic();
 
 typedef uint32_t (*millisecondclock_t)();

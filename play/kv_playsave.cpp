@@ -223,8 +223,8 @@ const char *CheckPlayerStateRecord(const playerstate_t *ps)
     {
         return "a player's health is damaged";
     }
-    // Every look, aim and fall keeps the horizon in its range.
-    if (!InRange(ps->horizon, HORIZONLOW, HORIZONHIGH))
+    // Every look, aim and fall keeps the horizon in its range; a record never played holds 0.
+    if (ps->horizon != 0 && !InRange(ps->horizon, HORIZONLOW, HORIZONHIGH))
     {
         return "a player's horizon is outside the view";
     }

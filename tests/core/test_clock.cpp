@@ -52,7 +52,7 @@ TEST_F(FakeClockTest, SleepsOnceToTheNextTic)
         const int32_t tic = ReadGameClock();
         EXPECT_EQ(MillisecondsToNextTic(), c.ms) << c.base << " + " << c.past;
         const uint32_t sleeps = fakeclock.sleeps;
-        WaitForNextClockTic();
+        SleepUntilNextTic();
         EXPECT_EQ(fakeclock.sleeps - sleeps, 1u) << c.base << " + " << c.past;
         EXPECT_EQ(ReadGameClock(), tic + 1) << c.base << " + " << c.past;
     }
