@@ -435,15 +435,6 @@ void BossScreen()
 
 void LevelEndState()
 {
-    // A demo is one level: its end ends the demo, and a recording is offered for saving (the
-    // next level's command tics would start again below the last one recorded).
-    if (demoplayback)
-    {
-        FreeDemo();
-        RunState = RUN_DEMO_DONE;
-        return;
-    }
-    DemoSavePrompt();
     StopControlClock();
     EndScreenEffects();
     shaketime = SHAKE_NONE;
@@ -461,6 +452,7 @@ void LevelEndState()
     int32_t tiley = 0;
     LocalPlayerTile(&tilex, &tiley);
     int32_t next = GetNextMap(tilex, tiley);
+    demoplayback = 0;
     PurgeLevel();
     if (next == -1)
     {

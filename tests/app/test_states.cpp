@@ -346,57 +346,6 @@ TEST_F(GameStateTest, LevelEndGoesToTheMapOfTheExit)
     }
 }
 
-// A demo is one level. Its level's end ends a demo that plays, before any tally and with no
-// next level built; a recording is offered for saving there, since the next level's command
-// tics would start again below its last.
-TEST_F(GameStateTest, ALevelsEndEndsTheDemo)
-{
-    ReadKORVMap("ASHFALL.KVL", 0);
-    gamestate.version = GAMESTATEVERSION;
-    gamestate.level = 0;
-    uint8_t bytes[GAMESTATE_BYTES + DEMOCOMMANDBYTES] = {};
-    WriteGameStateRecord(&gamestate, bytes);
-    bytes[GAMESTATE_BYTES] = 20;
-    testing::internal::CaptureStdout();
-    const bool loaded = LoadDemoBytes(bytes, sizeof(bytes));
-    const std::string said = testing::internal::GetCapturedStdout();
-    ASSERT_TRUE(loaded) << said;
-    SetupDemoPlayback();
-    clicking = true;
-    Turn(RUN_LEVEL_COMPLETED);
-    clicking = false;
-    EXPECT_EQ(RunState, RUN_DEMO_DONE);
-    EXPECT_EQ(demobuffer, nullptr);
-    EXPECT_EQ(gamestate.level, 0);
-
-    RecordDemo();
-    ASSERT_EQ(demorecording, 1);
-    controlupdatetime = 20;
-    AddDemoCommand();
-    // "2" and Return at the prompt.
-    for (int32_t code : {3, static_cast<int32_t>(sc_Return)})
-    {
-        keyqueue[keyqueuehead] = code;
-        keyqueuehead = (keyqueuehead + 1) & (KEYQUEUESIZE - 1);
-        keyqueue[keyqueuehead] = code | KEYRELEASE;
-        keyqueuehead = (keyqueuehead + 1) & (KEYQUEUESIZE - 1);
-    }
-    clicking = true;
-    Turn(RUN_LEVEL_COMPLETED);
-    clicking = false;
-    mousebuttons = 0;
-    EXPECT_EQ(demorecording, 0);
-    EXPECT_EQ(RunState, RUN_PLAYING) << "the player plays on, unrecorded";
-    char name[DEMONAMESIZE];
-    DemoFileName(2, name, sizeof(name));
-    EXPECT_TRUE(FileExists(name));
-    testing::internal::CaptureStdout();
-    const bool recorded = LoadDemo(2);
-    const std::string refusal = testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(recorded) << refusal;
-    FreeDemo();
-}
-
 TEST_F(GameStateTest, DefeatedBossShowsItsPortraitUntilAKey)
 {
     struct bosscase_t
