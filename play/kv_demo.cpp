@@ -134,6 +134,25 @@ bool DemoExists(int32_t number)
     return FileExists(name);
 }
 
+// A record is played once its tic is due: one whose tic goes back (a later level's, whose tics
+// start again, or a damaged one) is never due again, and playback would wait for it for ever.
+// The demo ends at the last record before it.
+int32_t DemoPlayedLength(const uint8_t *data, int32_t length)
+{
+    const int32_t records = (length - GAMESTATE_BYTES) / DEMOCOMMANDBYTES;
+    int32_t previous = INT32_MIN;
+    for (int32_t i = 0; i < records; i++)
+    {
+        const int32_t tic = ReadLES32(data + GAMESTATE_BYTES + i * DEMOCOMMANDBYTES);
+        if (tic < previous)
+        {
+            return GAMESTATE_BYTES + i * DEMOCOMMANDBYTES;
+        }
+        previous = tic;
+    }
+    return length;
+}
+
 const char *CheckDemoData(const uint8_t *data, int32_t length)
 {
     const char *fault = CheckDemoLength(length);
@@ -173,17 +192,12 @@ const char *CheckDemoData(const uint8_t *data, int32_t length)
     {
         return "it was recorded at another violence level";
     }
-    // A record is played once its tic is due: one whose tic goes back is never due again, and
-    // the playback would wait for it for ever.
-    const int32_t records = (length - GAMESTATE_BYTES) / DEMOCOMMANDBYTES;
+    // Only the records before a tic goes back are played (see DemoPlayedLength).
+    const int32_t records = (DemoPlayedLength(data, length) - GAMESTATE_BYTES) / DEMOCOMMANDBYTES;
     int32_t previous = INT32_MIN;
     for (int32_t i = 0; i < records; i++)
     {
         const int32_t tic = ReadLES32(data + GAMESTATE_BYTES + i * DEMOCOMMANDBYTES);
-        if (tic < previous)
-        {
-            return "its records' tics go backwards";
-        }
         if (tic > DEMOLASTTIC)
         {
             return "its records go on past an hour of play";
@@ -296,7 +310,7 @@ bool LoadDemo(int32_t number)
         RefuseDemo(name, fault);
         return false;
     }
-    TakeDemo(data, length);
+    TakeDemo(data, DemoPlayedLength(data, length));
     return true;
 }
 
@@ -315,7 +329,7 @@ bool LoadDemoBytes(const uint8_t *bytes, int32_t length)
     }
     uint8_t *data = static_cast<uint8_t *>(SafeMalloc(length));
     memcpy(data, bytes, static_cast<size_t>(length));
-    TakeDemo(data, length);
+    TakeDemo(data, DemoPlayedLength(data, length));
     return true;
 }
 

@@ -598,7 +598,7 @@ void WaitForTics()
     int32_t now = ReadGameClock();
     while (now == frametic)
     {
-        SleepUntilNextTic();
+        IdleBetweenPolls();
         now = ReadGameClock();
     }
     // A clock set back below the last frame counts as one tic, never as a negative number.

@@ -1,4 +1,5 @@
 // Demos: the file, recording, playback, the checks of a loaded file and the prompts.
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -264,8 +265,8 @@ TEST_F(DemoTest, PlaybackTakesEveryRecordDueByTheTicAndEndsPastTheLast)
 }
 
 // Playback takes a record once its tic is due: a tic that goes back is never due again and
-// the demo would play for ever, so such a demo is refused when it is read, as is one whose
-// records run past the last tic a recording reaches. Records at one tic play together.
+// the demo would play for ever, so the demo ends before it; one whose records run past the
+// last tic a recording reaches is refused. Records at one tic play together.
 TEST_F(DemoTest, ADemoWhoseTicsGoBackOrRunPastTheLastTicIsRefused)
 {
     struct ticcase_t
@@ -277,11 +278,9 @@ TEST_F(DemoTest, ADemoWhoseTicsGoBackOrRunPastTheLastTicIsRefused)
     const ticcase_t cases[] = {
         {"rising", {20, 31, 35}, nullptr},
         {"a closing record at the tic of the last", {20, 31, 31}, nullptr},
-        {"the last record's tic set to 0", {20, 31, 35, 0}, "its records' tics go backwards"},
-        {"one in the middle goes back", {20, 31, 25, 40}, "its records' tics go backwards"},
-        {"a later level's records after this one's",
-         {20, 30, 20, 25},
-         "its records' tics go backwards"},
+        {"the last record's tic set to 0", {20, 31, 35, 0}, nullptr},
+        {"one in the middle goes back", {20, 31, 25, 40}, nullptr},
+        {"a later level's records after this one's", {20, 30, 20, 25}, nullptr},
         {"the last tic a recording reaches", {20, DEMOLASTTIC}, nullptr},
         {"one tic past it", {20, DEMOLASTTIC + 1}, "its records go on past an hour of play"},
         {"the largest tic", {INT32_MAX}, "its records go on past an hour of play"},
@@ -310,7 +309,7 @@ TEST_F(DemoTest, ADemoWhoseTicsGoBackOrRunPastTheLastTicIsRefused)
             continue;
         }
         SetupDemoPlayback();
-        const int32_t last = c.tics.back();
+        const int32_t last = *std::max_element(c.tics.begin(), c.tics.end());
         for (int32_t tic = 0; tic <= last + 1 && demoplayback; tic++)
         {
             PlayDemoTic(tic);
