@@ -17,7 +17,7 @@ run: deps
 
 # A test that hangs fails after CTEST_TIMEOUT seconds instead of holding the run up; a selection
 # that finds no test fails too.
-CTEST_TIMEOUT ?= 300
+CTEST_TIMEOUT ?= 900
 CTEST = ctest --output-on-failure --no-tests=error -j$(JOBS) --timeout $(CTEST_TIMEOUT)
 # The view and menu tests run at these screen sizes too, beside the build's own 640x480.
 MORESCREENS = 320x200 1024x768

@@ -36,7 +36,9 @@ namespace
 std::vector<std::string> argwords;
 std::vector<char *> argpointers;
 
-constexpr int RUNSECONDS = 120;
+// Only a hang reaches this: a sanitized build on two busy processors plays a sample demo
+// several times slower than a quiet machine.
+constexpr int RUNSECONDS = 420;
 // A program that outlives its signal by this much is not going to end by it.
 constexpr double SIGNALSECONDS = 30;
 
@@ -54,16 +56,23 @@ void ReadAll(int outfd, int errfd, programrun_t *run, pid_t child, const program
 {
     std::string *out = &run->output;
     std::string *err = &run->errors;
-    timespec start;
-    clock_gettime(CLOCK_MONOTONIC, &start);
+    timespec begun;
+    clock_gettime(CLOCK_MONOTONIC, &begun);
+    timespec start = begun;
     bool sent = options.signal == 0;
     bool killed = false;
+    bool started = options.signalafteroutput.empty();
     pollfd fds[2] = {{outfd, POLLIN, 0}, {errfd, POLLIN, 0}};
     int open = 2;
     while (open > 0)
     {
         int ready = poll(fds, 2, sent ? 1000 : 20);
-        if (!sent && SecondsSince(start) >= options.signalafterseconds)
+        if (!started && out->find(options.signalafteroutput) != std::string::npos)
+        {
+            started = true;
+            clock_gettime(CLOCK_MONOTONIC, &start);
+        }
+        if (!sent && started && SecondsSince(start) >= options.signalafterseconds)
         {
             clock_gettime(CLOCK_MONOTONIC, signalled);
             kill(child, options.signal);
@@ -76,7 +85,7 @@ void ReadAll(int outfd, int errfd, programrun_t *run, pid_t child, const program
             ADD_FAILURE() << "the program did not end within " << SIGNALSECONDS
                           << " s of its signal";
         }
-        if (!killed && ready == 0 && SecondsSince(start) > RUNSECONDS)
+        if (!killed && ready == 0 && SecondsSince(begun) > RUNSECONDS)
         {
             kill(child, SIGKILL);
             killed = true;
@@ -138,7 +147,6 @@ programrun_t RunProgram(const std::string &directory, const std::vector<std::str
         return run;
     }
     std::vector<std::string> words = {options.clockspeed > 0 ? KORV_FAST_BINARY : KORV_BINARY};
-    const std::string speed = "KORV_CLOCK_SPEED=" + std::to_string(options.clockspeed);
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char *> argv;
     for (std::string &word : words)
@@ -146,11 +154,36 @@ programrun_t RunProgram(const std::string &directory, const std::vector<std::str
         argv.push_back(word.data());
     }
     argv.push_back(nullptr);
+    // The child's environment is made here: between fork and exec the child may not allocate,
+    // since another thread of this process may have held the allocator's lock at the fork.
+    std::vector<std::string> settings;
+    for (char **entry = environ; *entry != nullptr; entry++)
+    {
+        settings.push_back(*entry);
+    }
+    std::vector<std::string> overrides = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+    if (options.clockspeed > 0)
+    {
+        overrides.push_back("KORV_CLOCK_SPEED=" + std::to_string(options.clockspeed));
+    }
+    overrides.insert(overrides.end(), options.environment.begin(), options.environment.end());
+    for (const std::string &setting : overrides)
+    {
+        const std::string name = setting.substr(0, setting.find('=') + 1);
+        std::erase_if(settings, [&](const std::string &s) { return s.starts_with(name); });
+        settings.push_back(setting);
+    }
+    std::vector<char *> envp;
+    for (std::string &setting : settings)
+    {
+        envp.push_back(setting.data());
+    }
+    envp.push_back(nullptr);
+    const int input = open("/dev/null", O_RDONLY);
 
     pid_t child = fork();
     if (child == 0)
     {
-        int input = open("/dev/null", O_RDONLY);
         dup2(input, 0);
         dup2(outpipe[1], 1);
         dup2(errpipe[1], 2);
@@ -160,19 +193,10 @@ programrun_t RunProgram(const std::string &directory, const std::vector<std::str
         {
             _exit(127);
         }
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        if (options.clockspeed > 0)
-        {
-            putenv(const_cast<char *>(speed.c_str()));
-        }
-        for (const std::string &setting : options.environment)
-        {
-            putenv(const_cast<char *>(setting.c_str()));
-        }
-        execve(argv[0], argv.data(), environ);
+        execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
+    close(input);
     close(outpipe[1]);
     close(errpipe[1]);
     timespec signalled = {};

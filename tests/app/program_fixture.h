@@ -23,9 +23,12 @@ struct programoptions_t
 {
     // NAME=value, set over the defaults (SDL's dummy drivers).
     std::vector<std::string> environment;
-    // Sent once the program has run this long; 0 sends nothing.
+    // Sent once the program has run this long; 0 sends nothing. With signalafteroutput set, the
+    // seconds count from when its output first holds that text, so a slow start-up on a busy
+    // machine does not take the signal for something the running program missed.
     int signal = 0;
     double signalafterseconds = 0;
+    std::string signalafteroutput;
     // Above 0: the same program over a clock this many times faster, so its timed waits pass
     // sooner; the signal above still goes after real seconds.
     uint32_t clockspeed = 0;

@@ -215,16 +215,17 @@ TEST(Program, ItsNoticesReachAPipeAtOnceAndSurviveAKill)
     LinkSampleData(dir.path);
     programoptions_t options;
     options.environment = {"SDL_AUDIODRIVER=nosuch"};
+    // Killed once the start-up has said its last line: what it said before must be there.
     options.signal = SIGKILL;
-    options.signalafterseconds = 3;
+    options.signalafteroutput = "KV_VIEW: Colormaps Initialized\n";
     programrun_t run = RunProgram(dir.path, {"NOWAIT", "BOGUS"}, options);
     EXPECT_NE(run.output.find("No audio device ("), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("Unknown option ignored: BOGUS\n"), std::string::npos) << run.output;
 }
 
 // No NOWAIT: the titles and one pass of the attract loop run by themselves, with no sound to
-// wait for and no key, and DEMOEXIT then ends the program; a hang is killed and fails. Their
-// waits are long, so the clock runs faster.
+// wait for and no key, and DEMOEXIT then ends the program; a hang is killed at the run's limit
+// and fails. Their waits are long, so the clock runs faster.
 TEST(Program, WithoutSoundOrKeysTheTitlesAndAttractLoopRunThroughToTheExit)
 {
     TempDir dir;
@@ -232,8 +233,6 @@ TEST(Program, WithoutSoundOrKeysTheTitlesAndAttractLoopRunThroughToTheExit)
     programoptions_t options;
     options.environment = {"SDL_AUDIODRIVER=nosuch"};
     options.clockspeed = 16;
-    options.signal = SIGKILL;
-    options.signalafterseconds = 120;
     programrun_t run = RunProgram(dir.path, {"DEMOEXIT"}, options);
     EXPECT_EQ(run.status, 0) << run.output << run.errors;
     EXPECT_NE(run.output.find("KV_MAIN: Fonts Initialized\n"), std::string::npos);
@@ -248,7 +247,8 @@ TEST(Program, TermAndInterruptSignalsEndItThroughTheOrderlyExit)
         LinkSampleData(dir.path);
         programoptions_t options;
         options.signal = signal;
-        options.signalafterseconds = 3;
+        options.signalafteroutput = "KV_VIEW: Colormaps Initialized\n";
+        options.signalafterseconds = 1;
         programrun_t run = RunProgram(dir.path, {"NOW"}, options);
         EXPECT_EQ(run.status, 0) << run.output << run.errors;
         EXPECT_GE(run.secondsaftersignal, 0);
@@ -353,7 +353,8 @@ TEST(Program, SoundSetUpEndsTheProgramWithoutSavingItsChanges)
     WriteTextFile(dir.File("sound.kor"), sound);
     programoptions_t options;
     options.signal = SIGTERM;
-    options.signalafterseconds = 3;
+    options.signalafteroutput = "KV_VIEW: Colormaps Initialized\n";
+    options.signalafterseconds = 1;
     programrun_t run = RunProgram(dir.path, {"SOUNDSETUP"}, options);
     EXPECT_EQ(run.status, 0) << run.output << run.errors;
     EXPECT_GE(run.secondsaftersignal, 0) << "it ended before the signal";
