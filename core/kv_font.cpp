@@ -565,6 +565,11 @@ void US_ClearTextWindow()
 
 void US_DrawTextWindow(int32_t x, int32_t y, int32_t w, int32_t h)
 {
+    US_DrawTextWindowAt(8 * x, 8 * y, w, h);
+}
+
+void US_DrawTextWindowAt(int32_t left, int32_t top, int32_t w, int32_t h)
+{
     const planarpic_t *border[9];
     for (int32_t i = 0; i < 9; i++)
     {
@@ -572,31 +577,36 @@ void US_DrawTextWindow(int32_t x, int32_t y, int32_t w, int32_t h)
         UL_FormatString(name, sizeof(name), "window%" PRId32, i + 1);
         border[i] = CachePlanarPic(name, PU_CACHE);
     }
-    textwindowx = 8 * x;
-    textwindowy = 8 * y;
+    textwindowx = left;
+    textwindowy = top;
     textwindoww = 8 * w;
     textwindowh = 8 * h;
     printcursorx = textwindowx;
     printcursory = textwindowy;
     US_ClearTextWindow();
 
-    int32_t left = textwindowx;
-    int32_t top = textwindowy;
+    // A window may stand anywhere on the page (the prompts over play on a larger screen), so
+    // its border is put clipped to the page, not kept to the layout's area.
+    auto put = [&border](int32_t x, int32_t y, int32_t piece)
+    {
+        const planarpic_t *p = border[piece];
+        PutPlanarPic(PlanarPicPixels(p), p->width, p->height, x, y);
+    };
     int32_t bottom = textwindowy + textwindowh;
     int32_t right = textwindowx + textwindoww;
-    DrawPlanarPic(left - 8, top - 8, border[0]);
-    DrawPlanarPic(left - 8, bottom, border[6]);
+    put(left - 8, top - 8, 0);
+    put(left - 8, bottom, 6);
     for (int32_t c = left; c <= right - 8; c += 8)
     {
-        DrawPlanarPic(c, top - 8, border[1]);
-        DrawPlanarPic(c, bottom, border[7]);
+        put(c, top - 8, 1);
+        put(c, bottom, 7);
     }
-    DrawPlanarPic(right, top - 8, border[2]);
-    DrawPlanarPic(right, bottom, border[8]);
+    put(right, top - 8, 2);
+    put(right, bottom, 8);
     for (int32_t r = top; r <= bottom - 8; r += 8)
     {
-        DrawPlanarPic(left - 8, r, border[3]);
-        DrawPlanarPic(right, r, border[5]);
+        put(left - 8, r, 3);
+        put(right, r, 5);
     }
 }
 

@@ -90,7 +90,10 @@ void US_PrintCentredInRect(const char *text, int32_t x1, int32_t y1, int32_t x2,
 void US_PrintCentredInWindow(const char *text);
 void US_SetMeasureAndDraw(measureroutine_t measure, drawroutine_t draw);
 
+// A window of w by h cells of 8 pixels inside a border of one cell: at cell (x, y), or with its
+// inside's top-left corner at pixel (left, top).
 void US_DrawTextWindow(int32_t x, int32_t y, int32_t w, int32_t h);
+void US_DrawTextWindowAt(int32_t left, int32_t top, int32_t w, int32_t h);
 void US_DrawCentredTextWindow(int32_t w, int32_t h);
 void US_ClearTextWindow();
 

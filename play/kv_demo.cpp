@@ -10,6 +10,7 @@
 #include "core/kv_font.h"
 #include "core/kv_gamestate.h"
 #include "core/kv_in.h"
+#include "core/kv_screen.h"
 #include "core/kv_script.h"
 #include "core/kv_util.h"
 #include "core/kv_vid.h"
@@ -28,6 +29,10 @@ constexpr int32_t NUMVIOLENCELEVELS = 4;
 constexpr int32_t PROMPTEDITWIDTH = 25;
 constexpr int32_t PROMPTEDITCOLOUR = 13;
 constexpr int32_t NUMRECORDLEVELS = 36;
+// The prompts stand over play, drawn at the screen's size as the status bar and the message
+// lines are: the layout's centred window, moved to the middle of the screen.
+constexpr int32_t PROMPTLEFT = (SCREENWIDTH - LAYOUTWIDTH) / 2;
+constexpr int32_t PROMPTTOP = (SCREENHEIGHT - LAYOUTHEIGHT) / 2;
 
 void WriteDemoCommand(const democommand_t &command, uint8_t *out)
 {
@@ -81,7 +86,8 @@ bool AskDemoNumber(int32_t w, int32_t h, int32_t lower, const char *lines, int32
                    int32_t *number)
 {
     activefont = smallfontdata;
-    US_DrawCentredTextWindow(w, h);
+    US_DrawTextWindowAt(PROMPTLEFT + 8 * ((LAYOUTWIDTH / 8 - w) / 2),
+                        PROMPTTOP + 8 * ((LAYOUTHEIGHT / 8 - h) / 2), w, h);
     printcursory += lower;
     US_PrintCentredLines(lines);
     RefreshScreen();
