@@ -569,6 +569,11 @@ void SyncAsSlave()
     agreed = ClockTicIsSound(agreed) ? agreed : NowTic();
     while (NowTic() < agreed + SYNCINTERVAL && !startseen)
     {
+        // The agreed tic is the master's word: a master silent since can name one far ahead.
+        if (NodeTimedOut(servernode))
+        {
+            LostContact(servernode);
+        }
         syncrecord_t scratch = {};
         ReadSyncPacket(&scratch, -1);
         Idle();

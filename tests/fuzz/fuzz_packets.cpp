@@ -1,49 +1,44 @@
 // Packets from peers into a node of a network game over the fake driver. The first byte picks
-// the node (a network client or server, the modem host or its peer) and whether the packets
-// come during the game's set-up or in play; the rest is packets, each a node byte, a length
-// (two bytes, little-endian) and that many bytes, delivered with a sound CRC so they reach the
-// readers behind it.
+// the node (a network client or server, the modem host or its peer) and its stage: the game's
+// set-up, play, or the clock sync and then play (fuzznet.h); the rest is packets, each from a
+// driver number and delivered as the driver delivers it, with a sound CRC so they reach the
+// readers behind it. In play the tics whose commands are all here are executed.
 #include <cstdint>
 #include <cstring>
 
-#include "core/kv_clock.h"
-#include "core/kv_config.h"
-#include "core/kv_gamestate.h"
+#include "fuzznet.h"
 #include "fuzzsupport.h"
-#include "kv_fakeclock.h"
-#include "kv_fakenet.h"
-#include "kv_testreset.h"
 #include "kv_viewscene.h"
-#include "play/kv_cmd.h"
 #include "play/kv_net.h"
-#include "play/kv_playr.h"
-#include "play/kv_server.h"
 
 namespace
 {
-void PassOneTic()
+// A fatal error while the node works on a packet that passed the checks of its type is a fault,
+// unless it is one of the ends the game gives a peer by design.
+bool SoundPacketTaken()
 {
-    DelayMilliseconds(29);
+    return receivednode >= 0 && !badpacket;
 }
 
-struct role_t
+bool DesignedEnd(const char *message)
 {
-    int32_t gametype, players, driverplayer;
-    bool client;
-};
-constexpr role_t roles[] = {{1, 3, 2, true}, {1, 3, 1, false}, {2, 2, 0, false}, {2, 2, 1, false}};
-
-void LeaveGame()
-{
-    StopControlClock();
-    FreeCommandRings();
-    StopFakeNet();
-    commandcalls = {};
-    networkgame = networkmode = 0;
-    isserver = standaloneserver = 0;
-    numplayers = 1;
-    consoleplayer = 0;
-    StopFakeClock();
+    static const char *const ends[] = {
+        "has not answered for",    // the peer fell silent
+        "has dropped this player", // the server's quit for this node
+        "The game's master has ended the set-up",
+        "The other player has left the game",
+        "is using a different version",
+        "You have different maps",
+        "is unsynced",
+    };
+    for (const char *end : ends)
+    {
+        if (strstr(message, end) != nullptr)
+        {
+            return true;
+        }
+    }
+    return false;
 }
 } // namespace
 
@@ -55,51 +50,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     {
         return 0;
     }
-    StartFakeClock(1000);
-    SetGameClock(0);
-    DefaultMainSettings();
-    ResetGameGlobals();
-    commandcalls = {PassOneTic, nullptr, nullptr, nullptr, nullptr};
-    liveremoteridicule = 0;
-    gamestate.version = GAMESTATEVERSION;
-    const role_t &role = roles[data[0] % 4];
-    const bool inplay = (data[0] & 4) != 0;
-    StartFakeNet(role.gametype, role.players, role.driverplayer, role.client);
-    networkgame = 1;
-    networkmode = role.gametype == 1;
-    numplayers = role.players;
-    InitCommandRings();
-    ResetNetTimeouts();
-    // What a set-up starts from: nobody described or acknowledged yet.
-    memset(descriptionreceived, 0, sizeof(descriptionreceived));
-    memset(acknowledged, 0, sizeof(acknowledged));
-    descriptionreceived[consoleplayer] = 1;
-    for (size_t at = 1; at + 3 <= size;)
-    {
-        const int32_t node = data[at] % (MAXPLAYERS + 1);
-        const size_t length = (data[at + 1] | data[at + 2] << 8) % (NETDATABYTES + 1);
-        at += 3;
-        const size_t n = length < size - at ? length : size - at;
-        DeliverFake(node, data + at, static_cast<int32_t>(n));
-        at += n;
-    }
+    fuzzaccepted = SoundPacketTaken;
+    fuzzdesignedend = DesignedEnd;
+    StartFuzzNode(data[0]);
+    const std::vector<fuzzpacket_t> packets =
+        ReadFuzzPackets(data + 1, size - 1, (data[0] & FUZZNODE_SYNC) != 0);
     if (setjmp(fuzzescape) != 0)
     {
         FuzzAfterFatal(data, size);
-        LeaveGame();
+        LeaveFuzzNode();
         return 0;
     }
-    if (inplay)
-    {
-        ReadIncomingPackets();
-    }
-    else
-    {
-        while (!fakenet.inbound.empty())
-        {
-            ProcessSetupPacket();
-        }
-    }
-    LeaveGame();
+    RunFuzzNode(data[0], packets);
+    LeaveFuzzNode();
     return 0;
 }

@@ -18,6 +18,7 @@
 
 jmp_buf fuzzescape;
 bool (*fuzzaccepted)() = nullptr;
+bool (*fuzzdesignedend)(const char *message) = nullptr;
 
 namespace
 {
@@ -29,7 +30,8 @@ int32_t fatalcount = 0;
 
 [[noreturn]] void EscapeFatal(const char *message)
 {
-    if (fuzzaccepted != nullptr && fuzzaccepted())
+    if (fuzzaccepted != nullptr && fuzzaccepted() &&
+        (fuzzdesignedend == nullptr || !fuzzdesignedend(message)))
     {
         fprintf(stderr, "fuzz: fatal after the input was accepted: %s\n", message);
         abort();

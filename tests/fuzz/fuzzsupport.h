@@ -11,6 +11,9 @@ extern jmp_buf fuzzescape;
 // Set by a target: true once the current input has passed the reader's checks. A fatal error
 // after that is a fault of the game, not a refusal: the target aborts.
 extern bool (*fuzzaccepted)();
+// Set by a target whose accepted input may still end the game as the design says (a peer's
+// quit, a version that differs): true for the message of such an end.
+extern bool (*fuzzdesignedend)(const char *message);
 
 // Once per process: zones, quiet start-up, the fatal-error escape, and a working directory
 // (the current one from now on) holding links to the sample data files. With

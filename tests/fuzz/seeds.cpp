@@ -1,7 +1,8 @@
 // Writes the seeds that only the game can make into OUTDIR/<target>/: saved games and demos of
 // busy moments (shots, kills, things in flight), the settings files the game writes, small
-// archives cut from the sample one, the sample level files and maps, the title scripts. The
-// same build always writes the same bytes.
+// archives cut from the sample one, the sample level files and maps, the title scripts, and
+// what nodes of a network game send, as packets and as datagrams. The same build always writes
+// the same bytes.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -10,12 +11,15 @@
 #include <unistd.h>
 #include <vector>
 
+#include "core/kv_clock.h"
 #include "core/kv_config.h"
 #include "core/kv_gamestate.h"
 #include "core/kv_in.h"
+#include "core/kv_rand.h"
 #include "core/kv_util.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
+#include "fuzznet.h"
 #include "fuzzsupport.h"
 #include "kv_fakeclock.h"
 #include "kv_fakenet.h"
@@ -25,8 +29,11 @@
 #include "kv_testsupport.h"
 #include "kv_viewscene.h"
 #include "play/kv_cmd.h"
+#include "play/kv_control.h"
 #include "play/kv_net.h"
+#include "play/kv_netdrv.h"
 #include "play/kv_playr.h"
+#include "play/kv_server.h"
 #include "world/kv_mapfile.h"
 
 namespace
@@ -224,9 +231,64 @@ void DataSeeds()
     Put("fuzz_archive", "first", Bytes(WriteTestArchive(scratch, "first.wad", first)));
     Put("fuzz_archive", "small", Bytes(WriteTestArchive(scratch, "small.wad", small)));
 }
-// What our own nodes send in the set-up and in play, as the packets of a peer: each role's
-// input is what the other roles of its game sent.
-void PacketSeeds()
+// A node of a game that sends for the seeds, on a game clock at tic 0.
+void StartSender(int32_t gametype, int32_t players, int32_t driverplayer, bool client)
+{
+    ResetGameGlobals();
+    SetGameClock(0);
+    StartFakeNet(gametype, players, driverplayer, client);
+    networkgame = 1;
+    networkmode = gametype == NETGAME_NETWORK;
+    numplayers = players;
+    InitCommandRings();
+    ResetNetTimeouts();
+    for (int32_t &last : lastcommandtime)
+    {
+        last = -1;
+    }
+}
+
+void StopSender()
+{
+    StopControlClock();
+    FreeCommandRings();
+    StopFakeNet();
+    networkgame = networkmode = 0;
+    isserver = standaloneserver = serveractive = 0;
+    numplayers = 1;
+    consoleplayer = 0;
+}
+
+std::vector<uint8_t> Input(uint8_t choice, const std::vector<fuzzpacket_t> &packets)
+{
+    std::vector<uint8_t> bytes = {choice};
+    for (const fuzzpacket_t &packet : packets)
+    {
+        WriteFuzzPacket(&bytes, packet, (choice & FUZZNODE_SYNC) != 0);
+    }
+    return bytes;
+}
+
+// What a sender sent to driver number `to` (any, when -1), as packets from driver number `from`.
+std::vector<fuzzpacket_t> From(int32_t from, const std::vector<fakepacket_t> &sent, int32_t to = -1)
+{
+    std::vector<fuzzpacket_t> packets;
+    for (const fakepacket_t &packet : sent)
+    {
+        if (to < 0 || packet.node == to)
+        {
+            packets.push_back({from, 0, SentPayload(packet)});
+        }
+    }
+    return packets;
+}
+
+// Game packets as the driver carries them, for the datagram seeds.
+std::vector<std::vector<uint8_t>> gameblocks;
+
+// What our own nodes send in the set-up, and a few commands, as the packets of a peer: each
+// role's input is what the other roles of its game sent.
+void SetupPacketSeeds()
 {
     struct sender_t
     {
@@ -236,15 +298,9 @@ void PacketSeeds()
     };
     const sender_t senders[] = {
         {0, 1, 3, 2, true}, {1, 1, 3, 1, false}, {2, 2, 2, 0, false}, {3, 2, 2, 1, false}};
-    StartFakeClock(1000);
     for (const sender_t &s : senders)
     {
-        ResetGameGlobals();
-        StartFakeNet(s.gametype, s.players, s.driverplayer, s.client);
-        networkgame = 1;
-        networkmode = s.gametype == 1;
-        numplayers = s.players;
-        InitCommandRings();
+        StartSender(s.gametype, s.players, s.driverplayer, s.client);
         SendGameDescription();
         SendGameAcknowledgement();
         if (!s.client)
@@ -259,29 +315,248 @@ void PacketSeeds()
         AddRespawnCommand();
         AddQuitCommand();
         const std::vector<fakepacket_t> play = fakenet.sent;
-        FreeCommandRings();
-        StopFakeNet();
-        networkgame = networkmode = 0;
-        numplayers = 1;
+        StopSender();
+        for (const fakepacket_t &packet : setup)
+        {
+            gameblocks.push_back(packet.data);
+        }
         for (int inplay = 0; inplay < 2; inplay++)
         {
             // Another role of the same game receives them: a client's come from the server's
             // node and back.
-            const uint8_t role = static_cast<uint8_t>((s.role ^ 1) | (inplay ? 4 : 0));
-            std::vector<uint8_t> bytes = {role};
-            for (const fakepacket_t &packet : inplay ? play : setup)
-            {
-                const std::vector<uint8_t> payload = SentPayload(packet);
-                bytes.push_back(static_cast<uint8_t>(s.driverplayer));
-                bytes.push_back(static_cast<uint8_t>(payload.size()));
-                bytes.push_back(static_cast<uint8_t>(payload.size() >> 8));
-                bytes.insert(bytes.end(), payload.begin(), payload.end());
-            }
+            const uint8_t role = static_cast<uint8_t>((s.role ^ 1) | (inplay ? FUZZNODE_PLAY : 0));
             Put("fuzz_packets", "from" + std::to_string(s.role) + (inplay ? "play" : "setup"),
-                bytes);
+                Input(role, From(s.driverplayer, inplay ? play : setup)));
         }
     }
+}
+
+// One command of each kind a player sends in play, one tic each from tic 0: a move, a text, a
+// sync check of tic 0 (agreeing with a node whose players have no actors, or not), a ridicule,
+// a pause and its end, a respawn and three tics without a change.
+void SendPlayCommands(bool agree)
+{
+    // The command clock runs for the move's tic, so the game's own builder packs it.
+    controlsstarted = 1;
+    controlx = 96;
+    controly = -40;
+    controlangle = 3 << 11;
+    controlbuttons = 1 << 2;
+    lastcontrols[0] = lastcontrols[1] = lastcontrols[2] = lastbuttons = -1;
+    lastpolltime = 0;
+    UpdateClientControls();
+    controlsstarted = 0;
+    AddTextCommand("Over here", 10, ADDRESSEE_EVERYBODY);
+    AddSyncCheckCommand(0, agree ? 0 : 0x10000, 0, 0, 0, GetGameRandomIndex());
+    AddRemoteRidiculeCommand(consoleplayer, ADDRESSEE_EVERYBODY, 3);
+    AddPauseCommand(PKT_PAUSE);
+    AddPauseCommand(PKT_UNPAUSE);
+    AddRespawnCommand();
+    for (int i = 0; i < 3; i++)
+    {
+        SendCurrentCommand();
+    }
+}
+
+// Play as the packet readers of each node meet it: a client gets the server packets that the
+// server built of its players' commands, in order, and with the first three tics lost and sent
+// again in the server's answer to the request the gap draws; the server gets its clients'
+// commands; a modem player gets his peer's.
+void PlayPacketSeeds()
+{
+    std::vector<fakepacket_t> clients[2];
+    std::vector<fakepacket_t> requests;
+    for (int32_t c = 0; c < 2; c++)
+    {
+        StartSender(NETGAME_NETWORK, 3, 2 + c, true);
+        SendPlayCommands(c == 0);
+        clients[c] = fakenet.sent;
+        fakenet.sent.clear();
+        RequestPackets(0, servernode, 3);
+        if (c == 0)
+        {
+            requests = fakenet.sent;
+        }
+        StopSender();
+    }
+    std::vector<fuzzpacket_t> commands = From(2, clients[0]);
+    for (const std::vector<fuzzpacket_t> &more : {From(3, clients[1]), From(2, requests)})
+    {
+        commands.insert(commands.end(), more.begin(), more.end());
+    }
+    Put("fuzz_packets", "clientcommands", Input(1 | FUZZNODE_PLAY, commands));
+
+    StartSender(NETGAME_NETWORK, 3, 1, false);
+    SendPlayCommands(true);
+    fakenet.sent.clear();
+    for (int32_t c = 0; c < 2; c++)
+    {
+        for (const fakepacket_t &packet : clients[c])
+        {
+            const std::vector<uint8_t> payload = SentPayload(packet);
+            DeliverFake(2 + c, payload.data(), static_cast<int32_t>(payload.size()));
+        }
+    }
+    ReadIncomingPackets();
+    serveractive = 1;
+    SetGameClock(controlupdatetime);
+    UpdateGameServer();
+    const std::vector<fuzzpacket_t> serverpackets = From(1, fakenet.sent, 2);
+    fakenet.sent.clear();
+    for (const fakepacket_t &packet : requests)
+    {
+        const std::vector<uint8_t> payload = SentPayload(packet);
+        DeliverFake(2, payload.data(), static_cast<int32_t>(payload.size()));
+    }
+    ReadIncomingPackets();
+    const std::vector<fuzzpacket_t> fixup = From(1, fakenet.sent, 2);
+    StopSender();
+    if (serverpackets.size() < 4 || fixup.empty())
+    {
+        fprintf(stderr, "fuzzseeds: the server built %zu server packets and %zu fix-ups\n",
+                serverpackets.size(), fixup.size());
+        exit(1);
+    }
+    for (const fuzzpacket_t &packet : serverpackets)
+    {
+        gameblocks.push_back(packet.payload);
+    }
+    Put("fuzz_packets", "serverpackets", Input(0 | FUZZNODE_PLAY, serverpackets));
+    std::vector<fuzzpacket_t> late(serverpackets.begin() + 3, serverpackets.end());
+    late.insert(late.end(), fixup.begin(), fixup.end());
+    Put("fuzz_packets", "serverfixup", Input(0 | FUZZNODE_PLAY, late));
+
+    for (int32_t player = 0; player < 2; player++)
+    {
+        StartSender(NETGAME_MODEM, 2, player, false);
+        SendPlayCommands(true);
+        const std::vector<fakepacket_t> sent = fakenet.sent;
+        StopSender();
+        Put("fuzz_packets", "modemcommands" + std::to_string(player),
+            Input(static_cast<uint8_t>((3 - player) | FUZZNODE_PLAY), From(player, sent)));
+    }
+}
+
+size_t echoed = 0;
+
+// The other end of a clock sync, as the seeds' first run plays it: each sync packet comes
+// back two tics later as it was.
+void EchoSyncPackets()
+{
+    for (; echoed < fakenet.sent.size(); echoed++)
+    {
+        const fakepacket_t &packet = fakenet.sent[echoed];
+        const std::vector<uint8_t> payload = SentPayload(packet);
+        if (payload[0] == PKT_SYNC)
+        {
+            AddFuzzDelivery(fakeclock.now + 2 * 1000 / TICRATE, packet.node, payload);
+        }
+    }
+}
+
+// What a node of the target sent to driver number `to`, arriving two tics later from `from`.
+std::vector<fuzzpacket_t> Timed(const std::vector<fuzzsent_t> &sent, int32_t to, int32_t from)
+{
+    std::vector<fuzzpacket_t> packets;
+    int64_t last = 0;
+    for (const fuzzsent_t &s : sent)
+    {
+        if (s.node != to)
+        {
+            continue;
+        }
+        const int64_t tic = (static_cast<int64_t>(s.ms) - 1000) * TICRATE / 1000 + 2;
+        packets.push_back(
+            {from, static_cast<int32_t>(std::min<int64_t>(tic - last, 255)), s.payload});
+        last = tic;
+    }
+    return packets;
+}
+
+// The clock sync from both ends, each the game's own: a master (the network server, the modem
+// game's player 0) syncs a peer that echoes; its packets, at the times it sent them, sync the
+// target's slave, and what that slave sent back at its times is the master's seed.
+void SyncPacketSeeds()
+{
+    struct game_t
+    {
+        uint8_t master, slave;
+        int32_t masterdriver, slavedriver;
+    };
+    const game_t games[] = {{1, 0, 1, 2}, {2, 3, 0, 1}};
+    for (const game_t &g : games)
+    {
+        const uint8_t master = g.master | FUZZNODE_SYNC;
+        const uint8_t slave = g.slave | FUZZNODE_SYNC;
+        StartFuzzNode(master);
+        echoed = 0;
+        fuzzpeer = EchoSyncPackets;
+        RunFuzzNode(master, {});
+        const std::vector<fuzzpacket_t> toslave =
+            Timed(FuzzNodeSent(), g.slavedriver, g.masterdriver);
+        LeaveFuzzNode();
+        Put("fuzz_packets", "syncslave" + std::to_string(g.slave), Input(slave, toslave));
+
+        StartFuzzNode(slave);
+        RunFuzzNode(slave, toslave);
+        const bool synced = gamestarttime > 0;
+        const std::vector<fuzzpacket_t> tomaster =
+            Timed(FuzzNodeSent(), g.masterdriver, g.slavedriver);
+        LeaveFuzzNode();
+        if (!synced)
+        {
+            fprintf(stderr, "fuzzseeds: node %d ended its clock sync without a start\n", g.slave);
+            exit(1);
+        }
+        Put("fuzz_packets", "syncmaster" + std::to_string(g.master), Input(master, tomaster));
+    }
+}
+
+// The four steps of the handshake and game packets both ways, without a key and with one:
+// their MACs hold, so the fuzzer starts past them.
+void DatagramSeeds()
+{
+    const char *const steps[] = {"hello", "challenge", "answer", "welcome"};
+    static datagramgame_t game;
+    static fuzzend_t from;
+    for (int keyed = 0; keyed < 2; keyed++)
+    {
+        StartDatagramGame(&game, keyed != 0);
+        const std::string tag = keyed ? "keyed" : "plain";
+        for (int s = 0; s < 4; s++)
+        {
+            Put("fuzz_datagram", tag + steps[s], game.steps[s]);
+        }
+        // The fourth datagram of a way carries the three before it as copies.
+        for (int way = 0; way < 2; way++)
+        {
+            from = way == 0 ? game.node[DATAGRAMSTATES - 1] : game.host[DATAGRAMSTATES - 1];
+            const int32_t to = way == 0 ? from.peers.hostsender : game.node[0].config.player;
+            for (size_t i = 0; i < 4; i++)
+            {
+                const std::vector<uint8_t> &block = gameblocks[i % gameblocks.size()];
+                std::vector<uint8_t> d(MAXDATAGRAMBYTES);
+                d.resize(static_cast<size_t>(NET_PackDatagram(&from.peers, &from.config, d.data(),
+                                                              DG_DATA, to, block.data(),
+                                                              static_cast<int32_t>(block.size()))));
+                if (i == 0 || i == 3)
+                {
+                    Put("fuzz_datagram",
+                        tag + (way == 0 ? "tohost" : "fromhost") + std::to_string(i + 1), d);
+                }
+            }
+        }
+    }
+}
+
+void PacketSeeds()
+{
+    StartFakeClock(1000);
+    SetupPacketSeeds();
+    PlayPacketSeeds();
     StopFakeClock();
+    SyncPacketSeeds();
+    DatagramSeeds();
 }
 } // namespace
 

@@ -53,6 +53,9 @@ struct peer_t
     uint8_t record[SYNCBYTES] = {};
     int32_t sendtime = 0, nextsend = 0, samples[5] = {}, agreed = 0, repeat = 0, startat = 0;
     int32_t startcopies = 0;
+    // The master's last phase names the tic this far ahead; then it says nothing more.
+    int32_t agreedahead = 15;
+    bool silentafterlast = false;
     bool slavedone = false;
     int32_t starttic = -1; // the start tic the peer sent or took
 
@@ -186,9 +189,9 @@ struct peer_t
         SetField(4, phase);
         if (phase == 4)
         {
-            SetField(8, now + 15);
+            SetField(8, now + agreedahead);
             agreed = now + 15;
-            stage = 2;
+            stage = silentafterlast ? 4 : 2;
             repeat = now + 5;
         }
         SendSync();
@@ -468,6 +471,15 @@ TEST_F(NetSyncTest, SilentNodesEndEveryWait)
         gamestate.battlemode = 1;
         EXPECT_FATAL(c.run(), c.message);
     }
+    // The slave's last wait, for a start its master put far ahead and never sends.
+    peer_t far;
+    far.master = true;
+    far.setupdone = true;
+    far.agreedahead = 100000;
+    far.silentafterlast = true;
+    Join(1, &far);
+    SetGameClock(300);
+    EXPECT_FATAL(ComSetTime(), "The other player has not answered");
     struct
     {
         const char *wait;
