@@ -2,7 +2,7 @@
 // the same start-up, titles and attract loop, with every wait KORV_CLOCK_SPEED times shorter.
 // With KORV_RESTORE_TICS set, a player at the keys restores slot 0 from the main menu (RESTORE
 // GAME, then the first slot), plays that many tics unharmed and quits; a refused load ends the
-// program with status 4.
+// program with status 4, a restored game that leaves play before then with status 5.
 #include <SDL.h>
 #include <csignal>
 #include <cstdio>
@@ -102,6 +102,9 @@ void RestoreStep(uint32_t now)
     case RESTORE_SLOT:
         if (menukind == MENU_LOAD && Press(now, SDLK_RETURN))
         {
+            // Unharmed from the first tic after the load: a game saved near death under fire
+            // plays on.
+            woundless = 1;
             restorestep = RESTORE_LOADING;
         }
         break;
@@ -128,6 +131,12 @@ void RestoreStep(uint32_t now)
         }
         break;
     case RESTORE_PLAYING:
+        if (RunState != RUN_PLAYING)
+        {
+            printf("The restored game left play: run state %d\n", static_cast<int>(RunState));
+            fflush(stdout);
+            _exit(5);
+        }
         if (ReadGameClock() - restoredat >= restoretics)
         {
             printf("Played %d tics\n", static_cast<int>(restoretics));

@@ -9,11 +9,14 @@
 #include <vector>
 
 #include "actors/kv_actor.h"
+#include "actors/kv_damage.h"
 #include "core/kv_gamestate.h"
 #include "core/kv_in.h"
+#include "frontend/kv_savegame.h"
 #include "kv_gamerun.h"
 #include "kv_steer.h"
 #include "kv_testsupport.h"
+#include "play/kv_cheat.h"
 #include "play/kv_playr.h"
 #include "program_fixture.h"
 
@@ -302,6 +305,163 @@ const longlevel_t longlevels[] = {
 INSTANTIATE_TEST_SUITE_P(SampleEpisode, LongPlay, ::testing::ValuesIn(longlevels),
                          [](const ::testing::TestParamInfo<longlevel_t> &info)
                          { return "Level" + std::to_string(info.param.slot + 1); });
+
+// The episode played through in one game, each level begun as the one before left the player:
+// what he carries, his score and his health. A save of each level after the first loads from
+// the main menu of a program started afresh and plays on: a level built earlier in the same
+// run must leave the file nothing it needs. Each level is saved at the first moment of a kind
+// no save caught yet, or else late, once its walls, lifts, switches and plates have been used.
+enum episodecaught_t : uint8_t
+{
+    EPISODE_FALLING = 1,   // an enemy dying
+    EPISODE_KILLED = 2,    // an enemy's fall just ended
+    EPISODE_INFLIGHT = 4,  // a shot in flight
+    EPISODE_HIT = 8,       // the player just hurt by a shot
+    EPISODE_LOWHEALTH = 16 // the player near death
+};
+constexpr uint8_t EPISODEKINDS = 31;
+constexpr int32_t EPISODELEVELS = 10;
+constexpr int32_t EPISODETICSPERLEVEL = 4000;
+// The player is unharmed but while a level's save waits for the first shot to hurt him; then,
+// on a later level, a hurt like the cheat's brings him near death.
+constexpr int32_t LOWHEALTH = 20;
+// The dark monk bars the ninth level's exit: fought this long, then the level is ended as the
+// End Level cheat ends it. The last level is played this long.
+constexpr int32_t BOSSLEVEL = 8;
+constexpr int32_t BOSSFIGHT = 900;
+constexpr int32_t LASTLEVELTICS = 700;
+// Saves are made this far into a level, in play; a level no moment was saved on is saved
+// again on this clock, so its last save is late.
+constexpr int32_t INSIDE = 35;
+constexpr int32_t LEVELSAVEEVERY = 100;
+
+struct episodewatch_t
+{
+    int32_t level = -1;
+    int32_t levelstart = 0;
+    int32_t dying = 0;
+    int32_t health = 0;
+    // World tics at the last frame that saw a world tic.
+    int32_t seen = -1;
+    uint8_t covered = 0;
+    // By level, in the slot of its number: what its save caught, and whether it was saved.
+    uint8_t caught[EPISODELEVELS] = {};
+    bool saved[EPISODELEVELS] = {};
+};
+episodewatch_t watch;
+
+int32_t DyingEnemies()
+{
+    int32_t dying = 0;
+    for (const actor_t *a = actorlisthead; a != nullptr; a = a->next)
+    {
+        dying += a->obclass != player && (a->flags & FL_DYING) != 0 ? 1 : 0;
+    }
+    return dying;
+}
+
+bool WaitsForAMoment(int32_t level, int32_t into)
+{
+    return level >= 1 && into >= INSIDE && watch.caught[level] == 0;
+}
+
+// What the world shows after `done` world tics; the level saved when it is new.
+void SaveEpisodeLevel(int32_t level, int32_t done, int32_t health, int32_t dying)
+{
+    uint8_t caught = 0;
+    caught |= dying > 0 ? EPISODE_FALLING : 0;
+    caught |= dying < watch.dying ? EPISODE_KILLED : 0;
+    caught |= (gamerunflight.back() & FLIGHT_PROJECTILE) != 0 ? EPISODE_INFLIGHT : 0;
+    caught |= health < watch.health ? EPISODE_HIT : 0;
+    caught |= health > 0 && health <= LOWHEALTH ? EPISODE_LOWHEALTH : 0;
+    const int32_t into = done - watch.levelstart;
+    if (!WaitsForAMoment(level, into))
+    {
+        return;
+    }
+    if ((caught & ~watch.covered) != 0 || (into - INSIDE) % LEVELSAVEEVERY == 0)
+    {
+        SaveGameRun(level);
+        watch.saved[level] = true;
+    }
+    if ((caught & ~watch.covered) != 0)
+    {
+        watch.caught[level] = caught;
+        watch.covered |= caught;
+    }
+}
+
+void EpisodeSteer(int32_t tic)
+{
+    woundless = 1;
+    const int32_t done = static_cast<int32_t>(gamerunlevels.size());
+    if (done == 0 || localplayer == nullptr || RunState != RUN_PLAYING)
+    {
+        SteerPlayer(tic);
+        return;
+    }
+    const int32_t level = gamestate.level;
+    const int32_t health = localplayerstate->health;
+    const int32_t dying = DyingEnemies();
+    if (level != watch.level)
+    {
+        watch.level = level;
+        watch.levelstart = done;
+        watch.dying = dying;
+        watch.health = health;
+    }
+    // A frame without a world tic sees what the last one saw.
+    if (done != watch.seen)
+    {
+        watch.seen = done;
+        SaveEpisodeLevel(level, done, health, dying);
+    }
+    watch.dying = dying;
+    watch.health = health;
+    const bool waiting = WaitsForAMoment(level, done - watch.levelstart);
+    if (waiting && (watch.covered & EPISODE_HIT) == 0)
+    {
+        woundless = 0;
+    }
+    else if (waiting && (watch.covered & EPISODE_LOWHEALTH) == 0 && health > LOWHEALTH)
+    {
+        woundless = 0;
+        while (localplayerstate->health > LOWHEALTH)
+        {
+            ApplyDamage(localplayer, 5);
+        }
+        woundless = 1;
+        watch.health = localplayerstate->health;
+    }
+    if (level == BOSSLEVEL && done - watch.levelstart >= BOSSFIGHT)
+    {
+        RunState = RUN_LEVEL_SKIPPED;
+    }
+    SteerPlayer(tic);
+}
+
+TEST(LongPlayEpisode, ASaveOfEveryLevelLoadsInAFreshProgramAndPlaysOn)
+{
+    gamerun_t run;
+    run.levels = EPISODELEVELS;
+    run.tics = EPISODETICSPERLEVEL * EPISODELEVELS;
+    run.lastleveltics = LASTLEVELTICS;
+    run.steer = EpisodeSteer;
+    run.randomindex = 0;
+    watch = {};
+    StartSteering();
+    RunSampleGame(run);
+    ASSERT_FALSE(gamerunlevels.empty());
+    EXPECT_EQ(gamerunlevels.back(), EPISODELEVELS - 1) << "the last level was not reached";
+    EXPECT_EQ(watch.covered, EPISODEKINDS) << "a kind of moment was never saved";
+    for (int32_t level = 1; level < EPISODELEVELS; level++)
+    {
+        SCOPED_TRACE("the save of level " + std::to_string(level + 1) + ", caught " +
+                     std::to_string(watch.caught[level]));
+        ASSERT_TRUE(watch.saved[level]) << "the level was not saved";
+        LoadsInAFreshProgram(run, level, level);
+    }
+}
 
 // Netted at tic 30 (as a net hits), wiggling by alternate turns, saved mid-wiggle with the
 // energies up and the escape's delay counting, then wiggling on after the save until free.

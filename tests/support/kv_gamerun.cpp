@@ -119,18 +119,6 @@ uint8_t InFlight()
     return flight;
 }
 
-// Saved as the save menu does, between two tics of the running level.
-void SaveTheRun(int32_t slot)
-{
-    static savegameheader_t header;
-    memset(&header, 0, sizeof(header));
-    UL_CopyString(header.description, "game run");
-    header.episode = static_cast<uint8_t>(gamestate.episode);
-    header.level = static_cast<uint8_t>(gamestate.level);
-    header.version = SAVEGAMEVERSION;
-    EXPECT_TRUE(WriteSavedGame(slot, &header));
-}
-
 void AfterWorldTic()
 {
     if (static_cast<int32_t>(digests->size()) < current->tics)
@@ -144,14 +132,14 @@ void AfterWorldTic()
     int32_t done = static_cast<int32_t>(digests->size());
     if (done == current->saveafter && RunState == RUN_PLAYING)
     {
-        SaveTheRun(current->saveslot);
+        SaveGameRun(current->saveslot);
         RunState = RUN_DEMO_DONE;
     }
     for (size_t i = 0; i < current->saveat.size() && RunState == RUN_PLAYING; i++)
     {
         if (current->saveat[i] == done)
         {
-            SaveTheRun(current->saveslot + static_cast<int32_t>(i));
+            SaveGameRun(current->saveslot + static_cast<int32_t>(i));
         }
     }
     if (lastleveltics >= 0)
@@ -197,6 +185,17 @@ std::string GameDirectory(bool ownmap)
 std::string GameRunDirectory(const gamerun_t &run)
 {
     return GameDirectory(!run.maptext.empty());
+}
+
+void SaveGameRun(int32_t slot)
+{
+    static savegameheader_t header;
+    memset(&header, 0, sizeof(header));
+    UL_CopyString(header.description, "game run");
+    header.episode = static_cast<uint8_t>(gamestate.episode);
+    header.level = static_cast<uint8_t>(gamestate.level);
+    header.version = SAVEGAMEVERSION;
+    EXPECT_TRUE(WriteSavedGame(slot, &header));
 }
 
 uint64_t WorldStateDigest()

@@ -75,6 +75,10 @@ std::vector<uint64_t> RunSampleGame(const gamerun_t &run);
 // The directory the run plays in, where its saved games are written and read.
 std::string GameRunDirectory(const gamerun_t &run);
 
+// Saves the running game in `slot` of that directory as the save menu does, between two tics;
+// a steer may call it.
+void SaveGameRun(int32_t slot);
+
 // Two busy rooms for maptext, shared by the determinism tests and the fuzz targets' seeds. The
 // crossfire: a guard before the player, a fire monk's fireballs and an enforcer's grenades. The
 // traps: spears, a crushing column, a fire jet, an armed boulder dropper, a wall fire shooter and
