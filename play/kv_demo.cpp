@@ -103,13 +103,15 @@ bool AskDemoNumber(int32_t w, int32_t h, int32_t lower, const char *lines, int32
 
 void EndDemoPrompt()
 {
-    // The key that closed the line must not reach the game.
+    // The key that closed the line must not reach the game: an Escape left as the last key
+    // would open the control panel.
     while (keystate[sc_Return] || keystate[sc_Escape])
     {
         IN_DrainKeyQueue();
         VL_DelayFrame();
     }
     IN_FlushKeyQueue();
+    lastkeycode = 0;
     StartControlClock();
 }
 
