@@ -202,7 +202,6 @@ const char *CheckDemoData(const uint8_t *data, int32_t length)
     }
     // Only the records before a tic goes back are played (see DemoPlayedLength).
     const int32_t records = (DemoPlayedLength(data, length) - GAMESTATE_BYTES) / DEMOCOMMANDBYTES;
-    int32_t previous = INT32_MIN;
     for (int32_t i = 0; i < records; i++)
     {
         const int32_t tic = ReadLES32(data + GAMESTATE_BYTES + i * DEMOCOMMANDBYTES);
@@ -210,7 +209,6 @@ const char *CheckDemoData(const uint8_t *data, int32_t length)
         {
             return "its records go on past an hour of play";
         }
-        previous = tic;
     }
     return nullptr;
 }
