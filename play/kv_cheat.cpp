@@ -506,19 +506,31 @@ void RotateView(int32_t)
     DrawPlayScreenAgain();
 }
 
+// A prompt's window may spread over the border round a small view, which no frame draws again.
+void DrawPlayScreenAfterPrompt()
+{
+    if (RunState == RUN_PLAYING)
+    {
+        DrawPlayScreenAgain();
+    }
+}
+
 void RecordPrompt(int32_t)
 {
     DemoRecordPrompt();
+    DrawPlayScreenAfterPrompt();
 }
 
 void SavePrompt(int32_t)
 {
     DemoSavePrompt();
+    DrawPlayScreenAfterPrompt();
 }
 
 void PlaybackPrompt(int32_t)
 {
     DemoPlaybackPrompt();
+    DrawPlayScreenAfterPrompt();
 }
 
 void Ekg(int32_t)

@@ -103,13 +103,15 @@ bool AskDemoNumber(int32_t w, int32_t h, int32_t lower, const char *lines, int32
 
 void EndDemoPrompt()
 {
-    // The key that closed the line must not reach the game.
+    // The key that closed the line must not reach the game: an Escape left as the last key
+    // would open the control panel.
     while (keystate[sc_Return] || keystate[sc_Escape])
     {
         IN_DrainKeyQueue();
         VL_DelayFrame();
     }
     IN_FlushKeyQueue();
+    lastkeycode = 0;
     StartControlClock();
 }
 
@@ -200,7 +202,6 @@ const char *CheckDemoData(const uint8_t *data, int32_t length)
     }
     // Only the records before a tic goes back are played (see DemoPlayedLength).
     const int32_t records = (DemoPlayedLength(data, length) - GAMESTATE_BYTES) / DEMOCOMMANDBYTES;
-    int32_t previous = INT32_MIN;
     for (int32_t i = 0; i < records; i++)
     {
         const int32_t tic = ReadLES32(data + GAMESTATE_BYTES + i * DEMOCOMMANDBYTES);
@@ -208,7 +209,6 @@ const char *CheckDemoData(const uint8_t *data, int32_t length)
         {
             return "its records go on past an hour of play";
         }
-        previous = tic;
     }
     return nullptr;
 }

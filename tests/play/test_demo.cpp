@@ -14,6 +14,7 @@
 #include "core/kv_gamestate.h"
 #include "core/kv_in.h"
 #include "core/kv_zone.h"
+#include "input_fixture.h"
 #include "play/kv_cheat.h"
 #include "play/kv_cmd.h"
 #include "play/kv_control.h"
@@ -602,6 +603,44 @@ TEST_F(DemoTest, RecordPromptChoosesTheLevel)
         EXPECT_EQ(RunState, c.runstate);
         EXPECT_EQ(keystate[sc_Return], 0);
     }
+}
+
+// The key that closes a prompt is used up: an Escape left as the last key pressed would open the
+// control panel over the game the prompt gives back.
+TEST_F(DemoTest, TheKeyThatClosesAPromptIsUsedUp)
+{
+    StartTestInput();
+    const struct
+    {
+        const char *name;
+        void (*prompt)();
+        bool recording;
+    } prompts[] = {
+        {"record", DemoRecordPrompt, false},
+        {"playback", DemoPlaybackPrompt, false},
+        {"save", DemoSavePrompt, true},
+    };
+    const std::vector<SDLKey> answers[] = {{SDLK_ESCAPE}, {SDLK_9, SDLK_9, SDLK_RETURN}};
+    for (const auto &p : prompts)
+    {
+        for (const std::vector<SDLKey> &keys : answers)
+        {
+            SCOPED_TRACE(std::string(p.name) + (keys.size() == 1 ? ", escaped" : ", answered"));
+            RunState = RUN_PLAYING;
+            if (p.recording)
+            {
+                RecordDemo();
+            }
+            for (SDLKey key : keys)
+            {
+                TapKey(key);
+            }
+            p.prompt();
+            EXPECT_EQ(lastkeycode, 0);
+            EXPECT_EQ(RunState, RUN_PLAYING);
+        }
+    }
+    StopTestInput();
 }
 
 // Playback refuses a battle demo, so none is recorded: the prompt does not even ask.

@@ -1,17 +1,25 @@
 // The demo prompts over play: drawn at the screen's own size, as the status bar and the message
-// lines are, in the middle of the screen, with nothing else on the page touched.
+// lines are, in the middle of the screen, with nothing else on the page touched; when play goes
+// on, nothing of the window is left around a view smaller than it.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "core/kv_config.h"
 #include "core/kv_font.h"
 #include "core/kv_gamestate.h"
 #include "core/kv_in.h"
 #include "core/kv_vid.h"
 #include "core/kv_zone.h"
 #include "kv_viewtest.h"
+#include "play/kv_chat.h"
+#include "play/kv_cheat.h"
+#include "play/kv_cmd.h"
 #include "play/kv_demo.h"
+#include "play/kv_playr.h"
+#include "view/kv_hud.h"
+#include "view/kv_viewtab.h"
 
 namespace
 {
@@ -48,6 +56,26 @@ box_t DrawnBox(const std::vector<uint8_t> &screen)
         }
     }
     return box;
+}
+
+void QueueTap(int32_t code)
+{
+    for (int32_t entry : {code, code | KEYRELEASE})
+    {
+        keyqueue[keyqueuehead] = entry;
+        keyqueuehead = (keyqueuehead + 1) & (KEYQUEUESIZE - 1);
+    }
+}
+
+// Types an entry's code as the keyboard layer does, for the frame's scan to find.
+void TypeCode(int32_t entry)
+{
+    const cheatcode_t &code = cheatcodes[entry];
+    for (int32_t i = code.length - 1; i >= 0; i--)
+    {
+        letterqueue[letterqueuepos] = code.letters[i];
+        letterqueuepos = (letterqueuepos + 1) & 31;
+    }
 }
 
 struct PromptTest : ViewTest
@@ -94,11 +122,7 @@ TEST_F(PromptTest, EachPromptIsDrawnAtScreenSizeInTheMiddleOfTheScreen)
         SCOPED_TRACE(c.name);
         FillPage(SENTINEL);
         firstshown.clear();
-        for (int32_t code : {int32_t{sc_Escape}, sc_Escape | KEYRELEASE})
-        {
-            keyqueue[keyqueuehead] = code;
-            keyqueuehead = (keyqueuehead + 1) & (KEYQUEUESIZE - 1);
-        }
+        QueueTap(sc_Escape);
         VL_SetPresentHook(KeepFirstShown);
         c.prompt();
         VL_SetPresentHook(nullptr);
@@ -115,3 +139,64 @@ TEST_F(PromptTest, EachPromptIsDrawnAtScreenSizeInTheMiddleOfTheScreen)
     }
 }
 } // namespace
+
+// The codes' prompts: the window spreads over the border round the smallest view, which no frame
+// draws again, so when play goes on the play screen is drawn again.
+TEST_F(PromptTest, APromptLeavesNothingAroundASmallViewWhenPlayGoesOn)
+{
+    localplayerstate = &playerstates[0];
+    *localplayerstate = {};
+    CacheHudPics();
+    const cheatcalls_t saved = cheatcalls;
+    cheatcalls.drawplayscreen = DrawPlayScreen;
+    cheatsenabled = 1;
+    viewsize = 0;
+    constexpr int32_t KEY9 = 10;
+    const struct
+    {
+        const char *name;
+        int32_t entry;
+        std::vector<int32_t> keys;
+    } cases[] = {
+        {"record, escaped", CHEAT_RECORDDEMO, {sc_Escape}},
+        {"record, a level out of range", CHEAT_RECORDDEMO, {KEY9, KEY9, sc_Return}},
+        {"playback, a demo out of range", CHEAT_PLAYDEMO, {KEY9, sc_Return}},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RunState = RUN_PLAYING;
+        FillPage(SENTINEL);
+        DrawPlayScreen(1);
+        const std::vector<uint8_t> before(drawpagestart, drawpagestart + pagebytes);
+        for (int32_t key : c.keys)
+        {
+            QueueTap(key);
+        }
+        TypeCode(c.entry);
+        firstshown.clear();
+        VL_SetPresentHook(KeepFirstShown);
+        ScanCheatEntries();
+        VL_SetPresentHook(nullptr);
+        ASSERT_FALSE(firstshown.empty()) << "the prompt was never shown";
+        EXPECT_EQ(RunState, RUN_PLAYING);
+        std::string changed;
+        for (int32_t y = 0; y < SCREENHEIGHT && changed.empty(); y++)
+        {
+            for (int32_t x = 0; x < SCREENWIDTH && changed.empty(); x++)
+            {
+                const bool inview = x >= viewleft && x < viewleft + viewwidth && y >= viewtop &&
+                                    y < viewtop + viewheight;
+                if (!inview && drawpagestart[y * rowbytes + x] != before[y * rowbytes + x])
+                {
+                    changed = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+                }
+            }
+        }
+        EXPECT_EQ(changed, "") << "left of the window around the view";
+    }
+    cheatsenabled = 0;
+    cheatcalls = saved;
+    viewsize = LARGESTVIEWSIZE;
+    SetViewSize(viewsize);
+}
