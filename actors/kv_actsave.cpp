@@ -313,6 +313,34 @@ const char *CheckActorMotion(const uint8_t *p)
     return nullptr;
 }
 
+// The states the game gives a player and those that follow them: in any other he thinks as an
+// enemy or an effect does, and the tic that ends it removes him.
+bool IsPlayerStateSlot(int32_t slot)
+{
+    static bool players[NUMSTATES];
+    static bool built = false;
+    if (!built)
+    {
+        constexpr statenum_t entries[] = {
+            S_PLAYER_WALK,        S_PLAYER_BULLETHOLD, S_PLAYER_BULLETFIRE, S_PLAYER_MISSILEHOLD,
+            S_PLAYER_MISSILEFIRE, S_PLAYER_BATBLAST,   S_PLAYER_TAG,        S_PLAYER_DEATHFALL,
+            S_PLAYER_STAND,       S_PLAYER_KNIFE,      S_PLAYER_GIBDEATH,   S_PLAYER_DEADINVISIBLE,
+            S_PLAYER_DEADBURNT,   S_PLAYER_DEADGIBBED, S_PLAYER_DEADFALLEN, S_PLAYER_MATERIALISE,
+            S_DOG_STAND,          S_DOG_REST,          S_DOG_LICK,          S_DOG_SCRATCH,
+            S_DOG_ATTACK,         S_BURNDEATH,         S_DISINTEGRATE};
+        for (statenum_t entry : entries)
+        {
+            for (const state_t *state = &states[entry];
+                 state != nullptr && !players[state - states]; state = NextState(state))
+            {
+                players[state - states] = true;
+            }
+        }
+        built = true;
+    }
+    return slot >= 0 && slot < NUMSTATES && players[slot];
+}
+
 // The pad Corvel walks to is the pad static on his destination, which is a tile, not a point.
 void RestoreCorvelPad()
 {
@@ -513,6 +541,15 @@ const char *CheckActorBlock(const uint8_t *block, int32_t size, int32_t players,
         if (i < saved && state == nullptr)
         {
             return "a player has no state";
+        }
+        if (i < saved && !IsPlayerStateSlot(slot))
+        {
+            return "a player is in a state no player takes";
+        }
+        // The gun forgets its target before it looks about again.
+        if (state != nullptr && state->think == TH_FourWayGunLook && Get32(p, 68) != LINK_NONE)
+        {
+            return "a four-way gun looks about with a target";
         }
         const char *motion = CheckActorMotion(p);
         if (motion != nullptr)

@@ -823,21 +823,24 @@ void ScrollingCredits()
     const font_t *savedfont = activefont;
     const creditline_t *tables[2] = {creditlines1, creditlines2};
     const int32_t counts[2] = {CREDITLINES1, CREDITLINES2};
-    for (int32_t t = 0; t < 2; t++)
+    // A key ends the credits where they are and is left for the titles, which open the main
+    // menu at it: the wait of a page would forget it.
+    bool key = false;
+    for (int32_t t = 0; t < 2 && !key; t++)
     {
-        for (int32_t i = 0; i < counts[t]; i++)
+        for (int32_t i = 0; i < counts[t] && !key; i++)
         {
-            const bool key = ScrollCreditLine(CreditLineTics(t, tables[t][i].y), i, tables[t]);
+            key = ScrollCreditLine(CreditLineTics(t, tables[t][i].y), i, tables[t]);
             IN_PumpEvents();
-            if (key)
-            {
-                break;
-            }
         }
         RestoreScreenCopy();
         DrawCreditLines(counts[t], tables[t]);
         PresentFrame();
-        WaitTenthsOrKey(40);
+        if (!key)
+        {
+            WaitTenthsOrKey(40);
+            key = KeyPressed();
+        }
     }
     FadeToBlack(10);
     ClearPage();

@@ -156,19 +156,26 @@ const char *CheckStatics(const sizedblock_t &block, int32_t *triggers)
 }
 
 // A move lists an actor under the area of the tile it stands on; the snake's segments take
-// their head's, walls or not.
+// their head's, walls or not. A boulder dropper spawns its boulders on its own tile, whose map
+// word must name their area.
 const char *CheckActorTiles(const sizedblock_t &block, const levelcensus_t &census)
 {
     for (int32_t i = 0; i < Records(block, ACTORBLOCKHEADER, ACTORRECORDBYTES); i++)
     {
         const uint8_t *p = Record(block, ACTORBLOCKHEADER, ACTORRECORDBYTES, i);
         int32_t obclass = p[81];
+        int32_t tx = ReadLES32(p) >> 16;
+        int32_t ty = ReadLES32(p + 4) >> 16;
+        const state_t *state = StateAtIndex(ReadLES16(p + 76));
+        if (state != nullptr && state->think == TH_BoulderDropper &&
+            (!IsInsideMap(tx, ty) || census.ownarea[tx][ty] == 0))
+        {
+            return "a boulder dropper stands off the floor";
+        }
         if (obclass == inerttype || obclass == b_darksnake)
         {
             continue;
         }
-        int32_t tx = ReadLES32(p) >> 16;
-        int32_t ty = ReadLES32(p + 4) >> 16;
         if (!IsInsideMap(tx, ty) || !IsValidArea(census.actorarea[tx][ty]))
         {
             return "an actor stands where the level has no room";

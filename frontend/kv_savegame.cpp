@@ -444,6 +444,14 @@ const char *CheckSavedGame(const savedgame_t &game, gamestate_t *state, playerst
     {
         return "its game record's level time is damaged";
     }
+    // Each counted up one at a time as the level is played and its things are placed.
+    for (int32_t count : state->levelstats)
+    {
+        if (count < 0 || count > INT32_MAX / 2)
+        {
+            return "its game record's level statistics are damaged";
+        }
+    }
     const sizedblock_t &actors = game.owners[OWNER_ACTOR];
     const sizedblock_t &doors = game.owners[OWNER_DOOR];
     // The running session's seats are not the file's to change.

@@ -16,6 +16,8 @@ struct levelcensus_t
     bool switchat[MAPSIZE][MAPSIZE];
     // The area an actor standing on the tile is listed under, as a move would find it.
     uint8_t actorarea[MAPSIZE][MAPSIZE];
+    // The area the tile's own map word names, 0 none: an actor spawned on the tile needs one.
+    uint8_t ownarea[MAPSIZE][MAPSIZE];
 };
 
 // Reads the map of a level file (the episodes' own for a null choice) into planes of its own

@@ -622,6 +622,7 @@ bool TakeLevelCensus(const filechoice_t *choice, int mapnumber, levelcensus_t *c
         {
             census->switchat[x][y] = IsMapSwitchTile(x, y);
             census->actorarea[x][y] = static_cast<uint8_t>(ActorAreaAtTile(x, y));
+            census->ownarea[x][y] = static_cast<uint8_t>(AreaAtTile(x, y));
         }
     }
     for (int32_t plane = 0; plane < 3; plane++)

@@ -435,6 +435,20 @@ const sweepcase_t sweepcases[] = {
     {SCENE_SAMPLE, "GAMESTATE", 0, 12, 4, INT32_MAX, "game record"},
     {SCENE_SAMPLE, "GAMESTATE", 0, 8, 4, -1, "game record"},
     {SCENE_SAMPLE, "GAMESTATE", 0, 8, 4, 0x7FFF, ""},
+    // A player in an enemy's death or an effect's last frames is removed by his tic.
+    {SCENE_SAMPLE, "ACTOR", 0, 76, 2, 127, "player"},
+    {SCENE_SAMPLE, "ACTOR", 0, 76, 2, 255, "player"},
+    {SCENE_SAMPLE, "ACTOR", 0, 76, 2, 469, ""},
+    // The kills are counted on from the file's count.
+    {SCENE_SAMPLE, "GAMESTATE", 0, 36, 4, INT32_MAX, "statistics"},
+    {SCENE_SAMPLE, "GAMESTATE", 0, 36, 4, -1, "statistics"},
+    {SCENE_SAMPLE, "GAMESTATE", 0, 36, 4, 0x7FFF, ""},
+    // The four-way gun looks about only with no target.
+    {SCENE_TRAPS, "ACTOR", 4, 68, 4, 0, "gun"},
+    {SCENE_TRAPS, "ACTOR", 4, 68, 4, -1, ""},
+    // The boulder dropper drops its boulders on its own tile, which must be floor.
+    {SCENE_TRAPS, "ACTOR", 6, 0, 4, 0, "floor"},
+    {SCENE_TRAPS, "ACTOR", 6, 4, 4, 0x7FFFFF, "floor"},
 };
 
 TEST(SaveSweep, AFieldAtItsBoundaryIsRefusedWithAReasonOrPlaysOnClean)

@@ -149,6 +149,23 @@ TEST_F(EndGameTest, AKeyEndsARisingLineAndASlideAtOnce)
     EXPECT_LE(TicsOf([] { EXPECT_TRUE(ScrollStoryText(100, "a\nb\n", 140, 80)); }), 3);
 }
 
+// A key at any moment of the credits, on either page's rise or while a page stands, ends them
+// there and is left for the titles, which open the main menu at it.
+TEST_F(EndGameTest, AKeyAnywhereInTheCreditsEndsThemAndIsLeftForTheMenu)
+{
+    const int32_t full = TicsOf([] { ScrollingCredits(); });
+    for (const int32_t percent : {10, 45, 80})
+    {
+        SCOPED_TRACE(percent);
+        lastkeycode = 0;
+        const int32_t keytic = full * percent / 100;
+        keyat = fakeclock.now + static_cast<uint32_t>(keytic * 1000 / TICRATE);
+        // The fade to black after it takes its ten steps.
+        EXPECT_LE(TicsOf([] { ScrollingCredits(); }), keytic + 20);
+        EXPECT_NE(lastkeycode, 0);
+    }
+}
+
 TEST_F(EndGameTest, CreditTextBelowTheLayoutIsClipped)
 {
     // The rising line starts 224 rows down: in the smallest build that is below the page.

@@ -1,6 +1,9 @@
 #include "kv_testlevel.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <unistd.h>
 #include <vector>
 
 #include "core/kv_gamestate.h"
@@ -56,7 +59,10 @@ void WriteTestLevelFile(const std::string &directory, const MkMap &map)
     placed.slot = gamestate.level;
     ASSERT_TRUE(WriteLevelFile("KVL", {placed}, &bytes, &error)) << error;
     std::string path = (directory.empty() ? std::string(".") : directory) + "/ASHFALL.KVL";
-    WriteTextFile(path, std::string(bytes.begin(), bytes.end()));
+    // Written aside and renamed: processes forked from one test read and write the same file.
+    const std::string aside = path + "." + std::to_string(getpid());
+    WriteTextFile(aside, std::string(bytes.begin(), bytes.end()));
+    ASSERT_EQ(rename(aside.c_str(), path.c_str()), 0) << path << ": " << strerror(errno);
 }
 
 namespace
