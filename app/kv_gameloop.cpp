@@ -141,78 +141,6 @@ bool PlayAttractDemo()
     return false;
 }
 
-void AttractLoop()
-{
-    uint8_t titlepalette[PALETTEBYTES];
-    for (int32_t i = 0; i < PALETTEBYTES; i++)
-    {
-        titlepalette[i] = static_cast<uint8_t>(basepalette[i] >> 2);
-    }
-    WaitForTics();
-    WaitForTics();
-    IN_ResetKeyStates();
-    while (IN_ReadMouseButtons() != 0)
-    {
-        VL_DelayFrame();
-    }
-    for (;;)
-    {
-        if (AttractInterrupted())
-        {
-            return;
-        }
-        VL_FadeToColour(0, 255, 0, 0, 0, 10);
-        VL_BlankScreen();
-        VL_UsePalette(titlepalette);
-        PlayCinematic("shartitl", true);
-        if (AttractInterrupted())
-        {
-            return;
-        }
-        PlayCinematic("shartit2", true);
-        if (AttractInterrupted())
-        {
-            return;
-        }
-        SD_PlayFlat(SND_THUNDER);
-        VL_FadeToPalette(0, 255, basepalette, 10);
-        WaitTenthsOrKey(30);
-        SD_PlayFlat(SND_SQUISH);
-        DrawNormalSprite(226, 159, W_GetNumForName("rsac"));
-        // There is one page: what is drawn shows with the next present.
-        VL_PresentScreen();
-        WaitTenthsOrKey(30);
-        if (AttractInterrupted())
-        {
-            return;
-        }
-        ScrollingCredits();
-        if (AttractInterrupted())
-        {
-            return;
-        }
-        EnterHighScore(0, 0, 0);
-        if (AttractInterrupted())
-        {
-            return;
-        }
-        ShowStoryPage();
-        if (AttractInterrupted())
-        {
-            return;
-        }
-        if (PlayAttractDemo())
-        {
-            return;
-        }
-        // Without a demo to end on, one pass is the whole attract loop for DEMOEXIT.
-        if (demoexitoption)
-        {
-            return;
-        }
-    }
-}
-
 void TitlesState()
 {
     ClearBattleSession();
@@ -548,6 +476,83 @@ void ShowPage(const storypage_t &page)
     ShowStoryCaption(page.y, page.lump, page.tenths, page.text);
 }
 } // namespace
+
+void AttractLoop()
+{
+    uint8_t titlepalette[PALETTEBYTES];
+    for (int32_t i = 0; i < PALETTEBYTES; i++)
+    {
+        titlepalette[i] = static_cast<uint8_t>(basepalette[i] >> 2);
+    }
+    WaitForTics();
+    WaitForTics();
+    IN_ResetKeyStates();
+    while (IN_ReadMouseButtons() != 0)
+    {
+        VL_DelayFrame();
+    }
+    for (;;)
+    {
+        if (AttractInterrupted())
+        {
+            return;
+        }
+        VL_FadeToColour(0, 255, 0, 0, 0, 10);
+        VL_BlankScreen();
+        VL_UsePalette(titlepalette);
+        PlayCinematic("shartitl", true);
+        if (AttractInterrupted())
+        {
+            return;
+        }
+        PlayCinematic("shartit2", true);
+        if (AttractInterrupted())
+        {
+            return;
+        }
+        SD_PlayFlat(SND_THUNDER);
+        VL_FadeToPalette(0, 255, basepalette, 10);
+        WaitTenthsOrKey(30);
+        // The next wait starts by forgetting keys.
+        if (AttractInterrupted())
+        {
+            return;
+        }
+        SD_PlayFlat(SND_SQUISH);
+        DrawNormalSprite(226, 159, W_GetNumForName("rsac"));
+        // There is one page: what is drawn shows with the next present.
+        VL_PresentScreen();
+        WaitTenthsOrKey(30);
+        if (AttractInterrupted())
+        {
+            return;
+        }
+        ScrollingCredits();
+        if (AttractInterrupted())
+        {
+            return;
+        }
+        EnterHighScore(0, 0, 0);
+        if (AttractInterrupted())
+        {
+            return;
+        }
+        ShowStoryPage();
+        if (AttractInterrupted())
+        {
+            return;
+        }
+        if (PlayAttractDemo())
+        {
+            return;
+        }
+        // Without a demo to end on, one pass is the whole attract loop for DEMOEXIT.
+        if (demoexitoption)
+        {
+            return;
+        }
+    }
+}
 
 void LocalPlayerTile(int32_t *tilex, int32_t *tiley)
 {

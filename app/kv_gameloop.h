@@ -9,6 +9,9 @@ extern int32_t attractdemo;
 // One turn of the game-state loop: the transition RunState stands for.
 void RunGameStateTurn();
 uint8_t AskQuickLoad();
+// The titles' round (scenes, rating, credits, scores, story page) until a demo is loaded, one
+// round for DEMOEXIT; a key or button ends it at once and is left for the main menu.
+void AttractLoop();
 void EpisodeIntro();
 // The local player's tile, 0 0 while he has no actor.
 void LocalPlayerTile(int32_t *tilex, int32_t *tiley);

@@ -444,6 +444,11 @@ const char *CheckSavedGame(const savedgame_t &game, gamestate_t *state, playerst
     {
         return "its game record's level time is damaged";
     }
+    // The score is kept within its counter's digits, and the tally adds its bonuses to it.
+    if (state->score > MAXSCORE)
+    {
+        return "its game record's score is damaged";
+    }
     // Each counted up one at a time as the level is played and its things are placed.
     for (int32_t count : state->levelstats)
     {

@@ -443,6 +443,9 @@ const sweepcase_t sweepcases[] = {
     {SCENE_SAMPLE, "GAMESTATE", 0, 36, 4, INT32_MAX, "statistics"},
     {SCENE_SAMPLE, "GAMESTATE", 0, 36, 4, -1, "statistics"},
     {SCENE_SAMPLE, "GAMESTATE", 0, 36, 4, 0x7FFF, ""},
+    // The score is kept to its counter's digits; the tally's bonuses are added to it.
+    {SCENE_SAMPLE, "GAMESTATE", 0, 96, 4, INT32_MAX, "score"},
+    {SCENE_SAMPLE, "GAMESTATE", 0, 96, 4, 999999999, ""},
     // The four-way gun looks about only with no target.
     {SCENE_TRAPS, "ACTOR", 4, 68, 4, 0, "gun"},
     {SCENE_TRAPS, "ACTOR", 4, 68, 4, -1, ""},

@@ -475,6 +475,50 @@ TEST_F(GameStateTest, AttractLoopPassesOverADamagedDemo)
     attractdemo = -1;
 }
 
+std::vector<uint32_t> presenttimes;
+
+void RecordPresentTime(const uint8_t *, const uint8_t *)
+{
+    presenttimes.push_back(fakeclock.now);
+}
+
+// A key in any wait of the titles ends them there and is left for the main menu: the thunder's
+// dark, the rating mark, a credits page, the scores, the story page.
+TEST_F(GameStateTest, AKeyAnywhereInTheTitlesEndsThemThereAndIsLeftForTheMenu)
+{
+    // With no demo to end on, DEMOEXIT makes it one round.
+    demoexitoption = 1;
+    VL_SetPresentHook(RecordPresentTime);
+    presenttimes.clear();
+    const uint32_t begun = fakeclock.now;
+    AttractLoop();
+    const std::vector<uint32_t> shown = presenttimes;
+    ASSERT_GT(shown.size(), 10u);
+    std::vector<uint32_t> moments;
+    for (size_t i = 1; i < shown.size(); i++)
+    {
+        if (shown[i] - shown[i - 1] >= 1000)
+        {
+            moments.push_back((shown[i - 1] + shown[i]) / 2 - begun);
+        }
+    }
+    ASSERT_GE(moments.size(), 4u) << "the round has its waits";
+    for (uint32_t moment : moments)
+    {
+        SCOPED_TRACE("a key " + std::to_string(moment) + " ms in");
+        presenttimes.clear();
+        lastkeycode = 0;
+        const uint32_t start = fakeclock.now;
+        keypressms = start + moment;
+        AttractLoop();
+        EXPECT_NE(lastkeycode, 0);
+        // The fade to black it may be in goes on to its end, and no further.
+        EXPECT_LE(fakeclock.now, start + moment + 1000);
+    }
+    demoexitoption = 0;
+    lastkeycode = 0;
+}
+
 TEST_F(GameStateTest, DemoStartsBuildTheirLevel)
 {
     for (int32_t state : {RUN_RECORD_DEMO, RUN_PLAY_DEMO})
