@@ -577,6 +577,12 @@ void SetMenuTitle(const char *text)
     UL_CopyString(pagetitles[currentpage], text);
     if (!alternateselected)
     {
+        // The title stands on the backdrop, which a refresh draws only once: drawn again, it
+        // takes the old title away.
+        if (strcmp(menutitle, text) != 0)
+        {
+            backdropdrawn = 0;
+        }
         UL_CopyString(menutitle, text);
     }
 }

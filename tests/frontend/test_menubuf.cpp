@@ -312,6 +312,30 @@ TEST_F(MenuPageTest, FlipsShowTheNewPageOnlyWhenItIsDone)
     VL_SetPresentHook(nullptr);
 }
 
+// The title stands on the backdrop beside the slab, and a refresh draws the backdrop only once:
+// a title changed without a flip (a question's) must still take the old one's place.
+TEST_F(MenuPageTest, ANewTitleWithoutAFlipTakesTheOldOnesPlace)
+{
+    auto shown = []
+    {
+        std::vector<uint8_t> corner(LAYOUTWIDTH * LAYOUTHEIGHT);
+        for (int32_t y = 0; y < LAYOUTHEIGHT; y++)
+        {
+            memcpy(&corner[y * LAYOUTWIDTH], drawpagestart + y * rowbytes, LAYOUTWIDTH);
+        }
+        return corner;
+    };
+    SetMenuTitle("End Game");
+    RefreshMenuBuf(0);
+    const std::vector<uint8_t> fresh = shown();
+    SetMenuTitle("Main Menu");
+    RefreshMenuBuf(0);
+    EXPECT_NE(shown(), fresh);
+    SetMenuTitle("End Game");
+    RefreshMenuBuf(0);
+    EXPECT_TRUE(shown() == fresh) << "the old title shows through";
+}
+
 TEST_F(MenuPageTest, RefreshKeepsThePageUpForTheTicsAsked)
 {
     int32_t start = ReadGameClock();
