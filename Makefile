@@ -29,21 +29,31 @@ step = echo "=== make $@: $(1)"; ( $(2) ) || failed="$${failed:+$$failed,} $(1)"
 # The whole suite in the build DIR, made by make target BUILD: the tests of this screen size,
 # those of the others, then every fuzz target briefly from its seeds (a crash in a seed or a
 # quick find fails).
-suite = failed=""; \
+# The names of the failed tests are gathered and repeated at the end, where a short tail of the
+# output still shows them.
+failedtests = $(1)/Testing/failed-tests
+ctests = cd $(1) && rm -f Testing/Temporary/LastTestsFailed.log && $(CTEST) $(2) || \
+	{ sed 's/^/    /' Testing/Temporary/LastTestsFailed.log >> Testing/failed-tests; false; }
+suite = failed=""; rm -f $(call failedtests,$(1)); \
 	$(call step,$(1) build,$(MAKE) --no-print-directory $(2)) \
-	$(call step,$(1) tests,cd $(1) && $(CTEST) -LE '^screen') \
-	$(foreach s,$(MORESCREENS),$(call step,$(1) $(s) tests,cd $(1) && $(CTEST) -L '^screen$(s)$$')) \
+	$(call step,$(1) tests,$(call ctests,$(1),-LE '^screen')) \
+	$(foreach s,$(MORESCREENS),$(call step,$(1) $(s) tests,$(call ctests,$(1),-L '^screen$(s)$$'))) \
 	$(if $(3),$(call step,fuzz build,$(MAKE) --no-print-directory fuzzbuild) \
 	$(call step,fuzz smoke run,scripts/fuzz-run --fresh build/fuzz $(FUZZSMOKE) $(JOBS))) \
-	if [ -n "$$failed" ]; then echo "make $@: failed:$$failed" >&2; exit 1; fi; \
+	if [ -n "$$failed" ]; then echo "make $@: failed:$$failed" >&2; \
+	    if [ -s $(call failedtests,$(1)) ]; then echo "the failed tests (number:name):" >&2; \
+	        cat $(call failedtests,$(1)) >&2; fi; exit 1; fi; \
 	echo "make $@: every step passed"
 
 test: deps
 	@$(call suite,build/debug,debug,fuzz)
 
-# The same suite in a Release build with the tests, as CI also runs it.
+# The same suite in a Release build with the tests; make test-release TYPE=RelWithDebInfo in a
+# build of that type (build/test-relwithdebinfo).
+TYPE ?= Release
+TESTRELDIR = build/test-$(if $(filter-out Release,$(TYPE)),$(shell echo $(TYPE) | tr A-Z a-z),release)
 test-release: deps
-	@$(call suite,build/test-release,testrelease)
+	@$(call suite,$(TESTRELDIR),testrelease)
 
 fuzz: fuzzbuild
 	scripts/fuzz-run build/fuzz $(FUZZTIME) $(JOBS)
@@ -62,9 +72,9 @@ debug: deps
 	cmake --build build/debug -j$(JOBS)
 
 testrelease: deps
-	cmake -S . -B build/test-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORV_TESTS=ON \
+	cmake -S . -B $(TESTRELDIR) -G Ninja -DCMAKE_BUILD_TYPE=$(TYPE) -DKORV_TESTS=ON \
 	    -DKORV_MORE_SCREENS="$(CMAKESCREENS)"
-	cmake --build build/test-release -j$(JOBS)
+	cmake --build $(TESTRELDIR) -j$(JOBS)
 
 # make bench SCREEN=1024x768 times a build of another screen size.
 SCREEN ?= 640x480

@@ -519,6 +519,25 @@ TEST_F(GameStateTest, AKeyAnywhereInTheTitlesEndsThemThereAndIsLeftForTheMenu)
     lastkeycode = 0;
 }
 
+// The two title cinematics end at a press, and the titles end with them.
+TEST_F(GameStateTest, AKeyInATitleCinematicEndsTheTitlesThere)
+{
+    demoexitoption = 1;
+    // The first cinematic runs about 9 s after its fade, the second about 7 s after it.
+    for (uint32_t moment : {2000u, 6000u, 11000u, 14000u})
+    {
+        SCOPED_TRACE("a key " + std::to_string(moment) + " ms in");
+        lastkeycode = 0;
+        const uint32_t start = fakeclock.now;
+        keypressms = start + moment;
+        AttractLoop();
+        EXPECT_NE(lastkeycode, 0);
+        EXPECT_LE(fakeclock.now, start + moment + 1000);
+    }
+    demoexitoption = 0;
+    lastkeycode = 0;
+}
+
 TEST_F(GameStateTest, DemoStartsBuildTheirLevel)
 {
     for (int32_t state : {RUN_RECORD_DEMO, RUN_PLAY_DEMO})
