@@ -396,6 +396,7 @@ void LevelEndState()
 
 void DemoDoneState()
 {
+    demoplaybackended = 0;
     gameinprogress = 0;
     StopControlClock();
     EndScreenEffects();
@@ -570,6 +571,12 @@ void GameStateLoop()
 
 void RunGameStateTurn()
 {
+    // The world tics of a frame run on past the one whose command found the demo's end: a death
+    // or a level's end they bring must not start a game nobody plays.
+    if (demoplaybackended)
+    {
+        RunState = RUN_DEMO_DONE;
+    }
     if (RunState == RUN_BATTLE_DONE)
     {
         BattleOver();

@@ -125,6 +125,7 @@ uint8_t *demoptr = nullptr;
 uint8_t *demoend = nullptr;
 uint8_t demorecording = 0;
 uint8_t demoplayback = 0;
+uint8_t demoplaybackended = 0;
 democalls_t democalls = {NoNewGameReset};
 
 void DemoFileName(int32_t number, char *name, size_t size)
@@ -342,6 +343,7 @@ bool LoadDemoBytes(const uint8_t *bytes, int32_t length)
 void SetupDemoPlayback()
 {
     demoplayback = 1;
+    demoplaybackended = 0;
     woundless = 0;
     // Without a loaded demo the playback ends at its first command.
     if (demobuffer == nullptr)
@@ -381,6 +383,7 @@ void CheckDemoEnd()
     if (demoplayback && demoend - demoptr < DEMOCOMMANDBYTES)
     {
         FreeDemo();
+        demoplaybackended = 1;
         RunState = RUN_DEMO_DONE;
     }
 }

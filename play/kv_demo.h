@@ -32,6 +32,9 @@ extern uint8_t *demoptr;
 extern uint8_t *demoend;
 extern uint8_t demorecording;
 extern uint8_t demoplayback;
+// Set when a playing demo runs out of records, until the game goes back to the titles: the
+// frame it ran out in may also end the level or the player, and those must not play on.
+extern uint8_t demoplaybackended;
 
 // The new-game reset of the program above, filled at start-up; until then a demo start resets
 // nothing of the game state.

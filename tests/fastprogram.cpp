@@ -173,6 +173,8 @@ void FastSleep(uint32_t ms)
 
 int main(int argc, char **argv)
 {
+    // Line by line, as the program's own: a run stopped for hanging shows how far it came.
+    setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
     const char *value = getenv("KORV_CLOCK_SPEED");
     if (value != nullptr && atoi(value) > 0)
     {

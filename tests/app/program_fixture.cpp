@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -50,6 +51,34 @@ double SecondsSince(const timespec &start)
            static_cast<double>(now.tv_nsec - start.tv_nsec) / 1e9;
 }
 
+// Where a hung program stands, thread by thread, when a debugger is at hand to ask.
+std::string StacksOf(pid_t child)
+{
+    if (access("/usr/bin/gdb", X_OK) != 0)
+    {
+        return "(no debugger to show where it stands)";
+    }
+    const std::string command = "/usr/bin/gdb -p " + std::to_string(child) +
+                                " -batch -nx -ex 'thread apply all bt 30' 2>&1";
+    FILE *pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+    {
+        return "(the debugger did not start)";
+    }
+    std::string stacks;
+    char line[1024];
+    while (fgets(line, sizeof(line), pipe) != nullptr)
+    {
+        // Only the frames: the debugger's own chatter says nothing of the hang.
+        if (line[0] == '#' || strncmp(line, "Thread ", 7) == 0)
+        {
+            stacks += line;
+        }
+    }
+    pclose(pipe);
+    return stacks;
+}
+
 // Reads both outputs to their end; the signal of the options goes to the child on time.
 void ReadAll(int outfd, int errfd, programrun_t *run, pid_t child, const programoptions_t &options,
              timespec *signalled)
@@ -87,9 +116,11 @@ void ReadAll(int outfd, int errfd, programrun_t *run, pid_t child, const program
         }
         if (!killed && ready == 0 && SecondsSince(begun) > RUNSECONDS)
         {
+            const std::string stacks = StacksOf(child);
             kill(child, SIGKILL);
             killed = true;
-            ADD_FAILURE() << "the program did not end within " << RUNSECONDS << " s";
+            ADD_FAILURE() << "the program did not end within " << RUNSECONDS << " s; it stood at:\n"
+                          << stacks;
         }
         for (int i = 0; i < 2; i++)
         {

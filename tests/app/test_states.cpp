@@ -204,6 +204,27 @@ TEST_F(GameStateTest, DeathDuringDemoPlaybackEndsTheDemo)
     EXPECT_EQ(RunState, RUN_DEMO_DONE);
 }
 
+// The frame whose command finds the demo's last record runs its other world tics too; a death
+// or a level's end among them still ends the demo.
+TEST_F(GameStateTest, ADemoThatRanOutInTheFrameOfADeathOrALevelsEndEnds)
+{
+    for (int32_t state : {RUN_DIED, RUN_LEVEL_COMPLETED})
+    {
+        SCOPED_TRACE(state);
+        uint8_t header[GAMESTATE_BYTES];
+        WriteGameStateRecord(&gamestate, header);
+        ASSERT_TRUE(LoadDemoBytes(header, sizeof(header)));
+        SetupDemoPlayback();
+        CheckDemoEnd();
+        ASSERT_EQ(demoplayback, 0);
+        playerstates[0].lives = 2;
+        Turn(state);
+        EXPECT_EQ(RunState, RUN_TITLES);
+        EXPECT_EQ(gameinprogress, 0);
+        EXPECT_EQ(demoplaybackended, 0);
+    }
+}
+
 TEST_F(GameStateTest, DeathWithALifeLeftRebuildsTheLevel)
 {
     playerstates[0].lives = 0;

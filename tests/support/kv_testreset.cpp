@@ -62,6 +62,7 @@ void ResetGameGlobals()
     newgamestarted = 0;
     // Frees a demo a test left behind, with both flags.
     FreeDemo();
+    demoplaybackended = 0;
     lowmemorymode = 0;
     networkgame = 0;
     networkmode = 0;

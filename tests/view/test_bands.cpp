@@ -5,6 +5,7 @@
 #include <sched.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -38,6 +39,19 @@ int32_t ThreadsOfThisProcess()
             count += entry->d_name[0] != '.';
         }
         closedir(tasks);
+    }
+    return count;
+}
+
+// A joined thread leaves the process's list a moment after the join returns: the count once
+// it reaches the number asked for, or after ten seconds what it is then.
+int32_t ThreadsOnceGoneTo(int32_t expected)
+{
+    int32_t count = ThreadsOfThisProcess();
+    for (int32_t tries = 0; tries < 10000 && count != expected; tries++)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        count = ThreadsOfThisProcess();
     }
     return count;
 }
@@ -100,7 +114,7 @@ TEST_F(BandsTest, StoppedTheyLeaveNoThreadAndTheNextPassStartsThemAgain)
         ExpectEachRowOnce();
         EXPECT_EQ(ThreadsOfThisProcess(), alone + 3);
         StopDrawingThreads();
-        EXPECT_EQ(ThreadsOfThisProcess(), alone) << "a death test would fork with them";
+        EXPECT_EQ(ThreadsOnceGoneTo(alone), alone) << "a death test would fork with them";
     }
 }
 
