@@ -9,7 +9,7 @@ constexpr int32_t BANDROWS = 16;
 
 // Work, in pixels drawn or looked at, that a pass must have for each thread it wakes: below
 // it a thread costs more in its waking than it draws.
-constexpr int32_t WORKPERTHREAD = 12288;
+constexpr int32_t WORKPERTHREAD = 65536;
 // Sets that work; 0 goes back to WORKPERTHREAD (1 splits every pass of two bands or more).
 void SetDrawingWorkPerThread(int32_t work);
 
