@@ -503,8 +503,8 @@ void RecordPresentTime(const uint8_t *, const uint8_t *)
     presenttimes.push_back(fakeclock.now);
 }
 
-// A key in any wait of the titles ends them there and is left for the main menu: the thunder's
-// dark, the rating mark, a credits page, the scores, the story page.
+// A key in any wait of the titles ends them there and is left for the main menu: the cinematics,
+// the thunder's dark, the rating mark, a credits page, the scores, the story page.
 TEST_F(GameStateTest, AKeyAnywhereInTheTitlesEndsThemThereAndIsLeftForTheMenu)
 {
     // With no demo to end on, DEMOEXIT makes it one round.
@@ -524,6 +524,9 @@ TEST_F(GameStateTest, AKeyAnywhereInTheTitlesEndsThemThereAndIsLeftForTheMenu)
         }
     }
     ASSERT_GE(moments.size(), 4u) << "the round has its waits";
+    // In the two title cinematics, which end at a press: the first runs about 9 s after its
+    // fade, the second about 7 s after it.
+    moments.insert(moments.end(), {2000u, 6000u, 11000u, 14000u});
     for (uint32_t moment : moments)
     {
         SCOPED_TRACE("a key " + std::to_string(moment) + " ms in");
@@ -534,25 +537,6 @@ TEST_F(GameStateTest, AKeyAnywhereInTheTitlesEndsThemThereAndIsLeftForTheMenu)
         AttractLoop();
         EXPECT_NE(lastkeycode, 0);
         // The fade to black it may be in goes on to its end, and no further.
-        EXPECT_LE(fakeclock.now, start + moment + 1000);
-    }
-    demoexitoption = 0;
-    lastkeycode = 0;
-}
-
-// The two title cinematics end at a press, and the titles end with them.
-TEST_F(GameStateTest, AKeyInATitleCinematicEndsTheTitlesThere)
-{
-    demoexitoption = 1;
-    // The first cinematic runs about 9 s after its fade, the second about 7 s after it.
-    for (uint32_t moment : {2000u, 6000u, 11000u, 14000u})
-    {
-        SCOPED_TRACE("a key " + std::to_string(moment) + " ms in");
-        lastkeycode = 0;
-        const uint32_t start = fakeclock.now;
-        keypressms = start + moment;
-        AttractLoop();
-        EXPECT_NE(lastkeycode, 0);
         EXPECT_LE(fakeclock.now, start + moment + 1000);
     }
     demoexitoption = 0;
