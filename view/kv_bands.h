@@ -7,20 +7,22 @@
 // Rows per band: a band's lines stay in the cache while a pass runs across it.
 constexpr int32_t BANDROWS = 16;
 
-// Work, in pixels drawn or looked at, that a pass must have for each thread it wakes: below
-// it a thread costs more in its waking than it draws.
-constexpr int32_t WORKPERTHREAD = 65536;
+// Work, in pixels drawn or looked at, that a pass must have for each sleeping thread it wakes:
+// below it a thread costs more in its waking than it draws. Threads awake draw any pass.
+constexpr int32_t WORKPERTHREAD = 40960;
 // Sets that work; 0 goes back to WORKPERTHREAD (1 splits every pass of two bands or more).
 void SetDrawingWorkPerThread(int32_t work);
 
-// Calls draw(first, end) once for every band [first, end) of rows 0..rows-1, on this thread
-// and on as many drawing threads as work (pixels drawn or looked at) keeps busy, and returns
-// when every band is drawn. draw touches nothing but its own rows of the page and what no other
-// band writes.
+// Calls draw(first, end) once for every band [first, end) of rows 0..rows-1, on this thread,
+// the drawing threads awake and as many sleeping ones as work (pixels drawn or looked at) keeps
+// busy, and returns when every band is drawn. draw touches nothing but its own rows of the page
+// and what no other band writes.
 void DrawBands(int32_t rows, int32_t work, void (*draw)(int32_t first, int32_t end));
 
 // Between these two the drawing threads look for the next pass for a moment after each one;
-// outside them they sleep as soon as a pass is drawn, until the next pass wakes them.
+// outside them they sleep as soon as a pass is drawn, until the next pass or frame wakes them.
+// A frame wakes as it opens the threads the last frame's passes woke. Frames that come one on
+// another faster than a wake-up are looked for between them too.
 void StartDrawingFrame();
 void EndDrawingFrame();
 
@@ -37,6 +39,8 @@ void StopDrawingThreads();
 void SetDrawingThreads(int32_t n);
 
 // Drawing threads asleep with no pass waking them, and the times since they started that one of
-// them looked for a pass while no frame was open (it then sleeps at once).
+// them looked for a pass while no frame was open (at the game's pace it then sleeps at once).
 int32_t SleepingDrawingThreads();
 uint64_t PassLooksOutsideFrames();
+// The times a drawing thread was woken by a frame as it opened.
+uint64_t ThreadsWokenByFrames();

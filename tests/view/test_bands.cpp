@@ -7,7 +7,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -29,14 +31,26 @@ void CountRows(int32_t first, int32_t end)
     }
 }
 
-int32_t ThreadsOfThisProcess()
+// The drawing threads of this process, known by their name.
+int32_t DrawingThreadsRunning()
 {
     int32_t count = 0;
     if (DIR *tasks = opendir("/proc/self/task"))
     {
         while (dirent *entry = readdir(tasks))
         {
-            count += entry->d_name[0] != '.';
+            if (entry->d_name[0] == '.')
+            {
+                continue;
+            }
+            std::string path = std::string("/proc/self/task/") + entry->d_name + "/comm";
+            if (FILE *comm = fopen(path.c_str(), "r"))
+            {
+                char name[32] = "";
+                count +=
+                    fgets(name, sizeof(name), comm) != nullptr && strncmp(name, "korvdraw", 8) == 0;
+                fclose(comm);
+            }
         }
         closedir(tasks);
     }
@@ -45,13 +59,13 @@ int32_t ThreadsOfThisProcess()
 
 // A joined thread leaves the process's list a moment after the join returns: the count once
 // it reaches the number asked for, or after ten seconds what it is then.
-int32_t ThreadsOnceGoneTo(int32_t expected)
+int32_t DrawingThreadsOnceGoneTo(int32_t expected)
 {
-    int32_t count = ThreadsOfThisProcess();
+    int32_t count = DrawingThreadsRunning();
     for (int32_t tries = 0; tries < 10000 && count != expected; tries++)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        count = ThreadsOfThisProcess();
+        count = DrawingThreadsRunning();
     }
     return count;
 }
@@ -106,20 +120,20 @@ struct BandsTest : testing::Test
 
 TEST_F(BandsTest, StoppedTheyLeaveNoThreadAndTheNextPassStartsThemAgain)
 {
-    const int32_t alone = ThreadsOfThisProcess();
     for (int32_t round = 0; round < 2; round++)
     {
         SCOPED_TRACE(round);
         DrawBands(ROWS, ROWS, CountRows);
         ExpectEachRowOnce();
-        EXPECT_EQ(ThreadsOfThisProcess(), alone + 3);
+        EXPECT_EQ(DrawingThreadsRunning(), 3);
         StopDrawingThreads();
-        EXPECT_EQ(ThreadsOnceGoneTo(alone), alone) << "a death test would fork with them";
+        EXPECT_EQ(DrawingThreadsOnceGoneTo(0), 0) << "a death test would fork with them";
     }
 }
 
 // Outside a frame a thread looks once for the next pass and sleeps; in a frame it looks between
-// passes, and once the frame ends it too looks once and sleeps. Asleep, it is woken by a pass.
+// passes, and once a frame at the game's pace ends it too looks once and sleeps. Asleep, it is
+// woken by a pass.
 TEST_F(BandsTest, TheyLookForPassesOnlyWhileAFrameIsDrawn)
 {
     DrawBands(ROWS, ROWS, CountRows);
@@ -129,6 +143,8 @@ TEST_F(BandsTest, TheyLookForPassesOnlyWhileAFrameIsDrawn)
     for (int32_t frame = 0; frame < 3; frame++)
     {
         SCOPED_TRACE(frame);
+        // The game's pace: the next frame comes long after a wake-up would.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
         const uint64_t looks = PassLooksOutsideFrames();
         StartDrawingFrame();
         for (int32_t pass = 0; pass < 4; pass++)
@@ -143,8 +159,46 @@ TEST_F(BandsTest, TheyLookForPassesOnlyWhileAFrameIsDrawn)
     }
 }
 
-// A pass wakes a thread for each WORKPERTHREAD of its work, at most one a band; a small one is
-// drawn where it is asked for and wakes none.
+// A frame wakes, as it opens and before any pass, the threads the frame before woke, so they
+// are up by its first pass; at its end they sleep again.
+TEST_F(BandsTest, AFrameWakesTheThreadsOfTheFrameBefore)
+{
+    StartDrawingFrame();
+    DrawBands(ROWS, ROWS, CountRows);
+    ExpectEachRowOnce();
+    EndDrawingFrame();
+    for (int32_t frame = 0; frame < 2; frame++)
+    {
+        SCOPED_TRACE(frame);
+        AwaitAllAsleep(4);
+        const uint64_t woken = ThreadsWokenByFrames();
+        StartDrawingFrame();
+        // Woken threads look for the pass for a moment, then sleep again if none came.
+        for (int32_t tries = 0; tries < 10000 && ThreadsWokenByFrames() < woken + 3; tries++)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(ThreadsWokenByFrames(), woken + 3);
+        DrawBands(ROWS, ROWS, CountRows);
+        ExpectEachRowOnce();
+        EndDrawingFrame();
+    }
+    // A frame whose passes were small wakes nobody as the next opens.
+    AwaitAllAsleep(4);
+    StartDrawingFrame();
+    DrawBands(BANDROWS, 1000000, CountRows);
+    ExpectEachRowOnce(BANDROWS);
+    EndDrawingFrame();
+    AwaitAllAsleep(4);
+    const uint64_t woken = ThreadsWokenByFrames();
+    StartDrawingFrame();
+    EndDrawingFrame();
+    AwaitAllAsleep(4);
+    EXPECT_EQ(ThreadsWokenByFrames(), woken);
+}
+
+// A pass wakes a sleeping thread for each WORKPERTHREAD of its work, at most one a band; a small
+// one is drawn where it is asked for and wakes none.
 TEST_F(BandsTest, APassWakesThreadsForItsWorkOnly)
 {
     SetDrawingWorkPerThread(1000);
@@ -160,9 +214,13 @@ TEST_F(BandsTest, APassWakesThreadsForItsWorkOnly)
         {BANDROWS, 1000000, 1},
         {BANDROWS + 1, 1000000, 2},
     };
+    // Threads awake draw any pass: each pass here finds them asleep.
+    DrawBands(ROWS, 1000000, CountRows);
+    ExpectEachRowOnce();
     for (const auto &pass : passes)
     {
         SCOPED_TRACE(std::to_string(pass.rows) + " rows, work " + std::to_string(pass.work));
+        AwaitAllAsleep(4);
         DrawBands(pass.rows, pass.work, CountRows);
         EXPECT_LE(ExpectEachRowOnce(pass.rows), pass.most);
         if (pass.most == 1)
