@@ -892,16 +892,17 @@ bool ReceivePacket()
             badpacket = 1;
             return true;
         }
-        // In play only a command that moves the game on counts as hearing from a node: a peer
-        // that answers but never sends one would hold every wait for ever.
-        if (!controlsstarted)
-        {
-            NoteHeard(node);
-        }
         if (!PacketIsSound(packetbuffer, packetlength))
         {
             Drop("does not pass the checks of its type");
             return true;
+        }
+        // Before play only a packet that passes its type's checks counts as hearing from a node,
+        // and in play only a command that moves the game on: a peer that sends anything else
+        // would hold every wait for ever.
+        if (!controlsstarted)
+        {
+            NoteHeard(node);
         }
         if (packetbuffer[0] == PKT_TEXT)
         {

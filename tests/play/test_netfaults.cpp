@@ -418,6 +418,64 @@ TEST_F(NetFaultTest, ReplaysAreNoHearingInAnyWait)
     }
 }
 
+// What a host that talks but says nothing usable sends, one packet a request, whole and checked.
+struct unusable_t
+{
+    std::vector<uint8_t> packet;
+    uint32_t giveup;
+};
+unusable_t unusable;
+
+void FeedUnusable()
+{
+    if (fakeclock.now > unusable.giveup)
+    {
+        _exit(3); // still waiting: packets that fail their type's checks were taken as hearing
+    }
+    if (fakenet.block.command == NETCMD_GET && fakenet.inbound.empty())
+    {
+        DeliverFake(1, unusable.packet.data(), static_cast<int32_t>(unusable.packet.size()));
+    }
+}
+
+// A host that goes on sending only packets no wait can use has sent nothing usable: before play
+// as in it, a client ends at the time-out with the lost-contact message.
+TEST_F(NetFaultTest, UnusablePacketsAreNoHearingBeforePlay)
+{
+    struct
+    {
+        const char *wait;
+        void (*run)();
+    } const waits[] = {
+        {"set-up", [] { SetupGamePlayer(); }},
+        {"clock sync", [] { ComSetTime(); }},
+    };
+    struct
+    {
+        const char *what;
+        std::vector<uint8_t> packet;
+    } const packets[] = {
+        {"a sync packet shorter than a sync", Bare(PKT_SYNC, 0)},
+        {"a byte no packet type has", Bare(9, 0)},
+        {"a master packet cut short", Bare(PKT_GAME_MASTER, 0)},
+    };
+    for (const auto &w : waits)
+    {
+        for (const auto &p : packets)
+        {
+            SCOPED_TRACE(std::string(w.wait) + ", " + p.what);
+            Join(1, 4, 2, true);
+            unusable.packet = p.packet;
+            unusable.giveup = fakeclock.now + NETTIMEOUTMS + 30000;
+            fakenet.onrequest = FeedUnusable;
+            EXPECT_FATAL(w.run(), "The server \\(node 1\\) has not answered for 30 seconds");
+            fakenet.onrequest = nullptr;
+            FreeCommandRings();
+            StopFakeNet();
+        }
+    }
+}
+
 std::vector<uint8_t> MasterPacket(const char *levelfile)
 {
     std::vector<uint8_t> p(296, 0);
