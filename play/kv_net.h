@@ -39,6 +39,9 @@ struct netdriver_t
 {
     void (*request)(netcontrol_t *block);
     void (*shutdown)();
+    // Whether the game's host is one of its players (not a standalone server); null or false
+    // where the driver cannot tell.
+    bool (*hostplays)();
 };
 extern netdriver_t netdriver;
 

@@ -229,6 +229,11 @@ void Request(netcontrol_t *b)
     memcpy(b->data, next.data.data(), next.data.size());
     inqueue.pop_front();
 }
+
+bool RunningHostPlays()
+{
+    return NET_HostPlays(&peers, &running);
+}
 } // namespace
 
 void NET_DefaultConfig(netconfig_t *config)
@@ -676,6 +681,13 @@ void KeepRecent(netpeers_t *peers, int32_t to, const uint8_t *data, int32_t leng
 }
 } // namespace
 
+bool NET_HostPlays(const netpeers_t *peers, const netconfig_t *config)
+{
+    // The host's sender number is its player number, which a joining node learns from the
+    // challenge: 0 stands alone.
+    return config->gametype != NETGAME_NETWORK || (peers->session != 0 && peers->hostsender == 1);
+}
+
 int32_t NET_PackDatagram(netpeers_t *peers, const netconfig_t *config, uint8_t *out, int32_t kind,
                          int32_t to, const uint8_t *data, int32_t length)
 {
@@ -976,7 +988,7 @@ bool NET_StartDriver()
     block.ticstep = static_cast<int16_t>(running.ticstep);
     block.remoteridicule = running.remoteridicule;
     netcontrol = &block;
-    netdriver = {Request, NET_StopDriver};
+    netdriver = {Request, NET_StopDriver, RunningHostPlays};
     return true;
 }
 

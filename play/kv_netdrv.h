@@ -152,6 +152,9 @@ bool NET_StartPeers(netpeers_t *peers, const netconfig_t *config, const char *pa
                     netaddress_t hostaddress);
 // The keys of a seat's two directions under a game key.
 void NET_SeatKeys(const uint8_t *gamekey, int32_t seat, uint8_t *tohost, uint8_t *fromhost);
+// Whether the game's host is one of its players: a modem host always is, a network server when
+// it plays as player 1; false for a joining node that has not heard the host yet.
+bool NET_HostPlays(const netpeers_t *peers, const netconfig_t *config);
 // A datagram of this node to driver number `to`: header, payload, MAC; its length.
 int32_t NET_PackDatagram(netpeers_t *peers, const netconfig_t *config, uint8_t *out, int32_t kind,
                          int32_t to, const uint8_t *data, int32_t length);

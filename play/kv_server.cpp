@@ -52,8 +52,9 @@ struct synccheck_t
     uint8_t verdict[MAXPLAYERS];
     uint8_t open;    // recorded and not yet settled
     char fault[256]; // the end this node says if it is the one out of step
+    int32_t faulty;  // the player the fault names
 };
-synccheck_t synccheck = {-1, 0, {}, {}, {}, {}, {}, 0, {}};
+synccheck_t synccheck = {-1, 0, {}, {}, {}, {}, {}, 0, {}, 0};
 
 uint8_t inserverupdate = 0;
 int32_t deadlinetic = 0;
@@ -771,10 +772,24 @@ void AdjustGameClock()
 
 namespace
 {
+// The player whose side keeps its world when as many checks differ as agree: the host's, where
+// the host plays (the host of a modem game, a playing server), for the host can end the game in
+// any case; -1 behind a standalone server, where a lying player of a game of two would
+// otherwise end the other's game.
+int32_t TieKeeper()
+{
+    if (ModemGame() || PlayingServer())
+    {
+        return 0;
+    }
+    // A client learns from its driver whether the server it calls plays.
+    return netdriver.hostplays != nullptr && netdriver.hostplays() ? 0 : -1;
+}
+
 // A check that differs tells this node only that one of the two is out of step: it stops when
 // the players whose checks differ outnumber those who agree with it (itself among them), or as
-// many as they hold the lowest player in the game, so one lying player ends nobody's game but
-// his own, and in a game of two the first player's world is the one kept.
+// many as they hold the host, so one lying player ends nobody's game but his own. A tie that
+// no host breaks stops nobody: the node says that the worlds differ and plays on.
 void SettleSyncCheck()
 {
     if (!synccheck.open)
@@ -784,25 +799,32 @@ void SettleSyncCheck()
     synccheck.open = 0;
     int32_t agree = 1;
     int32_t differ = 0;
-    int32_t firstagreeing = consoleplayer;
-    int32_t firstdiffering = MAXPLAYERS;
-    for (int32_t p = numplayers - 1; p >= 0; p--)
+    for (int32_t p = 0; p < numplayers; p++)
     {
-        if (synccheck.verdict[p] == SYNC_AGREES)
-        {
-            agree++;
-            firstagreeing = p < firstagreeing ? p : firstagreeing;
-        }
-        else if (synccheck.verdict[p] == SYNC_DIFFERS)
-        {
-            differ++;
-            firstdiffering = p;
-        }
+        agree += synccheck.verdict[p] == SYNC_AGREES ? 1 : 0;
+        differ += synccheck.verdict[p] == SYNC_DIFFERS ? 1 : 0;
     }
-    if (differ > agree || (differ > 0 && differ == agree && firstdiffering < firstagreeing))
+    if (differ == 0 || differ < agree)
+    {
+        return;
+    }
+    const int32_t keeper = TieKeeper();
+    if (differ > agree || (keeper >= 0 && synccheck.verdict[keeper] == SYNC_DIFFERS))
     {
         FatalError("%s", synccheck.fault);
     }
+    if (keeper == consoleplayer || (keeper >= 0 && synccheck.verdict[keeper] == SYNC_AGREES))
+    {
+        return;
+    }
+    printf("%s", synccheck.fault);
+    char name[sizeof(playerstate_t::codename) + 1] = {};
+    memcpy(name, playerstates[synccheck.faulty].codename, sizeof(playerstate_t::codename));
+    StripMessageText(name);
+    char line[80];
+    UL_FormatString(line, sizeof(line), "Player #%" PRId32 ", %s's world differs from this one.",
+                    synccheck.faulty + 1, name);
+    AddMessage(line, MSG_SYSTEM);
 }
 
 bool SyncCheckComplete()
@@ -913,6 +935,7 @@ void ProcessSyncCheck(const uint8_t *packet, int32_t player)
     if (fault[0] != '\0' && synccheck.fault[0] == '\0')
     {
         UL_CopyString(synccheck.fault, fault);
+        synccheck.faulty = player;
     }
     if (SyncCheckComplete())
     {

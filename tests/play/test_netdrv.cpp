@@ -86,6 +86,36 @@ TEST_F(NetDriverTest, SeatIsBoundOnlyByTheHandshake)
     EXPECT_EQ(host.peers.address[2].port, node.address.port);
 }
 
+// A joining node learns from the host's challenge whether the host plays: only then has the
+// host a world of its own to settle a tie of sync checks by.
+TEST(NetHost, TheHostSaysWhetherItPlays)
+{
+    for (int32_t hostplayer : {1, 0})
+    {
+        SCOPED_TRACE(hostplayer == 1 ? "a playing server" : "a standalone server");
+        netend_t host;
+        netend_t node;
+        MakeHostEnd(&host, 3, "");
+        host.config.player = hostplayer;
+        NET_StartPeers(&host.peers, &host.config, "", {});
+        MakeNodeEnd(&node, 3, 2, "", &host, 40002);
+        EXPECT_EQ(NET_HostPlays(&host.peers, &host.config), hostplayer == 1);
+        EXPECT_FALSE(NET_HostPlays(&node.peers, &node.config)) << "before the challenge";
+        Handshake(&host, &node);
+        ASSERT_TRUE(node.peers.joined);
+        EXPECT_EQ(NET_HostPlays(&node.peers, &node.config), hostplayer == 1);
+    }
+    for (int32_t player : {0, 1})
+    {
+        netend_t modem;
+        NET_DefaultConfig(&modem.config);
+        modem.config.gametype = NETGAME_MODEM;
+        modem.config.player = player;
+        NET_StartPeers(&modem.peers, &modem.config, "", {});
+        EXPECT_TRUE(NET_HostPlays(&modem.peers, &modem.config)) << "modem player " << player;
+    }
+}
+
 // Nothing a stranger sends in a seat's name moves its window: the seat's next packet is taken.
 TEST_F(NetDriverTest, ForgedDatagramsLeaveTheSeatAlone)
 {

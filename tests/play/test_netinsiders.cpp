@@ -22,23 +22,32 @@ namespace
 {
 using NetInsiderTest = NetNodeTest;
 
-// This node as player `me` of a network game of `players` with a playing server, or of a modem
-// game of two.
-void Seat(NetInsiderTest *test, bool modem, int32_t players, int32_t me)
+const char *const NAMES[] = {"Ash", "Birch", "Cedar", "Dogwood"};
+
+enum game_t
 {
-    if (modem)
+    MODEM,
+    PLAYINGSERVER,
+    STANDALONE
+};
+
+// This node as player `me` of a modem game of two, of a network game of `players` with a
+// playing server, or of one behind a standalone server.
+void Seat(NetInsiderTest *test, game_t game, int32_t players, int32_t me)
+{
+    if (game == MODEM)
     {
         test->Join(2, 2, me, false);
     }
     else
     {
-        test->Join(1, players, me + 1, me != 0);
+        test->Join(1, players, me + 1, game == STANDALONE || me != 0);
+        fakenet.hostplays = game == PLAYINGSERVER;
     }
     ASSERT_EQ(consoleplayer, me);
-    const char *names[] = {"Ash", "Birch", "Cedar", "Dogwood"};
     for (int32_t p = 0; p < players; p++)
     {
-        UL_CopyString(playerstates[p].codename, names[p]);
+        UL_CopyString(playerstates[p].codename, NAMES[p]);
     }
 }
 
@@ -61,7 +70,7 @@ TEST_F(NetInsiderTest, ARidiculeIsShownInItsSeatsNameOnly)
     for (int32_t me : {0, 1, 3})
     {
         SCOPED_TRACE(me);
-        Seat(this, false, 4, me);
+        Seat(this, PLAYINGSERVER, 4, me);
         InitMessageSystem();
         StartControlClock();
         const int32_t t = oldpolltime;
@@ -80,36 +89,64 @@ TEST_F(NetInsiderTest, ARidiculeIsShownInItsSeatsNameOnly)
     }
 }
 
+std::vector<std::string> SystemLines()
+{
+    std::vector<std::string> lines;
+    for (const messageslot_t &m : messageslots)
+    {
+        if (m.active && m.type == MSG_SYSTEM)
+        {
+            lines.emplace_back(m.text);
+        }
+    }
+    return lines;
+}
+
 // Each other player's check at a check tic, as this node reads it: agreeing with its own record
-// of that player, or one unit off in x.
+// of that player, or one unit off in x. As many checks against as for keep the host's side,
+// where the host plays; behind a standalone server they keep nobody's world before another's:
+// each node plays on and says that the worlds differ.
 TEST_F(NetInsiderTest, ASyncCheckThatDiffersEndsOnlyTheNodeOutOfStep)
 {
     const struct
     {
         const char *what;
-        bool modem;
+        game_t game;
         int32_t players;
         int32_t me;
         std::set<int32_t> differ;
+        std::set<int32_t> left;
         int32_t stopsnaming; // the player the end names, -1 plays on
+        int32_t saysdiffers; // the player the line that the worlds differ names, -1 none
     } cases[] = {
-        {"one player's check differs: he alone is out", false, 4, 0, {2}, -1},
-        {"one player's check differs, seen by another", false, 4, 3, {2}, -1},
-        {"one player's check differs, seen by a client", false, 4, 1, {0}, -1},
-        {"every other check differs: this node is out", false, 4, 1, {0, 2, 3}, 0},
-        {"every other check differs, on the server", false, 4, 0, {1, 2, 3}, 1},
-        {"two against two, the first player with this node", false, 4, 1, {2, 3}, -1},
-        {"two against two, the first player with the others", false, 4, 2, {0, 1}, 0},
-        {"a game of two keeps the first player's world", false, 2, 0, {1}, -1},
-        {"a game of two: the second player stops", false, 2, 1, {0}, 0},
-        {"a modem game keeps the first player's world", true, 2, 0, {1}, -1},
-        {"a modem game: the second player stops", true, 2, 1, {0}, 0},
-        {"every check agrees", false, 4, 2, {}, -1},
+        {"one player's check differs: he alone is out", PLAYINGSERVER, 4, 0, {2}, {}, -1, -1},
+        {"one player's check differs, seen by another", PLAYINGSERVER, 4, 3, {2}, {}, -1, -1},
+        {"one player's check differs, seen by a client", PLAYINGSERVER, 4, 1, {0}, {}, -1, -1},
+        {"every other check differs: this node is out", PLAYINGSERVER, 4, 1, {0, 2, 3}, {}, 0, -1},
+        {"every other check differs, on the server", PLAYINGSERVER, 4, 0, {1, 2, 3}, {}, 1, -1},
+        {"two against two, the host with this node", PLAYINGSERVER, 4, 1, {2, 3}, {}, -1, -1},
+        {"two against two, the host with the others", PLAYINGSERVER, 4, 2, {0, 1}, {}, 0, -1},
+        {"a game of two keeps the host's world", PLAYINGSERVER, 2, 0, {1}, {}, -1, -1},
+        {"a game of two: the second player stops", PLAYINGSERVER, 2, 1, {0}, {}, 0, -1},
+        {"a modem game keeps the host's world", MODEM, 2, 0, {1}, {}, -1, -1},
+        {"a modem game: the second player stops", MODEM, 2, 1, {0}, {}, 0, -1},
+        {"every check agrees", PLAYINGSERVER, 4, 2, {}, {}, -1, -1},
+        {"standalone, a game of two: the second player plays on", STANDALONE, 2, 1, {0}, {}, -1, 0},
+        {"standalone, a game of two: the first player plays on", STANDALONE, 2, 0, {1}, {}, -1, 1},
+        {"standalone, two left of three", STANDALONE, 3, 2, {0}, {1}, -1, 0},
+        {"standalone, two against two", STANDALONE, 4, 3, {0, 1}, {}, -1, 0},
+        {"standalone, one player's check differs", STANDALONE, 4, 1, {3}, {}, -1, -1},
+        {"standalone, every other check differs", STANDALONE, 4, 2, {0, 1, 3}, {}, 0, -1},
     };
     for (const auto &c : cases)
     {
         SCOPED_TRACE(c.what);
-        Seat(this, c.modem, c.players, c.me);
+        Seat(this, c.game, c.players, c.me);
+        for (int32_t p : c.left)
+        {
+            playerstatus[p] = PLAYER_LEFT;
+        }
+        InitMessageSystem();
         StartControlClock();
         oldpolltime = nextsynctime;
         CheckPlayerSync();
@@ -140,6 +177,13 @@ TEST_F(NetInsiderTest, ASyncCheckThatDiffersEndsOnlyTheNodeOutOfStep)
             // The next check settles nothing more.
             oldpolltime = nextsynctime;
             CheckPlayerSync();
+            std::vector<std::string> said;
+            if (c.saysdiffers >= 0)
+            {
+                said.push_back("Player #" + std::to_string(c.saysdiffers + 1) + ", " +
+                               NAMES[c.saysdiffers] + "'s world differs from this one.");
+            }
+            EXPECT_EQ(SystemLines(), said);
         }
         StopControlClock();
         FreeCommandRings();
@@ -151,7 +195,7 @@ TEST_F(NetInsiderTest, ASyncCheckThatDiffersEndsOnlyTheNodeOutOfStep)
 // keeps his check back does not hold the others' verdict.
 TEST_F(NetInsiderTest, AnOpenSyncCheckIsSettledByThePlayersHeard)
 {
-    Seat(this, false, 4, 1);
+    Seat(this, PLAYINGSERVER, 4, 1);
     StartControlClock();
     oldpolltime = nextsynctime;
     CheckPlayerSync();

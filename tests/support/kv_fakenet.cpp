@@ -40,6 +40,10 @@ void FakeRequest(netcontrol_t *b)
         memcpy(b->data, next.data.data(), next.data.size() < 2048 ? next.data.size() : 2048);
     }
 }
+bool FakeHostPlays()
+{
+    return fakenet.hostplays;
+}
 } // namespace
 
 void StartFakeNet(int32_t gametype, int32_t players, int32_t driverplayer, bool client)
@@ -54,8 +58,11 @@ void StartFakeNet(int32_t gametype, int32_t players, int32_t driverplayer, bool 
     fakenet.block.consoleplayer = static_cast<int16_t>(driverplayer);
     fakenet.block.client = client ? 1 : 0;
     fakenet.block.ticstep = 1;
+    // A network game's player 0 is a standalone server, whose first client is player 1; any
+    // other host plays. A test of a later client behind a standalone server says so.
+    fakenet.hostplays = gametype != 1 || (client ? driverplayer != 1 : driverplayer != 0);
     netcontrol = &fakenet.block;
-    netdriver = {FakeRequest, nullptr};
+    netdriver = {FakeRequest, nullptr, FakeHostPlays};
 }
 
 void StopFakeNet()

@@ -24,6 +24,8 @@ struct fakenet_t
     int32_t dropnth;
     int32_t droptype;
     int32_t sentcount;
+    // What the driver says of the host: whether it is one of the game's players.
+    bool hostplays;
 };
 extern fakenet_t fakenet;
 
