@@ -12,9 +12,10 @@
 // --crossseat: only this, for SECONDS: every datagram the game sends is also sent at once to
 // another seat the same way (the host's to one node to the next node, a node's to the host from
 // the next node's address) and back to where it came from, as one who sees the traffic can.
-// --jump: only this, for a game without a key: once, a few seconds into the game, one datagram
-// numbered 0xFFFFFFFF in the first node's name from its own address, and one in the host's name
-// to that node.
+// --jump: only this, for a game without a key: once, when the host has sent the nodes
+// JUMPAFTER datagrams of play (server packets, which only play sends), one datagram numbered
+// 0xFFFFFFFF in the first node's name from its own address, and one in the host's name to that
+// node.
 #include <cinttypes>
 #include <csignal>
 #include <cstdio>
@@ -45,6 +46,13 @@ int64_t sent = 0;
 int32_t firstnode = -1;
 int32_t hostnumber = -1;
 uint64_t attackuntil = 0;
+// The jump lands at a moment of play, the same on every machine: counted in the host's
+// datagrams to the nodes from its first server packet on (about a tenth of a 2,000-tic game of
+// four), not in seconds, which a slow start spends in the set-up.
+constexpr int32_t JUMPAFTER = 600;
+int32_t playdatagrams = 0;
+int32_t firstplaytic = 0;
+int32_t lastplaytic = 0;
 
 void Stop(int)
 {
@@ -84,6 +92,18 @@ void Keep(relayed_t &d)
     {
         firstnode = ReadLE16(d.data.data() + DATAGRAM_SENDER);
         hostnumber = ReadLE16(d.data.data() + DATAGRAM_RECIPIENT);
+    }
+    // Without a key the payload reads plainly: its type, then its tic.
+    const uint8_t *payload = d.data.data() + DATAGRAMHEADERBYTES;
+    if (jump && !d.tohost && d.data.size() >= static_cast<size_t>(DATAGRAMHEADERBYTES) + 8 &&
+        d.data[DATAGRAM_KIND] == DG_DATA && (playdatagrams > 0 || payload[0] == PKT_SERVER))
+    {
+        if (payload[0] == PKT_SERVER)
+        {
+            lastplaytic = static_cast<int32_t>(ReadLE32(payload + 4));
+            firstplaytic = playdatagrams == 0 ? lastplaytic : firstplaytic;
+        }
+        playdatagrams++;
     }
     if (crossseat)
     {
@@ -322,8 +342,8 @@ void JumpAhead()
     RL_SendToClient(&relay, 0, down.data(), static_cast<int32_t>(down.size()));
     sent += 2;
     printf("korvnethostile: one datagram each way numbered 0xFFFFFFFF, as player %d and the "
-           "host %d\n",
-           firstnode, hostnumber);
+           "host %d, after the host's packet of tic %d, %d tics into play\n",
+           firstnode, hostnumber, lastplaytic, lastplaytic - firstplaytic);
     fflush(stdout);
 }
 } // namespace
@@ -369,8 +389,7 @@ int main(int argc, char **argv)
         }
         if (crossseat || jump)
         {
-            // The game is in play eight seconds after the peer started.
-            if (jump && !jumped && now - start >= 8000 && session != 0 && firstnode >= 0)
+            if (jump && !jumped && playdatagrams >= JUMPAFTER && session != 0 && firstnode >= 0)
             {
                 JumpAhead();
                 jumped = true;
