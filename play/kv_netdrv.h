@@ -85,7 +85,7 @@ constexpr int32_t NONCEBYTES = 16;
 // bytes than it was sent, so it cannot be used to multiply a flood at a forged address.
 constexpr int32_t HELLOBYTES = 2 * NONCEBYTES;
 constexpr int32_t GAMEKEYBYTES = 32;
-// Late datagrams are taken while they are no further than this behind the newest.
+// Late datagrams are taken while they are fewer than this behind the newest.
 constexpr int32_t SEQUENCEWINDOW = 1024;
 
 // An IPv4 address and port as the socket layer gives them.
