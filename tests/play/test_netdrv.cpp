@@ -180,6 +180,85 @@ TEST_F(NetDriverTest, SessionsAreDrawnFresh)
     EXPECT_TRUE(highbits) << "a session of 64 bits";
 }
 
+// Where each framing of the driver put its fields: the magic first, its header check last.
+struct framing_t
+{
+    const char *what;
+    uint32_t magic;
+    int32_t headerbytes;
+    int32_t kindat; // -1: the first framing had only game packets
+    int32_t senderat;
+    int32_t recipientat; // -1: before datagrams named their recipient
+    int32_t sessionat;
+    int32_t sessionbytes;
+    int32_t sequenceat;
+};
+
+std::vector<uint8_t> Framed(const framing_t &f, int32_t kind, int32_t sender, int32_t recipient,
+                            uint64_t session, const std::vector<uint8_t> &body)
+{
+    std::vector<uint8_t> d(static_cast<size_t>(f.headerbytes), 0);
+    WriteLE32(d.data(), f.magic);
+    if (f.kindat >= 0)
+    {
+        d[static_cast<size_t>(f.kindat)] = static_cast<uint8_t>(kind);
+    }
+    WriteLE16(d.data() + f.senderat, static_cast<uint16_t>(sender));
+    if (f.recipientat >= 0)
+    {
+        WriteLE16(d.data() + f.recipientat, static_cast<uint16_t>(recipient));
+    }
+    WriteLE32(d.data() + f.sessionat, static_cast<uint32_t>(session));
+    if (f.sessionbytes == 8)
+    {
+        WriteLE32(d.data() + f.sessionat + 4, static_cast<uint32_t>(session >> 32));
+    }
+    WriteLE32(d.data() + f.sequenceat, 1);
+    WriteLE16(d.data() + f.headerbytes - 2, Crc16Block(d.data(), f.headerbytes - 2));
+    d.insert(d.end(), body.begin(), body.end());
+    return d;
+}
+
+// A node of an earlier build, whose datagrams are framed as that build framed them: each is
+// refused unread, and none draws an answer. This build's own framing, laid out the same way,
+// is taken, so the refusals are the framings' and not the test's.
+TEST_F(NetDriverTest, EarlierFramingsAreRefusedWithoutAReply)
+{
+    SetUpGame("", "");
+    Handshake(&host, &node);
+    ASSERT_TRUE(host.peers.bound[2] && node.peers.joined);
+    const framing_t framings[] = {
+        {"the first, of 16 bytes", 0x564E524Bu, 16, -1, 8, -1, 4, 4, 10},
+        {"the handshake's, of 22 bytes", 0x324E524Bu, 22, 4, 6, -1, 8, 8, 16},
+        {"the copies', of 28 bytes", 0x334E524Bu, 28, 4, 6, -1, 8, 8, 16},
+        {"this build's", NETMAGIC, DATAGRAMHEADERBYTES, DATAGRAM_KIND, DATAGRAM_SENDER,
+         DATAGRAM_RECIPIENT, DATAGRAM_SESSION, 8, DATAGRAM_SEQUENCE},
+    };
+    const std::vector<uint8_t> nonce(HELLOBYTES, 7);
+    const std::vector<uint8_t> pause = {PKT_PAUSE, 0, 0, 0, 1, 0, 0, 0};
+    for (const framing_t &f : framings)
+    {
+        SCOPED_TRACE(f.what);
+        const bool ours = f.magic == NETMAGIC;
+        const uint64_t session = host.peers.session;
+        std::vector<uint8_t> reply;
+        EXPECT_EQ(DeliverVector(&host, node.address, Framed(f, DG_HELLO, 2, DG_ANYHOST, 0, nonce),
+                                &reply),
+                  -1);
+        EXPECT_EQ(reply.empty(), !ours) << "a hello";
+        EXPECT_EQ(
+            DeliverVector(&host, node.address, Framed(f, DG_DATA, 2, 1, session, pause), &reply),
+            ours ? 2 : -1)
+            << "a game packet to the host";
+        EXPECT_TRUE(reply.empty());
+        EXPECT_EQ(
+            DeliverVector(&node, host.address, Framed(f, DG_DATA, 1, 2, session, pause), &reply),
+            ours ? 1 : -1)
+            << "a game packet to the node";
+        EXPECT_TRUE(reply.empty());
+    }
+}
+
 TEST_F(NetDriverTest, KeyedGameTakesOnlyDatagramsWithTheMac)
 {
     SetUpGame("red fox", "red fox");
