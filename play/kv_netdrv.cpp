@@ -44,6 +44,7 @@ uint32_t faultseed = 1;
 // has nothing to send yet (a master behind a standalone server only listens at first).
 uint32_t lasthello = 0;
 uint32_t joinstarted = 0;
+bool joincalling = false;
 bool waitingsaid = false;
 
 int32_t FaultRoll()
@@ -145,7 +146,14 @@ void Join()
         return;
     }
     lasthello = SDL_GetTicks();
-    if (!waitingsaid && SDL_GetTicks() - joinstarted > 10000)
+    // The wait is timed from the first hello: the driver starts before the clock does, and a
+    // time read then means nothing after it.
+    if (!joincalling || lasthello < joinstarted)
+    {
+        joincalling = true;
+        joinstarted = lasthello;
+    }
+    if (!waitingsaid && lasthello - joinstarted > 10000)
     {
         waitingsaid = true;
         printf("Network: no answer yet from the host at %s:%" PRId32
@@ -977,7 +985,7 @@ bool NET_StartDriver()
     {
         FatalError("Network: cannot start the driver\n");
     }
-    joinstarted = SDL_GetTicks();
+    joincalling = false;
     waitingsaid = false;
     faultseed = static_cast<uint32_t>(running.player) * 7919u + 17u;
     block = {};
