@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <initializer_list>
 #include <unistd.h>
 
@@ -50,6 +51,7 @@
 #include "view/kv_hudstat.h"
 #include "view/kv_light.h"
 #include "view/kv_viewtab.h"
+#include "world/kv_mapfile.h"
 #include "world/kv_setup.h"
 
 namespace
@@ -189,6 +191,39 @@ int32_t NumberAfter(int32_t index)
         return 0;
     }
     return ReadNumber(commandargs[index + 1]);
+}
+
+// A level the level file cannot hold would end the first new game: the option is passed over,
+// as a word the game does not know is, and new games start where they would without it.
+void ReadWarpLevel(int32_t index)
+{
+    if (index + 1 >= commandargcount || commandargs[index + 1] == nullptr)
+    {
+        printf("WARP ignored: it needs a level, 1..%" PRId32 "\n", NUMMAPS);
+        return;
+    }
+    const int32_t level = ReadNumber(commandargs[index + 1]);
+    if (level < 1 || level > NUMMAPS)
+    {
+        printf("WARP %s ignored: the level must be 1..%" PRId32 "\n", commandargs[index + 1],
+               NUMMAPS);
+        return;
+    }
+    warplevel = level - 1;
+}
+
+// The lump manager passes over a file it cannot open; one the player named holds his own
+// lumps, and he is told that they are not there.
+bool LumpFileOpens(const char *word, const char *name)
+{
+    const int fd = open(name, O_RDONLY);
+    if (fd == -1)
+    {
+        printf("%s %s ignored: %s\n", word, name, strerror(errno));
+        return false;
+    }
+    close(fd);
+    return true;
 }
 
 int32_t SecondsToTics(int32_t seconds)
@@ -667,7 +702,7 @@ void ParseCommandLine()
             soundsetupmode = 1;
             break;
         case OPT_WARP:
-            warplevel = NumberAfter(i) - 1;
+            ReadWarpLevel(i);
             break;
         case OPT_IS8250:
             is8250option = 1;
@@ -714,7 +749,8 @@ void ListLumpFiles()
     for (const char *word : {"file", "file1", "file2"})
     {
         int32_t i = FindCommandParam(word);
-        if (i != 0 && i + 1 < commandargcount && commandargs[i + 1] != nullptr)
+        if (i != 0 && i + 1 < commandargcount && commandargs[i + 1] != nullptr &&
+            LumpFileOpens(word, commandargs[i + 1]))
         {
             files[count++] = commandargs[i + 1];
         }

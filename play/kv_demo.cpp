@@ -201,11 +201,16 @@ const char *CheckDemoData(const uint8_t *data, int32_t length)
     {
         return "it was recorded at another violence level";
     }
-    // Only the records before a tic goes back are played (see DemoPlayedLength).
-    const int32_t records = (DemoPlayedLength(data, length) - GAMESTATE_BYTES) / DEMOCOMMANDBYTES;
+    // A recording writes no negative tic and none past its hour, in any of its levels: such a
+    // record is damage, even one behind a tic that goes back, which is never played.
+    const int32_t records = (length - GAMESTATE_BYTES) / DEMOCOMMANDBYTES;
     for (int32_t i = 0; i < records; i++)
     {
         const int32_t tic = ReadLES32(data + GAMESTATE_BYTES + i * DEMOCOMMANDBYTES);
+        if (tic < 0)
+        {
+            return "a record's tic is negative";
+        }
         if (tic > DEMOLASTTIC)
         {
             return "its records go on past an hour of play";
@@ -356,7 +361,10 @@ void SetupDemoPlayback()
 
 void PlayDemoTic(int32_t tic)
 {
-    if (!demoplayback || NextDemoCommandTime() == -1)
+    // Whether a demo still plays is asked of the playback itself: no record's tic stands for
+    // "none".
+    CheckDemoEnd();
+    if (!demoplayback)
     {
         return;
     }

@@ -114,9 +114,39 @@ TEST_F(OptionTest, MissingValueAtTheEndReadsAsZero)
     EXPECT_EQ(transportvalues[0], 9);
     EXPECT_EQ(transportvalues[1], 0);
     EXPECT_EQ(transportvalues[2], 0);
-    SetCommandLine({"korv", "WARP"});
-    ParseCommandLine();
-    EXPECT_EQ(warplevel, -1);
+}
+
+// A level the level file cannot hold would end the first new game; the option is passed over
+// with a line, as a word the game does not know is, and new games start on the first level.
+TEST_F(OptionTest, AWarpOutsideTheLevelsIsPassedOverWithALine)
+{
+    struct
+    {
+        std::vector<std::string> args;
+        int32_t level;
+        const char *output;
+    } const cases[] = {
+        {{"korv", "WARP", "1"}, 0, ""},
+        {{"korv", "WARP", "100"}, 99, ""},
+        {{"korv", "WARP", "0"}, 0, "WARP 0 ignored: the level must be 1..100\n"},
+        {{"korv", "WARP", "101"}, 0, "WARP 101 ignored: the level must be 1..100\n"},
+        {{"korv", "WARP", "-2147483648"},
+         0,
+         "WARP -2147483648 ignored: the level must be 1..100\n"},
+        {{"korv", "WARP", "first"}, 0, "WARP first ignored: the level must be 1..100\n"},
+        {{"korv", "WARP"}, 0, "WARP ignored: it needs a level, 1..100\n"},
+        {{"korv", "QUIET", "WARP", "0"}, 0, "WARP 0 ignored: the level must be 1..100\n"},
+        {{"korv", "WARP", "5", "WARP", "0"}, 4, "WARP 0 ignored: the level must be 1..100\n"},
+    };
+    for (const auto &c : cases)
+    {
+        SetCommandLine(c.args);
+        testing::internal::CaptureStdout();
+        ParseCommandLine();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.output) << c.args.back();
+        EXPECT_EQ(warplevel, c.level) << c.args.back();
+        warplevel = 0;
+    }
 }
 
 TEST_F(OptionTest, TimeLimitAloneLeavesNoCap)

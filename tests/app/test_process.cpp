@@ -238,6 +238,51 @@ TEST(Program, WithoutSoundOrKeysTheTitlesAndAttractLoopRunThroughToTheExit)
     EXPECT_NE(run.output.find("KV_MAIN: Fonts Initialized\n"), std::string::npos);
 }
 
+// What a player typed and the game could not take is said on standard output, and the game
+// goes on without it: a lump file that cannot be opened (his mod is not loaded), a level to
+// start on that no level file holds (the new game starts on the first; a time limit of one
+// second with no longest countdown ends it at once, and the program with it).
+TEST(Program, ALumpFileItCannotOpenAndAWarpOutsideTheLevelsAreSaidAndPassedOver)
+{
+    struct
+    {
+        std::vector<std::string> args;
+        std::vector<std::string> said;
+    } const cases[] = {
+        {{"file", "nosuch.wad", "file2", "gone.lmp", "NOWAIT", "DEMOEXIT"},
+         {"file nosuch.wad ignored: No such file or directory\n",
+          "file2 gone.lmp ignored: No such file or directory\n"}},
+        {{"file1", "remote1.kvs", "NOWAIT", "DEMOEXIT"}, {"    Adding remote1.kvs.\n"}},
+        {{"WARP", "0", "NOW", "TIMELIMIT", "1"}, {"WARP 0 ignored: the level must be 1..100\n"}},
+        {{"WARP", "101", "NOW", "TIMELIMIT", "1"},
+         {"WARP 101 ignored: the level must be 1..100\n"}},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.args[1]);
+        TempDir dir;
+        LinkSampleData(dir.path);
+        programoptions_t options;
+        options.environment = {"SDL_AUDIODRIVER=nosuch"};
+        options.clockspeed = 16;
+        programrun_t run = RunProgram(dir.path, c.args, options);
+        EXPECT_EQ(run.status, 0) << run.output << run.errors;
+        size_t ignored = 0;
+        for (const std::string &line : c.said)
+        {
+            EXPECT_NE(run.output.find(line), std::string::npos) << run.output;
+            ignored += line.find(" ignored: ") != std::string::npos ? 1 : 0;
+        }
+        size_t lines = 0;
+        for (size_t at = run.output.find(" ignored: "); at != std::string::npos;
+             at = run.output.find(" ignored: ", at + 1))
+        {
+            lines++;
+        }
+        EXPECT_EQ(lines, ignored) << run.output;
+    }
+}
+
 TEST(Program, TermAndInterruptSignalsEndItThroughTheOrderlyExit)
 {
     for (int signal : {SIGTERM, SIGINT})

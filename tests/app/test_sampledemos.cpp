@@ -8,6 +8,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "core/kv_gamestate.h"
 #include "kv_testsupport.h"
 #include "play/kv_demo.h"
 #include "program_fixture.h"
@@ -52,20 +53,25 @@ TEST(SampleDemos, TheBuildWritesFourAtEachViolenceLevel)
     EXPECT_EQ(found, expected);
 }
 
-TEST_P(SampleDemo, AloneItEndsADemoExitRunWithStatusZero)
+namespace
 {
-    const int32_t number = std::get<0>(GetParam());
-    const int32_t violence = std::get<1>(GetParam());
-    const std::string name = DemoName(number, violence);
+// The program with DEMOEXIT in a directory of the data and this one demo file, under the
+// settings of the violence level it was recorded at.
+programrun_t RunWithTheDemoAlone(const std::string &name, int32_t violence,
+                                 const std::string &bytes)
+{
     const std::string config =
         ReadTextFile(std::string(KORV_SOURCE_DIR) + "/tests/core/golden/config.kor");
     const std::string field = "SecretPassword         000000000000000000000000";
     const size_t at = config.rfind(field);
-    ASSERT_NE(at, std::string::npos);
+    if (at == std::string::npos)
+    {
+        ADD_FAILURE() << "no violence lock in the settings";
+        return {};
+    }
     TempDir dir;
     LinkSampleData(dir.path);
-    const std::string from = std::string(KORV_DATA_DIR) + "/" + name;
-    ASSERT_EQ(symlink(from.c_str(), dir.File(name.c_str()).c_str()), 0);
+    WriteTextFile(dir.File(name.c_str()), bytes);
     // The violence level the demo was recorded at, in the settings' lock field.
     char level[3];
     snprintf(level, sizeof(level), "%02x", violence ^ 0x5d);
@@ -74,12 +80,40 @@ TEST_P(SampleDemo, AloneItEndsADemoExitRunWithStatusZero)
     options.environment = {"SDL_AUDIODRIVER=nosuch"};
     options.clockspeed = 32;
     programrun_t run = RunProgram(dir.path, {"DEMOEXIT"}, options);
-    EXPECT_EQ(run.status, 0) << run.output << run.errors;
-    EXPECT_EQ(run.output.find("cannot be played"), std::string::npos) << run.output;
-    // The run kept the demo's violence level, so the titles found its file and, with no refusal
-    // said, played it.
+    // The run kept the demo's violence level, so the titles looked for its file.
     const std::string written = ReadTextFile(dir.File("config.kor"));
     EXPECT_EQ(written.substr(written.size() - 2), level);
+    return run;
+}
+} // namespace
+
+TEST_P(SampleDemo, AloneItEndsADemoExitRunWithStatusZero)
+{
+    const int32_t number = std::get<0>(GetParam());
+    const int32_t violence = std::get<1>(GetParam());
+    const std::string name = DemoName(number, violence);
+    const std::string bytes = ReadTextFile(std::string(KORV_DATA_DIR) + "/" + name);
+    ASSERT_GT(bytes.size(), static_cast<size_t>(GAMESTATE_BYTES));
+    programrun_t run = RunWithTheDemoAlone(name, violence, bytes);
+    EXPECT_EQ(run.status, 0) << run.output << run.errors;
+    // The titles found its file and, with no refusal said, played it.
+    EXPECT_EQ(run.output.find("cannot be played"), std::string::npos) << run.output;
+}
+
+// A sample demo whose first record's tic is -1 would never reach its end: the titles pass it
+// over with the reason, and DEMOEXIT ends the program after the attract loop's pass.
+TEST(SampleDemos, OneWithANegativeTicIsPassedOverWithItsReason)
+{
+    const std::string name = DemoName(2, 0);
+    std::string bytes = ReadTextFile(std::string(KORV_DATA_DIR) + "/" + name);
+    ASSERT_GT(bytes.size(), static_cast<size_t>(GAMESTATE_BYTES + DEMOCOMMANDBYTES));
+    bytes.replace(GAMESTATE_BYTES, 4, "\xff\xff\xff\xff");
+    programrun_t run = RunWithTheDemoAlone(name, 0, bytes);
+    EXPECT_EQ(run.status, 0) << run.output << run.errors;
+    EXPECT_NE(run.output.find("LoadDemo: demo2_0.dmo cannot be played: a record's tic is "
+                              "negative.\n"),
+              std::string::npos)
+        << run.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryOne, SampleDemo,

@@ -1,10 +1,19 @@
 // Demos: the first byte chooses the game (SetFuzzScene), the rest is its demo 1, loaded by the
 // game's own demo start and played back to the end of the seeds' records, ten tics to a frame.
+// A demo the game took must also come to its end: its records alone, played on to the last
+// tic any record may hold.
+#include <climits>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <unistd.h>
 
+#include "core/kv_gamestate.h"
 #include "fuzzsupport.h"
+#include "kv_demoend.h"
 #include "kv_gamerun.h"
+#include "play/kv_demo.h"
 
 namespace
 {
@@ -34,5 +43,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     run.ticsperframe = 10;
     FUZZ_CATCH_FATAL();
     RunSampleGame(run);
+    if (gamerunloaded && size - 1 <= INT32_MAX && chdir(FuzzSceneDirectory(data[0]).c_str()) == 0)
+    {
+        gamestate.violence = run.violence < 0 ? 0 : run.violence;
+        if (LoadDemoBytes(data + 1, static_cast<int32_t>(size - 1)) && !DemoPlaybackEnds())
+        {
+            fprintf(stderr, "fuzz: the demo's playback never ends\n");
+            abort();
+        }
+        if (chdir(FuzzDirectory().c_str()) != 0)
+        {
+            abort();
+        }
+    }
     return 0;
 }

@@ -15,6 +15,7 @@
 #include "core/kv_in.h"
 #include "core/kv_zone.h"
 #include "input_fixture.h"
+#include "kv_demoend.h"
 #include "play/kv_cheat.h"
 #include "play/kv_cmd.h"
 #include "play/kv_control.h"
@@ -275,24 +276,35 @@ TEST_F(DemoTest, ADemoWhoseTicsGoBackOrRunPastTheLastTicIsRefused)
         const char *what;
         std::vector<int32_t> tics;
         const char *refusal; // null: it plays, and ends past its last record
+        int32_t played;      // records played before it ends
     };
+    // No recording writes a tic below 0 or past the hour, in any of its levels: a file that
+    // holds one is damaged, wherever the record lies.
+    const char *const negative = "a record's tic is negative";
+    const char *const hour = "its records go on past an hour of play";
     const ticcase_t cases[] = {
-        {"rising", {20, 31, 35}, nullptr},
-        {"a closing record at the tic of the last", {20, 31, 31}, nullptr},
-        {"the last record's tic set to 0", {20, 31, 35, 0}, nullptr},
-        {"one in the middle goes back", {20, 31, 25, 40}, nullptr},
-        {"a later level's records after this one's", {20, 30, 20, 25}, nullptr},
-        {"the last tic a recording reaches", {20, DEMOLASTTIC}, nullptr},
-        {"one tic past it", {20, DEMOLASTTIC + 1}, "its records go on past an hour of play"},
-        {"the largest tic", {INT32_MAX}, "its records go on past an hour of play"},
+        {"rising", {20, 31, 35}, nullptr, 3},
+        {"a closing record at the tic of the last", {20, 31, 31}, nullptr, 3},
+        {"the last record's tic set to 0", {20, 31, 35, 0}, nullptr, 3},
+        {"one in the middle goes back", {20, 31, 25, 40}, nullptr, 2},
+        {"a later level's records after this one's", {20, 30, 20, 25}, nullptr, 2},
+        {"the first at tic 0, before the command clock starts", {0, 20}, nullptr, 2},
+        {"the last tic a recording reaches", {20, DEMOLASTTIC}, nullptr, 2},
+        {"one tic past it", {20, DEMOLASTTIC + 1}, hour, 0},
+        {"the largest tic", {INT32_MAX}, hour, 0},
+        {"a later level's record past the hour", {20, 30, 20, DEMOLASTTIC + 1}, hour, 0},
+        {"the first record's tic set to -1", {-1, 20, 31}, negative, 0},
+        {"the lowest tic", {INT32_MIN, 20}, negative, 0},
+        {"every tic -1", {-1, -1}, negative, 0},
+        {"a later level's record at -1", {20, 31, 35, -1}, negative, 0},
     };
     for (const ticcase_t &c : cases)
     {
         SCOPED_TRACE(c.what);
         std::vector<uint8_t> file = HeaderBytes(gamestate);
-        for (int32_t tic : c.tics)
+        for (size_t i = 0; i < c.tics.size(); i++)
         {
-            AppendRecord(&file, tic, 1, 0, 0, 0);
+            AppendRecord(&file, c.tics[i], static_cast<uint16_t>(i + 1), 0, 0, 0);
         }
         WriteBytes("demo1_0.dmo", file);
         RunState = RUN_PLAYING;
@@ -309,6 +321,7 @@ TEST_F(DemoTest, ADemoWhoseTicsGoBackOrRunPastTheLastTicIsRefused)
             EXPECT_EQ(RunState, RUN_PLAYING);
             continue;
         }
+        EXPECT_EQ(said, "") << "a demo that plays is not passed over";
         SetupDemoPlayback();
         const int32_t last = *std::max_element(c.tics.begin(), c.tics.end());
         for (int32_t tic = 0; tic <= last + 1 && demoplayback; tic++)
@@ -317,6 +330,7 @@ TEST_F(DemoTest, ADemoWhoseTicsGoBackOrRunPastTheLastTicIsRefused)
         }
         EXPECT_EQ(RunState, RUN_DEMO_DONE) << "ended past its last record";
         EXPECT_EQ(demobuffer, nullptr);
+        EXPECT_EQ(controlx, 2 * c.played) << "the last record played";
     }
 }
 
@@ -472,7 +486,9 @@ TEST_F(DemoTest, MissingFileIsFatalWhenLoaded)
     EXPECT_FATAL(LoadDemo(3), "Error opening demo3_0.dmo");
 }
 
-TEST_F(DemoTest, DamagedFilesAreRefusedOrPlayedWithinTheirData)
+// Whatever its records' tics, a demo the game takes ends: no tic is taken for "no demo", and
+// none holds the playback back for ever.
+TEST_F(DemoTest, DamagedFilesAreRefusedOrPlayedToTheirEnd)
 {
     std::vector<uint8_t> sound = HeaderBytes(gamestate);
     for (int32_t i = 0; i < 40; i++)
@@ -497,8 +513,34 @@ TEST_F(DemoTest, DamagedFilesAreRefusedOrPlayedWithinTheirData)
         files.push_back(file);
     }
     files.push_back(std::vector<uint8_t>(DEMOBUFFERSIZE * 3, 0));
+    // The sound file with a record's tic written over: by tics of every kind (those a command
+    // clock could take for "none", the ends of the range) at its first, second, a middle and
+    // its last record; by random tics, some going back, at a few records.
+    const int32_t tics[] = {-1, -2, INT32_MIN, 0, 19, 20, 21, DEMOLASTTIC, DEMOLASTTIC + 1};
+    const auto retimed = [&](std::vector<uint8_t> file, size_t record, int32_t tic)
+    {
+        WriteLE32(&file[GAMESTATE_BYTES + record * DEMOCOMMANDBYTES], static_cast<uint32_t>(tic));
+        return file;
+    };
+    for (size_t record : {0, 1, 20, 39})
+    {
+        for (int32_t tic : tics)
+        {
+            files.push_back(retimed(sound, record, tic));
+        }
+    }
+    for (int32_t n = 0; n < 100; n++)
+    {
+        std::vector<uint8_t> file = sound;
+        for (uint32_t k = random() % 3; k < 3; k++)
+        {
+            file = retimed(file, random() % 40, static_cast<int32_t>(random() % 80) - 10);
+        }
+        files.push_back(file);
+    }
     int32_t played = 0;
-    testing::internal::CaptureStdout(); // the refusals
+    std::vector<size_t> endless; // told once the refusals' output is no longer captured
+    testing::internal::CaptureStdout();
     for (const std::vector<uint8_t> &file : files)
     {
         WriteBytes("demo1_0.dmo", file);
@@ -510,15 +552,14 @@ TEST_F(DemoTest, DamagedFilesAreRefusedOrPlayedWithinTheirData)
             continue;
         }
         played++;
-        SetupDemoPlayback();
-        for (int32_t tic = 0; tic < 400 && demoplayback; tic++)
+        if (!DemoPlaybackEnds())
         {
-            PlayDemoTic(tic);
+            endless.push_back(static_cast<size_t>(&file - files.data()));
         }
-        FreeDemo();
     }
     testing::internal::GetCapturedStdout();
-    EXPECT_GT(played, 30) << "the cut sound files and the random records play";
+    EXPECT_EQ(endless, std::vector<size_t>()) << "files whose playback never ends";
+    EXPECT_GT(played, 100) << "the cut sound files and the random records play";
 }
 
 TEST_F(DemoTest, FullBufferEndsTheLevelAndSavesExactly50000Bytes)
