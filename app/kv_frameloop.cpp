@@ -52,7 +52,6 @@ constexpr int32_t MAXREVERB = 90;
 void StartLevelFrames()
 {
     gamepaused = 0;
-    VL_SetScreenMode(SCREEN_WHOLE);
     if (!restoringgame)
     {
         DrawStatusBars(1);
