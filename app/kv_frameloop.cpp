@@ -38,6 +38,32 @@
 uint8_t screensaverarmed = 1;
 void (*afterworldtic)() = nullptr;
 
+// An unpause ends a screen saver that had started and shows the play screen again.
+void EndPausedScreenSaver()
+{
+    if (!screensaverarmed)
+    {
+        StopScreenSaver();
+        DrawPlayScreen(1);
+        screensaverarmed = 1;
+    }
+}
+
+bool ScreenSaverRan()
+{
+    return !screensaverarmed;
+}
+
+// The panel drew over the paused screen: a saver still turning its copy of it is over, or the
+// next rotate effect (a restored game's death, a new level's start) would turn that copy. The
+// next saver waits the blank time from here, so that it copies the view, not the panel's page.
+void ArmScreenSaver()
+{
+    StopScreenSaver();
+    screensaverarmed = 1;
+    pausetime = ReadGameClock();
+}
+
 void ResetLevelClock()
 {
     gamestate.leveltime = 0;
@@ -52,7 +78,6 @@ constexpr int32_t MAXREVERB = 90;
 void StartLevelFrames()
 {
     gamepaused = 0;
-    VL_SetScreenMode(SCREEN_WHOLE);
     if (!restoringgame)
     {
         DrawStatusBars(1);

@@ -432,17 +432,6 @@ int32_t CommandRingBytes()
     return (numplayers + 1) * slot;
 }
 
-// An unpause ends a screen saver that had started and shows the play screen again.
-void EndPausedScreenSaver()
-{
-    if (!screensaverarmed)
-    {
-        StopScreenSaver();
-        DrawPlayScreen(1);
-        screensaverarmed = 1;
-    }
-}
-
 // The view's shade limits step down to nothing over a fade in play.
 int32_t fademaxshadestep, fademinshadestep;
 
@@ -493,15 +482,6 @@ void CloseCheatPanel()
     CloseMenuBuf();
 }
 
-bool ScreenSaverRan()
-{
-    return !screensaverarmed;
-}
-
-void ArmScreenSaver()
-{
-    screensaverarmed = 1;
-}
 } // namespace
 
 void InstallProgramHooks()

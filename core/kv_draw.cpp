@@ -308,6 +308,8 @@ void DrawScreenLump(int32_t lump)
 
 void DrawFullScreenLump(int32_t lump)
 {
+    // A picture of the whole layout makes the page a 2-D screen.
+    VL_SetScreenMode(SCREEN_LAYOUT);
     const uint8_t *picture =
         static_cast<const uint8_t *>(W_CacheLumpNum(lump, PU_CACHE, LinearPicEndianConverter, 1));
     if (picture == nullptr)

@@ -40,9 +40,10 @@ void VL_ShowDisplayPage();
 void VL_SetHardwareColours(const uint8_t *colours);
 void VL_GetHardwareColours(uint8_t *colours);
 
-// What a present shows: the whole page (the play screen and its effects), or the layout at
-// the page's top-left scaled by LAYOUTSCALE and centred, the rest cleared (every 2-D screen).
-// The 320 by 200 build shows the page either way.
+// What the page holds, as its drawing marks it: a frame of the 3-D view (the view's drawers mark
+// it whole) or a 2-D screen in the layout at its top-left (the 2-D screens mark it layout). A
+// present shows the page as marked: whole, or the layout scaled by LAYOUTSCALE and centred with
+// the rest cleared. The 320 by 200 build shows the page either way.
 enum screenmode_t
 {
     SCREEN_WHOLE,

@@ -73,7 +73,6 @@ char pagetitles[2][MENUTITLEBYTES];
 int32_t titleoffset = 0;
 uint8_t alternateselected = 0;
 uint8_t backdropdrawn = 0;
-screenmode_t modebeforemenu = SCREEN_WHOLE;
 
 slabsegment_t segments[MAXSLABSEGMENTS];
 int32_t numsegments = 0;
@@ -515,9 +514,6 @@ void OpenMenuBuf()
         return;
     }
     menubufstarted = 1;
-    // The page is a 2-D screen, over play as well: it is shown scaled until it closes.
-    modebeforemenu = VL_ScreenMode();
-    VL_SetScreenMode(SCREEN_LAYOUT);
     viewwidth = SCENEWIDTH;
     viewheight = SCENEHEIGHT;
     viewoffset = 0;
@@ -545,7 +541,6 @@ void CloseMenuBuf()
         return;
     }
     menubufstarted = 0;
-    VL_SetScreenMode(modebeforemenu);
     SafeFree(pages[0]);
     SafeFree(pages[1]);
     pages[0] = pages[1] = nullptr;
@@ -640,6 +635,8 @@ void PositionMenuBuf(int32_t angle, int32_t distance, int32_t redraw)
 {
     CheckStarted("PositionMenuBuf");
     WaitForTics();
+    // The menu page is a 2-D screen, over play as well.
+    VL_SetScreenMode(SCREEN_LAYOUT);
     for (slabpost_t &post : slabposts)
     {
         post.height = -1;

@@ -297,6 +297,8 @@ void DrawRotatedScreen(int32_t x, int32_t y, uint8_t *dest, int32_t angle, int32
     angle &= FINEANGLEMASK;
     rotationlastangle = angle;
     rotationlastscale = scale;
+    // The turned copy is what the page now holds: a whole screen, or the layout's corner.
+    VL_SetScreenMode(rotationwhole ? SCREEN_WHOLE : SCREEN_LAYOUT);
     // 64 bits: a scale of 32767 times a sine of 65536 passes 2^31.
     const int32_t c = static_cast<int32_t>((static_cast<int64_t>(scale) * costable[angle]) >> 11);
     const int32_t d = static_cast<int32_t>((static_cast<int64_t>(scale) * sintable[angle]) >> 11);
@@ -373,6 +375,7 @@ void DrawZoomedScreen(int32_t left, int32_t top, int32_t step, const uint8_t *co
     {
         step = 1;
     }
+    VL_SetScreenMode(SCREEN_LAYOUT);
     const int32_t rows = Clamp((LAYOUTHEIGHT << 16) / step, 0, LAYOUTHEIGHT - top);
     const int32_t columns = Clamp((LAYOUTWIDTH << 16) / step, 0, LAYOUTWIDTH - left);
     int32_t rowpos = 0;
@@ -397,6 +400,7 @@ void DrawZoomedWholeScreen(int32_t left, int32_t top, int32_t step, const uint8_
     {
         step = 1;
     }
+    VL_SetScreenMode(SCREEN_WHOLE);
     const int32_t sx = ScreenX(left);
     const int32_t sy = ScreenY(top);
     const int32_t rows =
@@ -436,7 +440,6 @@ void ZoomInView()
     const int32_t height = LARGERSCREEN ? SCREENHEIGHT : LAYOUTHEIGHT;
     auto draw = LARGERSCREEN ? DrawZoomedWholeScreen : DrawZoomedScreen;
     uint8_t *copy = static_cast<uint8_t *>(SafeMalloc(width * height));
-    VL_SetScreenMode(SCREEN_WHOLE);
     DrawPlayScreen(0);
     RenderFrame();
     PresentFrame();

@@ -572,7 +572,6 @@ void EnterAutomap()
 void LeaveAutomap()
 {
     VL_ClearBuffer(drawpagestart, 0);
-    VL_SetScreenMode(SCREEN_WHOLE);
     viewwidth = savedviewwidth;
     viewheight = savedviewheight;
     DrawPlayScreen(1);

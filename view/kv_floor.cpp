@@ -459,6 +459,7 @@ void DrawFullSky()
     {
         return;
     }
+    VL_SetScreenMode(SCREEN_WHOLE);
     PickSkyShade(5);
     int32_t o = SkyOffset();
     drawbuffer += viewoffset;

@@ -259,6 +259,8 @@ void RenderFrame()
 {
     renderstage = 21;
     actor_t *savedplayer = localplayer;
+    // A frame of the view fills the screen, whatever 2-D screen the page was shown as before.
+    VL_SetScreenMode(SCREEN_WHOLE);
 
     if (pausepicleft && !PausePictureShown())
     {

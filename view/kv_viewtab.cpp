@@ -307,6 +307,8 @@ void BuildColumnAngles()
 
 void DrawPlayScreen(uint8_t render)
 {
+    // The border and the bars are drawn for the whole screen.
+    VL_SetScreenMode(SCREEN_WHOLE);
     SetViewSize(viewsize);
     if (viewwidth < SCREENWIDTH || viewheight < SCREENHEIGHT)
     {

@@ -16,14 +16,17 @@
 #include "core/kv_font.h"
 #include "core/kv_in.h"
 #include "core/kv_pal.h"
+#include "core/kv_rand.h"
 #include "core/kv_vid.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
 #include "frontend/kv_cp.h"
+#include "frontend/kv_death.h"
 #include "frontend/kv_endgame.h"
 #include "frontend/kv_loadscreen.h"
 #include "frontend/kv_menubuf.h"
 #include "frontend/kv_savegame.h"
+#include "frontend/kv_titles.h"
 #include "kv_fakeclock.h"
 #include "kv_testreset.h"
 #include "kv_testsupport.h"
@@ -33,6 +36,7 @@
 #include "play/kv_playr.h"
 #include "program_fixture.h"
 #include "view/kv_frame.h"
+#include "view/kv_viewtab.h"
 #include "world/kv_mapfile.h"
 #include "world/kv_setup.h"
 #include "world/kv_static.h"
@@ -74,6 +78,11 @@ void PressKeyInTime()
 
 int32_t presents = 0;
 std::vector<uint8_t> firstpresented, lastpresented;
+// Every frame shown while keepshown is set, and whether a turned screen was drawn before it
+// (rotationlastscale set back to -1 first).
+bool keepshown = false;
+std::vector<std::vector<uint8_t>> shownframes;
+std::vector<bool> shownturned;
 
 // Above 0: the frame that makes this many presents ends the play.
 int32_t stopafterpresents = 0;
@@ -90,6 +99,11 @@ void CountPresent(const uint8_t *page, const uint8_t *)
         firstpresented.assign(page, page + pagebytes);
     }
     lastpresented.assign(page, page + pagebytes);
+    if (keepshown)
+    {
+        shownframes.emplace_back(page, page + pagebytes);
+        shownturned.push_back(rotationlastscale >= 0);
+    }
 }
 
 uint8_t testpalette[768];
@@ -737,4 +751,147 @@ TEST_F(GameStateTest, TimeLimitAndRestoredGamesKeepTheLevelClock)
         EXPECT_EQ(restoringgame, 0);
         ResetActorLists();
     }
+}
+
+namespace
+{
+// A frame of the paused loop: its tic step, then the view or the screen saver.
+void PausedFrame()
+{
+    PausedTicLoop();
+    if (screensaverarmed)
+    {
+        RenderFrame();
+    }
+    else
+    {
+        StepScreenSaver();
+    }
+}
+
+// Into the control panel and out again, as Esc does; a restore then starts the level again
+// without an unpause, as the frame loop does.
+void VisitPanel(bool restore)
+{
+    OpenMenuBuf();
+    CP_EnterControlPanel();
+    CP_LeaveControlPanel();
+    CloseMenuBuf();
+    if (restore)
+    {
+        gamepaused = 0;
+        ZoomInView();
+    }
+    else
+    {
+        DrawPlayScreen(0);
+    }
+}
+} // namespace
+
+// The shrinking picture of a death starts as the screen was shown last: whatever the pause
+// before it saw (the view made smaller, the screen saver, the panel, a restore), no copy of an
+// older paused screen is turned in its place.
+TEST_F(GameStateTest, TheDeathZoomStartsFromTheViewShownLast)
+{
+    struct
+    {
+        const char *name;
+        bool saver;   // the pause lasted long enough for the screen saver
+        bool panel;   // the panel was visited while paused
+        bool restore; // a game was restored from it
+    } const cases[] = {
+        {"the view made smaller while paused", false, false, false},
+        {"the same while the screen saver ran", true, false, false},
+        {"the panel visited while the screen saver ran", true, true, false},
+        {"a game restored while the screen saver ran", true, true, true},
+        {"a game restored while paused", false, true, true},
+    };
+    const controlpanelcalls_t keptpanel = controlpanelcalls;
+    void (*const keptunpause)() = commandcalls.unpausescreen;
+    controlpanelcalls = {nullptr, ScreenSaverRan, ArmScreenSaver};
+    commandcalls.unpausescreen = EndPausedScreenSaver;
+    // The turned screen needs the sines.
+    InitViewTables();
+    const int32_t keptblank = blanktime;
+    const int32_t keptviewsize = viewsize;
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        gamestate.level = 0;
+        Turn(RUN_WARPED);
+        levelfirstframe = 0;
+        FreeCommandRings();
+        InitCommandRings();
+        controlsstarted = 1;
+        oldpolltime = ReadGameClock();
+        frametic = oldpolltime;
+        screensaverarmed = 1;
+        viewsize = 9;
+        DrawPlayScreen(1);
+
+        // Paused (the pause command's effect), for a second or until the screen saver starts.
+        gamepaused = 1;
+        pausetime = oldpolltime;
+        blanktime = 35;
+        for (int32_t frame = 0; frame < 200 && (c.saver ? screensaverarmed : frame < 2); frame++)
+        {
+            PausedFrame();
+        }
+        EXPECT_EQ(screensaveractive, c.saver ? 1 : 0);
+        if (c.panel)
+        {
+            VisitPanel(c.restore);
+            // Whatever comes next, the panel drew over the paused screen: the saver is over, and
+            // the next one waits for the blank time again.
+            EXPECT_EQ(screensaveractive, 0) << "the screen saver outlived the panel";
+            EXPECT_EQ(rotationscreenactive, 0);
+        }
+        for (int32_t press = 0; press < 3; press++)
+        {
+            viewsize--;
+            DrawPlayScreen(1);
+            if (gamepaused)
+            {
+                PausedFrame();
+                EXPECT_EQ(screensaveractive, c.saver && !c.panel ? 1 : 0);
+            }
+        }
+        if (gamepaused)
+        {
+            gamepaused = 0;
+            commandcalls.unpausescreen();
+        }
+        RenderFrame();
+
+        // Deaths until one shows the view turned away: its first picture is the screen as
+        // shown just before it.
+        shownframes.clear();
+        shownturned.clear();
+        keepshown = true;
+        size_t turned = 0;
+        for (int32_t death = 0; death < 8 && turned == 0; death++)
+        {
+            localplayer->state = &states[S_PLAYER_STAND];
+            localplayer->target = nullptr;
+            playerstates[0].lives = 2;
+            rotationlastscale = -1;
+            RunPlayerDeath();
+            for (size_t i = 1; i < shownframes.size() && turned == 0; i++)
+            {
+                turned = shownturned[i] ? i : 0;
+            }
+        }
+        keepshown = false;
+        EXPECT_GT(turned, 0u) << "no death turned the view";
+        EXPECT_TRUE(turned == 0 || shownframes[turned] == shownframes[turned - 1])
+            << "the zoom turns another picture than the screen shown";
+        StopScreenSaver();
+        gamepaused = 0;
+    }
+    blanktime = keptblank;
+    viewsize = keptviewsize;
+    controlpanelcalls = keptpanel;
+    commandcalls.unpausescreen = keptunpause;
+    screensaverarmed = 1;
 }

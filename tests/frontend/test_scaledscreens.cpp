@@ -274,19 +274,6 @@ TEST_F(ScaledScreenTest, EachTwoDScreenFillsTheScreenScaledWithNothingStaleAroun
     }
 }
 
-// A menu opened over play shows scaled and gives the play screen back whole when it closes.
-TEST_F(ScaledScreenTest, TheMenuPageGivesBackTheScreenModeItFound)
-{
-    for (screenmode_t before : {SCREEN_WHOLE, SCREEN_LAYOUT})
-    {
-        VL_SetScreenMode(before);
-        OpenMenuBuf();
-        EXPECT_EQ(VL_ScreenMode(), SCREEN_LAYOUT);
-        CloseMenuBuf();
-        EXPECT_EQ(VL_ScreenMode(), before);
-    }
-}
-
 // The menus read the mouse in the layout's pixels: small motions add up to whole pixels.
 TEST_F(ScaledScreenTest, MouseMotionOnAScaledScreenIsInLayoutPixels)
 {
