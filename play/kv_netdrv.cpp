@@ -43,9 +43,7 @@ uint32_t faultseed = 1;
 // A joining node says hello until it hears the host, so the host knows where it is even when it
 // has nothing to send yet (a master behind a standalone server only listens at first).
 uint32_t lasthello = 0;
-uint32_t joinstarted = 0;
-bool joincalling = false;
-bool waitingsaid = false;
+char calling[160];
 
 int32_t FaultRoll()
 {
@@ -146,21 +144,6 @@ void Join()
         return;
     }
     lasthello = SDL_GetTicks();
-    // The wait is timed from the first hello: the driver starts before the clock does, and a
-    // time read then means nothing after it.
-    if (!joincalling || lasthello < joinstarted)
-    {
-        joincalling = true;
-        joinstarted = lasthello;
-    }
-    if (!waitingsaid && lasthello - joinstarted > 10000)
-    {
-        waitingsaid = true;
-        printf("Network: no answer yet from the host at %s:%" PRId32
-               "; the host, the port and the key must be the same on every node\n",
-               running.host, running.port);
-        fflush(stdout);
-    }
     uint8_t hello[MAXDATAGRAMBYTES];
     const int32_t length = NET_JoinDatagram(&peers, &running, hello);
     if (length > 0)
@@ -241,6 +224,18 @@ void Request(netcontrol_t *b)
 bool RunningHostPlays()
 {
     return NET_HostPlays(&peers, &running);
+}
+
+// A challenge that passed this node's checks is the host's answer: it runs, there, under this
+// node's key.
+const char *RunningCalling()
+{
+    if (NET_IsHost(&running) || peers.session != 0 || peers.joined)
+    {
+        return nullptr;
+    }
+    UL_FormatString(calling, sizeof(calling), "%s:%" PRId32, running.host, running.port);
+    return calling;
 }
 } // namespace
 
@@ -989,8 +984,6 @@ bool NET_StartDriver()
     {
         FatalError("Network: cannot start the driver\n");
     }
-    joincalling = false;
-    waitingsaid = false;
     faultseed = static_cast<uint32_t>(running.player) * 7919u + 17u;
     block = {};
     block.consoleplayer = static_cast<int16_t>(running.player);
@@ -1000,7 +993,7 @@ bool NET_StartDriver()
     block.ticstep = static_cast<int16_t>(running.ticstep);
     block.remoteridicule = running.remoteridicule;
     netcontrol = &block;
-    netdriver = {Request, NET_StopDriver, RunningHostPlays};
+    netdriver = {Request, NET_StopDriver, RunningHostPlays, RunningCalling};
     return true;
 }
 
