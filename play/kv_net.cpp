@@ -737,7 +737,7 @@ void CheckSetupSilence()
 // waited a while and again whenever the count changes.
 void SayPlayersAwaited()
 {
-    if (!isserver || ReadMilliseconds() - setupstartms <= CALLINGSAYMS)
+    if ((!isserver && !ModemGame()) || ReadMilliseconds() - setupstartms <= CALLINGSAYMS)
     {
         return;
     }

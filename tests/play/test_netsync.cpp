@@ -594,6 +594,14 @@ TEST_F(NetSyncTest, TheWaitingHostShowsWhatItPrints)
                                                                             << out;
         EXPECT_NE(out.find(std::string(shown[i]) + "\n"), std::string::npos) << shown[i];
     }
+    // The host of a modem game waits for the other player alone, and ends without him.
+    JoinGame(2, 2, 0, false, nullptr);
+    InitMessageSystem();
+    shownlines.clear();
+    EXPECT_FATAL(SetupGameMaster(),
+                 "Set-up: waiting for 1 player to join\\. Each calls this host at its address and "
+                 "port, with the same key as this host\\.\nframe: Set-up: waiting for 1 player to "
+                 "join\\. / .*The other player has not answered");
 }
 } // namespace
 
