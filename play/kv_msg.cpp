@@ -204,17 +204,10 @@ void ResetMessageClock()
     messageclock = ReadGameClock();
 }
 
-int32_t AddMessage(const char *text, int32_t type)
+namespace
 {
-    if (!messagesystemstarted)
-    {
-        FatalError("Called AddMessage without starting Message system\n");
-    }
-    const uint8_t kind = static_cast<uint8_t>(type);
-    if ((kind & MSG_KEEP_SAME_TYPE) == 0)
-    {
-        DeleteMessagesOfType(kind);
-    }
+int32_t AddLine(const char *text, uint8_t kind)
+{
     int32_t slot = PickSlot();
     if (slot < 0)
     {
@@ -245,6 +238,30 @@ int32_t AddMessage(const char *text, int32_t type)
         MarkRepaint(n);
     }
     return slot;
+}
+} // namespace
+
+int32_t AddMessage(const char *text, int32_t type)
+{
+    if (!messagesystemstarted)
+    {
+        FatalError("Called AddMessage without starting Message system\n");
+    }
+    const uint8_t kind = static_cast<uint8_t>(type);
+    if ((kind & MSG_KEEP_SAME_TYPE) == 0)
+    {
+        DeleteMessagesOfType(kind);
+    }
+    return AddLine(text, kind);
+}
+
+int32_t AddMessageLine(const char *text, int32_t type)
+{
+    if (!messagesystemstarted)
+    {
+        FatalError("Called AddMessage without starting Message system\n");
+    }
+    return AddLine(text, static_cast<uint8_t>(type));
 }
 
 void DeleteMessage(int32_t slot)

@@ -51,6 +51,8 @@ extern uint8_t messagesystemstarted;
 
 // The slot of the new line, or -1 when every slot holds a permanent line.
 int32_t AddMessage(const char *text, int32_t type);
+// As AddMessage, but the lines of its type stay: the next line of a text of several.
+int32_t AddMessageLine(const char *text, int32_t type);
 void DeleteMessage(int32_t slot);
 void DeleteMessagesOfType(int32_t type);
 void UpdateMessages();

@@ -84,6 +84,8 @@ constexpr int32_t STARTGAMEBYTES = 20;
 constexpr int32_t MAXVIOLENCE = 3;
 constexpr int32_t MAXLEVEL = 99;
 
+// How long a node that ends because its call went unanswered shows why before it ends.
+constexpr int32_t LASTWORDTICS = 105;
 // A wait that was not looking for this long (a level load) does not count it as silence.
 constexpr uint32_t NETBUSYMS = 5000;
 
@@ -120,6 +122,80 @@ void DrawFrame()
     {
         commandcalls.drawframe();
     }
+}
+
+// Each line a system message, over a frame. The lines are aged from now: a wait draws no
+// frames, and its time would take them away at the next.
+void ShowLines(const char *const *lines, int32_t count)
+{
+    if (!messagesystemstarted)
+    {
+        return;
+    }
+    DeleteMessagesOfType(MSG_SYSTEM);
+    for (int32_t i = 0; i < count; i++)
+    {
+        AddMessageLine(lines[i], MSG_SYSTEM);
+    }
+    ResetMessageClock();
+    DrawFrame();
+}
+
+// What a waiting node prints it also shows, as the clock sync shows its words. Standard output
+// has the lines as one.
+void SayLines(const char *const *lines, int32_t count)
+{
+    char joined[400] = {};
+    for (int32_t i = 0; i < count; i++)
+    {
+        UL_AppendString(joined, i > 0 ? " " : "");
+        UL_AppendString(joined, lines[i]);
+    }
+    printf("%s\n", joined);
+    fflush(stdout);
+    ShowLines(lines, count);
+}
+
+void Say(const char *line)
+{
+    SayLines(&line, 1);
+}
+
+const char *Calling()
+{
+    return netdriver.calling != nullptr && !isserver ? netdriver.calling() : nullptr;
+}
+
+// The host drops a hello under another key unread, so from here a host that is not there and
+// one with another passphrase look the same: the node names both.
+constexpr const char *CHECKCALL = "Check that it runs there, at that port, with this node's key.";
+
+// A calling node that has heard nothing from the host says so once, after a while.
+bool callingsaid = false;
+// The master says how many players it still waits for, once it has waited a while.
+int32_t waitingsaid = 0;
+uint32_t setupstartms = 0;
+
+void StartSetupWait()
+{
+    ResetNetTimeouts();
+    setupstartms = ReadMilliseconds();
+    callingsaid = false;
+    waitingsaid = 0;
+}
+
+void SayCallingUnanswered()
+{
+    const char *where = Calling();
+    if (callingsaid || where == nullptr || !NodeSilentFor(servernode, CALLINGSAYMS))
+    {
+        return;
+    }
+    callingsaid = true;
+    char first[96];
+    UL_FormatString(first, sizeof(first), "Network: no answer yet from the host at %s.", where);
+    const char *const lines[] = {first, CHECKCALL};
+    SayLines(lines, 2);
 }
 
 void Idle()
@@ -341,7 +417,11 @@ bool MasterLost(int32_t player)
     {
         LostContact(player);
     }
-    printf("SyncTime: player#%" PRId32 " does not answer; the game goes on without him\n", player);
+    char line[80];
+    UL_FormatString(line, sizeof(line),
+                    "SyncTime: player#%" PRId32 " does not answer; the game goes on without him",
+                    player);
+    Say(line);
     playerstatus[player] = PLAYER_LEFT;
     return true;
 }
@@ -632,6 +712,7 @@ void CheckSetupSilence()
 {
     if (!isserver)
     {
+        SayCallingUnanswered();
         if (NodeTimedOut(servernode))
         {
             LostContact(servernode);
@@ -642,10 +723,40 @@ void CheckSetupSilence()
     {
         if (p != consoleplayer && PlayerInGame(p) && !acknowledged[p] && NodeTimedOut(p))
         {
-            printf("Set-up: player#%" PRId32 " does not answer; the game starts without him\n", p);
+            char line[80];
+            UL_FormatString(
+                line, sizeof(line),
+                "Set-up: player#%" PRId32 " does not answer; the game starts without him", p);
+            Say(line);
             playerstatus[p] = PLAYER_LEFT;
         }
     }
+}
+
+// The host waiting for players to describe themselves says how many it waits for, once it has
+// waited a while and again whenever the count changes.
+void SayPlayersAwaited()
+{
+    if ((!isserver && !ModemGame()) || ReadMilliseconds() - setupstartms <= CALLINGSAYMS)
+    {
+        return;
+    }
+    int32_t awaited = 0;
+    for (int32_t p = 0; p < numplayers; p++)
+    {
+        awaited += PlayerInGame(p) && !descriptionreceived[p] ? 1 : 0;
+    }
+    if (awaited == 0 || awaited == waitingsaid)
+    {
+        return;
+    }
+    waitingsaid = awaited;
+    char first[80];
+    UL_FormatString(first, sizeof(first), "Set-up: waiting for %" PRId32 " player%s to join.",
+                    awaited, awaited == 1 ? "" : "s");
+    const char *const lines[] = {first, "Each calls this host at its address and port,",
+                                 "with the same key as this host."};
+    SayLines(lines, 3);
 }
 
 bool LevelFileIsSound(const char *name)
@@ -740,6 +851,25 @@ bool NodeSilentFor(int32_t node, uint32_t ms)
 
 void LostContact(int32_t node)
 {
+    const char *where = Calling();
+    if (where != nullptr)
+    {
+        char first[96];
+        UL_FormatString(first, sizeof(first),
+                        "The host at %s has not answered for %" PRIu32 " seconds:", where,
+                        NETTIMEOUTMS / 1000);
+        const char *const lines[] = {first, "the game has ended.", CHECKCALL};
+        char text[400];
+        UL_FormatString(text, sizeof(text), "%s %s %s\n", lines[0], lines[1], lines[2]);
+        // The last words stay on the screen a moment before the window closes.
+        ShowLines(lines, 3);
+        for (const int32_t until = NowTic() + LASTWORDTICS; NowTic() < until;)
+        {
+            DrawFrame();
+            Idle();
+        }
+        FatalError("%s", text);
+    }
     if (ModemGame())
     {
         FatalError("The other player has not answered for %" PRIu32
@@ -1379,12 +1509,13 @@ void SetupGameMaster()
     descriptionreceived[consoleplayer] = 1;
     acknowledged[consoleplayer] = 1;
     SeedRandomNumbers();
-    ResetNetTimeouts();
+    StartSetupWait();
     int32_t nextsend = NowTic();
     for (bool done = false; !done;)
     {
         AbortOnEscape("SetupGameMaster aborted");
         CheckSetupSilence();
+        SayPlayersAwaited();
         if (NowTic() >= nextsend)
         {
             nextsend = NowTic() + SYNCINTERVAL;
@@ -1426,12 +1557,13 @@ void SetupGamePlayer()
     {
         return;
     }
-    ResetNetTimeouts();
+    StartSetupWait();
     bool havemaster = false;
     int32_t nextsend = NowTic();
     for (bool done = false; !done;)
     {
         AbortOnEscape("SetupGamePlayer aborted");
+        SayCallingUnanswered();
         if (NodeTimedOut(servernode))
         {
             LostContact(servernode);

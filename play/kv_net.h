@@ -42,6 +42,10 @@ struct netdriver_t
     // Whether the game's host is one of its players (not a standalone server); null or false
     // where the driver cannot tell.
     bool (*hostplays)();
+    // While a joining node's call has drawn no answer from the host: where it calls
+    // ("HOST:PORT"); null once the host has answered, on the host, or where the driver cannot
+    // tell.
+    const char *(*calling)();
 };
 extern netdriver_t netdriver;
 
@@ -103,4 +107,7 @@ bool NodeSilentFor(int32_t node, uint32_t ms);
 // In play, a command from the node that moves the game on: the node is heard.
 void NoteNodeProgress(int32_t node);
 // The node is gone for a client or a modem player: ends the program with a clear message.
+// A node whose call the host never answered says what to check, on the screen first.
 [[noreturn]] void LostContact(int32_t node);
+// A node calling a host that has not answered for this long says so, and what to check.
+constexpr uint32_t CALLINGSAYMS = 10000;

@@ -43,9 +43,7 @@ uint32_t faultseed = 1;
 // A joining node says hello until it hears the host, so the host knows where it is even when it
 // has nothing to send yet (a master behind a standalone server only listens at first).
 uint32_t lasthello = 0;
-uint32_t joinstarted = 0;
-bool joincalling = false;
-bool waitingsaid = false;
+char calling[160];
 
 int32_t FaultRoll()
 {
@@ -136,9 +134,9 @@ void Enqueue(int16_t node, const uint8_t *data, int32_t length)
     inqueue.push_back({node, std::vector<uint8_t>(data, data + length)});
 }
 
-// A joining node repeats its hello, then its answer, until the host welcomes it, so the host
-// knows where it is even when it has nothing to send yet (a master behind a standalone server
-// only listens at first).
+// A joining node calls the host with a hello every 500 ms until the host welcomes it, so the
+// host knows where it is even when it has nothing to send yet (a master behind a standalone
+// server only listens at first); each hello draws a challenge of its own, which it answers.
 void Join()
 {
     if (NET_IsHost(&running) || peers.joined || SDL_GetTicks() - lasthello < 500)
@@ -146,21 +144,6 @@ void Join()
         return;
     }
     lasthello = SDL_GetTicks();
-    // The wait is timed from the first hello: the driver starts before the clock does, and a
-    // time read then means nothing after it.
-    if (!joincalling || lasthello < joinstarted)
-    {
-        joincalling = true;
-        joinstarted = lasthello;
-    }
-    if (!waitingsaid && lasthello - joinstarted > 10000)
-    {
-        waitingsaid = true;
-        printf("Network: no answer yet from the host at %s:%" PRId32
-               "; the host, the port and the key must be the same on every node\n",
-               running.host, running.port);
-        fflush(stdout);
-    }
     uint8_t hello[MAXDATAGRAMBYTES];
     const int32_t length = NET_JoinDatagram(&peers, &running, hello);
     if (length > 0)
@@ -241,6 +224,18 @@ void Request(netcontrol_t *b)
 bool RunningHostPlays()
 {
     return NET_HostPlays(&peers, &running);
+}
+
+// A challenge that passed this node's checks is the host's answer: it runs, there, under this
+// node's key.
+const char *RunningCalling()
+{
+    if (NET_IsHost(&running) || peers.session != 0 || peers.joined)
+    {
+        return nullptr;
+    }
+    UL_FormatString(calling, sizeof(calling), "%s:%" PRId32, running.host, running.port);
+    return calling;
 }
 } // namespace
 
@@ -510,13 +505,11 @@ void KeySeats(netpeers_t *peers, const netconfig_t *config)
     }
 }
 
-// The address holds another seat, or first asked for one.
 bool AnotherSeatsAddress(const netpeers_t *peers, int32_t seat, netaddress_t from)
 {
     for (int32_t t = 0; t <= MAXPLAYERS; t++)
     {
-        if (t != seat && ((peers->bound[t] && SameAddress(peers->address[t], from)) ||
-                          (peers->hailed[t] && SameAddress(peers->hailedfrom[t], from))))
+        if (t != seat && peers->bound[t] && SameAddress(peers->address[t], from))
         {
             return true;
         }
@@ -538,11 +531,6 @@ int32_t AcceptAtHost(netpeers_t *peers, netaddress_t from, int32_t kind, int32_t
         if (AnotherSeatsAddress(peers, sender, from))
         {
             return -1;
-        }
-        if (!peers->hailed[sender])
-        {
-            peers->hailed[sender] = 1;
-            peers->hailedfrom[sender] = from;
         }
         uint8_t challenge[2 * NONCEBYTES];
         memcpy(challenge, body, NONCEBYTES);
@@ -580,6 +568,20 @@ int32_t AcceptAtHost(netpeers_t *peers, netaddress_t from, int32_t kind, int32_t
     return -1;
 }
 
+// The call whose nonce the body echoes first, -1 none.
+int32_t CallOfNonce(const netpeers_t *peers, const uint8_t *body, int32_t bodylength)
+{
+    const uint32_t made = peers->calls < NONCECALLS ? peers->calls : NONCECALLS;
+    for (uint32_t call = 0; bodylength >= NONCEBYTES && call < made; call++)
+    {
+        if (sodium_memcmp(body, peers->nonce[call], NONCEBYTES) == 0)
+        {
+            return static_cast<int32_t>(call);
+        }
+    }
+    return -1;
+}
+
 int32_t AcceptAtJoiner(netpeers_t *peers, netaddress_t from, int32_t kind, int32_t sender,
                        uint64_t session, const uint8_t *body, int32_t bodylength,
                        const netconfig_t *config, uint8_t *reply, int32_t *replylength)
@@ -589,15 +591,17 @@ int32_t AcceptAtJoiner(netpeers_t *peers, netaddress_t from, int32_t kind, int32
     {
         return -1;
     }
-    const bool echoed =
-        bodylength >= NONCEBYTES && sodium_memcmp(body, peers->nonce, NONCEBYTES) == 0;
-    if (kind == DG_CHALLENGE && bodylength == 2 * NONCEBYTES && echoed && !peers->joined)
+    const int32_t call = CallOfNonce(peers, body, bodylength);
+    if (kind == DG_CHALLENGE && bodylength == 2 * NONCEBYTES && call >= 0 && !peers->joined)
     {
-        // Each challenge is answered with its own cookie: one who sees the hello can send it to
-        // the host from another address and pass the challenge that draws on, whose cookie holds
-        // for that address only; kept instead of the host's real one, it would keep this node
-        // out for good.
-        memcpy(peers->cookie, body + NONCEBYTES, NONCEBYTES);
+        // The first challenge of a call is answered with its own cookie, and any later one of
+        // that call draws nothing: a stranger's, drawn at his address, comes after the host's.
+        // A call whose answer was lost is made again, by the next hello.
+        if (peers->answered[call])
+        {
+            return -1;
+        }
+        peers->answered[call] = 1;
         if (peers->session == 0)
         {
             peers->session = session;
@@ -608,14 +612,14 @@ int32_t AcceptAtJoiner(netpeers_t *peers, netaddress_t from, int32_t kind, int32
                 KeySeats(peers, config);
             }
         }
-        *replylength = NET_JoinDatagram(peers, config, reply);
+        *replylength = NET_PackDatagram(peers, config, reply, DG_ANSWER, -1, body, 2 * NONCEBYTES);
         return -1;
     }
     if (peers->session == 0)
     {
         return -1;
     }
-    if (kind == DG_WELCOME && bodylength == NONCEBYTES && echoed)
+    if (kind == DG_WELCOME && bodylength == NONCEBYTES && call >= 0 && peers->answered[call])
     {
         peers->joined = 1;
         return -1;
@@ -761,16 +765,12 @@ int32_t NET_JoinDatagram(netpeers_t *peers, const netconfig_t *config, uint8_t *
     {
         return 0;
     }
-    if (peers->session == 0)
-    {
-        uint8_t hello[HELLOBYTES] = {};
-        memcpy(hello, peers->nonce, NONCEBYTES);
-        return NET_PackDatagram(peers, config, out, DG_HELLO, -1, hello, sizeof(hello));
-    }
-    uint8_t answer[2 * NONCEBYTES];
-    memcpy(answer, peers->nonce, NONCEBYTES);
-    memcpy(answer + NONCEBYTES, peers->cookie, NONCEBYTES);
-    return NET_PackDatagram(peers, config, out, DG_ANSWER, -1, answer, sizeof(answer));
+    const uint32_t call = peers->calls++ % NONCECALLS;
+    randombytes_buf(peers->nonce[call], NONCEBYTES);
+    peers->answered[call] = 0;
+    uint8_t hello[HELLOBYTES] = {};
+    memcpy(hello, peers->nonce[call], NONCEBYTES);
+    return NET_PackDatagram(peers, config, out, DG_HELLO, -1, hello, sizeof(hello));
 }
 
 bool NET_HeaderIsSound(const uint8_t *d)
@@ -893,7 +893,6 @@ bool NET_StartPeers(netpeers_t *peers, const netconfig_t *config, const char *pa
     peers->keyed = passphrase[0] != '\0';
     peers->hostaddress = hostaddress;
     randombytes_buf(peers->secret, sizeof(peers->secret));
-    randombytes_buf(peers->nonce, sizeof(peers->nonce));
     if (peers->host)
     {
         while (peers->session == 0)
@@ -985,8 +984,6 @@ bool NET_StartDriver()
     {
         FatalError("Network: cannot start the driver\n");
     }
-    joincalling = false;
-    waitingsaid = false;
     faultseed = static_cast<uint32_t>(running.player) * 7919u + 17u;
     block = {};
     block.consoleplayer = static_cast<int16_t>(running.player);
@@ -996,7 +993,7 @@ bool NET_StartDriver()
     block.ticstep = static_cast<int16_t>(running.ticstep);
     block.remoteridicule = running.remoteridicule;
     netcontrol = &block;
-    netdriver = {Request, NET_StopDriver, RunningHostPlays};
+    netdriver = {Request, NET_StopDriver, RunningHostPlays, RunningCalling};
     return true;
 }
 

@@ -81,6 +81,9 @@ constexpr int32_t DATAGRAMMACBYTES = 32;
 constexpr int32_t MAXDATAGRAMBYTES =
     DATAGRAMHEADERBYTES + 2048 + DATAGRAMCOPYBYTES + DATAGRAMMACBYTES;
 constexpr int32_t NONCEBYTES = 16;
+// The calls of a joining node whose challenge may still come: hellos go every 500 ms, so these
+// cover a round trip of four seconds.
+constexpr int32_t NONCECALLS = 8;
 // A hello is as long as the challenge it draws: the host never answers a stranger with more
 // bytes than it was sent, so it cannot be used to multiply a flood at a forged address.
 constexpr int32_t HELLOBYTES = 2 * NONCEBYTES;
@@ -122,15 +125,18 @@ struct netpeers_t
     uint8_t tohost[MAXPLAYERS + 1][GAMEKEYBYTES];
     uint8_t fromhost[MAXPLAYERS + 1][GAMEKEYBYTES];
     uint8_t secret[GAMEKEYBYTES]; // the host's, for its challenges
-    uint8_t nonce[NONCEBYTES];    // a joining node's, for this game
-    uint8_t cookie[NONCEBYTES];   // the host's challenge to it
+    // A joining node's calls: each hello has a nonce of its own, and the first challenge that
+    // echoes one is answered, once. The host's own challenge comes first, straight back; one
+    // that a stranger drew with a copy of the hello from another address comes after it, and
+    // draws nothing he could send back from there to bind the seat at his address.
+    uint8_t nonce[NONCECALLS][NONCEBYTES];
+    uint8_t answered[NONCECALLS];
+    uint32_t calls; // hellos sent; the newest nonce is nonce[(calls - 1) % NONCECALLS]
     netaddress_t hostaddress;
+    // A seat is bound to the address its answer came from, and that address takes no other
+    // seat. A hello binds and marks nothing: it proves nothing about where it came from.
     uint8_t bound[MAXPLAYERS + 1];
     netaddress_t address[MAXPLAYERS + 1];
-    // Where the first hello for each seat came from: that address takes no other seat, so a
-    // node's hello sent again from another seat's address cannot bind the node there.
-    uint8_t hailed[MAXPLAYERS + 1];
-    netaddress_t hailedfrom[MAXPLAYERS + 1];
     netwindow_t window[MAXPLAYERS + 1];
     uint32_t sent[MAXPLAYERS + 1]; // the last sequence number sent to each
     // The last packets sent to each, the newest first; length 0: too long to copy.
@@ -158,7 +164,8 @@ bool NET_HostPlays(const netpeers_t *peers, const netconfig_t *config);
 // A datagram of this node to driver number `to`: header, payload, MAC; its length.
 int32_t NET_PackDatagram(netpeers_t *peers, const netconfig_t *config, uint8_t *out, int32_t kind,
                          int32_t to, const uint8_t *data, int32_t length);
-// What a joining node sends until the host welcomes it (a hello, then its answer), 0 nothing.
+// What a joining node sends until the host welcomes it: a hello with a fresh nonce, each time;
+// 0 nothing.
 int32_t NET_JoinDatagram(netpeers_t *peers, const netconfig_t *config, uint8_t *out);
 // The datagram starts with our magic and its header check holds.
 bool NET_HeaderIsSound(const uint8_t *datagram);

@@ -786,10 +786,23 @@ int32_t TieKeeper()
     return netdriver.hostplays != nullptr && netdriver.hostplays() ? 0 : -1;
 }
 
+// The players still in the game, this node among them.
+int32_t PlayersInGame()
+{
+    int32_t players = 0;
+    for (int32_t p = 0; p < numplayers; p++)
+    {
+        players += PlayerInGame(p) ? 1 : 0;
+    }
+    return players;
+}
+
 // A check that differs tells this node only that one of the two is out of step: it stops when
 // the players whose checks differ outnumber those who agree with it (itself among them), or as
 // many as they hold the host, so one lying player ends nobody's game but his own. A tie that
-// no host breaks stops nobody: the node says that the worlds differ and plays on.
+// no host breaks stops both sides where only two play, either of whom could end the game by
+// quitting anyway; among more it stops nobody: the node says that the worlds differ and plays
+// on.
 void SettleSyncCheck()
 {
     if (!synccheck.open)
@@ -809,7 +822,8 @@ void SettleSyncCheck()
         return;
     }
     const int32_t keeper = TieKeeper();
-    if (differ > agree || (keeper >= 0 && synccheck.verdict[keeper] == SYNC_DIFFERS))
+    if (differ > agree || (keeper >= 0 && synccheck.verdict[keeper] == SYNC_DIFFERS) ||
+        (keeper < 0 && PlayersInGame() == 2))
     {
         FatalError("%s", synccheck.fault);
     }

@@ -5,7 +5,8 @@
 // with wild fields, hellos and answers for every seat, and copies of the real datagrams again,
 // late and out of order, from the right addresses and from its own.
 //
-//   korvnethostile LISTENPORT HOSTPORT SECONDS [--wild | --crossseat | --jump]
+//   korvnethostile LISTENPORT HOSTPORT SECONDS [--wild | --crossseat | --jump |
+//                  --forgehellos CALLERS | --challenges]
 //
 // --wild, for a game without a key: some of each node's own packets are changed on the way into
 // wild ones, so the host's game itself reads them.
@@ -16,6 +17,14 @@
 // JUMPAFTER datagrams of play (server packets, which only play sends), one datagram numbered
 // 0xFFFFFFFF in the first node's name from its own address, and one in the host's name to that
 // node.
+// --forgehellos CALLERS: only this, for a keyed game whose players call before the host
+// listens: the host hears nothing until each of the CALLERS nodes has said hello, and then,
+// before anything else, each node's hello, unchanged, from the next node's address.
+// --challenges: only this: each node's hello is sent again to the host from the peer's own
+// address, right after it; each challenge that draws is passed to the node in the host's name,
+// right after the host's own challenge of that hello; the node's answer to it is sent back
+// from the peer's address, right after the node's own; and each node's first answer is lost.
+#include <array>
 #include <cinttypes>
 #include <csignal>
 #include <cstdio>
@@ -53,6 +62,25 @@ constexpr int32_t JUMPAFTER = 600;
 int32_t playdatagrams = 0;
 int32_t firstplaytic = 0;
 int32_t lastplaytic = 0;
+// The attacks on the handshake.
+int32_t forgehellos = 0;
+bool forged = false;
+std::vector<std::vector<uint8_t>> heldhellos(RELAYCLIENTS);
+bool challenges = false;
+UDPpacket *inpacket = nullptr;
+using nonce_t = std::array<uint8_t, NONCEBYTES>;
+struct call_t
+{
+    nonce_t nonce;
+    int32_t client;
+    bool hostchallenged; // the host's own challenge of this hello has gone to the node
+};
+std::vector<call_t> calls;
+std::vector<nonce_t> strangercookies;
+std::deque<std::vector<uint8_t>> fromstranger; // to the host, after what is passing now
+std::deque<std::vector<uint8_t>> heldchallenges;
+bool answerlost[RELAYCLIENTS] = {};
+int64_t hellosagain = 0, challengespassed = 0, answersback = 0, answerslost = 0;
 
 void Stop(int)
 {
@@ -61,6 +89,7 @@ void Stop(int)
 
 uint32_t Roll(uint32_t n);
 std::vector<uint8_t> WildPacket();
+void FromStranger(const IPaddress &to, const std::vector<uint8_t> &d);
 
 void CrossSeats(const relayed_t &d)
 {
@@ -85,8 +114,131 @@ void CrossSeats(const relayed_t &d)
     sent += next != d.client ? 2 : 1;
 }
 
+nonce_t BodyAt(const std::vector<uint8_t> &d, int32_t offset)
+{
+    nonce_t n = {};
+    memcpy(n.data(), d.data() + DATAGRAMHEADERBYTES + offset, NONCEBYTES);
+    return n;
+}
+
+// What the handshake attacks do with one datagram of the game on its way.
+void AttackHandshake(relayed_t &d)
+{
+    const bool handshake =
+        d.data.size() >= static_cast<size_t>(DATAGRAMHEADERBYTES) + 2 * NONCEBYTES;
+    const int32_t kind = handshake ? d.data[DATAGRAM_KIND] : int32_t{DG_DATA};
+    if (forgehellos > 0 && !forged && d.tohost)
+    {
+        if (kind == DG_HELLO)
+        {
+            heldhellos[static_cast<size_t>(d.client)] = d.data;
+        }
+        d.data.clear();
+        int32_t callers = 0;
+        for (const auto &h : heldhellos)
+        {
+            callers += h.empty() ? 0 : 1;
+        }
+        if (callers >= forgehellos)
+        {
+            for (int32_t c = 0; c < relay.numclients; c++)
+            {
+                const std::vector<uint8_t> &h = heldhellos[static_cast<size_t>(c)];
+                RL_SendToHost(&relay, (c + 1) % relay.numclients, h.data(),
+                              static_cast<int32_t>(h.size()));
+                sent++;
+            }
+            forged = true;
+            printf("korvnethostile: the host heard first each of %d callers' hellos from the "
+                   "next caller's address\n",
+                   relay.numclients);
+            fflush(stdout);
+        }
+        return;
+    }
+    if (!challenges || !handshake)
+    {
+        return;
+    }
+    if (d.tohost && kind == DG_HELLO)
+    {
+        calls.push_back({BodyAt(d.data, 0), d.client, false});
+        fromstranger.push_back(d.data);
+        hellosagain++;
+    }
+    else if (!d.tohost && kind == DG_CHALLENGE)
+    {
+        for (call_t &c : calls)
+        {
+            c.hostchallenged = c.hostchallenged || c.nonce == BodyAt(d.data, 0);
+        }
+    }
+    else if (d.tohost && kind == DG_ANSWER)
+    {
+        if (!answerlost[d.client])
+        {
+            answerlost[d.client] = true;
+            answerslost++;
+            d.data.clear();
+            return;
+        }
+        for (const nonce_t &cookie : strangercookies)
+        {
+            if (cookie == BodyAt(d.data, NONCEBYTES))
+            {
+                fromstranger.push_back(d.data);
+                answersback++;
+            }
+        }
+    }
+}
+
+// The challenges the host sent to the peer's own address go on to their node once the host's
+// own challenge of that hello has; the copies for the host follow what passed before them.
+void PassStrangersHandshake()
+{
+    while (!fromstranger.empty())
+    {
+        FromStranger(relay.host, fromstranger.front());
+        fromstranger.pop_front();
+    }
+    while (SDLNet_UDP_Recv(stranger, inpacket) > 0)
+    {
+        if (inpacket->len >= DATAGRAMHEADERBYTES + 2 * NONCEBYTES &&
+            inpacket->data[DATAGRAM_KIND] == DG_CHALLENGE)
+        {
+            heldchallenges.emplace_back(inpacket->data, inpacket->data + inpacket->len);
+        }
+    }
+    for (size_t i = 0; i < heldchallenges.size();)
+    {
+        const std::vector<uint8_t> &challenge = heldchallenges[i];
+        const call_t *call = nullptr;
+        for (const call_t &c : calls)
+        {
+            call = c.nonce == BodyAt(challenge, 0) ? &c : call;
+        }
+        if (call == nullptr || !call->hostchallenged)
+        {
+            i++;
+            continue;
+        }
+        strangercookies.push_back(BodyAt(challenge, NONCEBYTES));
+        RL_SendToClient(&relay, call->client, challenge.data(),
+                        static_cast<int32_t>(challenge.size()));
+        challengespassed++;
+        sent++;
+        heldchallenges.erase(heldchallenges.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
 void Keep(relayed_t &d)
 {
+    if (forgehellos > 0 || challenges)
+    {
+        AttackHandshake(d);
+        return;
+    }
     if (d.data.size() >= static_cast<size_t>(DATAGRAMHEADERBYTES) && d.client == 0 && d.tohost &&
         d.data[DATAGRAM_KIND] == DG_DATA)
     {
@@ -353,7 +505,8 @@ int main(int argc, char **argv)
     if (argc < 4)
     {
         fprintf(stderr, "usage: korvnethostile LISTENPORT HOSTPORT SECONDS "
-                        "[--wild | --crossseat | --jump]\n");
+                        "[--wild | --crossseat | --jump | --forgehellos CALLERS | "
+                        "--challenges]\n");
         return 2;
     }
     const relayoptions_t options = {atoi(argv[1]), atoi(argv[2]), 0, 0, 0, 7};
@@ -361,9 +514,12 @@ int main(int argc, char **argv)
     wild = argc > 4 && strcmp(argv[4], "--wild") == 0;
     crossseat = argc > 4 && strcmp(argv[4], "--crossseat") == 0;
     jump = argc > 4 && strcmp(argv[4], "--jump") == 0;
+    forgehellos = argc > 5 && strcmp(argv[4], "--forgehellos") == 0 ? atoi(argv[5]) : 0;
+    challenges = argc > 4 && strcmp(argv[4], "--challenges") == 0;
     bool jumped = false;
     if (!RL_Open(&relay, &options) || (stranger = SDLNet_UDP_Open(0)) == nullptr ||
-        (outpacket = SDLNet_AllocPacket(65536)) == nullptr)
+        (outpacket = SDLNet_AllocPacket(65536)) == nullptr ||
+        (inpacket = SDLNet_AllocPacket(65536)) == nullptr)
     {
         fprintf(stderr, "korvnethostile: cannot open port %d: %s\n", options.listenport,
                 SDLNet_GetError());
@@ -381,13 +537,18 @@ int main(int argc, char **argv)
     while (!stopped)
     {
         RL_Step(&relay, 1);
+        if (challenges)
+        {
+            PassStrangersHandshake();
+            continue;
+        }
         const uint64_t now = RL_Now();
         if (now - start >= seconds * 1000)
         {
             // After the attack the relay only passes datagrams, until it is stopped.
             continue;
         }
-        if (crossseat || jump)
+        if (crossseat || jump || forgehellos > 0)
         {
             if (jump && !jumped && playdatagrams >= JUMPAFTER && session != 0 && firstnode >= 0)
             {
@@ -417,8 +578,16 @@ int main(int argc, char **argv)
     }
     printf("korvnethostile: %" PRId64 " datagrams sent, %" PRId64 " of the game's passed\n", sent,
            relay.forwarded);
+    if (challenges)
+    {
+        printf("korvnethostile: %" PRId64 " hellos sent again from its own address, %" PRId64
+               " challenges passed on, %" PRId64 " answers sent back from there, %" PRId64
+               " first answers lost\n",
+               hellosagain, challengespassed, answersback, answerslost);
+    }
     SDLNet_UDP_Close(stranger);
     SDLNet_FreePacket(outpacket);
+    SDLNet_FreePacket(inpacket);
     RL_Close(&relay);
     return 0;
 }

@@ -79,10 +79,11 @@ void StartDatagramGame(datagramgame_t *game, bool keyed)
     StartEnd(&host, 1, 5029, key, {});
     StartEnd(&node, 2, 40002, key, host.address);
     game->host[0] = host;
-    game->node[0] = node;
     std::vector<uint8_t> &hello = game->steps[0];
     hello.resize(MAXDATAGRAMBYTES);
     hello.resize(static_cast<size_t>(NET_JoinDatagram(&node.peers, &node.config, hello.data())));
+    // A node answers only a challenge of a hello it said.
+    game->node[0] = node;
     game->steps[1] = TakeStep(&host, node.address, hello);
     game->host[1] = host;
     game->steps[2] = TakeStep(&node, host.address, game->steps[1]);

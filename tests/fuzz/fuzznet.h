@@ -15,8 +15,8 @@ struct fuzzend_t
 };
 
 // The host of a game of three (player 1) and its player 2: the host as it starts, after it took
-// the hello and after the answer; the node as it starts, after the challenge and after the
-// welcome. steps[] holds the hello, challenge, answer and welcome as they were sent.
+// the hello and after the answer; the node once it said its hello, after the challenge and
+// after the welcome. steps[] holds the hello, challenge, answer and welcome as they were sent.
 constexpr int32_t DATAGRAMSTATES = 3;
 struct datagramgame_t
 {

@@ -488,6 +488,22 @@ struct NetSeatsTest : testing::TestWithParam<const char *>
     }
 };
 
+// A playing server of four and its three other players, none of them in yet.
+struct NetCallersTest : testing::TestWithParam<const char *>
+{
+    netend_t host;
+    std::vector<netend_t> nodes = std::vector<netend_t>(3);
+    void SetUp() override
+    {
+        MakeHostEnd(&host, 4, GetParam());
+        for (int32_t i = 0; i < 3; i++)
+        {
+            MakeNodeEnd(&nodes[static_cast<size_t>(i)], 4, i + 2, GetParam(), &host,
+                        static_cast<uint16_t>(40002 + i));
+        }
+    }
+};
+
 TEST_P(NetSeatsTest, ADatagramTakenForOneSeatIsRefusedEverywhereElse)
 {
     // What the stranger saw: a few datagrams each way of seat 2, numbered ahead of seat 3's.
@@ -533,17 +549,35 @@ TEST_P(NetSeatsTest, HandshakeStepsOfOneSeatAreNothingToAnother)
     EXPECT_TRUE(reply.empty());
     netend_t fresh;
     MakeNodeEnd(&fresh, 4, 3, GetParam(), &host, 40003);
-    memcpy(fresh.peers.nonce, four.peers.nonce, NONCEBYTES);
+    memcpy(fresh.peers.nonce, four.peers.nonce, sizeof(four.peers.nonce));
+    fresh.peers.calls = four.peers.calls;
     DeliverVector(&fresh, host.address, challenge, &reply);
     EXPECT_TRUE(reply.empty()) << "a challenge for seat 4 to a seat 3 that says the same nonce";
     EXPECT_EQ(fresh.peers.session, 0u);
 }
 
+// The node's calls until the host welcomes it, each hello from its own address and every step
+// delivered; at most `calls` of them.
+void CallUntilWelcomed(netend_t *host, netend_t *node, int32_t calls)
+{
+    for (int32_t i = 0; i < calls && !node->peers.joined; i++)
+    {
+        std::vector<uint8_t> hello(MAXDATAGRAMBYTES), challenge, answer, welcome;
+        hello.resize(
+            static_cast<size_t>(NET_JoinDatagram(&node->peers, &node->config, hello.data())));
+        DeliverVector(host, node->address, hello, &challenge);
+        DeliverVector(node, host->address, challenge, &answer);
+        DeliverVector(host, node->address, answer, &welcome);
+        DeliverVector(node, host->address, welcome);
+    }
+}
+
 // One who sees a node's hello sends it to the host from another address and passes on the
-// challenge that draws, which echoes the node's nonce but holds for that address only: the
-// node still takes its seat with the host's real challenge. From another seat's address the
-// hello draws nothing, so the node's answer cannot be sent back from there to bind it there.
-TEST_P(NetSeatsTest, AChallengeForAnotherAddressDoesNotKeepTheNodeOut)
+// challenge that draws, which echoes the node's nonce but holds for that address only. After
+// the host's own challenge it draws nothing, even when the node's answer to the host was lost,
+// so the stranger has no answer to send back from his address; the node's next call takes its
+// seat. From another seat's address the hello draws nothing at all.
+TEST_P(NetSeatsTest, AStrangersChallengeAfterALostAnswerDoesNotKeepTheNodeOut)
 {
     netend_t four;
     MakeNodeEnd(&four, 4, 4, GetParam(), &host, 40004);
@@ -551,16 +585,75 @@ TEST_P(NetSeatsTest, AChallengeForAnotherAddressDoesNotKeepTheNodeOut)
     hello.resize(static_cast<size_t>(NET_JoinDatagram(&four.peers, &four.config, hello.data())));
     DeliverVector(&host, three.address, hello, &elsewhere);
     EXPECT_TRUE(elsewhere.empty()) << "a hello from seat 3's address";
+    DeliverVector(&host, four.address, hello, &real);
+    DeliverVector(&host, STRANGER, hello, &elsewhere);
+    ASSERT_FALSE(elsewhere.empty());
+    DeliverVector(&four, host.address, real, &answer);
+    ASSERT_FALSE(answer.empty()) << "the host's challenge is answered; the answer is lost";
+    DeliverVector(&four, host.address, elsewhere, &answer);
+    EXPECT_TRUE(answer.empty()) << "the stranger's challenge, after the host's";
+    if (!answer.empty())
+    {
+        DeliverVector(&host, four.address, answer, &welcome);
+        EXPECT_TRUE(welcome.empty()) << "the cookie holds for the stranger's address only";
+        DeliverVector(&host, STRANGER, answer, &welcome);
+        EXPECT_FALSE(host.peers.bound[4] && host.peers.address[4].port == STRANGER.port)
+            << "the seat bound at the stranger's address";
+    }
+    CallUntilWelcomed(&host, &four, 3);
+    EXPECT_TRUE(four.peers.joined);
+    EXPECT_TRUE(host.peers.bound[4]);
+    EXPECT_EQ(host.peers.address[4].port, four.address.port);
+}
+
+// A stranger's challenge that reaches the node before the host's (the host's lost, or the
+// stranger on the way) is the one answered; the host's of that call draws nothing then, and
+// the node's next call takes its seat.
+TEST_P(NetSeatsTest, TheNextCallFollowsAChallengeForAnotherAddress)
+{
+    netend_t four;
+    MakeNodeEnd(&four, 4, 4, GetParam(), &host, 40004);
+    std::vector<uint8_t> hello(MAXDATAGRAMBYTES), elsewhere, real, answer, welcome;
+    hello.resize(static_cast<size_t>(NET_JoinDatagram(&four.peers, &four.config, hello.data())));
     DeliverVector(&host, STRANGER, hello, &elsewhere);
     DeliverVector(&host, four.address, hello, &real);
     DeliverVector(&four, host.address, elsewhere, &answer);
     DeliverVector(&host, four.address, answer, &welcome);
     EXPECT_TRUE(welcome.empty()) << "the cookie holds for the stranger's address only";
     DeliverVector(&four, host.address, real, &answer);
-    DeliverVector(&host, four.address, answer, &welcome);
+    EXPECT_TRUE(answer.empty()) << "a second challenge of one call";
+    CallUntilWelcomed(&host, &four, 1);
     EXPECT_TRUE(host.peers.bound[4]);
-    DeliverVector(&four, host.address, welcome);
     EXPECT_TRUE(four.peers.joined);
+}
+
+// Every player calls before the host listens; one who saw their hellos sends each, unchanged,
+// from the next player's address as the host opens. A hello binds and marks nothing, so each
+// player still takes his own seat from his own address.
+TEST_P(NetCallersTest, HellosFromANeighboursAddressKeepNobodyOut)
+{
+    std::vector<std::vector<uint8_t>> hellos;
+    for (netend_t &node : nodes)
+    {
+        hellos.emplace_back(MAXDATAGRAMBYTES);
+        hellos.back().resize(
+            static_cast<size_t>(NET_JoinDatagram(&node.peers, &node.config, hellos.back().data())));
+    }
+    for (size_t i = 0; i < nodes.size(); i++)
+    {
+        DeliverVector(&host, nodes[(i + 1) % nodes.size()].address, hellos[i]);
+    }
+    for (netend_t &node : nodes)
+    {
+        CallUntilWelcomed(&host, &node, 1);
+    }
+    for (netend_t &node : nodes)
+    {
+        SCOPED_TRACE(node.config.player);
+        EXPECT_TRUE(node.peers.joined);
+        EXPECT_TRUE(host.peers.bound[node.config.player]);
+        EXPECT_EQ(host.peers.address[node.config.player].port, node.address.port);
+    }
 }
 
 // A stranger who saw the session sends one datagram as seat 2 from its own address, numbered
@@ -584,9 +677,12 @@ TEST_P(NetSeatsTest, OneDatagramFarAheadDoesNotEndTheSeat)
     EXPECT_EQ(DeliverVector(&host, two.address, DataDatagram(&two, 1)), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(KeyOrNone, NetSeatsTest, testing::Values("", "red fox"),
-                         [](const testing::TestParamInfo<const char *> &info)
-                         { return std::string(info.param[0] != '\0' ? "Keyed" : "NoKey"); });
+std::string KeyName(const testing::TestParamInfo<const char *> &info)
+{
+    return info.param[0] != '\0' ? "Keyed" : "NoKey";
+}
+INSTANTIATE_TEST_SUITE_P(KeyOrNone, NetSeatsTest, testing::Values("", "red fox"), KeyName);
+INSTANTIATE_TEST_SUITE_P(KeyOrNone, NetCallersTest, testing::Values("", "red fox"), KeyName);
 
 // No reply, to a datagram of any kind, real or forged, is longer than what drew it: nobody can
 // aim more bytes than he sends at a forged address through the host or a joining node.

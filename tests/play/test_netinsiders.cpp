@@ -105,7 +105,8 @@ std::vector<std::string> SystemLines()
 // Each other player's check at a check tic, as this node reads it: agreeing with its own record
 // of that player, or one unit off in x. As many checks against as for keep the host's side,
 // where the host plays; behind a standalone server they keep nobody's world before another's:
-// each node plays on and says that the worlds differ.
+// where only two play both stop, and among more each node plays on and says that the worlds
+// differ.
 TEST_F(NetInsiderTest, ASyncCheckThatDiffersEndsOnlyTheNodeOutOfStep)
 {
     const struct
@@ -131,9 +132,10 @@ TEST_F(NetInsiderTest, ASyncCheckThatDiffersEndsOnlyTheNodeOutOfStep)
         {"a modem game keeps the host's world", MODEM, 2, 0, {1}, {}, -1, -1},
         {"a modem game: the second player stops", MODEM, 2, 1, {0}, {}, 0, -1},
         {"every check agrees", PLAYINGSERVER, 4, 2, {}, {}, -1, -1},
-        {"standalone, a game of two: the second player plays on", STANDALONE, 2, 1, {0}, {}, -1, 0},
-        {"standalone, a game of two: the first player plays on", STANDALONE, 2, 0, {1}, {}, -1, 1},
-        {"standalone, two left of three", STANDALONE, 3, 2, {0}, {1}, -1, 0},
+        {"standalone, a game of two: the second player stops", STANDALONE, 2, 1, {0}, {}, 0, -1},
+        {"standalone, a game of two: the first player stops", STANDALONE, 2, 0, {1}, {}, 1, -1},
+        {"standalone, two left of three: both stop", STANDALONE, 3, 2, {0}, {1}, 0, -1},
+        {"standalone, one player's check differs of three", STANDALONE, 3, 0, {2}, {}, -1, -1},
         {"standalone, two against two", STANDALONE, 4, 3, {0, 1}, {}, -1, 0},
         {"standalone, one player's check differs", STANDALONE, 4, 1, {3}, {}, -1, -1},
         {"standalone, every other check differs", STANDALONE, 4, 2, {0, 1, 3}, {}, 0, -1},

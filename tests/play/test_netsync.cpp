@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "kv_fakenet.h"
 #include "kv_testsupport.h"
 #include "play/kv_cmd.h"
+#include "play/kv_msg.h"
 #include "play/kv_net.h"
 #include "play/kv_playr.h"
 #include "play_fixture.h"
@@ -496,6 +498,110 @@ TEST_F(NetSyncTest, SilentNodesEndEveryWait)
         EXPECT_EQ(playerstatus[2], PLAYER_LEFT);
         EXPECT_LT(fakeclock.now - before, NETTIMEOUTMS + 10000);
     }
+}
+
+// The system lines of the last frame drawn, and each new set of them printed as it is drawn;
+// then the lines age, as a frame ages them.
+std::string shownlines;
+void RecordShownLines()
+{
+    std::string lines;
+    for (int32_t line = 0; line < messagesshown; line++)
+    {
+        const messageslot_t &m = messageslots[messageorder[line]];
+        if (m.active && m.type == MSG_SYSTEM)
+        {
+            lines += std::string(lines.empty() ? "" : " / ") + m.text;
+        }
+    }
+    if (lines != shownlines)
+    {
+        shownlines = lines;
+        printf("frame: %s\n", lines.c_str());
+    }
+    UpdateMessages();
+}
+uint32_t calledat = 0;
+bool saidat15 = false;
+void SayAt15Seconds()
+{
+    if (!saidat15 && fakeclock.now - calledat >= 15000)
+    {
+        saidat15 = true;
+        printf("at 15 seconds\n");
+    }
+}
+
+// A node whose call the host never answers (a host not there, or one with another key, which
+// drops its hellos unread) says so on the screen and on standard output within 15 seconds,
+// naming what to check, and says it again as its last words at the time-out.
+TEST_F(NetSyncTest, AnUnansweredCallSaysWhatToCheck)
+{
+    const char *check = "Check that it runs there, at that port, with this node's key\\.";
+    const std::string waiting =
+        std::string("Network: no answer yet from the host at 10\\.0\\.0\\.5:5029\\. ") + check;
+    const std::string last = std::string("The host at 10\\.0\\.0\\.5:5029 has not answered for "
+                                         "30 seconds: the game has ended\\. ") +
+                             check;
+    std::string slashed = waiting;
+    slashed.replace(slashed.find(" Check"), 1, " / ");
+    std::string lastslashed = last;
+    lastslashed.replace(lastslashed.find(" the game"), 1, " / ");
+    lastslashed.replace(lastslashed.find(" Check"), 1, " / ");
+    for (void (*wait)() : {SetupGamePlayer, SetupGameMaster})
+    {
+        JoinGame(1, 3, wait == SetupGamePlayer ? 2 : 1, true, nullptr);
+        gamestate.battlemode = 1;
+        InitMessageSystem();
+        fakenet.calling = "10.0.0.5:5029";
+        commandcalls.drawframe = RecordShownLines;
+        shownlines.clear();
+        calledat = fakeclock.now;
+        saidat15 = false;
+        fakenet.onrequest = SayAt15Seconds;
+        EXPECT_FATAL(wait(), waiting + "\nframe: " + slashed +
+                                 "\n.*at 15 seconds\n.*frame: " + lastslashed + "\n" + last);
+    }
+}
+
+// A host that waits for its players says how many it still waits for, on the screen as on
+// standard output, and so does it say whom it starts without.
+TEST_F(NetSyncTest, TheWaitingHostShowsWhatItPrints)
+{
+    JoinGame(1, 3, 1, false, nullptr);
+    gamestate.battlemode = 1;
+    InitMessageSystem();
+    commandcalls.drawframe = RecordShownLines;
+    shownlines.clear();
+    testing::internal::CaptureStdout();
+    SetupGameMaster();
+    const std::string out = testing::internal::GetCapturedStdout();
+    const char *said[] = {
+        "Set-up: waiting for 2 players to join. Each calls this host at its address and port, "
+        "with the same key as this host.",
+        "Set-up: player#1 does not answer; the game starts without him",
+        "Set-up: player#2 does not answer; the game starts without him",
+    };
+    const char *shown[] = {
+        "frame: Set-up: waiting for 2 players to join. / Each calls this host at its address and "
+        "port, / with the same key as this host.",
+        "frame: Set-up: player#1 does not answer; the game starts without him",
+        "frame: Set-up: player#2 does not answer; the game starts without him",
+    };
+    for (size_t i = 0; i < 3; i++)
+    {
+        EXPECT_NE(out.find(std::string(said[i]) + "\n"), std::string::npos) << said[i] << "\n"
+                                                                            << out;
+        EXPECT_NE(out.find(std::string(shown[i]) + "\n"), std::string::npos) << shown[i];
+    }
+    // The host of a modem game waits for the other player alone, and ends without him.
+    JoinGame(2, 2, 0, false, nullptr);
+    InitMessageSystem();
+    shownlines.clear();
+    EXPECT_FATAL(SetupGameMaster(),
+                 "Set-up: waiting for 1 player to join\\. Each calls this host at its address and "
+                 "port, with the same key as this host\\.\nframe: Set-up: waiting for 1 player to "
+                 "join\\. / .*The other player has not answered");
 }
 } // namespace
 

@@ -44,6 +44,10 @@ bool FakeHostPlays()
 {
     return fakenet.hostplays;
 }
+const char *FakeCalling()
+{
+    return fakenet.calling;
+}
 } // namespace
 
 void StartFakeNet(int32_t gametype, int32_t players, int32_t driverplayer, bool client)
@@ -62,7 +66,8 @@ void StartFakeNet(int32_t gametype, int32_t players, int32_t driverplayer, bool 
     // other host plays. A test of a later client behind a standalone server says so.
     fakenet.hostplays = gametype != 1 || (client ? driverplayer != 1 : driverplayer != 0);
     netcontrol = &fakenet.block;
-    netdriver = {FakeRequest, nullptr, FakeHostPlays};
+    fakenet.calling = nullptr;
+    netdriver = {FakeRequest, nullptr, FakeHostPlays, FakeCalling};
 }
 
 void StopFakeNet()

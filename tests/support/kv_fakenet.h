@@ -26,6 +26,8 @@ struct fakenet_t
     int32_t sentcount;
     // What the driver says of the host: whether it is one of the game's players.
     bool hostplays;
+    // Where a joining node calls while the host has not answered it; null: answered.
+    const char *calling;
 };
 extern fakenet_t fakenet;
 

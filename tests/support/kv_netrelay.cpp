@@ -56,7 +56,8 @@ void Pass(relay_t *relay, int32_t client, bool tohost)
     {
         relay->tap(datagram);
     }
-    if (static_cast<int32_t>(RL_Random(relay) % 100) < relay->options.loss)
+    // A datagram the tap emptied is lost on the way.
+    if (datagram.data.empty() || static_cast<int32_t>(RL_Random(relay) % 100) < relay->options.loss)
     {
         relay->dropped++;
         return;

@@ -40,7 +40,8 @@ struct relay_t
     std::multimap<uint64_t, relayed_t> due;
     uint64_t random;
     int64_t forwarded, dropped;
-    // Called with every datagram that passes, before it is delayed; it may change it.
+    // Called with every datagram that passes, before it is delayed; it may change it, or empty
+    // it to lose it.
     void (*tap)(relayed_t &datagram);
 };
 
