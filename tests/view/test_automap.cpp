@@ -532,8 +532,8 @@ void FindArrow(const uint8_t *page, const uint8_t *)
 }
 } // namespace
 
-// The mouse and the joystick scroll the map as the arrows do, and their first and second
-// buttons zoom out and in, one step a press however long it is held. The map itself is shown
+// The mouse and the joystick scroll the map as the arrows do, and their second and first
+// buttons step the zoom up (smaller tiles) and down, one step a press however long it is held. The map itself is shown
 // as it was before a frame's controls moved it.
 TEST_F(AutomapTest, TheMenuControlsScrollAndZoomTheMap)
 {
@@ -559,8 +559,8 @@ TEST_F(AutomapTest, TheMenuControlsScrollAndZoomTheMap)
     EXPECT_EQ(east.second, start.second);
     EXPECT_EQ(south.first, east.first);
     EXPECT_LT(south.second, east.second) << "south moves the map up";
-    EXPECT_EQ(zoomatframe[20], 3) << "the second button zooms in once";
-    EXPECT_EQ(zoomatframe[27], 2) << "the first button zooms out once";
+    EXPECT_EQ(zoomatframe[20], 3) << "the second button steps the zoom up once";
+    EXPECT_EQ(zoomatframe[27], 2) << "the first button steps it down once";
     EXPECT_EQ(zoomatframe[41], 1) << "and again at its next press";
     EXPECT_EQ(zoomatframe[16], 2);
 }
