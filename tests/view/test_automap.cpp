@@ -408,7 +408,8 @@ TEST_F(AutomapTest, TheFrameWaitSleeps)
 
 namespace
 {
-// Caps Lock held over C, then over X; a C without Caps Lock takes nothing; Escape leaves.
+// Caps Lock held over C, then over X; a C without Caps Lock takes nothing; Caps Lock pressed and
+// let go again over X, as SDL sends it with its lock keys as keys; Escape leaves.
 std::vector<bool> screenshots;
 
 void RecordScreenshot(bool lbm)
@@ -424,10 +425,11 @@ void PressScreenshotKeys()
         SDLKey key;
         bool down;
     } steps[] = {
-        {3, SDLK_c, true},        {4, SDLK_c, false},         {5, SDLK_CAPSLOCK, true},
-        {6, SDLK_c, true},        {7, SDLK_c, false},         {8, SDLK_x, true},
-        {9, SDLK_x, false},       {10, SDLK_CAPSLOCK, false}, {12, SDLK_ESCAPE, true},
-        {13, SDLK_ESCAPE, false},
+        {3, SDLK_c, true},       {4, SDLK_c, false},         {5, SDLK_CAPSLOCK, true},
+        {6, SDLK_c, true},       {7, SDLK_c, false},         {8, SDLK_x, true},
+        {9, SDLK_x, false},      {10, SDLK_CAPSLOCK, false}, {11, SDLK_CAPSLOCK, true},
+        {12, SDLK_x, true},      {13, SDLK_x, false},        {14, SDLK_CAPSLOCK, false},
+        {16, SDLK_ESCAPE, true}, {17, SDLK_ESCAPE, false},
     };
     for (const auto &step : steps)
     {
@@ -455,7 +457,8 @@ TEST_F(AutomapTest, CapsLockWithCOrXTakesAScreenshotOfTheMap)
     fakeclock.onsleep = nullptr;
     automapcalls.screenshot = nullptr;
     EXPECT_FALSE(keywaithung);
-    EXPECT_EQ(screenshots, (std::vector<bool>{true, false})) << "IFF with C, PCX with X";
+    EXPECT_EQ(screenshots, (std::vector<bool>{true, false, false}))
+        << "IFF with C, PCX with X, one a press of Caps Lock";
     StopTestInput();
 }
 
@@ -533,8 +536,8 @@ void FindArrow(const uint8_t *page, const uint8_t *)
 } // namespace
 
 // The mouse and the joystick scroll the map as the arrows do, and their second and first
-// buttons step the zoom up (smaller tiles) and down, one step a press however long it is held. The map itself is shown
-// as it was before a frame's controls moved it.
+// buttons step the zoom up (smaller tiles) and down, one step a press however long it is held. The
+// map itself is shown as it was before a frame's controls moved it.
 TEST_F(AutomapTest, TheMenuControlsScrollAndZoomTheMap)
 {
     StartTestInput();
