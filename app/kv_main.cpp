@@ -498,6 +498,7 @@ void InstallProgramHooks()
     framecalls.levelstartzoom = RotateZoomEffect;
     deathcalls.worldtic = WorldTicUpdate;
     automapcalls.screenshot = TakeDisplayedScreenshot;
+    automapcalls.mergecontrols = CP_MergeDeviceControls;
     democalls.newgamereset = NewGameReset;
     commandcalls.exitprogram = ExitProgram;
     commandcalls.unpausescreen = EndPausedScreenSaver;

@@ -494,6 +494,11 @@ uint32_t NewButtonWord(bool withspaceball)
 
 } // namespace
 
+void IN_AskForLockKeysAsKeys()
+{
+    setenv("SDL_DISABLE_LOCK_KEYS", "1", 0);
+}
+
 void IN_Startup()
 {
     if (inputstarted)

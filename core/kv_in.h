@@ -165,6 +165,10 @@ extern void (*quitsignalcall)();
 void IN_CheckQuitSignal();
 
 void IN_Startup();
+// Caps Lock and Num Lock are keys the game reads held and let go; SDL 1.2 reports them as locks
+// (a press turns one on, the next press off, and no release) unless asked otherwise before its
+// video starts. A value the player set for that is kept.
+void IN_AskForLockKeysAsKeys();
 void IN_Close();
 void IN_PumpEvents();
 void IN_DrainKeyQueue();

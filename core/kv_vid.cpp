@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/kv_clock.h"
+#include "core/kv_in.h"
 #include "core/kv_util.h"
 
 namespace
@@ -121,6 +122,7 @@ void PresentPage()
 
 void VL_OpenVideo()
 {
+    IN_AskForLockKeysAsKeys();
     // Audio is the sound managers' to start: a machine without an audio device still plays.
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) < 0)
     {

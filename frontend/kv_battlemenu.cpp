@@ -845,8 +845,9 @@ bool CP_BattleModesMenu()
 {
     if (gameinprogress)
     {
-        if (!CP_ConfirmDialog("You are currently in\na game. Continuing will\nerase old game. Ok?",
-                              DIALOG_QUESTION))
+        if (!CP_ConfirmDialogNo(
+                "You are currently in\na game. Continuing will\nerase old game. Ok?",
+                DIALOG_QUESTION))
         {
             return false;
         }

@@ -626,8 +626,9 @@ void CP_NewGame()
     ChooseDifficultySet();
     if (gameinprogress)
     {
-        if (!CP_ConfirmDialog("You are currently in\na game. Continuing will\nerase old game. Ok?",
-                              DIALOG_QUESTION))
+        if (!CP_ConfirmDialogNo(
+                "You are currently in\na game. Continuing will\nerase old game. Ok?",
+                DIALOG_QUESTION))
         {
             return;
         }
@@ -705,7 +706,7 @@ int32_t CP_ChoosePlayer()
 void CP_EndGame()
 {
     SetMenuTitle("End Game");
-    int32_t yes = CP_ConfirmDialog(
+    int32_t yes = CP_ConfirmDialogNo(
         "Are you sure you want\nto end the game you\nare playing? (Y or N):", DIALOG_QUESTION);
     menudone = 0;
     if (yes)
@@ -767,7 +768,7 @@ void AskQuit(int32_t mode, bool noselected)
 
 void CP_Quit(int32_t mode)
 {
-    AskQuit(mode, false);
+    AskQuit(mode, gameinprogress != 0);
 }
 
 void CP_Help()

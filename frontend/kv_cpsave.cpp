@@ -268,7 +268,7 @@ void CP_SaveGame()
         }
         if (savedslotused[slot])
         {
-            int32_t overwrite = CP_ConfirmDialog(
+            int32_t overwrite = CP_ConfirmDialogNo(
                 "There's already a game\nsaved at this position.\nOverwrite?", DIALOG_QUESTION);
             CP_RedrawSaveLoadMenu(true);
             if (!overwrite)
@@ -367,7 +367,7 @@ int32_t CP_LoadGame(int32_t quick, int32_t noconfirm)
         if (!noconfirm)
         {
             CP_DrawSaveLoadMenu(false);
-            if (!CP_ConfirmDialog("Quick load saved game?\nAre you sure?", DIALOG_QUESTION))
+            if (!CP_ConfirmDialogNo("Quick load saved game?\nAre you sure?", DIALOG_QUESTION))
             {
                 return 0;
             }

@@ -598,6 +598,11 @@ void CP_PollControls(inputsample_t *sample)
 {
     IN_DrainKeyQueue();
     IN_SampleControl(0, sample);
+    CP_MergeDeviceControls(sample);
+}
+
+void CP_MergeDeviceControls(inputsample_t *sample)
+{
     if (mousepresent && mouseenabled)
     {
         int32_t dx, dy;

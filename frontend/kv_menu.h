@@ -100,6 +100,9 @@ void CP_SelectItem(menuinfo_t *menu, menuitem_t *items, int32_t index);
 int32_t CP_RunMenu(menuinfo_t *menu, menuitem_t *items, void (*callback)(int32_t));
 
 void CP_PollControls(inputsample_t *sample);
+// The mouse's (or else the joystick's) part of it, over a keyboard sample already taken: for a
+// reader that takes the keys from the queue itself.
+void CP_MergeDeviceControls(inputsample_t *sample);
 int32_t CP_ReadKeyAscii();
 void WaitKeyUp();
 void CP_PlayMenuSound(int32_t n);

@@ -112,6 +112,8 @@ const char *CheckStatics(const sizedblock_t &block, int32_t *triggers)
     *triggers = 0;
     // From the archive: before the first level of a run nothing else has looked it up.
     const int32_t shapebase = W_GetNumForName("SHAPSTRT");
+    // The drawer takes only the lumps strictly between the two markers.
+    const int32_t shapes = W_GetNumForName("SHAPSTOP") - shapebase;
     for (int32_t i = 0; i < Records(block, 0, STATICRECORDBYTES); i++)
     {
         const uint8_t *p = Record(block, 0, STATICRECORDBYTES, i);
@@ -132,7 +134,7 @@ const char *CheckStatics(const sizedblock_t &block, int32_t *triggers)
         }
         // An animation shows the kind's pictures from its first one on; a body does not move.
         int32_t frames = kind == STAT_BODY ? 0 : statictypes[kind].numframes;
-        if ((shape != -1 && !InRange(shape, FIRSTSPRITESHAPE, LASTSPRITESHAPE)) || p[34] > frames)
+        if ((shape != -1 && !InRange(shape, FIRSTSPRITESHAPE, shapes - 1)) || p[34] > frames)
         {
             return "a static shows a picture its kind does not have";
         }
@@ -140,7 +142,7 @@ const char *CheckStatics(const sizedblock_t &block, int32_t *triggers)
         int32_t views = (flags & SF_ROTATING) != 0 ? 8 : 1;
         for (int32_t view = 0; shape != -1 && view < views; view++)
         {
-            if (shape + view > LASTSPRITESHAPE ||
+            if (shape + view >= shapes ||
                 !IsSoundShapeLump(shapebase + shape + view, (flags & SF_TRANSLUCENT) != 0))
             {
                 return "a static shows a picture its kind does not have";

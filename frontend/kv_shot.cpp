@@ -68,8 +68,10 @@ bool LbmScreenshot(const char *path, const uint8_t *pixels, int32_t width, int32
     PutBE16(p + 20, static_cast<uint16_t>(width));
     PutBE16(p + 22, static_cast<uint16_t>(height));
     p[28] = 8; // planes
-    p[34] = 5; // x aspect
-    p[35] = 6; // y aspect
+    // A 4:3 picture has square pixels; 320x200 is shown 4:3, its pixels 5 wide to 6 high.
+    const bool square = width * 3 == height * 4;
+    p[34] = square ? 1 : 5; // x aspect
+    p[35] = square ? 1 : 6; // y aspect
     PutBE16(p + 36, static_cast<uint16_t>(width));
     PutBE16(p + 38, static_cast<uint16_t>(height));
     memcpy(p + 40, "CMAP", 4);

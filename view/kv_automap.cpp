@@ -33,7 +33,7 @@ int32_t automapcolour = 8;
 int32_t automaptilesize = 16;
 int32_t automapacross = 20;
 int32_t automapdown = 12;
-automapcalls_t automapcalls = {nullptr};
+automapcalls_t automapcalls = {nullptr, nullptr};
 
 namespace
 {
@@ -587,6 +587,46 @@ void LeaveAutomap()
     }
 }
 
+namespace
+{
+// The menu controls: the keyboard's from the keys the loop took, the mouse's or the
+// joystick's from the floor above. One zoom step a press of the first or second button;
+// held tells which were down at the last reading. Returns the direction.
+int32_t ReadAutomapControls(int32_t *x, int32_t *y, bool held[2])
+{
+    inputsample_t sample;
+    IN_SampleControl(0, &sample);
+    if (automapcalls.mergecontrols != nullptr)
+    {
+        automapcalls.mergecontrols(&sample);
+    }
+    const bool out = sample.button[0] != 0;
+    const bool in = sample.button[1] != 0;
+    if (in && !held[1])
+    {
+        ChangeAutomapZoom(x, y, automapzoom + 1);
+    }
+    else if (out && !held[0])
+    {
+        ChangeAutomapZoom(x, y, automapzoom - 1);
+    }
+    held[0] = out;
+    held[1] = in;
+    return sample.dir;
+}
+
+// The parts of a direction (0 north, clockwise in eighths, 8 none) east and south: -1, 0, 1.
+int32_t DirectionEast(int32_t dir)
+{
+    return dir >= 1 && dir <= 3 ? 1 : (dir >= 5 && dir <= 7 ? -1 : 0);
+}
+
+int32_t DirectionSouth(int32_t dir)
+{
+    return dir >= 3 && dir <= 5 ? 1 : (dir == 7 || dir == 0 || dir == 1 ? -1 : 0);
+}
+} // namespace
+
 void RunAutomap(int32_t tilex, int32_t tiley)
 {
     StopControlClock();
@@ -605,6 +645,8 @@ void RunAutomap(int32_t tilex, int32_t tiley)
     flickerlevel = 25;
     ChangeAutomapZoom(&x, &y, automapzoom);
 
+    // A button already down (the fire button, say) zooms only at its next press.
+    bool held[2] = {true, true};
     int32_t quitkey = 0;
     while (quitkey == 0)
     {
@@ -649,6 +691,7 @@ void RunAutomap(int32_t tilex, int32_t tiley)
         if (automapzoom == FULLMAPZOOM)
         {
             WaitForTics();
+            ReadAutomapControls(&x, &y, held);
             continue;
         }
         VL_SetScreenMode(SCREEN_WHOLE);
@@ -658,11 +701,14 @@ void RunAutomap(int32_t tilex, int32_t tiley)
         WaitForTics();
         AnimateStatics();
         AnimateWalls();
+        const int32_t dir = ReadAutomapControls(&x, &y, held);
+        if (automapzoom == FULLMAPZOOM)
+        {
+            continue;
+        }
         int32_t step = elapsedtics * 0x20000 / (FULLMAPZOOM - automapzoom);
-        x += keystate[sc_RightArrow] ? step : 0;
-        x -= keystate[sc_LeftArrow] ? step : 0;
-        y += keystate[sc_DownArrow] ? step : 0;
-        y -= keystate[sc_UpArrow] ? step : 0;
+        x += DirectionEast(dir) * step;
+        y += DirectionSouth(dir) * step;
         int32_t minx = -(automapacross * 0x8000), miny = -(automapdown * 0x8000);
         x = x < minx ? minx : (x > 0x7EFFFF ? 0x7EFFFF : x);
         y = y < miny ? miny : (y > 0x7EFFFF ? 0x7EFFFF : y);

@@ -2,6 +2,8 @@
 // The automap.
 #include <cstdint>
 
+#include "core/kv_in.h"
+
 void RunAutomap(int32_t tilex, int32_t tiley);
 
 // What the automap calls in the floors above, filled at start-up; null is skipped.
@@ -9,6 +11,8 @@ struct automapcalls_t
 {
     // A picture of the page on display: Caps Lock with C for IFF, with X for PCX.
     void (*screenshot)(bool lbm);
+    // The mouse's or the joystick's part of the menu controls, over the keyboard's sample.
+    void (*mergecontrols)(inputsample_t *sample);
 };
 extern automapcalls_t automapcalls;
 

@@ -77,10 +77,10 @@ bool HasBottomBar(int32_t size)
     return SCREENWIDTH == 320 ? size <= 7 : size <= 8;
 }
 
-// The largest sizes too: without a bar, health and ammunition are shown inside the view.
+// The largest size shows the view alone.
 bool IsInViewSize(int32_t size)
 {
-    return SCREENWIDTH == 320 ? size >= 8 : size >= 9;
+    return SCREENWIDTH == 320 ? size >= 8 && size <= 9 : size >= 9 && size <= 10;
 }
 
 // The "tables" lump, read block by block with every count checked before use.

@@ -1,6 +1,7 @@
 #include <SDL.h>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/kv_pal.h"
@@ -53,6 +54,46 @@ TEST_F(VideoTest, OpeningTheVideoLeavesTheAudioAlone)
     VL_SetupScreen();
     EXPECT_NE(videosurface, nullptr);
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+}
+
+// SDL 1.2 reads SDL_DISABLE_LOCK_KEYS as its video starts: "1" gives Caps Lock (and Num Lock) a
+// press when pressed and a release when let go, so Caps Lock + a key works at every press;
+// otherwise a press turns the lock on and the next one off, each as a single event.
+TEST_F(VideoTest, TheVideoStartsWithTheLockKeysAsKeysUnlessThePlayerSaidOtherwise)
+{
+    const struct
+    {
+        const char *set; // null: nothing set
+        const char *started;
+    } cases[] = {{nullptr, "1"}, {"0", "0"}, {"2", "2"}};
+    const char *before = getenv("SDL_DISABLE_LOCK_KEYS");
+    const std::string kept = before != nullptr ? before : "";
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.set != nullptr ? c.set : "nothing set");
+        if (c.set != nullptr)
+        {
+            setenv("SDL_DISABLE_LOCK_KEYS", c.set, 1);
+        }
+        else
+        {
+            unsetenv("SDL_DISABLE_LOCK_KEYS");
+        }
+        VL_SetupScreen();
+        ASSERT_NE(videosurface, nullptr);
+        const char *started = getenv("SDL_DISABLE_LOCK_KEYS");
+        ASSERT_NE(started, nullptr);
+        EXPECT_STREQ(started, c.started);
+        VL_CloseVideo();
+    }
+    if (before != nullptr)
+    {
+        setenv("SDL_DISABLE_LOCK_KEYS", kept.c_str(), 1);
+    }
+    else
+    {
+        unsetenv("SDL_DISABLE_LOCK_KEYS");
+    }
 }
 
 TEST_F(VideoTest, OpensAnEightBitSurfaceAtTheBuildSize)

@@ -544,6 +544,71 @@ TEST_F(SavedGamePanelTest, DeleteInTheSaveMenuEmptiesTheSlotOnlyOnYes)
     EXPECT_FALSE(savedslotused[1]);
 }
 
+// A question whose yes ends the running game or replaces a file starts on NO: the key that
+// opens it, then Return, loses nothing. The save list's Return once more would keep the
+// description and write the slot.
+TEST_F(SavedGamePanelTest, ReturnAloneInAQuestionThatWouldLoseTheGameKeepsIt)
+{
+    SaveFromKey(1, "kept");
+    ASSERT_TRUE(SlotFileExists(1));
+    const std::vector<uint8_t> saved = SlotBytes(1);
+    // B and Return go back to the game; where a yes went on to the next menu, Esc leaves that
+    // and B and Return the main menu.
+    const std::vector<keystep_t> backtogame = {
+        {SDLK_b, 0}, {ENTER, 0}, {ESC, 0}, {SDLK_b, 0}, {ENTER, 0}};
+    const struct
+    {
+        const char *what;
+        int32_t panelkey; // Esc: the main menu
+        std::vector<keystep_t> keys;
+    } cases[] = {
+        {"F10, quit", sc_F10, {{ENTER, 0}}},
+        {"QUIT in the main menu", sc_Escape,
+         Join({{{SDLK_q, 0}, {ENTER, 0}, {ENTER, 0}}, backtogame})},
+        {"NEW GAME", sc_Escape, Join({{{ENTER, 0}, {ENTER, 0}}, backtogame})},
+        {"the battle item", sc_Escape, Join({{{SDLK_f, 0}, {ENTER, 0}, {ENTER, 0}}, backtogame})},
+        {"END GAME", sc_Escape, Join({{{SDLK_e, 0}, {ENTER, 0}, {ENTER, 0}}, backtogame})},
+        {"F8, end game", sc_F8, {{ENTER, 0}}},
+        {"the save list's overwrite",
+         sc_F1 + 1,
+         {{ENTER, 0}, {ENTER, 0}, {ENTER, 0}, {ESC, 0}, {ESC, 0}}},
+        {"F9, quick load", sc_F9, {{ENTER, 0}}},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        exits = 0;
+        RunState = RUN_PLAYING;
+        CP_SetEndGameItem();
+        restoringgame = 0;
+        localplayer->x += 0x10000;
+        const int32_t x = localplayer->x;
+        std::vector<keystep_t> keys = c.keys;
+        if (c.panelkey == sc_Escape)
+        {
+            keys.insert(keys.begin(), {SDLK_HOME, 0});
+        }
+        Type(keys);
+        CP_ControlPanel(c.panelkey);
+        EXPECT_FALSE(typisthung);
+        EXPECT_EQ(exits, 0) << "the program quit";
+        EXPECT_EQ(gameinprogress, 1) << "the game ended";
+        EXPECT_EQ(RunState, RUN_PLAYING);
+        EXPECT_EQ(restoringgame, 0) << "a saved game was loaded";
+        EXPECT_EQ(localplayer->x, x);
+        EXPECT_EQ(SlotBytes(1), saved) << "the saved game was written over";
+        restoringgame = 0;
+        ResetInputState();
+    }
+    // With no game to lose, Return quits; the key after it ends the wait for the quit sound.
+    gameinprogress = 0;
+    RunState = RUN_TITLES;
+    CP_SetViewScoresItem();
+    exits = 0;
+    RunMainMenu({{SDLK_q, 0}, {ENTER, 0}, {ENTER, 0}, {SDLK_SPACE, 100}});
+    EXPECT_EQ(exits, 1);
+}
+
 // Every pixel a font's glyphs ink at (x, y) for the text, and how many of them the page lacks.
 int32_t GlyphMismatches(const MenuTest &test, const font_t *font, int32_t x, int32_t y,
                         const char *text)

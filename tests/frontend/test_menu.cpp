@@ -430,6 +430,28 @@ TEST_F(MenuTest, EveryMenuFontFitsTheLineSpacingItIsDrawnAt)
     }
 }
 
+// An item that needs company (the battle modes a lone player cannot choose) reads dimmer than
+// one the cursor reaches, and brighter than a disabled one, at every level of a glyph's ink.
+TEST_F(MenuTest, AnItemThatNeedsCompanyReadsBetweenADisabledAndAnEnabledItem)
+{
+    const int32_t lump = W_GetNumForName("pal");
+    ASSERT_EQ(W_LumpLength(lump), 768);
+    const uint8_t *palette =
+        static_cast<const uint8_t *>(W_CacheLumpNum(lump, PU_CACHE, nullptr, 1));
+    ASSERT_GE(menucolourmaprows, 32);
+    const auto brightness = [palette](int32_t level, int32_t colour)
+    {
+        const uint8_t *rgb = palette + 3 * menucolourmap[level * 256 + colour];
+        return 3 * rgb[0] + 5 * rgb[1] + 2 * rgb[2];
+    };
+    for (int32_t level = 16; level < 32; level++)
+    {
+        SCOPED_TRACE(level);
+        EXPECT_LT(brightness(level, MENUCOLOUR_NOCURSOR), brightness(level, MENUCOLOUR_ENABLED));
+        EXPECT_GT(brightness(level, MENUCOLOUR_NOCURSOR), brightness(level, MENUCOLOUR_DISABLED));
+    }
+}
+
 namespace
 {
 struct DialogTest : MenuTest

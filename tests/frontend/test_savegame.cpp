@@ -2,6 +2,7 @@
 // are short, damaged, foreign or crafted refused without touching the running game.
 #include "frontend/kv_savegame.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -24,11 +25,13 @@
 #include "core/kv_rand.h"
 #include "core/kv_util.h"
 #include "core/kv_vid.h"
+#include "core/kv_wad.h"
 #include "core/kv_zone.h"
 #include "frontend/kv_cp.h"
 #include "frontend/kv_menu.h"
 #include "kv_fakeclock.h"
 #include "kv_gamerun.h"
+#include "kv_testarchive.h"
 #include "kv_testlevel.h"
 #include "kv_testreset.h"
 #include "kv_testsupport.h"
@@ -1226,6 +1229,58 @@ TEST_F(SaveGameTest, TheChecksTakeTheirBasesFromTheArchiveNotFromAnEarlierLevel)
         EXPECT_FALSE(ReadSavedGame(1, &out));
         EXPECT_NE(strstr(savedgameproblem, "picture"), nullptr) << savedgameproblem;
         EXPECT_TRUE(ReadSavedGame(0, &out)) << savedgameproblem;
+    }
+}
+
+// The sprites a static can show end at the archive's own "SHAPSTOP": in an archive whose
+// sprites end two pictures sooner, a picture past that marker is refused, in either form.
+TEST_F(SaveGameTest, AStaticsPictureEndsAtTheArchivesLastSprite)
+{
+    std::vector<MkLump> lumps = SampleArchiveLumps();
+    const auto stop = std::find_if(lumps.begin(), lumps.end(),
+                                   [](const MkLump &l) { return l.name == "SHAPSTOP"; });
+    ASSERT_NE(stop, lumps.end());
+    stop->name = "SHAPEND";
+    const auto cut = stop - 2;
+    const int32_t shortened = static_cast<int32_t>(cut - lumps.begin());
+    lumps.insert(cut, MkLump{"SHAPSTOP", {}});
+    FreeColorMaps();
+    OpenLumpFiles({WriteTestArchive(dir, "short.wad", lumps)});
+    LoadColorMap();
+    ASSERT_EQ(W_GetNumForName("SHAPSTOP"), shortened);
+    const int32_t shapes = shortened - W_GetNumForName("SHAPSTRT");
+    ASSERT_EQ(shapes, LASTSPRITESHAPE - 1) << "two sprites fewer than the sample's";
+
+    Build();
+    ASSERT_TRUE(WriteSavedGame(0, &header));
+    const std::vector<uint8_t> good = ReadBytes(SlotFile(0));
+    savegameheader_t out = {};
+    ASSERT_TRUE(ReadSavedGame(0, &out)) << savedgameproblem;
+    std::map<std::string, size_t> at;
+    for (const parsedblock_t &b : ParseContainer(good, 1))
+    {
+        at[b.tag] = b.offset;
+    }
+    size_t solid = at["STATIC"];
+    while (ReadLES16(good.data() + solid + 24) == -1 ||
+           (ReadLE32(good.data() + solid + 12) & SF_ROTATING) != 0)
+    {
+        solid += STATICRECORDBYTES;
+        ASSERT_LT(solid, at["ACTOR"]);
+    }
+    // The last picture of the sample's sprites, now past the marker.
+    for (bool seethrough : {false, true})
+    {
+        SCOPED_TRACE(seethrough ? "see-through" : "solid");
+        std::vector<uint8_t> bad = good;
+        WriteLE16(bad.data() + solid + 24, static_cast<uint16_t>(LASTSPRITESHAPE));
+        bad[solid + 15] =
+            static_cast<uint8_t>(seethrough ? bad[solid + 15] | (SF_TRANSLUCENT >> 24)
+                                            : bad[solid + 15] & ~(SF_TRANSLUCENT >> 24));
+        Reseal(&bad);
+        WriteBytes(SlotFile(1), bad);
+        EXPECT_FALSE(ReadSavedGame(1, &out));
+        EXPECT_NE(strstr(savedgameproblem, "picture"), nullptr) << savedgameproblem;
     }
 }
 } // namespace

@@ -260,8 +260,6 @@ TEST_F(ShotTest, BothFilesDecodeToThePixelsAndThePalette)
     picture_t fromlbm, frompcx;
     ASSERT_TRUE(DecodeLbm(lbm, &fromlbm));
     ExpectPicture(fromlbm);
-    EXPECT_EQ(lbm[34], 5) << "x aspect";
-    EXPECT_EQ(lbm[35], 6) << "y aspect";
     std::vector<uint8_t> pcx = ReadBytes("a.pcx");
     ASSERT_TRUE(DecodePcx(pcx, &frompcx));
     ExpectPicture(frompcx);
@@ -269,6 +267,26 @@ TEST_F(ShotTest, BothFilesDecodeToThePixelsAndThePalette)
     EXPECT_EQ(pcx[12] | (pcx[13] << 8), SHOTWIDTH);
     EXPECT_EQ(memcmp(pcx.data() + 16, frompcx.palette.data(), 48), 0)
         << "the 16-colour palette is the first 16 entries";
+}
+
+// The 320x200 screen is shown 4:3, its pixels 5 wide to 6 high; the larger screens' are square.
+TEST_F(ShotTest, TheIffFileDeclaresThePixelsAspectOfItsScreen)
+{
+    const struct
+    {
+        int32_t width, height;
+        uint8_t x, y;
+    } cases[] = {{320, 200, 5, 6}, {640, 480, 1, 1}, {1024, 768, 1, 1}};
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        std::vector<uint8_t> pixels(static_cast<size_t>(c.width * c.height), 3);
+        ASSERT_TRUE(LbmScreenshot("aspect.lbm", pixels.data(), c.width, c.height));
+        std::vector<uint8_t> lbm = ReadBytes("aspect.lbm");
+        ASSERT_GT(lbm.size(), 36u);
+        EXPECT_EQ(lbm[34], c.x) << "x aspect";
+        EXPECT_EQ(lbm[35], c.y) << "y aspect";
+    }
 }
 
 // The files open in common tools: ImageMagick reads the PCX file (its size, then every

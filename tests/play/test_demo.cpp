@@ -267,9 +267,10 @@ TEST_F(DemoTest, PlaybackTakesEveryRecordDueByTheTicAndEndsPastTheLast)
 }
 
 // Playback takes a record once its tic is due: a tic that goes back is never due again and
-// the demo would play for ever, so the demo ends before it; one whose records run past the
-// last tic a recording reaches is refused. Records at one tic play together.
-TEST_F(DemoTest, ADemoWhoseTicsGoBackOrRunPastTheLastTicIsRefused)
+// the demo would play for ever, so the demo plays up to that record and ends; one whose
+// records run past the last tic a recording reaches is refused. Records at one tic play
+// together.
+TEST_F(DemoTest, ADemoWhoseTicsGoBackPlaysUpToThatRecordAndEndsAndOnePastTheLastTicIsRefused)
 {
     struct ticcase_t
     {

@@ -244,10 +244,15 @@ TEST(ArtColormap, MenuMapTintsByLevel)
     std::vector<uint8_t> pal = MakePalette();
     std::vector<uint8_t> menu = MakeMenuColormap(pal);
     ASSERT_EQ(menu.size(), 256u * 256);
-    // Level 31 (white) is the colour itself, level 0 black, and levels between brighten.
+    // Level 31 (white) is the colour itself, level 0 black, and levels between brighten. The
+    // menu items' column 24 (an item that needs company) holds a grey between the disabled
+    // items' 7 and the enabled items' 21 instead.
     for (int32_t colour : {7, 21, 24, 51, 241})
     {
-        EXPECT_EQ(menu[31 * 256 + colour], colour);
+        if (colour != 24)
+        {
+            EXPECT_EQ(menu[31 * 256 + colour], colour);
+        }
         EXPECT_EQ(menu[0 * 256 + colour], 0);
         for (int32_t level = 1; level < 32; level++)
         {
@@ -255,6 +260,8 @@ TEST(ArtColormap, MenuMapTintsByLevel)
                       Luma(Entry(pal, menu[(level - 1) * 256 + colour])));
         }
     }
+    EXPECT_GT(Luma(Entry(pal, menu[31 * 256 + 24])), Luma(Entry(pal, 7)));
+    EXPECT_LT(Luma(Entry(pal, menu[31 * 256 + 24])), Luma(Entry(pal, 21)));
 }
 
 TEST(ArtWalls, NamesOrderAndSizes)

@@ -408,7 +408,8 @@ TEST_F(AutomapTest, TheFrameWaitSleeps)
 
 namespace
 {
-// Caps Lock held over C, then over X; a C without Caps Lock takes nothing; Escape leaves.
+// Caps Lock held over C, then over X; a C without Caps Lock takes nothing; Caps Lock pressed and
+// let go again over X, as SDL sends it with its lock keys as keys; Escape leaves.
 std::vector<bool> screenshots;
 
 void RecordScreenshot(bool lbm)
@@ -424,10 +425,11 @@ void PressScreenshotKeys()
         SDLKey key;
         bool down;
     } steps[] = {
-        {3, SDLK_c, true},        {4, SDLK_c, false},         {5, SDLK_CAPSLOCK, true},
-        {6, SDLK_c, true},        {7, SDLK_c, false},         {8, SDLK_x, true},
-        {9, SDLK_x, false},       {10, SDLK_CAPSLOCK, false}, {12, SDLK_ESCAPE, true},
-        {13, SDLK_ESCAPE, false},
+        {3, SDLK_c, true},       {4, SDLK_c, false},         {5, SDLK_CAPSLOCK, true},
+        {6, SDLK_c, true},       {7, SDLK_c, false},         {8, SDLK_x, true},
+        {9, SDLK_x, false},      {10, SDLK_CAPSLOCK, false}, {11, SDLK_CAPSLOCK, true},
+        {12, SDLK_x, true},      {13, SDLK_x, false},        {14, SDLK_CAPSLOCK, false},
+        {16, SDLK_ESCAPE, true}, {17, SDLK_ESCAPE, false},
     };
     for (const auto &step : steps)
     {
@@ -455,6 +457,113 @@ TEST_F(AutomapTest, CapsLockWithCOrXTakesAScreenshotOfTheMap)
     fakeclock.onsleep = nullptr;
     automapcalls.screenshot = nullptr;
     EXPECT_FALSE(keywaithung);
-    EXPECT_EQ(screenshots, (std::vector<bool>{true, false})) << "IFF with C, PCX with X";
+    EXPECT_EQ(screenshots, (std::vector<bool>{true, false, false}))
+        << "IFF with C, PCX with X, one a press of Caps Lock";
     StopTestInput();
+}
+
+namespace
+{
+// The menu controls of a mouse or joystick, as the automap reads them at each frame: a
+// direction, or a button held over a few frames; Escape ends the map after them.
+struct controlstep_t
+{
+    int32_t first, last; // frames
+    int32_t dir;
+    int32_t button; // -1 none
+};
+const controlstep_t controlsteps[] = {
+    {3, 6, 2, -1}, {10, 13, 4, -1}, {17, 19, 8, 1}, {23, 26, 8, 0}, {30, 40, 8, 0},
+};
+int32_t controlframe = 0;
+std::vector<int32_t> zoomatframe;
+// The player arrow's top-left pixel on the frames presented.
+std::vector<std::pair<int32_t, int32_t>> arrowatpresent;
+
+void ScriptedControls(inputsample_t *sample)
+{
+    for (const controlstep_t &s : controlsteps)
+    {
+        if (controlframe >= s.first && controlframe <= s.last)
+        {
+            sample->dir = s.dir;
+            if (s.button >= 0)
+            {
+                sample->button[s.button] = 1;
+            }
+        }
+    }
+    zoomatframe.push_back(automapzoom);
+    if (controlframe == 45)
+    {
+        PushKey(SDLK_ESCAPE, true);
+    }
+    else if (controlframe == 46)
+    {
+        PushKey(SDLK_ESCAPE, false);
+    }
+    controlframe++;
+}
+
+// A map that never reads the controls is left at last.
+void EscapeAtLast()
+{
+    if (fakeclock.sleeps == 20000)
+    {
+        PushKey(SDLK_ESCAPE, true);
+    }
+    else if (fakeclock.sleeps == 20010)
+    {
+        PushKey(SDLK_ESCAPE, false);
+    }
+}
+
+void FindArrow(const uint8_t *page, const uint8_t *)
+{
+    for (int32_t y = 0; y < SCREENHEIGHT; y++)
+    {
+        for (int32_t x = 0; x < SCREENWIDTH; x++)
+        {
+            if (page[y * rowbytes + x] == 244)
+            {
+                arrowatpresent.push_back({x, y});
+                return;
+            }
+        }
+    }
+    arrowatpresent.push_back({-1, -1});
+}
+} // namespace
+
+// The mouse and the joystick scroll the map as the arrows do, and their second and first
+// buttons step the zoom up (smaller tiles) and down, one step a press however long it is held. The
+// map itself is shown as it was before a frame's controls moved it.
+TEST_F(AutomapTest, TheMenuControlsScrollAndZoomTheMap)
+{
+    StartTestInput();
+    controlframe = 0;
+    zoomatframe.clear();
+    arrowatpresent.clear();
+    SetAutomapZoom(2);
+    automapcalls.mergecontrols = ScriptedControls;
+    VL_SetPresentHook(FindArrow);
+    fakeclock.onsleep = EscapeAtLast;
+    RunAutomap(100, 100);
+    fakeclock.onsleep = nullptr;
+    VL_SetPresentHook(nullptr);
+    automapcalls.mergecontrols = nullptr;
+    StopTestInput();
+    ASSERT_GE(zoomatframe.size(), 46u) << "Escape came before the controls' script ended";
+    // Presents: the frame before controls n is read is present n.
+    ASSERT_GE(arrowatpresent.size(), 17u);
+    const auto start = arrowatpresent[3], east = arrowatpresent[8], south = arrowatpresent[15];
+    ASSERT_GE(start.first, 0) << "no arrow drawn";
+    EXPECT_LT(east.first, start.first) << "east moves the map left";
+    EXPECT_EQ(east.second, start.second);
+    EXPECT_EQ(south.first, east.first);
+    EXPECT_LT(south.second, east.second) << "south moves the map up";
+    EXPECT_EQ(zoomatframe[20], 3) << "the second button steps the zoom up once";
+    EXPECT_EQ(zoomatframe[27], 2) << "the first button steps it down once";
+    EXPECT_EQ(zoomatframe[41], 1) << "and again at its next press";
+    EXPECT_EQ(zoomatframe[16], 2);
 }

@@ -149,7 +149,7 @@ const windowcase_t windows[] = {
     {7, 320, 168, 0, 16, HUD_TOPBAR | HUD_BOTTOMBAR},
     {8, 320, 184, 0, 16, HUD_TOPBAR | HUD_INVIEW},
     {9, 320, 200, 0, 0, HUD_INVIEW},
-    {10, 320, 200, 0, 0, HUD_INVIEW},
+    {10, 320, 200, 0, 0, 0},
 };
 #elif KORV_SCREEN_ID == 2
 const windowcase_t windows[] = {
@@ -158,7 +158,7 @@ const windowcase_t windows[] = {
     {8, 320, 200, 160, 132, HUD_BOTTOMBAR},
     {9, 400, 300, 120, 90, HUD_INVIEW},
     {10, 512, 384, 64, 48, HUD_INVIEW},
-    {11, 640, 480, 0, 0, HUD_INVIEW},
+    {11, 640, 480, 0, 0, 0},
 };
 #else
 const windowcase_t windows[] = {
@@ -166,7 +166,7 @@ const windowcase_t windows[] = {
     {8, 320, 200, 352, 276, HUD_BOTTOMBAR},
     {9, 640, 480, 192, 144, HUD_INVIEW},
     {10, 800, 600, 112, 84, HUD_INVIEW},
-    {11, 1024, 768, 0, 0, HUD_INVIEW},
+    {11, 1024, 768, 0, 0, 0},
 };
 #endif
 

@@ -256,9 +256,16 @@ std::vector<uint8_t> MakeColormap(const std::vector<uint8_t> &palette)
 
 // Row L holds every colour at the brightness of palette entry L: the greys 0..31 are the 32
 // intensity levels of the intensity fonts (31 the colour itself), and any other picture is
-// drawn as a tinted copy of its own brightness.
+// drawn as a tinted copy of its own brightness. The menus draw an item in its state's column;
+// one that needs company reads between a disabled item and an enabled one, though its own
+// grey in the palette is lighter than both.
 std::vector<uint8_t> MakeMenuColormap(const std::vector<uint8_t> &palette)
 {
+    constexpr int32_t DISABLEDITEM = 7, ENABLEDITEM = 21, NEEDSCOMPANYITEM = 24;
+    const rgb_t disabled = PaletteColour(palette, DISABLEDITEM);
+    const rgb_t enabled = PaletteColour(palette, ENABLEDITEM);
+    const rgb_t needscompany = {(disabled.r + enabled.r) / 2, (disabled.g + enabled.g) / 2,
+                                (disabled.b + enabled.b) / 2};
     std::vector<uint8_t> map(256 * 256);
     for (int32_t level = 0; level < 256; level++)
     {
@@ -266,7 +273,7 @@ std::vector<uint8_t> MakeMenuColormap(const std::vector<uint8_t> &palette)
         int32_t bright = (3 * l.r + 5 * l.g + 2 * l.b + 5) / 10;
         for (int32_t i = 0; i < 256; i++)
         {
-            rgb_t c = PaletteColour(palette, i);
+            rgb_t c = i == NEEDSCOMPANYITEM ? needscompany : PaletteColour(palette, i);
             map[level * 256 + i] = BestColour(palette, Mix(0, c.r, bright, 255),
                                               Mix(0, c.g, bright, 255), Mix(0, c.b, bright, 255));
         }
