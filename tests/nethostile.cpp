@@ -16,6 +16,9 @@
 // JUMPAFTER datagrams of play (server packets, which only play sends), one datagram numbered
 // 0xFFFFFFFF in the first node's name from its own address, and one in the host's name to that
 // node.
+// Without either, the flood (20,000 datagrams a second to the host from strangers) lasts ten
+// seconds from the game's FLOODAFTER-th datagram of play, even past SECONDS.
+// At the end it says what it sent, and what of it in play.
 #include <cinttypes>
 #include <csignal>
 #include <cstdio>
@@ -53,6 +56,14 @@ constexpr int32_t JUMPAFTER = 600;
 int32_t playdatagrams = 0;
 int32_t firstplaytic = 0;
 int32_t lastplaytic = 0;
+// The flood too lands in play: commands and server packets, which only play sends, counted both
+// ways in every kind of game. A flood or copies that never met play prove nothing, so the
+// run is told how much of them did.
+constexpr int32_t FLOODAFTER = 300;
+constexpr uint64_t FLOODMS = 10000;
+int32_t gameplaydatagrams = 0;
+int64_t floodedinplay = 0;
+int64_t crossedinplay = 0;
 
 void Stop(int)
 {
@@ -82,11 +93,19 @@ void CrossSeats(const relayed_t &d)
             RL_SendToClient(&relay, next, d.data.data(), length);
         }
     }
-    sent += next != d.client ? 2 : 1;
+    const int32_t copies = next != d.client ? 2 : 1;
+    sent += copies;
+    crossedinplay += gameplaydatagrams > 0 ? copies : 0;
 }
 
 void Keep(relayed_t &d)
 {
+    if (d.data.size() > static_cast<size_t>(DATAGRAMHEADERBYTES) &&
+        d.data[DATAGRAM_KIND] == DG_DATA)
+    {
+        const uint8_t type = d.data[DATAGRAMHEADERBYTES];
+        gameplaydatagrams += type == PKT_CONTROL || type == PKT_NO_CONTROL || type == PKT_SERVER;
+    }
     if (d.data.size() >= static_cast<size_t>(DATAGRAMHEADERBYTES) && d.client == 0 && d.tohost &&
         d.data[DATAGRAM_KIND] == DG_DATA)
     {
@@ -375,14 +394,18 @@ int main(int argc, char **argv)
     const uint64_t start = RL_Now();
     attackuntil = start + seconds * 1000;
     uint64_t nextround = start;
-    // The flood: 20,000 datagrams a second for 10 seconds, from the third second on.
-    const uint64_t floodfrom = start + 3000;
-    const uint64_t floodto = floodfrom + 10000;
+    uint64_t floodfrom = 0;
     while (!stopped)
     {
         RL_Step(&relay, 1);
         const uint64_t now = RL_Now();
-        if (now - start >= seconds * 1000)
+        if (!crossseat && !jump && seconds > 0 && floodfrom == 0 && gameplaydatagrams >= FLOODAFTER)
+        {
+            floodfrom = now;
+            nextround = now;
+        }
+        const bool flooding = floodfrom != 0 && now < floodfrom + FLOODMS;
+        if (now - start >= seconds * 1000 && !flooding)
         {
             // After the attack the relay only passes datagrams, until it is stopped.
             continue;
@@ -401,22 +424,36 @@ int main(int argc, char **argv)
             continue;
         }
         nextround += 10;
-        Spray(RandomDatagram());
-        Spray(ForgedDatagram());
-        Spray(ForgedDatagram());
-        Replay();
-        if (now >= floodfrom && now < floodto)
+        if (now - start < seconds * 1000)
+        {
+            Spray(RandomDatagram());
+            Spray(ForgedDatagram());
+            Spray(ForgedDatagram());
+            Replay();
+        }
+        if (flooding)
         {
             for (int32_t i = 0; i < 200; i++)
             {
                 std::vector<uint8_t> d = Roll(2) == 0 ? ForgedDatagram() : RandomBytes(Roll(200));
                 RL_SendToHost(&relay, -1, d.data(), static_cast<int32_t>(d.size()));
                 sent++;
+                floodedinplay++;
             }
         }
     }
     printf("korvnethostile: %" PRId64 " datagrams sent, %" PRId64 " of the game's passed\n", sent,
            relay.forwarded);
+    if (crossseat)
+    {
+        printf("korvnethostile: %" PRId64 " copies across seats in play\n", crossedinplay);
+    }
+    else if (!jump)
+    {
+        printf("korvnethostile: %" PRId64 " datagrams flooded in play, from the game's %" PRId32
+               "th datagram of play\n",
+               floodedinplay, FLOODAFTER);
+    }
     SDLNet_UDP_Close(stranger);
     SDLNet_FreePacket(outpacket);
     RL_Close(&relay);
