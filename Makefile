@@ -5,7 +5,7 @@ ARGS ?=
 FUZZTIME ?= 60
 FUZZSMOKE ?= 5
 
-.PHONY: run test test-release deps release debug testrelease bench fuzz fuzzbuild clean
+.PHONY: run test test-release deps release debug testrelease bench fuzz fuzzbuild sheets clean
 
 # make run SCREEN=1024x768 (or 320x200) plays a build of that size, in a directory of its own.
 RUNDIR = build/release$(if $(filter-out 640x480,$(SCREEN)),-$(SCREEN))
@@ -15,9 +15,10 @@ run: deps
 	cmake --build $(RUNDIR) -j$(JOBS)
 	cd $(RUNDIR)/data && ../korv $(ARGS)
 
-# A test that hangs fails after CTEST_TIMEOUT seconds instead of holding the run up; a selection
-# that finds no test fails too.
-CTEST_TIMEOUT ?= 900
+# A test that hangs fails after CTEST_TIMEOUT seconds instead of holding the run up, or after the
+# TIMEOUT tests/CMakeLists.txt gives it (the network runs, and the programs of long tests); a
+# selection that finds no test fails too.
+CTEST_TIMEOUT ?= 90
 CTEST = ctest --output-on-failure --no-tests=error -j$(JOBS) --timeout $(CTEST_TIMEOUT)
 # The view and menu tests run at these screen sizes too, beside the build's own 640x480.
 MORESCREENS = 320x200 1024x768
@@ -29,17 +30,28 @@ step = echo "=== make $@: $(1)"; ( $(2) ) || failed="$${failed:+$$failed,} $(1)"
 # The whole suite in the build DIR, made by make target BUILD: the tests of this screen size,
 # those of the others, then every fuzz target briefly from its seeds (a crash in a seed or a
 # quick find fails).
-# The names of the failed tests are gathered and repeated at the end, where a short tail of the
-# output still shows them.
+# The tests that failed or skipped in a step (ctest STEP) are named as the step ends, and gathered
+# to be named again at the end, where a short tail of the output still shows them.
 failedtests = $(1)/Testing/failed-tests
-ctests = cd $(1) && rm -f Testing/Temporary/LastTestsFailed.log && $(CTEST) $(2) || \
-	{ sed 's/^/    /' Testing/Temporary/LastTestsFailed.log >> Testing/failed-tests; false; }
-suite = failed=""; rm -f $(call failedtests,$(1)); \
+skippedtests = $(1)/Testing/skipped-tests
+ctests = cd $(1) || exit 1; \
+	rm -f Testing/Temporary/LastTestsFailed.log Testing/Temporary/LastTest.log Testing/step-skipped; \
+	$(CTEST) $(2); status=$$?; \
+	awk '/^[0-9]+\/[0-9]+ Test: / { name = $$3 } \
+	    /^Skip regular expression found/ { print "    " name }' Testing/Temporary/LastTest.log \
+	    2>/dev/null | tee -a Testing/skipped-tests > Testing/step-skipped; \
+	if [ -s Testing/step-skipped ]; then echo "make $@: $(3): skipped:"; cat Testing/step-skipped; fi; \
+	[ $$status = 0 ] || { echo "make $@: $(3): failed (number:name):"; \
+	    sed 's/^/    /' Testing/Temporary/LastTestsFailed.log 2>/dev/null | tee -a Testing/failed-tests; \
+	    false; }
+suite = failed=""; rm -f $(call failedtests,$(1)) $(call skippedtests,$(1)); \
 	$(call step,$(1) build,$(MAKE) --no-print-directory $(2)) \
-	$(call step,$(1) tests,$(call ctests,$(1),-LE '^screen')) \
-	$(foreach s,$(MORESCREENS),$(call step,$(1) $(s) tests,$(call ctests,$(1),-L '^screen$(s)$$'))) \
+	$(call step,$(1) tests,$(call ctests,$(1),-LE '^screen',$(1) tests)) \
+	$(foreach s,$(MORESCREENS),$(call step,$(1) $(s) tests,$(call ctests,$(1),-L '^screen$(s)$$',$(1) $(s) tests))) \
 	$(if $(3),$(call step,fuzz build,$(MAKE) --no-print-directory fuzzbuild) \
 	$(call step,fuzz smoke run,scripts/fuzz-run --fresh build/fuzz $(FUZZSMOKE) $(JOBS))) \
+	if [ -s $(call skippedtests,$(1)) ]; then echo "make $@: the skipped tests:" >&2; \
+	    cat $(call skippedtests,$(1)) >&2; fi; \
 	if [ -n "$$failed" ]; then echo "make $@: failed:$$failed" >&2; \
 	    if [ -s $(call failedtests,$(1)) ]; then echo "the failed tests (number:name):" >&2; \
 	        cat $(call failedtests,$(1)) >&2; fi; exit 1; fi; \
@@ -75,6 +87,14 @@ testrelease: deps
 	cmake -S . -B $(TESTRELDIR) -G Ninja -DCMAKE_BUILD_TYPE=$(TYPE) -DKORV_TESTS=ON \
 	    -DKORV_MORE_SCREENS="$(CMAKESCREENS)"
 	cmake --build $(TESTRELDIR) -j$(JOBS)
+
+# The sample art as PPM pictures to look at, in SHEETS: the sheet writers of the generator's tests,
+# disabled by name so that they are no tests of make test.
+SHEETS ?= build/sheets
+sheets: debug
+	mkdir -p $(SHEETS)
+	KORV_ART_SHEET=$(abspath $(SHEETS)) build/debug/tests/test_tools \
+	    --gtest_also_run_disabled_tests --gtest_filter='*Sheet.DISABLED_*'
 
 # make bench SCREEN=1024x768 times a build of another screen size.
 SCREEN ?= 640x480

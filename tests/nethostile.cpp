@@ -25,6 +25,9 @@
 // right after the host's own challenge of that hello; the node's answer to it is sent back
 // from the peer's address, right after the node's own; and each node's first answer is lost.
 #include <array>
+// Without either, the flood (20,000 datagrams a second to the host from strangers) lasts ten
+// seconds from the game's FLOODAFTER-th datagram of play, even past SECONDS.
+// At the end it says what it sent, and what of it in play.
 #include <cinttypes>
 #include <csignal>
 #include <cstdio>
@@ -81,6 +84,14 @@ std::deque<std::vector<uint8_t>> fromstranger; // to the host, after what is pas
 std::deque<std::vector<uint8_t>> heldchallenges;
 bool answerlost[RELAYCLIENTS] = {};
 int64_t hellosagain = 0, challengespassed = 0, answersback = 0, answerslost = 0;
+// The flood too lands in play: commands and server packets, which only play sends, counted both
+// ways in every kind of game. A flood or copies that never met play prove nothing, so the
+// run is told how much of them did.
+constexpr int32_t FLOODAFTER = 300;
+constexpr uint64_t FLOODMS = 10000;
+int32_t gameplaydatagrams = 0;
+int64_t floodedinplay = 0;
+int64_t crossedinplay = 0;
 
 void Stop(int)
 {
@@ -111,7 +122,9 @@ void CrossSeats(const relayed_t &d)
             RL_SendToClient(&relay, next, d.data.data(), length);
         }
     }
-    sent += next != d.client ? 2 : 1;
+    const int32_t copies = next != d.client ? 2 : 1;
+    sent += copies;
+    crossedinplay += gameplaydatagrams > 0 ? copies : 0;
 }
 
 nonce_t BodyAt(const std::vector<uint8_t> &d, int32_t offset)
@@ -234,6 +247,12 @@ void PassStrangersHandshake()
 
 void Keep(relayed_t &d)
 {
+    if (d.data.size() > static_cast<size_t>(DATAGRAMHEADERBYTES) &&
+        d.data[DATAGRAM_KIND] == DG_DATA)
+    {
+        const uint8_t type = d.data[DATAGRAMHEADERBYTES];
+        gameplaydatagrams += type == PKT_CONTROL || type == PKT_NO_CONTROL || type == PKT_SERVER;
+    }
     if (forgehellos > 0 || challenges)
     {
         AttackHandshake(d);
@@ -531,9 +550,7 @@ int main(int argc, char **argv)
     const uint64_t start = RL_Now();
     attackuntil = start + seconds * 1000;
     uint64_t nextround = start;
-    // The flood: 20,000 datagrams a second for 10 seconds, from the third second on.
-    const uint64_t floodfrom = start + 3000;
-    const uint64_t floodto = floodfrom + 10000;
+    uint64_t floodfrom = 0;
     while (!stopped)
     {
         RL_Step(&relay, 1);
@@ -543,7 +560,14 @@ int main(int argc, char **argv)
             continue;
         }
         const uint64_t now = RL_Now();
-        if (now - start >= seconds * 1000)
+        if (!crossseat && !jump && forgehellos == 0 && seconds > 0 && floodfrom == 0 &&
+            gameplaydatagrams >= FLOODAFTER)
+        {
+            floodfrom = now;
+            nextround = now;
+        }
+        const bool flooding = floodfrom != 0 && now < floodfrom + FLOODMS;
+        if (now - start >= seconds * 1000 && !flooding)
         {
             // After the attack the relay only passes datagrams, until it is stopped.
             continue;
@@ -562,17 +586,21 @@ int main(int argc, char **argv)
             continue;
         }
         nextround += 10;
-        Spray(RandomDatagram());
-        Spray(ForgedDatagram());
-        Spray(ForgedDatagram());
-        Replay();
-        if (now >= floodfrom && now < floodto)
+        if (now - start < seconds * 1000)
+        {
+            Spray(RandomDatagram());
+            Spray(ForgedDatagram());
+            Spray(ForgedDatagram());
+            Replay();
+        }
+        if (flooding)
         {
             for (int32_t i = 0; i < 200; i++)
             {
                 std::vector<uint8_t> d = Roll(2) == 0 ? ForgedDatagram() : RandomBytes(Roll(200));
                 RL_SendToHost(&relay, -1, d.data(), static_cast<int32_t>(d.size()));
                 sent++;
+                floodedinplay++;
             }
         }
     }
@@ -584,6 +612,16 @@ int main(int argc, char **argv)
                " challenges passed on, %" PRId64 " answers sent back from there, %" PRId64
                " first answers lost\n",
                hellosagain, challengespassed, answersback, answerslost);
+    }
+    else if (crossseat)
+    {
+        printf("korvnethostile: %" PRId64 " copies across seats in play\n", crossedinplay);
+    }
+    else if (!jump && forgehellos == 0)
+    {
+        printf("korvnethostile: %" PRId64 " datagrams flooded in play, from the game's %" PRId32
+               "th datagram of play\n",
+               floodedinplay, FLOODAFTER);
     }
     SDLNet_UDP_Close(stranger);
     SDLNet_FreePacket(outpacket);

@@ -36,7 +36,7 @@ extern "C" const char *__lsan_default_suppressions()
 
 namespace
 {
-uint32_t speed = 4;
+uint32_t speed = 3;
 int32_t digesttic = 2000;
 uint32_t lingerms = 3000;
 int32_t worldtics = 0;
@@ -45,6 +45,10 @@ bool trace = false;
 // At the first world tic: the game's clock, and the memory the node held.
 uint32_t playstarted = 0;
 int64_t memoryatstart = 0;
+// The longest real time between two world tics in play: how long a busy machine held up this
+// node or the lock-step, to weigh against the others' drop timer.
+uint32_t lastticreal = 0;
+uint32_t longestwait = 0;
 
 int64_t PeakMemoryKB()
 {
@@ -60,6 +64,8 @@ int32_t quittic = -1;
 // on another node lands at that moment of the game on every machine; the test continues him.
 int32_t haltplayer = -1;
 int32_t halttic = -1;
+// Who has left, as this node's world knows it, so a test can tell that a quit reached the others.
+bool saidleft[MAXPLAYERS] = {};
 // Every so many world tics a node says where it is, for a test waiting on the game's progress.
 constexpr int32_t MARKTICS = 50;
 
@@ -147,12 +153,26 @@ void StartAtOnce()
 void AfterWorldTic()
 {
     worldtics++;
+    const uint32_t real = SDL_GetTicks();
     if (worldtics == 1)
     {
         playstarted = FastClock();
         memoryatstart = PeakMemoryKB();
     }
+    else if (real - lastticreal > longestwait)
+    {
+        longestwait = real - lastticreal;
+    }
+    lastticreal = real;
     HoldScriptedKeys();
+    for (int32_t p = 0; p < MAXPLAYERS; p++)
+    {
+        if (playerstatus[p] == PLAYER_LEFT && !saidleft[p])
+        {
+            saidleft[p] = true;
+            printf("player#%" PRId32 " left at world tic %" PRId32 "\n", p, worldtics);
+        }
+    }
     if (worldtics % MARKTICS == 0)
     {
         printf("at world tic %" PRId32 "\n", worldtics);
@@ -162,6 +182,7 @@ void AfterWorldTic()
         printf("halted at world tic %" PRId32 "\n", worldtics);
         fflush(stdout);
         raise(SIGSTOP);
+        lastticreal = SDL_GetTicks();
     }
     if (consoleplayer == quitplayer && worldtics == quittic)
     {
@@ -195,6 +216,7 @@ void AfterWorldTic()
     const int64_t permille = ms > 0 ? int64_t{worldtics - 1} * 1000 * 1000 / (ms * 35) : 0;
     printf("tic rate %" PRId64 ".%" PRId64 " %% of 35 a second\n", permille / 10, permille % 10);
     printf("memory grew %" PRId64 " KB in play\n", PeakMemoryKB() - memoryatstart);
+    printf("longest real wait between world tics %" PRIu32 " ms\n", longestwait);
     fflush(stdout);
     const uint32_t until = SDL_GetTicks() + lingerms;
     while (SDL_GetTicks() < until)
@@ -221,10 +243,23 @@ int main(int argc, char **argv)
 {
     // Line by line into the output file, so a node killed or timed out shows how far it got.
     setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
-    speed = static_cast<uint32_t>(Setting("KORV_NODE_SPEED", 4));
+    speed = static_cast<uint32_t>(Setting("KORV_NODE_SPEED", 3));
     speed = speed < 1 ? 1 : speed;
     digesttic = Setting("KORV_NODE_TICS", 2000);
     lingerms = static_cast<uint32_t>(Setting("KORV_NODE_LINGER_MS", 3000));
+    // A server drops a player it has not heard from for two thirds of the network's time-out of
+    // the game's clock, which the faster clock brings sooner in real time. A busy machine holds
+    // a node up now and then, and a node lingers after its digest for the others a little
+    // behind: a drop within twice the linger would take a node that is only slow for a lost one.
+    const uint32_t dropms = NETTIMEOUTMS * 2 / 3 / speed;
+    if (dropms < 2 * lingerms)
+    {
+        fprintf(stderr,
+                "korvnetnode: over KORV_NODE_SPEED=%" PRIu32 " a silent player is dropped after "
+                "%" PRIu32 " ms of real time, less than twice the linger of %" PRIu32 " ms\n",
+                speed, dropms, lingerms);
+        return 2;
+    }
     trace = getenv("KORV_NODE_TRACE") != nullptr;
     PlayerAtTic("KORV_NODE_QUIT", &quitplayer, &quittic);
     PlayerAtTic("KORV_NODE_HALT", &haltplayer, &halttic);

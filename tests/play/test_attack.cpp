@@ -574,8 +574,7 @@ TEST_F(ChargeSounds, LettingGoOfTheExcalibatStopsItsChargeSound)
     EXPECT_EQ(ps->chargecount, 0);
 }
 
-// What each launcher sends off. Until the projectiles are built nothing flies, and the test has
-// nothing to look at.
+// What each launcher sends off; a launcher that sends nothing fails, and the others still run.
 TEST_F(WeaponTest, EachLauncherSendsItsOwnProjectile)
 {
     struct
@@ -615,7 +614,8 @@ TEST_F(WeaponTest, EachLauncherSendsItsOwnProjectile)
         }
         if (missile == nullptr)
         {
-            GTEST_SKIP() << "no projectile flies yet";
+            ADD_FAILURE() << "no projectile flies";
+            continue;
         }
         EXPECT_EQ(made, c.count);
         EXPECT_EQ(missile->speed, c.speed);

@@ -353,15 +353,13 @@ TEST(ArtDeterminism, TwoRunsGiveTheSameBytes)
     }
 }
 
-// With KORV_ART_SHEET=dir, writes the palette and a sheet of every wall (plain, darkened and
-// fogged through the colour map) as PPM pictures for a person to look at.
-TEST(ArtSheet, WritesContactSheetsWhenAsked)
+// Not a test, so disabled by name: `make sheets` runs it. With KORV_ART_SHEET=dir, writes the
+// palette and a sheet of every wall (plain, darkened and fogged through the colour map) as PPM
+// pictures for a person to look at.
+TEST(ArtSheet, DISABLED_WritesContactSheetsWhenAsked)
 {
     const char *dir = std::getenv("KORV_ART_SHEET");
-    if (dir == nullptr)
-    {
-        GTEST_SKIP() << "KORV_ART_SHEET not set";
-    }
+    ASSERT_NE(dir, nullptr) << "KORV_ART_SHEET names the directory (make sheets)";
     std::vector<uint8_t> pal = MakePalette();
     std::vector<uint8_t> map = MakeColormap(pal);
     std::vector<MkLump> lumps = MakeWallLumps(pal);

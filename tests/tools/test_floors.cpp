@@ -168,15 +168,13 @@ TEST(ArtShadeMaps, TintsStartPlainAndUniformsRecolourOnlyTheUniform)
     }
 }
 
-// With KORV_ART_SHEET=dir, writes the floors (plain and through a dark and a fog row) and the
-// skies as PPM pictures for a person to look at.
-TEST(ArtSheet, WritesFloorAndSkySheetsWhenAsked)
+// Not a test, so disabled by name: `make sheets` runs it. With KORV_ART_SHEET=dir, writes the
+// floors (plain and through a dark and a fog row) and the skies as PPM pictures for a person to
+// look at.
+TEST(ArtSheet, DISABLED_WritesFloorAndSkySheetsWhenAsked)
 {
     const char *dir = std::getenv("KORV_ART_SHEET");
-    if (dir == nullptr)
-    {
-        GTEST_SKIP() << "KORV_ART_SHEET not set";
-    }
+    ASSERT_NE(dir, nullptr) << "KORV_ART_SHEET names the directory (make sheets)";
     const std::vector<uint8_t> &pal = Palette();
     std::vector<uint8_t> map = MakeColormap(pal);
     auto save = [&](const std::string &name, int32_t w, int32_t h, const std::vector<uint8_t> &px)

@@ -233,14 +233,12 @@ TEST(SpriteLumps, TheArchiveKeepsTheRangesInOrder)
     EXPECT_EQ(index["DOGPAW4"] - index["GUNSTART"], 92u);
 }
 
-// KORV_ART_SHEET=dir writes every sprite as contact sheets (sprites.ppm, guns.ppm) to look at.
-TEST(SpriteSheet, WritesContactSheetsWhenAsked)
+// Not a test, so disabled by name: `make sheets` runs it. KORV_ART_SHEET=dir writes every sprite as
+// contact sheets (sprites.ppm, guns.ppm) to look at.
+TEST(SpriteSheet, DISABLED_WritesContactSheetsWhenAsked)
 {
     const char *dir = std::getenv("KORV_ART_SHEET");
-    if (dir == nullptr)
-    {
-        GTEST_SKIP() << "KORV_ART_SHEET not set";
-    }
+    ASSERT_NE(dir, nullptr) << "KORV_ART_SHEET names the directory (make sheets)";
     std::vector<uint8_t> pal = MakePalette();
     auto sheet = [&](const std::string &name, const std::vector<MkLump> &lumps, size_t first,
                      size_t last, int32_t box)
