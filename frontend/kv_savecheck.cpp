@@ -236,6 +236,12 @@ const char *CheckTouchObject(const uint8_t *p, int32_t doors, int32_t pwalls, in
     {
         return "a touchplate trap names no actor";
     }
+    // The loader looks the object up by its code whatever the actions: a static or an actor
+    // that no action takes may not be there.
+    if ((isstatic && !light) || (isactor && !trap))
+    {
+        return "a touchplate action names an object no action of its takes";
+    }
     if (static_cast<int32_t>(light) + static_cast<int32_t>(trap) + static_cast<int32_t>(indexed) >
         1)
     {
