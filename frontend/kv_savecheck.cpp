@@ -56,8 +56,10 @@ const char *CheckPushWalls(const sizedblock_t &block)
         int32_t tx = ReadLES32(p + 4) >> 16;
         int32_t ty = ReadLES32(p + 8) >> 16;
         int32_t speed = p[13];
+        int32_t state = ReadLES32(p + 14);
         if (!InRange(tx, 1, MAPSIZE - 2) || !InRange(ty, 1, MAPSIZE - 2) || p[12] > PW_ANYDIR ||
-            (speed != 2 && speed != 4) || !InRange(ReadLES32(p + 14), PW_IDLE, PW_MOVING))
+            (speed != 2 && speed != 4) || !InRange(state, PW_IDLE, PW_MOVING) ||
+            !InRange(ReadLES32(p), 0, PushWallStepTics(state, speed)))
         {
             return "a push wall's record is damaged";
         }
