@@ -383,6 +383,29 @@ bool IsPlayerStateSlot(int32_t slot)
     return slot >= 0 && slot < NUMSTATES && players[slot];
 }
 
+bool InRange(int32_t value, int32_t low, int32_t high)
+{
+    return value >= low && value <= high;
+}
+
+// A state of an attack whose frames run on to a shot without a think that looks for a target.
+bool LeadsToShot(const state_t *state)
+{
+    for (int32_t step = 0; state != nullptr && step < 8; step++, state = NextState(state))
+    {
+        if (state->think == TH_Shoot)
+        {
+            return true;
+        }
+        if (state->think != TH_NONE && state->think != TH_MoveActor &&
+            state->think != TH_BurstRepeat)
+        {
+            return false;
+        }
+    }
+    return false;
+}
+
 // The pad Corvel walks to is the pad static on his destination, which is a tile, not a point.
 void RestoreCorvelPad()
 {
@@ -598,6 +621,11 @@ const char *CheckActorBlock(const uint8_t *block, int32_t size, int32_t players,
         if (state != nullptr && state->think == TH_FourWayGunLook && Get32(p, 68) != LINK_NONE)
         {
             return "a four-way gun looks about with a target";
+        }
+        // An attack is begun at a target and its shot is taken at it.
+        if (LeadsToShot(state) && !InRange(Get32(p, 68), 0, count - 1))
+        {
+            return "an actor about to shoot has no target";
         }
         const char *motion = CheckActorMotion(p);
         if (motion != nullptr)

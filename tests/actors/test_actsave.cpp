@@ -432,6 +432,61 @@ TEST_F(ActorSaveTest, WorkWordsPastWhatTheirClassWritesAreRefused)
     }
 }
 
+// A guard's attack runs on to its shot: from its first frame to the shot's he must have a
+// target, an actor; after the shot and outside the attack he need not.
+TEST_F(ActorSaveTest, AnActorAboutToShootHasATarget)
+{
+    actor_t *guard = Enemy(lowguard, 3, 4);
+    const block_t good = Save();
+    const int32_t g = NumberOf(guard);
+    const int32_t shot = SlotOfThink(TH_Shoot);
+    ASSERT_GE(shot, 0);
+    // The attack's first frame: the last state whose next is the shot's, or the one before it.
+    int32_t first = -1;
+    for (const state_t &state : states)
+    {
+        if (state.next == shot)
+        {
+            first = state.slot;
+        }
+    }
+    ASSERT_GE(first, 0);
+    const int32_t after = states[shot].next;
+    const struct
+    {
+        const char *what;
+        int32_t slot, target;
+        bool refused;
+    } cases[] = {
+        {"the first frame at the player", first, 0, false},
+        {"the first frame at no one", first, LINK_NONE, true},
+        {"the shot at no one", shot, LINK_NONE, true},
+        {"the shot at a static", shot, LINK_STATIC, true},
+        {"the shot at an actor not saved", shot, 2, true},
+        {"the shot at himself", shot, g, false},
+        {"after the shot at no one", after, LINK_NONE, false},
+        {"standing at no one", 0, LINK_NONE, false},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        block_t block = good;
+        WriteLE16(block.Record(g) + 76, static_cast<uint16_t>(c.slot));
+        WriteLE32(block.Record(g) + 68, static_cast<uint32_t>(c.target));
+        const char *problem =
+            CheckActorBlock(block.bytes.data(), static_cast<int32_t>(block.bytes.size()), 1, 0);
+        if (c.refused)
+        {
+            ASSERT_NE(problem, nullptr);
+            EXPECT_NE(strstr(problem, "no target"), nullptr) << problem;
+        }
+        else
+        {
+            EXPECT_EQ(problem, nullptr) << problem;
+        }
+    }
+}
+
 // A particle's gravity is the world's, halved by some deaths, or none set (-1).
 TEST_F(ActorSaveTest, AParticleGravityNoGravityGivesIsRefused)
 {
@@ -577,6 +632,8 @@ TEST_F(ActorSaveTest, AnActorInAnyStateOfTheTablesIsAccepted)
         actor_t *a = ActorNumber(g);
         a->state = &state;
         a->shapedelta = 0;
+        // In an attack he shoots at the player; the gun looks about with no target.
+        a->target = state.think == TH_FourWayGunLook ? nullptr : localplayer;
         block_t block = Save();
         const int32_t size = static_cast<int32_t>(block.bytes.size());
         const char *problem = CheckActorBlock(block.bytes.data(), size, 1, 0);
