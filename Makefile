@@ -5,7 +5,7 @@ ARGS ?=
 FUZZTIME ?= 60
 FUZZSMOKE ?= 5
 
-.PHONY: run test test-release deps release debug testrelease bench fuzz fuzzbuild sheets clean
+.PHONY: run test test-release deps release debug testrelease bench fuzz fuzzbuild sheets sweep clean
 
 # make run SCREEN=1024x768 (or 320x200) plays a build of that size, in a directory of its own.
 RUNDIR = build/release$(if $(filter-out 640x480,$(SCREEN)),-$(SCREEN))
@@ -69,6 +69,12 @@ test-release: deps
 
 fuzz: fuzzbuild
 	scripts/fuzz-run build/fuzz $(FUZZTIME) $(JOBS)
+
+# The whole saved-game sweep in the sanitized build: every field of every block of each scene's
+# save at its boundary values, each load in a process of its own (make test runs a quick form).
+sweep: debug
+	cd build/debug/tests && KORV_RENDER_THREADS=1 ./test_app --gtest_also_run_disabled_tests \
+	    --gtest_filter='SaveSweep.DISABLED_*'
 
 deps:
 	scripts/install-deps

@@ -7,11 +7,13 @@
 
 #include "actors/kv_actor.h"
 #include "actors/kv_boss.h"
+#include "actors/kv_darkmonk.h"
 #include "actors/kv_effect.h"
 #include "actors/kv_finalboss.h"
 #include "actors/kv_states.h"
 #include "core/kv_angle.h"
 #include "core/kv_bytes.h"
+#include "core/kv_config.h"
 #include "core/kv_gamestate.h"
 #include "core/kv_util.h"
 #include "core/kv_wad.h"
@@ -283,6 +285,46 @@ bool Within(int32_t value, int32_t bound)
     return value >= -bound && value <= bound;
 }
 
+// The second and third work words as the classes that use them write them: a position, a
+// height, a momentum, a count or an item, none a map's width in 16.16; where a tic adds one to
+// another word or multiplies it, what its writer puts there.
+const char *CheckActorWorkWords(const uint8_t *p)
+{
+    constexpr const char *damaged = "an actor's work words are damaged";
+    const int32_t temp1 = Get32(p, 52);
+    const int32_t temp2 = Get32(p, 56);
+    const int32_t temp3 = Get32(p, 60);
+    if (!Within(temp2, (MAPSIZE << 16) - 1) || !Within(temp3, (MAPSIZE << 16) - 1))
+    {
+        return damaged;
+    }
+    const state_t *state = StateAtIndex(ReadLES16(p + 76));
+    const int32_t think = state != nullptr ? state->think : TH_NONE;
+    // A particle's gravity is added to its rise every tic in the air.
+    if (think == TH_Particle && (temp3 < 0 || temp3 > MAXGRAVITY))
+    {
+        return damaged;
+    }
+    // A wall gib slides down by a random step a tic until it reaches the floor; one that
+    // does not slide stays where it is.
+    if (think == TH_WallGibSlide && (temp2 < 0 || temp2 > 0xC000 + 255 * 512))
+    {
+        return damaged;
+    }
+    // A thrown part's bounces left, each multiplied into its rise.
+    if (think == TH_DarkmonkPartBounce && (temp2 < 0 || temp2 > DARKMONKPARTBOUNCES))
+    {
+        return damaged;
+    }
+    // A stopped snake keeps its segments' momentum in the first two words until it goes on.
+    if (p[81] == b_darksnake && temp3 == -1 &&
+        (!Within(temp1, MAXACTORMOVE) || !Within(temp2, MAXACTORMOVE)))
+    {
+        return damaged;
+    }
+    return nullptr;
+}
+
 // The words that tics add to: what the game writes, and room for 300 tics of additions.
 const char *CheckActorMotion(const uint8_t *p)
 {
@@ -310,7 +352,7 @@ const char *CheckActorMotion(const uint8_t *p)
     {
         return "an actor's work words are damaged";
     }
-    return nullptr;
+    return CheckActorWorkWords(p);
 }
 
 // The states the game gives a player and those that follow them: in any other he thinks as an
@@ -339,6 +381,29 @@ bool IsPlayerStateSlot(int32_t slot)
         built = true;
     }
     return slot >= 0 && slot < NUMSTATES && players[slot];
+}
+
+bool InRange(int32_t value, int32_t low, int32_t high)
+{
+    return value >= low && value <= high;
+}
+
+// A state of an attack whose frames run on to a shot without a think that looks for a target.
+bool LeadsToShot(const state_t *state)
+{
+    for (int32_t step = 0; state != nullptr && step < 8; step++, state = NextState(state))
+    {
+        if (state->think == TH_Shoot)
+        {
+            return true;
+        }
+        if (state->think != TH_NONE && state->think != TH_MoveActor &&
+            state->think != TH_BurstRepeat)
+        {
+            return false;
+        }
+    }
+    return false;
 }
 
 // The pad Corvel walks to is the pad static on his destination, which is a tile, not a point.
@@ -483,6 +548,12 @@ const char *CheckActorBlock(const uint8_t *block, int32_t size, int32_t players,
     int32_t count = (size - ACTORBLOCKHEADER) / ACTORRECORDBYTES;
     // Shapes are drawn as lumps between the two markers, exclusive.
     const int32_t shapes = W_GetNumForName("SHAPSTOP") - W_GetNumForName("SHAPSTRT");
+    // New particles fall by it: the world's gravity, halved by some deaths, or none set.
+    const int32_t gravity = Get32(block, 456);
+    if (gravity < -1 || gravity > MAXGRAVITY)
+    {
+        return "the particles' gravity is no gravity the game has";
+    }
     int32_t saved = Get32(block, ACTORVARSBYTES);
     int32_t console = Get32(block, ACTORVARSBYTES + 4);
     if (saved != players || saved < 1 || saved > MAXPLAYERS)
@@ -550,6 +621,11 @@ const char *CheckActorBlock(const uint8_t *block, int32_t size, int32_t players,
         if (state != nullptr && state->think == TH_FourWayGunLook && Get32(p, 68) != LINK_NONE)
         {
             return "a four-way gun looks about with a target";
+        }
+        // An attack is begun at a target and its shot is taken at it.
+        if (LeadsToShot(state) && !InRange(Get32(p, 68), 0, count - 1))
+        {
+            return "an actor about to shoot has no target";
         }
         const char *motion = CheckActorMotion(p);
         if (motion != nullptr)

@@ -7,6 +7,7 @@
 
 #include "actors/kv_actor.h"
 #include "actors/kv_collector.h"
+#include "actors/kv_darkmonk.h"
 #include "actors/kv_effect.h"
 #include "actors/kv_finalboss.h"
 #include "actors/kv_move.h"
@@ -515,7 +516,7 @@ void DeathLanded(actor_t *actor)
             part->flags &= ~(FL_SHOOTABLE | FL_BOSSPART | FL_SOLID);
             // Thrown loose: it bounces and keeps its momentum.
             part->flags |= 0x40000000 | FL_ELASTOAIR;
-            part->temp2 = 5;
+            part->temp2 = DARKMONKPARTBOUNCES;
         }
         RecordDeath(actor, true);
         actor_t *blasts = SpawnInertOnTile(actor->tilex, actor->tiley, actor->z, S_BLASTGENERATOR);

@@ -5,6 +5,9 @@
 
 struct actor_t;
 
+// The bounces of a part thrown loose by the body's death.
+constexpr int32_t DARKMONKPARTBOUNCES = 5;
+
 // The 22.5-degree steps between two 16-directions the shorter way, 0..8.
 extern const uint8_t dirdist16[16][16];
 

@@ -56,8 +56,10 @@ const char *CheckPushWalls(const sizedblock_t &block)
         int32_t tx = ReadLES32(p + 4) >> 16;
         int32_t ty = ReadLES32(p + 8) >> 16;
         int32_t speed = p[13];
+        int32_t state = ReadLES32(p + 14);
         if (!InRange(tx, 1, MAPSIZE - 2) || !InRange(ty, 1, MAPSIZE - 2) || p[12] > PW_ANYDIR ||
-            (speed != 2 && speed != 4) || !InRange(ReadLES32(p + 14), PW_IDLE, PW_MOVING))
+            (speed != 2 && speed != 4) || !InRange(state, PW_IDLE, PW_MOVING) ||
+            !InRange(ReadLES32(p), 0, PushWallStepTics(state, speed)))
         {
             return "a push wall's record is damaged";
         }
@@ -237,6 +239,12 @@ const char *CheckTouchObject(const uint8_t *p, int32_t doors, int32_t pwalls, in
     if (trap && !(isactor && static_cast<int32_t>(object & 0x3FFF) < actors))
     {
         return "a touchplate trap names no actor";
+    }
+    // The loader looks the object up by its code whatever the actions: a static or an actor
+    // that no action takes may not be there.
+    if ((isstatic && !light) || (isactor && !trap))
+    {
+        return "a touchplate action names an object no action of its takes";
     }
     if (static_cast<int32_t>(light) + static_cast<int32_t>(trap) + static_cast<int32_t>(indexed) >
         1)

@@ -175,11 +175,11 @@ void SetMomentum(pushwall_t *pw)
         {
             pw->soundhandle = SD_PlayAtSpot(SND_PUSHWALLSLIDE, pw->x, pw->y);
         }
-        pw->ticsleft = 0x20000 / unit;
+        pw->ticsleft = PushWallStepTics(PW_PUSHED, pw->speed);
     }
     else if (pw->state == PW_MOVING)
     {
-        pw->ticsleft = 0x10000 / unit;
+        pw->ticsleft = PushWallStepTics(PW_MOVING, pw->speed);
     }
 }
 
@@ -258,10 +258,36 @@ void CentreWall(pushwall_t *pw)
     pw->y = Centre(pw->tiley);
 }
 
+// The map's outer ring of tiles closes every level: no wall moves onto it.
+bool IsInterior(int32_t x, int32_t y)
+{
+    return InRange(x, 1, MAPSIZE - 2) && InRange(y, 1, MAPSIZE - 2);
+}
+
+bool WouldLeaveInterior(const pushwall_t *pw)
+{
+    return !IsInterior((pw->x + pw->momentumx) >> 16, (pw->y + pw->momentumy) >> 16);
+}
+
+// A move wall set going where a level file's arrows or its placement aim it: it never enters
+// a tile that has a wall grid word or lies on the map's edge.
+bool IsMoveBlocked(const pushwall_t *pw)
+{
+    const bool centred = (pw->x & 0xFFFF) == 0x8000 && (pw->y & 0xFFFF) == 0x8000;
+    const int32_t ax = pw->tilex + Sign(pw->momentumx);
+    const int32_t ay = pw->tiley + Sign(pw->momentumy);
+    return (centred && (!IsInterior(ax, ay) || tilegrid[ax][ay] != 0)) || WouldLeaveInterior(pw);
+}
+
 void SlideStep(pushwall_t *pw)
 {
     int32_t oldx, oldy;
-    if (AdvanceWall(pw, &oldx, &oldy))
+    if (WouldLeaveInterior(pw))
+    {
+        LeaveCells(pw);
+        pw->ticsleft = 0;
+    }
+    else if (AdvanceWall(pw, &oldx, &oldy))
     {
         int32_t ax = pw->tilex + Sign(pw->momentumx);
         int32_t ay = pw->tiley + Sign(pw->momentumy);
@@ -305,6 +331,14 @@ void SlideStep(pushwall_t *pw)
 
 void MoveStep(pushwall_t *pw)
 {
+    if (IsMoveBlocked(pw))
+    {
+        // It stops on its tile and stays there, a wall like a pushed one that has come to rest.
+        LeaveCells(pw);
+        CentreWall(pw);
+        BecomePlainWall(pw);
+        return;
+    }
     int32_t oldx, oldy;
     if (AdvanceWall(pw, &oldx, &oldy))
     {
@@ -315,13 +349,6 @@ void MoveStep(pushwall_t *pw)
         if (actorat[pw->tilex][pw->tiley] != nullptr)
         {
             DestroyStaticsOnTile(pw->tilex, pw->tiley);
-        }
-        if (pw->tilex == 0 || pw->tiley == 0 || pw->tilex == MAPSIZE - 1 ||
-            pw->tiley == MAPSIZE - 1)
-        {
-            FatalError("PushWall Attempting to escape off the edge of the map\nIt is located at "
-                       "x=%d y=%d\nI'm Free!!!!\n",
-                       pw->tilex, pw->tiley);
         }
     }
     if (pw->ticsleft <= 0)
@@ -711,7 +738,8 @@ void LoadPushWallBlock(const uint8_t *block, int32_t size)
         int32_t ty = y >> 16;
         // A corrupt record must not move a wall off the map or divide by a zero speed.
         if (!InRange(tx, 1, MAPSIZE - 2) || !InRange(ty, 1, MAPSIZE - 2) || dir > PW_ANYDIR ||
-            (speed != 2 && speed != 4) || !InRange(state, PW_IDLE, PW_MOVING))
+            (speed != 2 && speed != 4) || !InRange(state, PW_IDLE, PW_MOVING) ||
+            !InRange(ticsleft, 0, PushWallStepTics(state, speed)))
         {
             FatalError("Push wall %" PRId32 " of the saved game is damaged\n", i);
         }

@@ -45,6 +45,13 @@ constexpr int32_t PWALLRECORDBYTES = 18;
 // Any direction: a pushable wall that moves wherever it is pushed.
 constexpr uint8_t PW_ANYDIR = 8;
 
+// The tics a wall of this speed (2 or 4) takes for what it does when set going: a pushed wall
+// two tiles, a move wall one. No wall ever has more left.
+constexpr int32_t PushWallStepTics(int32_t state, int32_t speed)
+{
+    return (state == PW_MOVING ? 0x10000 : 0x20000) / (speed * 1024);
+}
+
 // kind 0 pushable, 1 move wall and 2 turbo move wall started by a trigger, 3 move wall and
 // 4 turbo move wall moving from the start.
 void SpawnPushWall(int32_t tilex, int32_t tiley, int32_t locked, int32_t texture, int32_t dir,

@@ -12,6 +12,7 @@
 #include "actors/kv_states.h"
 #include "core/kv_angle.h"
 #include "core/kv_bytes.h"
+#include "core/kv_config.h"
 #include "core/kv_gamestate.h"
 #include "core/kv_zone.h"
 #include "play/kv_playr.h"
@@ -329,6 +330,187 @@ TEST_F(ActorSaveTest, BlocksThatCannotBeLoadedAreNamedAndLoadingThemIsFatal)
     EXPECT_FATAL(Load(bad), "LoadActorBlock: an actor has an unknown class or area");
 }
 
+int32_t SlotOfThink(think_t think)
+{
+    for (const state_t &state : states)
+    {
+        if (state.think == think)
+        {
+            return state.slot;
+        }
+    }
+    return -1;
+}
+
+// The second and third work words hold what the classes that use them write: positions,
+// heights, momenta, counts and items, a particle's gravity, a wall gib's slide, a thrown part's
+// bounces. Anything past that would overflow where a tic adds or multiplies it.
+TEST_F(ActorSaveTest, WorkWordsPastWhatTheirClassWritesAreRefused)
+{
+    actor_t *guard = Enemy(lowguard, 3, 4);
+    const block_t good = Save();
+    const int32_t g = NumberOf(guard);
+    constexpr int32_t TEMP1 = 52, TEMP2 = 56, TEMP3 = 60, FROZEN = -1;
+    const struct
+    {
+        const char *what;
+        think_t think; // TH_NONE: the guard's own state
+        int32_t obclass;
+        std::vector<std::pair<int32_t, int32_t>> words; // offset, value
+        bool refused;
+    } cases[] = {
+        {"a guard's counter", TH_NONE, lowguard, {{TEMP2, 70}, {TEMP3, 7}}, false},
+        {"a position", TH_NONE, lowguard, {{TEMP2, (MAPSIZE << 16) - 1}}, false},
+        {"a second word at its end", TH_NONE, lowguard, {{TEMP2, INT32_MAX}}, true},
+        {"a third word at its start", TH_NONE, lowguard, {{TEMP3, INT32_MIN}}, true},
+        {"a third word past the map", TH_NONE, lowguard, {{TEMP3, MAPSIZE << 16}}, true},
+        {"a particle's gravity", TH_Particle, inerttype, {{TEMP3, NORMALGRAVITY}}, false},
+        {"a particle at the most gravity", TH_Particle, inerttype, {{TEMP3, MAXGRAVITY}}, false},
+        {"a particle falling upward", TH_Particle, inerttype, {{TEMP3, -1}}, true},
+        {"a particle past the most gravity",
+         TH_Particle,
+         inerttype,
+         {{TEMP3, MAXGRAVITY + 1}},
+         true},
+        {"a particle's gravity at its end", TH_Particle, inerttype, {{TEMP3, INT32_MAX}}, true},
+        {"a wall gib's slowest slide", TH_WallGibSlide, inerttype, {{TEMP2, 0xC000}}, false},
+        {"a wall gib's fastest", TH_WallGibSlide, inerttype, {{TEMP2, 0xC000 + 255 * 512}}, false},
+        {"a wall gib sliding up", TH_WallGibSlide, inerttype, {{TEMP2, -1}}, true},
+        {"a wall gib sliding past its fastest",
+         TH_WallGibSlide,
+         inerttype,
+         {{TEMP2, 0xC000 + 255 * 512 + 1}},
+         true},
+        {"a part's five bounces", TH_DarkmonkPartBounce, inerttype, {{TEMP2, 5}}, false},
+        {"a part's bounces past five", TH_DarkmonkPartBounce, inerttype, {{TEMP2, 6}}, true},
+        {"a part's bounces far past", TH_DarkmonkPartBounce, inerttype, {{TEMP2, 0x10000}}, true},
+        {"a part's negative bounces", TH_DarkmonkPartBounce, inerttype, {{TEMP2, -1}}, true},
+        {"a frozen segment's momentum",
+         TH_NONE,
+         b_darksnake,
+         {{TEMP3, FROZEN}, {TEMP1, -MAXACTORMOVE}, {TEMP2, MAXACTORMOVE}},
+         false},
+        {"a frozen segment's momentum past any move",
+         TH_NONE,
+         b_darksnake,
+         {{TEMP3, FROZEN}, {TEMP1, 0x100000}},
+         true},
+        {"a frozen segment's second word past any move",
+         TH_NONE,
+         b_darksnake,
+         {{TEMP3, FROZEN}, {TEMP2, -0x100000}},
+         true},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        block_t block = good;
+        uint8_t *record = block.Record(g);
+        record[81] = static_cast<uint8_t>(c.obclass);
+        if (c.think != TH_NONE)
+        {
+            const int32_t slot = SlotOfThink(c.think);
+            ASSERT_GE(slot, 0);
+            WriteLE16(record + 76, static_cast<uint16_t>(slot));
+            WriteLE16(record + 74, 0);
+        }
+        for (const auto &[offset, value] : c.words)
+        {
+            WriteLE32(record + offset, static_cast<uint32_t>(value));
+        }
+        const char *problem =
+            CheckActorBlock(block.bytes.data(), static_cast<int32_t>(block.bytes.size()), 1, 0);
+        if (c.refused)
+        {
+            ASSERT_NE(problem, nullptr);
+            EXPECT_NE(strstr(problem, "work words"), nullptr) << problem;
+        }
+        else
+        {
+            EXPECT_EQ(problem, nullptr) << problem;
+        }
+    }
+}
+
+// A guard's attack runs on to its shot: from its first frame to the shot's he must have a
+// target, an actor; after the shot and outside the attack he need not.
+TEST_F(ActorSaveTest, AnActorAboutToShootHasATarget)
+{
+    actor_t *guard = Enemy(lowguard, 3, 4);
+    const block_t good = Save();
+    const int32_t g = NumberOf(guard);
+    const int32_t shot = SlotOfThink(TH_Shoot);
+    ASSERT_GE(shot, 0);
+    // The attack's first frame: the last state whose next is the shot's, or the one before it.
+    int32_t first = -1;
+    for (const state_t &state : states)
+    {
+        if (state.next == shot)
+        {
+            first = state.slot;
+        }
+    }
+    ASSERT_GE(first, 0);
+    const int32_t after = states[shot].next;
+    const struct
+    {
+        const char *what;
+        int32_t slot, target;
+        bool refused;
+    } cases[] = {
+        {"the first frame at the player", first, 0, false},
+        {"the first frame at no one", first, LINK_NONE, true},
+        {"the shot at no one", shot, LINK_NONE, true},
+        {"the shot at a static", shot, LINK_STATIC, true},
+        {"the shot at an actor not saved", shot, 2, true},
+        {"the shot at himself", shot, g, false},
+        {"after the shot at no one", after, LINK_NONE, false},
+        {"standing at no one", 0, LINK_NONE, false},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        block_t block = good;
+        WriteLE16(block.Record(g) + 76, static_cast<uint16_t>(c.slot));
+        WriteLE32(block.Record(g) + 68, static_cast<uint32_t>(c.target));
+        const char *problem =
+            CheckActorBlock(block.bytes.data(), static_cast<int32_t>(block.bytes.size()), 1, 0);
+        if (c.refused)
+        {
+            ASSERT_NE(problem, nullptr);
+            EXPECT_NE(strstr(problem, "no target"), nullptr) << problem;
+        }
+        else
+        {
+            EXPECT_EQ(problem, nullptr) << problem;
+        }
+    }
+}
+
+// A particle's gravity is the world's, halved by some deaths, or none set (-1).
+TEST_F(ActorSaveTest, AParticleGravityNoGravityGivesIsRefused)
+{
+    const block_t good = Save();
+    constexpr int32_t PARTICLEGRAVITY = 456;
+    for (const int32_t gravity : {-1, 0, MAXGRAVITY, -2, MAXGRAVITY + 1, INT32_MIN, INT32_MAX})
+    {
+        SCOPED_TRACE(gravity);
+        block_t block = good;
+        WriteLE32(block.bytes.data() + PARTICLEGRAVITY, static_cast<uint32_t>(gravity));
+        const char *problem =
+            CheckActorBlock(block.bytes.data(), static_cast<int32_t>(block.bytes.size()), 1, 0);
+        if (gravity >= -1 && gravity <= MAXGRAVITY)
+        {
+            EXPECT_EQ(problem, nullptr) << problem;
+        }
+        else
+        {
+            ASSERT_NE(problem, nullptr);
+            EXPECT_NE(strstr(problem, "gravity"), nullptr) << problem;
+        }
+    }
+}
+
 std::vector<actor_t *> ActiveOrder()
 {
     std::vector<actor_t *> order;
@@ -450,6 +632,8 @@ TEST_F(ActorSaveTest, AnActorInAnyStateOfTheTablesIsAccepted)
         actor_t *a = ActorNumber(g);
         a->state = &state;
         a->shapedelta = 0;
+        // In an attack he shoots at the player; the gun looks about with no target.
+        a->target = state.think == TH_FourWayGunLook ? nullptr : localplayer;
         block_t block = Save();
         const int32_t size = static_cast<int32_t>(block.bytes.size());
         const char *problem = CheckActorBlock(block.bytes.data(), size, 1, 0);

@@ -1,9 +1,11 @@
-// Saved games of busy moments with one field at a time set to a boundary value and the CRC
-// made good: each load is refused with a reason or plays 300 tics clean, never a fatal error,
-// an overrun or an overflow. Each case runs in a process of its own, so one that dies is named.
+// Saved games of busy moments with one field at a time set to a boundary value, or a field of two
+// records at once, and the CRC made good: each load is refused with a reason or plays 300 tics
+// clean, never a fatal error, an overrun or an overflow. Each case runs in a process of its own,
+// so one that dies is named.
 #include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <sys/wait.h>
@@ -35,7 +37,9 @@ enum scene_t
     SCENE_SAMPLE,    // the sample's first level, its guards shot at
     SCENE_CROSSFIRE, // fireballs, grenades and bullets in flight
     SCENE_TRAPS,     // floor plates, spears, a column, fire, a dropper and wall guns
-    NUMSCENES
+    SCENE_PUSHROOM,  // push walls sliding, move walls moving, a door, a plate, an elevator
+    SCENE_LEVEL1,    // each level of the sample episode with its doors, cars and plates going
+    NUMSCENES = SCENE_LEVEL1 + 10
 };
 
 gamerun_t SceneRun(scene_t scene)
@@ -54,21 +58,46 @@ gamerun_t SceneRun(scene_t scene)
         run.violence = 3;
         run.keys = {{21, 60, sc_Control}};
         break;
-    default:
+    case SCENE_TRAPS:
         run.maptext = TrapMapText();
         run.keys = {{21, 60, sc_UpArrow}, {40, 55, sc_LeftArrow}, {70, 100, sc_DownArrow}};
+        break;
+    case SCENE_PUSHROOM:
+        run.maptext = PushRoomMapText();
+        break;
+    default:
+        run.level = scene - SCENE_LEVEL1;
         break;
     }
     return run;
 }
 
-// The scene saved after `tics` world tics, as the file's bytes.
+bool IsMovingScene(scene_t scene)
+{
+    return scene >= SCENE_PUSHROOM;
+}
+
+// The scene saved after `tics` world tics (a moving scene `tics` after it was set going), as
+// the file's bytes.
 std::vector<uint8_t> SceneSave(scene_t scene, int32_t tics)
 {
     gamerun_t run = SceneRun(scene);
-    run.saveafter = tics;
     run.saveslot = 0;
+    if (IsMovingScene(scene))
+    {
+        // Set going as the fuzz seeds are, and saved with everything on its way.
+        run.ticsperframe = 1;
+        run.tics = LEVELMOVINGTIC + tics + 20;
+        run.steer = SteerLevelMoving;
+        levelmovingsaves = {tics};
+        levelmovingsaved = 0;
+    }
+    else
+    {
+        run.saveafter = tics;
+    }
     RunSampleGame(run);
+    EXPECT_TRUE(!IsMovingScene(scene) || levelmovingsaved == 1) << "scene " << scene;
     const std::string text = ReadTextFile(GameRunDirectory(run) + "/korvgam0.kor");
     return std::vector<uint8_t>(text.begin(), text.end());
 }
@@ -102,17 +131,30 @@ blocks_t Blocks(const std::vector<uint8_t> &b)
     at += 272 + 12;
     blocks.at["PLAYERSTATES"] = at;
     at += PLAYERSTATEBYTES + 7 + MAPSIZE * MAPSIZE + 4;
+    blocks.size["SONG"] = LE32(b, at);
+    blocks.at["SONG"] = at + 4;
     at += 4 + LE32(b, at) + 4;
     blocks.at["MISC"] = at;
     return blocks;
 }
 
-// The file with `width` bytes at `offset` set to `value`, its CRC made good.
-std::vector<uint8_t> Patched(std::vector<uint8_t> b, size_t offset, int32_t width, int64_t value)
+// `width` bytes at `offset` of the file set to `value`.
+struct patch_t
 {
-    for (int32_t i = 0; i < width; i++)
+    size_t offset;
+    int32_t width;
+    int64_t value;
+};
+
+// The file with its patches, its CRC made good.
+std::vector<uint8_t> Patched(std::vector<uint8_t> b, const std::vector<patch_t> &patches)
+{
+    for (const patch_t &p : patches)
     {
-        b[offset + i] = static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i));
+        for (int32_t i = 0; i < p.width; i++)
+        {
+            b[p.offset + i] = static_cast<uint8_t>(static_cast<uint64_t>(p.value) >> (8 * i));
+        }
     }
     const uint16_t crc = Crc16Block(b.data(), static_cast<int32_t>(b.size() - 4));
     b[b.size() - 4] = static_cast<uint8_t>(crc);
@@ -222,59 +264,170 @@ outcome_t FinishCase(pid_t child, int output)
 struct sweepcase_t
 {
     scene_t scene;
-    const char *block;
-    int32_t record; // of the block's records; the actor and player records as stored
-    int32_t offset; // within the record
-    int32_t width;
-    int64_t value;
+    std::vector<patch_t> patches;
     // Empty: the load plays on clean; else a part of the reason it is refused with.
     const char *refusal;
+    std::string what;
 };
 
-size_t RecordBytes(const std::string &block)
+// A stored field: its offset in the record and its width.
+struct field_t
 {
-    if (block == "ACTOR")
+    int32_t offset, width;
+};
+
+// Each block's record: its fields as the writers store them, the bytes of a record and of
+// the block's fixed head.
+struct layout_t
+{
+    const char *block;
+    size_t head, bytes;
+    std::vector<field_t> fields;
+};
+
+std::vector<field_t> Words(int32_t from, int32_t to, int32_t width = 4)
+{
+    std::vector<field_t> fields;
+    for (int32_t offset = from; offset < to; offset += width)
     {
-        return ACTORRECORDBYTES;
+        fields.push_back({offset, width});
     }
-    if (block == "PLAYERSTATES")
-    {
-        return PLAYERSTATEBYTES;
-    }
-    if (block == "STATIC")
-    {
-        return STATICRECORDBYTES;
-    }
-    return block == "TOUCH" ? TOUCHACTIONBYTES : 0;
+    return fields;
 }
 
-size_t RecordHeader(const std::string &block)
+std::vector<field_t> Joined(std::initializer_list<std::vector<field_t>> parts)
 {
-    if (block == "ACTOR")
+    std::vector<field_t> fields;
+    for (const std::vector<field_t> &part : parts)
     {
-        return ACTORBLOCKHEADER;
+        fields.insert(fields.end(), part.begin(), part.end());
     }
-    return block == "TOUCH" ? TOUCHBLOCKHEADER : 0;
+    return fields;
 }
 
-size_t FieldOffset(const blocks_t &blocks, const sweepcase_t &c)
+const std::vector<layout_t> &Layouts()
 {
-    return blocks.at.at(c.block) + RecordHeader(c.block) + RecordBytes(c.block) * c.record +
-           c.offset;
+    static const std::vector<layout_t> layouts = {
+        {"DOOR", 0, DOORRECORDBYTES, {{0, 4}, {4, 1}, {5, 1}, {6, 2}, {8, 1}}},
+        {"ELEVATORS", 0, ELEVATORRECORDBYTES,
+         Joined({Words(0, 20, 2), {{20, 1}}, Words(22, 30, 2)})},
+        {"PWALL", 0, PWALLRECORDBYTES, {{0, 4}, {4, 4}, {8, 4}, {12, 1}, {13, 1}, {14, 4}}},
+        {"MWALL", 0, 2, {{0, 2}}},
+        {"SWITCH", 0, SWITCHRECORDBYTES, {{0, 4}, {4, 1}, {8, 1}, {9, 1}}},
+        {"STATIC",
+         0,
+         STATICRECORDBYTES,
+         {{0, 4},
+          {4, 4},
+          {8, 4},
+          {12, 4},
+          {16, 1},
+          {20, 4},
+          {24, 2},
+          {26, 1},
+          {27, 1},
+          {28, 1},
+          {30, 2},
+          {32, 2},
+          {34, 1},
+          {36, 4}}},
+        {"ACTOR",
+         ACTORBLOCKHEADER,
+         ACTORRECORDBYTES,
+         {{0, 4},  {4, 4},  {8, 4},  {12, 4}, {16, 4}, {20, 4}, {24, 4}, {28, 2}, {30, 2},
+          {32, 4}, {36, 4}, {40, 4}, {44, 4}, {48, 4}, {52, 4}, {56, 4}, {60, 4}, {64, 4},
+          {68, 4}, {72, 2}, {74, 2}, {76, 2}, {78, 2}, {80, 1}, {81, 1}, {82, 1}, {83, 1}}},
+        {"TOUCH",
+         TOUCHBLOCKHEADER,
+         TOUCHACTIONBYTES,
+         {{0, 1}, {1, 1}, {4, 4}, {8, 1}, {9, 1}, {10, 1}, {11, 1}, {12, 1}}},
+        {"PLAYERSTATES",
+         0,
+         PLAYERSTATEBYTES,
+         {{0, 4},   {4, 4},   {8, 4},   {12, 1},  {13, 1},  {14, 2},  {16, 2},  {18, 2},  {20, 4},
+          {24, 4},  {28, 4},  {32, 4},  {36, 4},  {40, 1},  {41, 1},  {42, 1},  {43, 1},  {44, 4},
+          {48, 4},  {52, 4},  {56, 1},  {57, 1},  {58, 2},  {60, 4},  {64, 4},  {68, 4},  {72, 4},
+          {76, 4},  {80, 1},  {90, 1},  {107, 1}, {117, 1}, {134, 2}, {136, 4}, {140, 4}, {144, 2},
+          {146, 2}, {148, 2}, {150, 1}, {151, 1}, {152, 2}, {154, 1}, {155, 1}, {156, 4}, {160, 4},
+          {164, 2}, {166, 2}, {168, 4}, {172, 4}, {176, 4}, {180, 4}, {184, 1}, {185, 1}, {188, 4},
+          {192, 4}, {208, 4}, {212, 4}}},
+    };
+    return layouts;
 }
 
-// Runs the cases four at a time; the outcomes in the cases' order.
-std::vector<outcome_t> RunCases(const std::vector<sweepcase_t> &cases,
-                                const std::vector<uint8_t> saves[NUMSCENES])
+const layout_t &LayoutOf(const std::string &block)
 {
-    blocks_t blocks[NUMSCENES];
-    for (int32_t s = 0; s < NUMSCENES; s++)
+    for (const layout_t &layout : Layouts())
     {
-        if (!saves[s].empty())
+        if (block == layout.block)
         {
-            blocks[s] = Blocks(saves[s]);
+            return layout;
         }
     }
+    static const layout_t none = {"", 0, 1, {}};
+    return none;
+}
+
+// The block's heads: the level record of the actors and the touchplates' two tables.
+const std::vector<field_t> &ActorVarsFields()
+{
+    static const std::vector<field_t> fields =
+        Joined({Words(0, 92),
+                {{92, 1}, {93, 1}},
+                Words(96, 452),
+                {{452, 1}, {453, 1}},
+                {{456, 4}, {460, 4}, {464, 1}, {465, 1}, {468, 4}},
+                Words(472, 476, 1),
+                {{476, 4}, {480, 4}}});
+    return fields;
+}
+
+size_t RecordCount(const blocks_t &blocks, const std::string &block)
+{
+    const layout_t &layout = LayoutOf(block);
+    if (block == "PLAYERSTATES")
+    {
+        return 1;
+    }
+    const size_t size = blocks.size.count(block) != 0 ? blocks.size.at(block) : 0;
+    return size < layout.head ? 0 : (size - layout.head) / layout.bytes;
+}
+
+size_t RecordAt(const blocks_t &blocks, const std::string &block, size_t record)
+{
+    const layout_t &layout = LayoutOf(block);
+    return blocks.at.at(block) + layout.head + layout.bytes * record;
+}
+
+std::vector<int64_t> BoundaryValues(int32_t width)
+{
+    switch (width)
+    {
+    case 1:
+        return {0, 1, 2, 0x7F, 0x80, 0xFE, 0xFF};
+    case 2:
+        return {0, 1, -1, 0x7F, 0x80, 0xFF, 0x7FFF, -0x8000};
+    default:
+        return {0,      1,      -1,       0x7F,      0x80,      0xFF,          0x7FFF,
+                0x8000, 0xFFFF, 0x7FFFFF, INT32_MAX, INT32_MIN, INT32_MAX - 1, INT32_MIN + 1};
+    }
+}
+
+int64_t FieldValue(const std::vector<uint8_t> &save, size_t at, int32_t width)
+{
+    int64_t value = 0;
+    for (int32_t i = 0; i < width; i++)
+    {
+        value |= static_cast<int64_t>(save[at + i]) << (8 * i);
+    }
+    return value;
+}
+
+// Runs the cases four at a time; the outcomes in the cases' order. Cases of the maps of their
+// own share a level file, so each four are of one scene.
+std::vector<outcome_t> RunCases(const std::vector<sweepcase_t> &cases,
+                                const std::map<scene_t, std::vector<uint8_t>> &saves)
+{
     constexpr int32_t WORKERS = 4;
     std::vector<outcome_t> outcomes(cases.size());
     std::vector<pid_t> children(WORKERS, -1);
@@ -283,16 +436,13 @@ std::vector<outcome_t> RunCases(const std::vector<sweepcase_t> &cases,
     size_t next = 0;
     for (size_t done = 0; done < cases.size();)
     {
-        for (int32_t w = 0; w < WORKERS; w++)
+        const scene_t scene = cases[next].scene;
+        for (int32_t w = 0; w < WORKERS && next < cases.size() && cases[next].scene == scene; w++)
         {
-            if (children[w] < 0 && next < cases.size())
-            {
-                const sweepcase_t &c = cases[next];
-                const std::vector<uint8_t> file =
-                    Patched(saves[c.scene], FieldOffset(blocks[c.scene], c), c.width, c.value);
-                running[w] = next++;
-                children[w] = StartCase(c.scene, file, 1 + w, &outputs[w]);
-            }
+            const sweepcase_t &c = cases[next];
+            running[w] = next++;
+            children[w] =
+                StartCase(c.scene, Patched(saves.at(c.scene), c.patches), 1 + w, &outputs[w]);
         }
         for (int32_t w = 0; w < WORKERS; w++)
         {
@@ -309,162 +459,343 @@ std::vector<outcome_t> RunCases(const std::vector<sweepcase_t> &cases,
 
 std::string Describe(const sweepcase_t &c)
 {
-    return std::string("scene ") + std::to_string(c.scene) + " " + c.block + " record " +
-           std::to_string(c.record) + " +" + std::to_string(c.offset) + " = " +
-           std::to_string(c.value);
+    std::string text = "scene " + std::to_string(c.scene) + " " + c.what;
+    for (const patch_t &p : c.patches)
+    {
+        text += " [" + std::to_string(p.offset) + "]=" + std::to_string(p.value);
+    }
+    return text;
 }
 
-// The actor record's fields and the player record's, as stored.
-constexpr int32_t actorfields[][2] = {{0, 4},  {4, 4},  {8, 4},  {12, 4}, {16, 4}, {20, 4}, {24, 4},
-                                      {28, 2}, {30, 2}, {32, 4}, {36, 4}, {40, 4}, {44, 4}, {48, 4},
-                                      {52, 4}, {56, 4}, {60, 4}, {64, 4}, {68, 4}, {72, 2}, {74, 2},
-                                      {76, 2}, {78, 2}, {80, 1}, {81, 1}, {82, 1}, {83, 1}};
-constexpr int32_t playerfields[][2] = {
-    {0, 4},   {4, 4},   {8, 4},   {12, 1},  {13, 1},  {14, 2},  {16, 2},  {18, 2},  {20, 4},
-    {24, 4},  {28, 4},  {32, 4},  {36, 4},  {40, 1},  {41, 1},  {42, 1},  {43, 1},  {44, 4},
-    {48, 4},  {52, 4},  {56, 1},  {57, 1},  {58, 2},  {60, 4},  {64, 4},  {68, 4},  {72, 4},
-    {76, 4},  {80, 1},  {90, 1},  {107, 1}, {117, 1}, {134, 2}, {136, 4}, {140, 4}, {144, 2},
-    {146, 2}, {148, 2}, {150, 1}, {151, 1}, {152, 2}, {154, 1}, {155, 1}, {156, 4}, {160, 4},
-    {164, 2}, {166, 2}, {168, 4}, {172, 4}, {176, 4}, {180, 4}, {184, 1}, {185, 1}, {188, 4},
-    {192, 4}, {208, 4}, {212, 4}};
-
-std::vector<int64_t> BoundaryValues(int32_t width)
+// The save of each scene, made once: the crossfire's with fireballs in flight, the push room's
+// and the levels' with their doors, walls, cars and plates on their way.
+const std::vector<uint8_t> &Save(scene_t scene)
 {
-    switch (width)
+    static std::map<scene_t, std::vector<uint8_t>> saves;
+    std::vector<uint8_t> &save = saves[scene];
+    if (save.empty())
     {
-    case 1:
-        return {0, 1, 2, 0x7F, 0x80, 0xFE, 0xFF};
-    case 2:
-        return {0, 1, -1, 0x7F, 0x80, 0xFF, 0x7FFF, -0x8000};
-    default:
-        return {0,      1,      -1,       0x7F,      0x80,      0xFF,          0x7FFF,
-                0x8000, 0xFFFF, 0x7FFFFF, INT32_MAX, INT32_MIN, INT32_MAX - 1, INT32_MIN + 1};
+        const int32_t tics = scene == SCENE_CROSSFIRE ? 90 : IsMovingScene(scene) ? 20 : 105;
+        save = SceneSave(scene, tics);
+    }
+    return save;
+}
+
+// Every field of a record at each boundary value, the case named by the block and the record.
+void AddFields(std::vector<sweepcase_t> *cases, scene_t scene, const blocks_t &blocks,
+               const std::string &block, size_t record)
+{
+    const size_t at = RecordAt(blocks, block, record);
+    for (const field_t &f : LayoutOf(block).fields)
+    {
+        for (int64_t value : BoundaryValues(f.width))
+        {
+            cases->push_back(
+                {scene,
+                 {{at + f.offset, f.width, value}},
+                 "",
+                 block + " " + std::to_string(record) + " +" + std::to_string(f.offset)});
+        }
     }
 }
 
-// Every field of the player's records, of one actor of each class, of the game record and the
-// closing words, and every word of the first record of the other blocks.
-std::vector<sweepcase_t> WholeSweep(scene_t scene, const std::vector<uint8_t> &save)
+// Two records of a block at once: each field of the second made the first's, and the two
+// swapped, so that two records name one object, stand on one tile or take each other's place.
+void AddPairs(std::vector<sweepcase_t> *cases, scene_t scene, const std::vector<uint8_t> &save,
+              const blocks_t &blocks, const std::string &block, size_t a, size_t b)
 {
-    const blocks_t blocks = Blocks(save);
-    std::vector<sweepcase_t> cases;
-    auto add = [&](const char *block, int32_t record, int32_t offset, int32_t width)
+    const size_t at = RecordAt(blocks, block, a);
+    const size_t bt = RecordAt(blocks, block, b);
+    const std::string what = block + " " + std::to_string(a) + "&" + std::to_string(b);
+    for (const field_t &f : LayoutOf(block).fields)
     {
-        for (int64_t value : BoundaryValues(width))
-        {
-            cases.push_back({scene, block, record, offset, width, value, ""});
-        }
-    };
-    const int32_t actors =
-        static_cast<int32_t>((blocks.size.at("ACTOR") - ACTORBLOCKHEADER) / ACTORRECORDBYTES);
-    std::vector<bool> seen(256);
-    for (int32_t i = 0; i < actors; i++)
-    {
-        const uint8_t obclass = save[blocks.at.at("ACTOR") + ACTORBLOCKHEADER +
-                                     static_cast<size_t>(i) * ACTORRECORDBYTES + 81];
-        if (seen[obclass])
+        const int64_t av = FieldValue(save, at + f.offset, f.width);
+        const int64_t bv = FieldValue(save, bt + f.offset, f.width);
+        if (av == bv)
         {
             continue;
         }
-        seen[obclass] = true;
-        for (const auto &f : actorfields)
+        const std::string field = " +" + std::to_string(f.offset);
+        cases->push_back({scene, {{bt + f.offset, f.width, av}}, "", what + field + " shared"});
+        cases->push_back({scene,
+                          {{at + f.offset, f.width, bv}, {bt + f.offset, f.width, av}},
+                          "",
+                          what + field + " swapped"});
+    }
+}
+
+// The whole sweep of a scene. Every field of the first record of each world block and of one
+// record of each state a push wall is in; the two first records of each block at once; the
+// actors: every field of one of each class not met in a scene before, the level record, and
+// two actors that name each other as link and target; the touchplates' tables for each plate
+// in use and the first one not; the game record, the player, the music and the closing words
+// where the scene is the first.
+std::vector<sweepcase_t> WholeSweep(scene_t scene, const std::vector<uint8_t> &save,
+                                    std::vector<bool> *classes)
+{
+    const blocks_t blocks = Blocks(save);
+    std::vector<sweepcase_t> cases;
+    auto word = [&](const std::string &what, size_t at, int32_t width)
+    {
+        for (int64_t value : BoundaryValues(width))
         {
-            add("ACTOR", i, f[0], f[1]);
+            cases.push_back({scene, {{at, width, value}}, "", what});
+        }
+    };
+    for (const char *block : {"DOOR", "ELEVATORS", "MWALL", "SWITCH", "STATIC", "TOUCH"})
+    {
+        if (RecordCount(blocks, block) > 0)
+        {
+            AddFields(&cases, scene, blocks, block, 0);
+        }
+        if (RecordCount(blocks, block) > 1)
+        {
+            AddPairs(&cases, scene, save, blocks, block, 0, 1);
         }
     }
-    for (const auto &f : playerfields)
+    std::vector<bool> states(4);
+    for (size_t i = 0; i < RecordCount(blocks, "PWALL"); i++)
     {
-        add("PLAYERSTATES", 0, f[0], f[1]);
-    }
-    for (int32_t offset = 0; offset < 272; offset += 4)
-    {
-        add("GAMESTATE", 0, offset, 4);
-    }
-    for (int32_t offset = 0; offset < 36; offset += 4)
-    {
-        add("MISC", 0, offset, 4);
-    }
-    for (const char *block : {"DOOR", "ELEVATORS", "PWALL", "SWITCH", "STATIC"})
-    {
-        const size_t size = blocks.size.at(block);
-        for (size_t offset = 0; offset + 4 <= size && offset < 40; offset += 4)
+        const uint32_t state = LE32(save, RecordAt(blocks, "PWALL", i) + 14);
+        if (state < states.size() && !states[state])
         {
-            add(block, 0, static_cast<int32_t>(offset), 4);
+            states[state] = true;
+            AddFields(&cases, scene, blocks, "PWALL", i);
         }
     }
-    for (size_t offset = 0;
-         offset + 4 <= blocks.size.at("TOUCH") - TOUCHBLOCKHEADER && offset < TOUCHACTIONBYTES;
-         offset += 4)
+    if (RecordCount(blocks, "PWALL") > 1)
     {
-        add("TOUCH", 0, static_cast<int32_t>(offset), 4);
+        AddPairs(&cases, scene, save, blocks, "PWALL", 0, 1);
+    }
+    const size_t actors = RecordCount(blocks, "ACTOR");
+    for (size_t i = 0; i < actors; i++)
+    {
+        const uint8_t obclass = save[RecordAt(blocks, "ACTOR", i) + 81];
+        if (!(*classes)[obclass])
+        {
+            (*classes)[obclass] = true;
+            AddFields(&cases, scene, blocks, "ACTOR", i);
+        }
+    }
+    if (actors > 2)
+    {
+        AddPairs(&cases, scene, save, blocks, "ACTOR", 1, 2);
+        const size_t one = RecordAt(blocks, "ACTOR", 1);
+        const size_t two = RecordAt(blocks, "ACTOR", 2);
+        for (int32_t field : {64, 68})
+        {
+            const std::string what = "ACTOR 1&2 +" + std::to_string(field);
+            cases.push_back(
+                {scene, {{one + field, 4, 2}, {two + field, 4, 1}}, "", what + " each other"});
+            cases.push_back(
+                {scene, {{one + field, 4, 1}, {two + field, 4, 1}}, "", what + " itself"});
+            cases.push_back(
+                {scene, {{one + field, 4, 0}, {two + field, 4, 0}}, "", what + " the player"});
+        }
+    }
+    if (scene == SCENE_SAMPLE || scene == SCENE_PUSHROOM)
+    {
+        for (const field_t &f : ActorVarsFields())
+        {
+            word("ACTOR level +" + std::to_string(f.offset), blocks.at.at("ACTOR") + f.offset,
+                 f.width);
+        }
+    }
+    if (blocks.size.at("TOUCH") >= TOUCHBLOCKHEADER)
+    {
+        const size_t touch = blocks.at.at("TOUCH");
+        bool unused = false;
+        for (int32_t plate = 0; plate < MAXTOUCHPLATES; plate++)
+        {
+            const bool used = save[touch + MAXTOUCHPLATES + plate] != 0;
+            if (!used && unused)
+            {
+                continue;
+            }
+            unused = unused || !used;
+            for (int32_t table : {0, MAXTOUCHPLATES})
+            {
+                for (int64_t value : {0, 1, 2, 0x7F, 0xFF})
+                {
+                    cases.push_back({scene,
+                                     {{touch + table + plate, 1, value}},
+                                     "",
+                                     "TOUCH head +" + std::to_string(table + plate)});
+                }
+            }
+        }
+    }
+    if (scene == SCENE_SAMPLE)
+    {
+        AddFields(&cases, scene, blocks, "PLAYERSTATES", 0);
+        for (int32_t offset = 0; offset < 272; offset += 4)
+        {
+            word("GAMESTATE +" + std::to_string(offset), blocks.at.at("GAMESTATE") + offset, 4);
+        }
+        for (int32_t offset = 0; offset < 36; offset += 4)
+        {
+            word("MISC +" + std::to_string(offset), blocks.at.at("MISC") + offset, 4);
+        }
+        for (size_t offset = 0; offset + 4 <= blocks.size.at("SONG"); offset += 4)
+        {
+            word("SONG +" + std::to_string(offset), blocks.at.at("SONG") + offset, 4);
+        }
     }
     return cases;
 }
 
-// The save of each scene, made once: the crossfire's with fireballs in flight.
-const std::vector<uint8_t> *Saves()
+// A case of a field of one record: the scene, the block, the record, the field and its value.
+sweepcase_t FieldCase(scene_t scene, const char *block, size_t record, int32_t offset,
+                      int32_t width, int64_t value, const char *refusal)
 {
-    static std::vector<uint8_t> saves[NUMSCENES];
-    if (saves[0].empty())
+    const blocks_t blocks = Blocks(Save(scene));
+    return {scene,
+            {{RecordAt(blocks, block, record) + offset, width, value}},
+            refusal,
+            std::string(block) + " " + std::to_string(record) + " +" + std::to_string(offset)};
+}
+
+// The first record of a block whose field at `offset` holds `value`, -1 when none does.
+int32_t FindRecord(scene_t scene, const char *block, int32_t offset, int32_t width, int64_t value)
+{
+    const std::vector<uint8_t> &save = Save(scene);
+    const blocks_t blocks = Blocks(save);
+    for (size_t i = 0; i < RecordCount(blocks, block); i++)
     {
-        saves[SCENE_SAMPLE] = SceneSave(SCENE_SAMPLE, 105);
-        saves[SCENE_CROSSFIRE] = SceneSave(SCENE_CROSSFIRE, 90);
-        saves[SCENE_TRAPS] = SceneSave(SCENE_TRAPS, 105);
+        if (FieldValue(save, RecordAt(blocks, block, i) + offset, width) == value)
+        {
+            return static_cast<int32_t>(i);
+        }
     }
-    return saves;
+    return -1;
 }
 
 // The fields that once loaded and then ended the game, and their neighbours.
-const sweepcase_t sweepcases[] = {
-    {SCENE_SAMPLE, "PLAYERSTATES", 0, 154, 1, 0x80, "net"},
-    {SCENE_SAMPLE, "PLAYERSTATES", 0, 154, 1, 6, "net"},
-    {SCENE_SAMPLE, "PLAYERSTATES", 0, 154, 1, 254, ""},
-    {SCENE_SAMPLE, "PLAYERSTATES", 0, 154, 1, 1, ""},
-    {SCENE_SAMPLE, "ACTOR", 0, 76, 2, -1, "player"},
-    {SCENE_SAMPLE, "PLAYERSTATES", 0, 4, 4, INT32_MAX, "health"},
-    {SCENE_SAMPLE, "PLAYERSTATES", 0, 4, 4, INT32_MIN, "health"},
-    {SCENE_SAMPLE, "PLAYERSTATES", 0, 136, 4, INT32_MAX, "horizon"},
-    {SCENE_SAMPLE, "PLAYERSTATES", 0, 136, 4, INT32_MIN, "horizon"},
-    {SCENE_SAMPLE, "ACTOR", 0, 8, 4, INT32_MAX, "height"},
-    {SCENE_SAMPLE, "ACTOR", 0, 8, 4, INT32_MIN, "height"},
-    {SCENE_SAMPLE, "ACTOR", 0, 40, 4, INT32_MAX, "momentum"},
-    {SCENE_SAMPLE, "ACTOR", 0, 44, 4, INT32_MIN, "momentum"},
-    {SCENE_SAMPLE, "ACTOR", 0, 48, 4, INT32_MAX, "momentum"},
-    {SCENE_SAMPLE, "ACTOR", 0, 36, 4, INT32_MAX, "speed"},
-    {SCENE_SAMPLE, "GAMESTATE", 0, 8, 4, INT32_MAX, "game record"},
-    {SCENE_SAMPLE, "GAMESTATE", 0, 12, 4, INT32_MAX, "game record"},
-    {SCENE_SAMPLE, "GAMESTATE", 0, 8, 4, -1, "game record"},
-    {SCENE_SAMPLE, "GAMESTATE", 0, 8, 4, 0x7FFF, ""},
-    // A player in an enemy's death or an effect's last frames is removed by his tic.
-    {SCENE_SAMPLE, "ACTOR", 0, 76, 2, 127, "player"},
-    {SCENE_SAMPLE, "ACTOR", 0, 76, 2, 255, "player"},
-    {SCENE_SAMPLE, "ACTOR", 0, 76, 2, 469, ""},
-    // The kills are counted on from the file's count.
-    {SCENE_SAMPLE, "GAMESTATE", 0, 36, 4, INT32_MAX, "statistics"},
-    {SCENE_SAMPLE, "GAMESTATE", 0, 36, 4, -1, "statistics"},
-    {SCENE_SAMPLE, "GAMESTATE", 0, 36, 4, 0x7FFF, ""},
-    // The score is kept to its counter's digits; the tally's bonuses are added to it.
-    {SCENE_SAMPLE, "GAMESTATE", 0, 96, 4, INT32_MAX, "score"},
-    {SCENE_SAMPLE, "GAMESTATE", 0, 96, 4, 999999999, ""},
-    // The four-way gun looks about only with no target.
-    {SCENE_TRAPS, "ACTOR", 4, 68, 4, 0, "gun"},
-    {SCENE_TRAPS, "ACTOR", 4, 68, 4, -1, ""},
-    // The boulder dropper drops its boulders on its own tile, which must be floor.
-    {SCENE_TRAPS, "ACTOR", 6, 0, 4, 0, "floor"},
-    {SCENE_TRAPS, "ACTOR", 6, 4, 4, 0x7FFFFF, "floor"},
-};
+std::vector<sweepcase_t> QuickCases()
+{
+    std::vector<sweepcase_t> cases = {
+        FieldCase(SCENE_SAMPLE, "PLAYERSTATES", 0, 154, 1, 0x80, "net"),
+        FieldCase(SCENE_SAMPLE, "PLAYERSTATES", 0, 154, 1, 6, "net"),
+        FieldCase(SCENE_SAMPLE, "PLAYERSTATES", 0, 154, 1, 254, ""),
+        FieldCase(SCENE_SAMPLE, "PLAYERSTATES", 0, 154, 1, 1, ""),
+        FieldCase(SCENE_SAMPLE, "ACTOR", 0, 76, 2, -1, "player"),
+        FieldCase(SCENE_SAMPLE, "PLAYERSTATES", 0, 4, 4, INT32_MAX, "health"),
+        FieldCase(SCENE_SAMPLE, "PLAYERSTATES", 0, 4, 4, INT32_MIN, "health"),
+        FieldCase(SCENE_SAMPLE, "PLAYERSTATES", 0, 136, 4, INT32_MAX, "horizon"),
+        FieldCase(SCENE_SAMPLE, "PLAYERSTATES", 0, 136, 4, INT32_MIN, "horizon"),
+        FieldCase(SCENE_SAMPLE, "ACTOR", 0, 8, 4, INT32_MAX, "height"),
+        FieldCase(SCENE_SAMPLE, "ACTOR", 0, 8, 4, INT32_MIN, "height"),
+        FieldCase(SCENE_SAMPLE, "ACTOR", 0, 40, 4, INT32_MAX, "momentum"),
+        FieldCase(SCENE_SAMPLE, "ACTOR", 0, 44, 4, INT32_MIN, "momentum"),
+        FieldCase(SCENE_SAMPLE, "ACTOR", 0, 48, 4, INT32_MAX, "momentum"),
+        FieldCase(SCENE_SAMPLE, "ACTOR", 0, 36, 4, INT32_MAX, "speed"),
+        FieldCase(SCENE_SAMPLE, "GAMESTATE", 0, 8, 4, INT32_MAX, "game record"),
+        FieldCase(SCENE_SAMPLE, "GAMESTATE", 0, 12, 4, INT32_MAX, "game record"),
+        FieldCase(SCENE_SAMPLE, "GAMESTATE", 0, 8, 4, -1, "game record"),
+        FieldCase(SCENE_SAMPLE, "GAMESTATE", 0, 8, 4, 0x7FFF, ""),
+        // A player in an enemy's death or an effect's last frames is removed by his tic.
+        FieldCase(SCENE_SAMPLE, "ACTOR", 0, 76, 2, 127, "player"),
+        FieldCase(SCENE_SAMPLE, "ACTOR", 0, 76, 2, 255, "player"),
+        FieldCase(SCENE_SAMPLE, "ACTOR", 0, 76, 2, 469, ""),
+        // The kills are counted on from the file's count.
+        FieldCase(SCENE_SAMPLE, "GAMESTATE", 0, 36, 4, INT32_MAX, "statistics"),
+        FieldCase(SCENE_SAMPLE, "GAMESTATE", 0, 36, 4, -1, "statistics"),
+        FieldCase(SCENE_SAMPLE, "GAMESTATE", 0, 36, 4, 0x7FFF, ""),
+        // The score is kept to its counter's digits; the tally's bonuses are added to it.
+        FieldCase(SCENE_SAMPLE, "GAMESTATE", 0, 96, 4, INT32_MAX, "score"),
+        FieldCase(SCENE_SAMPLE, "GAMESTATE", 0, 96, 4, 999999999, ""),
+        // The four-way gun looks about only with no target.
+        FieldCase(SCENE_TRAPS, "ACTOR", 4, 68, 4, 0, "gun"),
+        FieldCase(SCENE_TRAPS, "ACTOR", 4, 68, 4, -1, ""),
+        // The boulder dropper drops its boulders on its own tile, which must be floor.
+        FieldCase(SCENE_TRAPS, "ACTOR", 6, 0, 4, 0, "floor"),
+        FieldCase(SCENE_TRAPS, "ACTOR", 6, 4, 4, 0x7FFFFF, "floor"),
+    };
+    // Sixth level: a guard in his attack with the player for a target beside one without a
+    // target; given the first's attack, or the second's target, a guard would shoot at no one.
+    {
+        const scene_t level6 = static_cast<scene_t>(SCENE_LEVEL1 + 5);
+        const std::vector<uint8_t> &save = Save(level6);
+        const blocks_t blocks = Blocks(save);
+        const size_t one = RecordAt(blocks, "ACTOR", 1);
+        const size_t two = RecordAt(blocks, "ACTOR", 2);
+        const int64_t state = FieldValue(save, one + 76, 2);
+        cases.push_back({level6, {{two + 76, 2, state}}, "no target", "ACTOR 1&2 +76 shared"});
+        cases.push_back({level6,
+                         {{one + 76, 2, FieldValue(save, two + 76, 2)}, {two + 76, 2, state}},
+                         "no target",
+                         "ACTOR 1&2 +76 swapped"});
+        cases.push_back({level6,
+                         {{one + 68, 4, FieldValue(save, two + 68, 4)},
+                          {two + 68, 4, FieldValue(save, one + 68, 4)}},
+                         "no target",
+                         "ACTOR 1&2 +68 swapped"});
+    }
+    // A touchplate action without actions names a static or an actor only as a light or a
+    // trap would: the loader looks them up all the same.
+    for (const int64_t object : {0xFFFF, 0x7FFF, 0x8000, 0x4000})
+    {
+        sweepcase_t c = FieldCase(SCENE_PUSHROOM, "TOUCH", 0, 4, 4, object, "no action of its");
+        const size_t at = c.patches[0].offset - 4;
+        c.patches.push_back({at, 1, TA_NONE});
+        c.patches.push_back({at + 1, 1, TA_NONE});
+        cases.push_back(c);
+    }
+    // The move wall circling its loop of arrows, put beside the map's edge heading off it or
+    // along it: it stops on its tile. Its tics are those of one step at most.
+    const int32_t moving = FindRecord(SCENE_PUSHROOM, "PWALL", 14, 4, PW_MOVING);
+    const int32_t sliding = FindRecord(SCENE_PUSHROOM, "PWALL", 14, 4, PW_PUSHED);
+    EXPECT_GE(moving, 0);
+    EXPECT_GE(sliding, 0);
+    constexpr int64_t LASTCENTRE = ((MAPSIZE - 2) << 16) + 0x8000;
+    for (const int32_t wall : {moving, sliding})
+    {
+        for (int32_t dir = 0; dir < 8 && wall >= 0; dir++)
+        {
+            sweepcase_t c = FieldCase(SCENE_PUSHROOM, "PWALL", wall, 4, 4, LASTCENTRE, "");
+            c.patches.push_back({c.patches[0].offset + 8, 1, dir});
+            c.what += " dir " + std::to_string(dir);
+            cases.push_back(c);
+            // Past the middle of the tile, on its way off the map.
+            c.patches[0].value = LASTCENTRE + 0x4000;
+            cases.push_back(c);
+        }
+    }
+    if (moving >= 0)
+    {
+        cases.push_back(FieldCase(SCENE_PUSHROOM, "PWALL", moving, 0, 4, INT32_MIN, "push wall"));
+        cases.push_back(FieldCase(SCENE_PUSHROOM, "PWALL", moving, 0, 4, 33, "push wall"));
+        cases.push_back(FieldCase(SCENE_PUSHROOM, "PWALL", moving, 0, 4, 32, ""));
+        cases.push_back(FieldCase(SCENE_PUSHROOM, "PWALL", moving, 0, 4, 0, ""));
+    }
+    if (sliding >= 0)
+    {
+        cases.push_back(FieldCase(SCENE_PUSHROOM, "PWALL", sliding, 0, 4, INT32_MIN, "push wall"));
+        cases.push_back(FieldCase(SCENE_PUSHROOM, "PWALL", sliding, 0, 4, 65, "push wall"));
+        cases.push_back(FieldCase(SCENE_PUSHROOM, "PWALL", sliding, 0, 4, 64, ""));
+    }
+    return cases;
+}
 
 TEST(SaveSweep, AFieldAtItsBoundaryIsRefusedWithAReasonOrPlaysOnClean)
 {
-    const std::vector<uint8_t> *saves = Saves();
-    const std::vector<sweepcase_t> cases(std::begin(sweepcases), std::end(sweepcases));
+    const std::vector<sweepcase_t> cases = QuickCases();
+    std::map<scene_t, std::vector<uint8_t>> saves;
+    for (const sweepcase_t &c : cases)
+    {
+        saves[c.scene] = Save(c.scene);
+    }
     const std::vector<outcome_t> outcomes = RunCases(cases, saves);
     for (size_t i = 0; i < cases.size(); i++)
     {
         const sweepcase_t &c = cases[i];
         const outcome_t &o = outcomes[i];
         SCOPED_TRACE(Describe(c));
-        ASSERT_TRUE(o.kind == outcome_t::REFUSED || o.kind == outcome_t::CLEAN) << o.text;
+        if (o.kind != outcome_t::REFUSED && o.kind != outcome_t::CLEAN)
+        {
+            ADD_FAILURE() << (o.kind == outcome_t::FATAL ? "fatal: " : "crashed: ") << o.text;
+            continue;
+        }
         if (c.refusal[0] != '\0')
         {
             EXPECT_EQ(o.kind, outcome_t::REFUSED);
@@ -477,15 +808,18 @@ TEST(SaveSweep, AFieldAtItsBoundaryIsRefusedWithAReasonOrPlaysOnClean)
     }
 }
 
-// The whole sweep, some thousands of loads: run by hand with --gtest_also_run_disabled_tests.
+// The whole sweep over every scene, thousands of loads: make sweep runs it.
 TEST(SaveSweep, DISABLED_EveryFieldOfEveryScene)
 {
-    const std::vector<uint8_t> *saves = Saves();
     std::vector<sweepcase_t> cases;
+    std::map<scene_t, std::vector<uint8_t>> saves;
+    std::vector<bool> classes(256);
     for (int32_t s = 0; s < NUMSCENES; s++)
     {
-        const std::vector<sweepcase_t> scene = WholeSweep(static_cast<scene_t>(s), saves[s]);
-        cases.insert(cases.end(), scene.begin(), scene.end());
+        const scene_t scene = static_cast<scene_t>(s);
+        saves[scene] = Save(scene);
+        const std::vector<sweepcase_t> more = WholeSweep(scene, saves[scene], &classes);
+        cases.insert(cases.end(), more.begin(), more.end());
     }
     const std::vector<outcome_t> outcomes = RunCases(cases, saves);
     int32_t counts[4] = {};
@@ -497,7 +831,7 @@ TEST(SaveSweep, DISABLED_EveryFieldOfEveryScene)
             ADD_FAILURE() << Describe(cases[i]) << ": " << outcomes[i].text;
         }
     }
-    printf("%zu cases: %d refused, %d clean, %d fatal, %d crashed\n", cases.size(), counts[0],
-           counts[1], counts[2], counts[3]);
+    printf("%zu files: %d refused, %d accepted and clean for %d tics, %d fatal, %d crashed\n",
+           cases.size(), counts[0], counts[1], PLAYTICS, counts[2], counts[3]);
 }
 } // namespace

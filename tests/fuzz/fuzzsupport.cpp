@@ -163,8 +163,12 @@ void SetFuzzScene(gamerun_t *run, uint8_t choice)
         run->maptext = CrossfireMapText();
         run->violence = 3;
         break;
-    default:
+    case 2:
         run->maptext = TrapMapText();
+        run->violence = -1;
+        break;
+    default:
+        run->maptext = PushRoomMapText();
         run->violence = -1;
         break;
     }

@@ -41,8 +41,9 @@ void FuzzAfterFatal(const uint8_t *data, size_t size);
 struct gamerun_t;
 // The games the saved-game and demo targets play, chosen by an input's first byte (any value):
 // the sample level, a room where fireballs and grenades fly while the player shoots the guard
-// before him, and a room of traps. Each gives the run its map and violence level.
-constexpr int32_t NUMFUZZSCENES = 3;
+// before him, a room of traps, and the push room of push and move walls. Each gives the run its
+// map and violence level.
+constexpr int32_t NUMFUZZSCENES = 4;
 void SetFuzzScene(gamerun_t *run, uint8_t choice);
 // Where the runs of that scene keep their saved games and demos.
 std::string FuzzSceneDirectory(uint8_t choice);

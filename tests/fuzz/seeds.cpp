@@ -5,12 +5,15 @@
 // the same bytes.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
+#include "actors/kv_actsave.h"
 #include "core/kv_clock.h"
 #include "core/kv_config.h"
 #include "core/kv_gamestate.h"
@@ -19,6 +22,7 @@
 #include "core/kv_util.h"
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
+#include "frontend/kv_savegame.h"
 #include "fuzznet.h"
 #include "fuzzsupport.h"
 #include "kv_fakeclock.h"
@@ -34,7 +38,13 @@
 #include "play/kv_netdrv.h"
 #include "play/kv_playr.h"
 #include "play/kv_server.h"
+#include "world/kv_door.h"
+#include "world/kv_elev.h"
+#include "world/kv_light.h"
 #include "world/kv_mapfile.h"
+#include "world/kv_pushwall.h"
+#include "world/kv_static.h"
+#include "world/kv_touch.h"
 
 namespace
 {
@@ -82,7 +92,7 @@ std::vector<uint8_t> Prefixed(uint8_t scene, const std::string &path)
 void GameSeeds()
 {
     const std::vector<scriptkey_t> scripts[NUMFUZZSCENES] = {
-        shooting, {{21, 60, sc_Control}}, walking};
+        shooting, {{21, 60, sc_Control}}, walking, walking};
     for (uint8_t scene = 0; scene < NUMFUZZSCENES; scene++)
     {
         const std::string directory = FuzzSceneDirectory(scene);
@@ -127,8 +137,34 @@ void GameSeeds()
     }
 }
 
-// Each level of the sample episode saved soon after its start: between them they hold push
-// walls, elevators, masked walls, switches and touchplates of every kind the maps place.
+// A level set going and saved at these tics after: at once, with its plates fired and nothing
+// moved yet; doors and push walls half-way and cars on their way; later the move walls still
+// going and the rest at rest. The saves are "<tag>tic<n>".
+void MovingSaves(uint8_t scene, gamerun_t run, const std::string &tag)
+{
+    levelmovingsaves = {0, 3, 20, 60};
+    levelmovingsaved = 0;
+    run.tics = LEVELMOVINGTIC + 80;
+    run.randomindex = 0;
+    run.steer = SteerLevelMoving;
+    RunSampleGame(run);
+    if (levelmovingsaved != (1 << levelmovingsaves.size()) - 1)
+    {
+        fprintf(stderr, "fuzzseeds: %s was not saved at every moment\n", tag.c_str());
+        exit(1);
+    }
+    for (size_t i = 0; i < levelmovingsaves.size(); i++)
+    {
+        char name[16];
+        snprintf(name, sizeof(name), "/korvgam%zu.kor", i);
+        Put("fuzz_savegame", tag + "tic" + std::to_string(levelmovingsaves[i]),
+            Prefixed(scene, GameRunDirectory(run) + name));
+    }
+}
+
+// Each level of the sample episode, and the push room of the test maps, set going: between them
+// they hold doors, elevators, push walls sliding and moving, masked walls, switches, statics,
+// touchplates and actors.
 void LevelSaveSeeds()
 {
     for (int32_t level = 0; level < 10; level++)
@@ -136,17 +172,134 @@ void LevelSaveSeeds()
         gamerun_t run;
         SetFuzzScene(&run, 0);
         run.level = level;
-        run.tics = 60;
-        run.randomindex = 0;
-        run.keys = {{21, 50, sc_UpArrow}};
-        run.saveafter = 45;
-        RunSampleGame(run);
-        if (gamerunlevels.empty())
+        MovingSaves(0, run, "level" + std::to_string(level + 1));
+    }
+    gamerun_t room;
+    SetFuzzScene(&room, 3);
+    MovingSaves(3, room, "pushroom");
+}
+
+uint32_t LE32(const std::string &b, size_t at)
+{
+    return static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8 |
+           static_cast<uint8_t>(b[at + 2]) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
+}
+
+// Fails the build unless the saved-game seeds hold a record of every block kind, and of each
+// kind of motion those records keep: a door and an elevator on their way, a push wall sliding
+// and a move wall moving, a touchplate firing, a switch on, an actor beside the players.
+void CheckSaveSeedKinds()
+{
+    struct kind_t
+    {
+        const char *what;
+        bool found;
+    };
+    enum
+    {
+        DOORS,
+        DOORMOVING,
+        ELEVATORS,
+        ELEVATORMOVING,
+        PUSHWALLS,
+        PUSHWALLSLIDING,
+        MOVEWALLMOVING,
+        MASKEDWALLS,
+        SWITCHES,
+        SWITCHON,
+        STATICS,
+        ACTORS,
+        TOUCHACTIONS,
+        TOUCHFIRING,
+        NUMKINDS
+    };
+    kind_t kinds[NUMKINDS] = {
+        {"a door", false},
+        {"a door opening or closing", false},
+        {"an elevator", false},
+        {"an elevator on its way", false},
+        {"a push wall", false},
+        {"a push wall sliding", false},
+        {"a move wall moving", false},
+        {"a masked wall", false},
+        {"a switch", false},
+        {"a switch on", false},
+        {"a static", false},
+        {"an actor that is no player", false},
+        {"a touchplate action", false},
+        {"a touchplate firing", false},
+    };
+    const std::string directory = out + "/fuzz_savegame";
+    for (const auto &entry : std::filesystem::directory_iterator(directory))
+    {
+        const std::string b = ReadTextFile(entry.path().string());
+        // The scene byte, the magic and the header; then the sized blocks.
+        size_t at = 1 + 4 + SAVEHEADERBYTES;
+        std::map<std::string, std::pair<size_t, size_t>> blocks;
+        for (const char *tag :
+             {"DOOR", "ELEVATORS", "PWALL", "MWALL", "SWITCH", "STATIC", "ACTOR", "TOUCH"})
         {
-            continue;
+            at += strlen(tag);
+            if (at + 4 > b.size())
+            {
+                fprintf(stderr, "fuzzseeds: %s is cut short\n", entry.path().c_str());
+                exit(1);
+            }
+            const size_t size = LE32(b, at);
+            blocks[tag] = {at + 4, size};
+            at += 4 + size;
         }
-        Put("fuzz_savegame", "level" + std::to_string(level + 1),
-            Prefixed(0, FuzzSceneDirectory(0) + "/korvgam0.kor"));
+        auto records = [&](const char *tag, size_t fixed, size_t bytes)
+        { return blocks[tag].second < fixed ? 0 : (blocks[tag].second - fixed) / bytes; };
+        auto byte = [&](const char *tag, size_t offset)
+        { return static_cast<uint8_t>(b[blocks[tag].first + offset]); };
+        for (size_t i = 0; i < records("DOOR", 0, DOORRECORDBYTES); i++)
+        {
+            kinds[DOORS].found = true;
+            kinds[DOORMOVING].found |= (byte("DOOR", i * DOORRECORDBYTES) & 3) >= DOOR_OPENING;
+        }
+        for (size_t i = 0; i < records("ELEVATORS", 0, ELEVATORRECORDBYTES); i++)
+        {
+            const int32_t state = byte("ELEVATORS", i * ELEVATORRECORDBYTES + 20);
+            kinds[ELEVATORS].found = true;
+            kinds[ELEVATORMOVING].found |= state == EL_TOA || state == EL_TOB;
+        }
+        for (size_t i = 0; i < records("PWALL", 0, PWALLRECORDBYTES); i++)
+        {
+            const int32_t state = byte("PWALL", i * PWALLRECORDBYTES + 14);
+            kinds[PUSHWALLS].found = true;
+            kinds[PUSHWALLSLIDING].found |= state == PW_PUSHED;
+            kinds[MOVEWALLMOVING].found |= state == PW_MOVING;
+        }
+        kinds[MASKEDWALLS].found |= records("MWALL", 0, 2) > 0;
+        for (size_t i = 0; i < records("SWITCH", 0, SWITCHRECORDBYTES); i++)
+        {
+            kinds[SWITCHES].found = true;
+            kinds[SWITCHON].found |= (byte("SWITCH", i * SWITCHRECORDBYTES + 4) & SWF_ON) != 0;
+        }
+        kinds[STATICS].found |= records("STATIC", 0, STATICRECORDBYTES) > 0;
+        kinds[ACTORS].found |=
+            records("ACTOR", ACTORBLOCKHEADER, ACTORRECORDBYTES) >
+            (blocks["ACTOR"].second >= ACTORBLOCKHEADER ? LE32(b, blocks["ACTOR"].first + 476) : 0);
+        kinds[TOUCHACTIONS].found |= records("TOUCH", TOUCHBLOCKHEADER, TOUCHACTIONBYTES) > 0;
+        for (int32_t plate = 0; plate < MAXTOUCHPLATES && blocks["TOUCH"].second > 0; plate++)
+        {
+            kinds[TOUCHFIRING].found |= byte("TOUCH", plate) != 0;
+        }
+    }
+    bool all = true;
+    for (const kind_t &kind : kinds)
+    {
+        if (!kind.found)
+        {
+            fprintf(stderr, "fuzzseeds: no saved game of the seeds holds %s\n", kind.what);
+            all = false;
+        }
+    }
+    if (!all)
+    {
+        exit(1);
     }
 }
 
@@ -580,5 +733,6 @@ int main(int argc, char **argv)
     PacketSeeds();
     GameSeeds();
     LevelSaveSeeds();
+    CheckSaveSeedKinds();
     return 0;
 }

@@ -28,6 +28,11 @@
 #include "play/kv_demo.h"
 #include "play/kv_playr.h"
 #include "view/kv_frame.h"
+#include "world/kv_door.h"
+#include "world/kv_elev.h"
+#include "world/kv_pushwall.h"
+#include "world/kv_setup.h"
+#include "world/kv_touch.h"
 
 int32_t gamerunframes = 0;
 std::string gamerunrefusal;
@@ -267,6 +272,8 @@ std::vector<uint64_t> RunSampleGame(const gamerun_t &run)
     HoldScriptKeys(0);
 
     gamestate.level = run.level;
+    // A new game starts on the level the player warps to.
+    warplevel = run.level;
     gamestate.battlemode = run.battlemode;
     if (run.battlemode > 0 && run.battlemode < NUMBATTLEMODES)
     {
@@ -366,6 +373,97 @@ std::vector<uint64_t> RunSampleGame(const gamerun_t &run)
     digests = nullptr;
     EXPECT_EQ(chdir(here), 0);
     return result;
+}
+
+std::string PushRoomMapText()
+{
+    return MapText(",  wall 109\n"
+                   "D  wall 90\n"
+                   "T  wall 90 info 0x0E06\n"
+                   "t  wall 109 sprite 68\n"
+                   "W  wall 1 sprite 72\n"
+                   "N  wall 1 sprite 80\n"
+                   "Y  wall 1 sprite 74 info 0x0E06\n"
+                   "G  wall 158\n"
+                   "B  wall 162\n"
+                   "S  wall 76\n"
+                   "L  wall 108 sprite 28 info 0x0B02\n"
+                   "c  wall 108 sprite 57\n"
+                   "g  wall 108 sprite 108\n"
+                   "a  wall 111 sprite 90\n"
+                   "b  wall 112 sprite 90\n"
+                   "E  wall 100\n"
+                   "M  wall 1 sprite 300\n"
+                   "U  wall 1 sprite 256\n"
+                   "K  wall 1 sprite 318 info 0x0E06\n"
+                   "e  wall 108 sprite 72\n"
+                   "n  wall 108 sprite 74\n"
+                   "w  wall 108 sprite 76\n"
+                   "s  wall 108 sprite 78\n",
+                   "##########S#############\n"
+                   "#P...g....L....#.eMs...#\n"
+                   "#..c..N.Y..W...#.......#\n"
+                   "#GGG#B##T##D####.n.w.U.#\n"
+                   "#,,,,,,,,,,,,t,#.......#\n"
+                   "#aE,,,,,,,,,,Eb#.......#\n"
+                   "####################K###\n");
+}
+
+void SetLevelMoving()
+{
+    actor_t *player = playerobjects[0];
+    for (int32_t e = 0; e < elevatorcount && player != nullptr; e++)
+    {
+        UseElevatorSwitch(player, e, elevators[e].esx, elevators[e].esy);
+    }
+    for (int32_t d = 0; d < doornum; d++)
+    {
+        bool elevator = false;
+        for (int32_t e = 0; e < elevatorcount; e++)
+        {
+            elevator = elevator || elevators[e].door1 == d || elevators[e].door2 == d;
+        }
+        if (!elevator)
+        {
+            OpenDoor(d);
+        }
+    }
+    for (int32_t plate = 0; plate < touchplatecount && plate < MAXTOUCHPLATES; plate++)
+    {
+        touchtriggered[plate] = 1;
+    }
+    // A wall the map links to a trigger is left to it: a move wall waiting for its plate.
+    for (int32_t i = 0; i < pwallnum; i++)
+    {
+        const pushwall_t *pw = pushwalls[i];
+        if (pw->state == PW_IDLE && !pw->locked && MapWord(PLANE_INFO, pw->tilex, pw->tiley) == 0)
+        {
+            UsePushWall(i, pw->dir == PW_ANYDIR ? 2 : pw->dir, 0);
+        }
+    }
+}
+
+std::vector<int32_t> levelmovingsaves;
+int32_t levelmovingsaved = 0;
+
+void SteerLevelMoving(int32_t tic)
+{
+    if (RunState != RUN_PLAYING || playerobjects[0] == nullptr)
+    {
+        return;
+    }
+    if (tic == LEVELMOVINGTIC)
+    {
+        SetLevelMoving();
+    }
+    for (size_t i = 0; i < levelmovingsaves.size(); i++)
+    {
+        if (tic == LEVELMOVINGTIC + levelmovingsaves[i])
+        {
+            SaveGameRun(static_cast<int32_t>(i));
+            levelmovingsaved |= 1 << i;
+        }
+    }
 }
 
 int32_t FirstDifference(const std::vector<uint64_t> &a, const std::vector<uint64_t> &b)

@@ -85,6 +85,22 @@ void SaveGameRun(int32_t slot);
 // a four-way gun around the player's walk.
 std::string CrossfireMapText();
 std::string TrapMapText();
+// The push room: a hall with a door linked to a floor plate, a secret wall, a wall that goes any
+// way it is pushed, a locked wall on the plate, masked walls, a switch and an elevator; beside it
+// a room of move walls: one circling a loop of arrows, a turbo wall that runs into a wall, and
+// one the plate starts.
+std::string PushRoomMapText();
+
+// Sets going what a player's uses and steps would, all at once: every door opens but the
+// elevators', every elevator is called, every touchplate fires and every push wall that a
+// player can push and no trigger starts is pushed.
+void SetLevelMoving();
+// A steer (gamerun_t::steer) that sets the level going at game-clock tic LEVELMOVINGTIC and
+// saves the game in slot i (bit i of levelmovingsaved) levelmovingsaves[i] tics after.
+constexpr int32_t LEVELMOVINGTIC = 40;
+extern std::vector<int32_t> levelmovingsaves;
+extern int32_t levelmovingsaved;
+void SteerLevelMoving(int32_t tic);
 
 // The first tic whose digest differs between two runs, -1 when none.
 int32_t FirstDifference(const std::vector<uint64_t> &a, const std::vector<uint64_t> &b);

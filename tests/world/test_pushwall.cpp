@@ -1,5 +1,5 @@
 // Push walls: how far a pushed wall slides, which pushes it takes, arrows that make it pushable
-// again or steer a move wall, and the move wall that reaches the edge of the map.
+// again or steer a move wall, and the move wall that meets a wall or the edge of the map.
 #include <cstring>
 #include <string>
 
@@ -243,16 +243,90 @@ TEST_F(PushWallTest, AMoveWallOnALoopOfArrowsCirclesForEver)
     }
 }
 
-TEST_F(PushWallTest, AMoveWallReachingTheEdgeOfTheMapIsFatal)
+// A level file may aim a move wall at a wall or off the map: it stops on the last tile before
+// it, a wall there, and the game plays on.
+TEST_F(PushWallTest, AMoveWallStopsBeforeAWallOrTheEdgeOfTheMap)
 {
-    BuildRoom("M  wall 1 sprite 256\n", "#####\n#PM.#\n#####\n");
-    pushwall_t *pw = pushwalls[FindPushWall(3, 3)];
-    ASSERT_EQ(pw->speed, 4);
-    EXPECT_FATAL(
-        for (int32_t i = 0; i < 4000; i++) { RunPushWalls(); },
-        "PushWall Attempting to escape off the edge of the map.It is located at x=127 y=3.I'm "
-        "Free!!!!");
+    const struct
+    {
+        const char *what;
+        const char *grid;
+        int32_t x, y;         // the move wall
+        int32_t stopx, stopy; // where it stops
+        int32_t tics;         // the tics it moves for
+        bool open;            // its row opened from it to the edge of the map
+    } cases[] = {
+        {"a wall two tiles on", "#####\n#PM.#\n#####\n", 3, 3, 4, 3, 16, false},
+        {"a wall beside it", "#####\n#P.M#\n#####\n", 4, 3, 4, 3, 0, false},
+        {"nothing but the edge of the map", "#####\n#P..M\n#####\n", 5, 3, MAPSIZE - 2, 3,
+         16 * (MAPSIZE - 2 - 5), true},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        BuildRoom("M  wall 1 sprite 256\n", c.grid);
+        for (int32_t x = c.x + 1; c.open && x < MAPSIZE; x++)
+        {
+            tilegrid[x][c.y] = 0;
+            actorat[x][c.y] = nullptr;
+        }
+        pushwall_t *pw = pushwalls[FindPushWall(c.x, c.y)];
+        ASSERT_EQ(pw->speed, 4);
+        int32_t tics = 0;
+        for (; pw->state == PW_MOVING && tics < 4000; tics++)
+        {
+            RunPushWalls();
+        }
+        // The tic that finds the way shut stops it.
+        EXPECT_EQ(tics, c.tics + 1);
+        EXPECT_EQ(pw->state, PW_FINISHED);
+        EXPECT_EQ(pw->tilex, c.stopx);
+        EXPECT_EQ(pw->tiley, c.stopy);
+        EXPECT_EQ(pw->x, Centre(c.stopx));
+        EXPECT_EQ(pw->y, Centre(c.stopy));
+        EXPECT_EQ(tilegrid[c.stopx][c.stopy], pw->texture);
+        EXPECT_NE(actorat[c.stopx][c.stopy], nullptr);
+        for (int32_t i = 0; i < 100; i++)
+        {
+            RunPushWalls();
+        }
+        EXPECT_EQ(pw->x, Centre(c.stopx));
+    }
 }
+
+// A saved game may hold a wall past the middle of its tile, heading for the edge of the map:
+// it goes no further than that tile.
+TEST_F(PushWallTest, AWallHalfWayToTheEdgeOfTheMapStopsOnItsTile)
+{
+    for (const int32_t state : {PW_PUSHED, PW_MOVING})
+    {
+        SCOPED_TRACE(state);
+        BuildRoom("M  wall 1 sprite 300\n", "#####\n#P..M\n#####\n");
+        for (int32_t x = 6; x < MAPSIZE; x++)
+        {
+            tilegrid[x][3] = 0;
+            actorat[x][3] = nullptr;
+        }
+        pushwall_t *pw = pushwalls[FindPushWall(5, 3)];
+        ASSERT_EQ(pw->state, PW_MOVING);
+        actorat[5][3] = nullptr;
+        tilegrid[5][3] = 0;
+        constexpr int32_t LAST = MAPSIZE - 2;
+        pw->tilex = LAST;
+        pw->x = (LAST << 16) + 0xC000;
+        pw->state = state;
+        pw->ticsleft = state == PW_PUSHED ? 40 : 10;
+        for (int32_t i = 0; i < 100; i++)
+        {
+            RunPushWalls();
+        }
+        EXPECT_EQ(pw->state, PW_FINISHED);
+        EXPECT_EQ(pw->tilex, LAST);
+        EXPECT_EQ(pw->x, Centre(LAST));
+        EXPECT_EQ(actorat[MAPSIZE - 1][3], nullptr);
+    }
+}
+
 TEST_F(PushWallTest, APushJoinsTheAreasOnEitherSideOfTheWall)
 {
     // The wall W at (4, 4) in the wall between area 1 (west) and area 2 (east).
