@@ -299,7 +299,7 @@ const char *CheckActorWorkWords(const uint8_t *p)
         return damaged;
     }
     const state_t *state = StateAtIndex(ReadLES16(p + 76));
-    const int32_t think = state != nullptr ? state->think : TH_NONE;
+    const int32_t think = state != nullptr ? int32_t{state->think} : int32_t{TH_NONE};
     // A particle's gravity is added to its rise every tic in the air.
     if (think == TH_Particle && (temp3 < 0 || temp3 > MAXGRAVITY))
     {
