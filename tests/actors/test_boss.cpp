@@ -846,7 +846,6 @@ TEST(BossLevels, TheChapelAndTheFoundryHoldTheirBossAndAWayOut)
         gamerun_t run;
         run.level = c.level;
         run.tics = 2;
-        // A recording starts on the run's level; a new game would start at the first.
         run.mode = GAMERUN_RECORD;
         ASSERT_EQ(RunSampleGame(run).size(), 2u);
         int32_t bosses = 0;
