@@ -530,9 +530,10 @@ int32_t AcceptAtHost(netpeers_t *peers, netaddress_t from, int32_t kind, int32_t
                      const netconfig_t *config, uint8_t *reply, int32_t *replylength)
 {
     const bool elsewhere = peers->bound[sender] && !SameAddress(peers->address[sender], from);
-    // Under a key a seat is where its key speaks from: one taken by an answer that a stranger
-    // sent back from his address moves with the node's own datagrams, until they come.
-    const bool movable = peers->keyed && !peers->confirmed[sender];
+    // Under a key a seat is where its key speaks from: a new packet of the game under it moves
+    // the seat, and until one has come from the seat's address, so does a call and its answer,
+    // for a stranger can send a node's answer back from his own address first.
+    const bool movable = peers->keyed && (!peers->confirmed[sender] || kind == DG_DATA);
     if (elsewhere && !movable)
     {
         return -1;
@@ -891,7 +892,8 @@ int32_t NET_AcceptDatagram(netpeers_t *peers, const netconfig_t *config, netaddr
         delivery->count++;
     }
     // A packet of the game that is new and holds its MAC only the seat's node could have made:
-    // the seat is bound where it came from, for good. A stranger's copy is no longer new.
+    // the seat is where it came from. A copy that a stranger sends after it is no longer new,
+    // and one he holds back and sends first moves the seat only until the node's next one.
     if (peers->host && peers->keyed && delivery->count > 0)
     {
         peers->address[sender] = from;

@@ -141,8 +141,8 @@ struct netpeers_t
     uint8_t bound[MAXPLAYERS + 1];
     netaddress_t address[MAXPLAYERS + 1];
     // Under a key: the seat's address has sent a new packet of the game under the seat's key.
-    // Until then an answer, or such a packet, from elsewhere moves the seat: a stranger can send
-    // the node's answer back from his own address, but make nothing new under its key.
+    // Until then an answer from elsewhere moves the seat too; such a packet always does. A
+    // stranger can send the node's answer back from his own address, but make nothing new.
     uint8_t confirmed[MAXPLAYERS + 1];
     netwindow_t window[MAXPLAYERS + 1];
     uint32_t sent[MAXPLAYERS + 1]; // the last sequence number sent to each

@@ -675,9 +675,18 @@ TEST_P(NetSeatsTest, ASeatBoundAtAStrangersAddressGoesWhereTheKeyIs)
             }
         }
         EXPECT_EQ(host.peers.address[4].port, keyed ? four.address.port : STRANGER.port);
-        // Once the node's own packet has come, nothing the stranger re-sends moves the seat.
+        // Once the node's own packet has come, nothing the stranger re-sends moves the seat, and
+        // a packet he holds back and sends first from his address only until the node's next.
         DeliverVector(&host, STRANGER, answer, &reply);
         EXPECT_EQ(host.peers.address[4].port, keyed ? four.address.port : STRANGER.port);
+        if (keyed)
+        {
+            const std::vector<uint8_t> held = DataDatagram(&four, 1);
+            EXPECT_EQ(DeliverVector(&host, STRANGER, held), 4);
+            EXPECT_EQ(DeliverVector(&host, four.address, held), -1) << "a second time";
+            EXPECT_EQ(DeliverVector(&host, four.address, DataDatagram(&four, 1)), 4);
+            EXPECT_EQ(host.peers.address[4].port, four.address.port);
+        }
     }
 }
 
