@@ -1213,9 +1213,10 @@ void SendGameAcknowledgement()
     WritePacket(packet, sizeof(packet), servernode);
 }
 
-// The master waiting for the last descriptions keeps the players already in hearing from it,
-// so each one's silence limit measures the master, not the last player to join: the master's
-// own acknowledgement, which a player takes for nothing else.
+// A server waiting for the last descriptions keeps the players already in hearing from it, so
+// each one's silence limit measures the server, not the last player to join: the master's own
+// acknowledgement, which a player takes for nothing else. (Behind a standalone server the
+// master hears the players only through the server, and cannot tell which of them is absent.)
 static void SendMasterWaiting()
 {
     const uint8_t packet[ACKBYTES] = {PKT_GAME_ACK, static_cast<uint8_t>(consoleplayer)};
@@ -1434,12 +1435,6 @@ int32_t ProcessSetupPacket()
         {
         case PKT_GAME_DESCRIPTION:
         case PKT_GAME_ACK:
-            if (type == PKT_GAME_ACK && node == 0 && from == 0)
-            {
-                // The master's word that it still waits is for the players.
-                BroadcastPacket(packetbuffer, packetlength);
-                return 2;
-            }
             if (from != node)
             {
                 return 2;
@@ -1555,7 +1550,7 @@ void SetupGameMaster()
             {
                 SendGameMasterPacket();
             }
-            else
+            else if (isserver)
             {
                 SendMasterWaiting();
             }
