@@ -145,7 +145,7 @@ void ShowLines(const char *const *lines, int32_t count)
 // has the lines as one.
 void SayLines(const char *const *lines, int32_t count)
 {
-    char joined[400] = {};
+    char joined[512] = {};
     for (int32_t i = 0; i < count; i++)
     {
         UL_AppendString(joined, i > 0 ? " " : "");
@@ -192,7 +192,8 @@ void SayCallingUnanswered()
         return;
     }
     callingsaid = true;
-    char first[96];
+    // A host name may be long: the line keeps it, its port and the end of the sentence whole.
+    char first[256];
     UL_FormatString(first, sizeof(first), "Network: no answer yet from the host at %s.", where);
     const char *const lines[] = {first, CHECKCALL};
     SayLines(lines, 2);
@@ -420,7 +421,7 @@ bool MasterLost(int32_t player)
     char line[80];
     UL_FormatString(line, sizeof(line),
                     "SyncTime: player#%" PRId32 " does not answer; the game goes on without him",
-                    player);
+                    player + 1);
     Say(line);
     playerstatus[player] = PLAYER_LEFT;
     return true;
@@ -688,6 +689,16 @@ void WriteToMasterTargets(const uint8_t *packet, int32_t length)
     FatalError("%s", text);
 }
 
+// Escape in the set-up leaves it, and the other side is told so.
+void LeaveSetupOnEscape(const char *text)
+{
+    IN_DrainKeyQueue();
+    if (keystate[sc_Escape])
+    {
+        EndSetup(text);
+    }
+}
+
 // A quit during set-up: the other side could not go on with this game.
 void ProcessSetupQuit(int32_t node)
 {
@@ -702,7 +713,7 @@ void ProcessSetupQuit(int32_t node)
     }
     if (node != consoleplayer && PlayerInGame(node))
     {
-        printf("Set-up: player#%" PRId32 " has left; the game starts without him\n", node);
+        printf("Set-up: player#%" PRId32 " has left; the game starts without him\n", node + 1);
         playerstatus[node] = PLAYER_LEFT;
     }
 }
@@ -726,7 +737,7 @@ void CheckSetupSilence()
             char line[80];
             UL_FormatString(
                 line, sizeof(line),
-                "Set-up: player#%" PRId32 " does not answer; the game starts without him", p);
+                "Set-up: player#%" PRId32 " does not answer; the game starts without him", p + 1);
             Say(line);
             playerstatus[p] = PLAYER_LEFT;
         }
@@ -851,15 +862,21 @@ bool NodeSilentFor(int32_t node, uint32_t ms)
 
 void LostContact(int32_t node)
 {
+    // A node that gives up before play says so, so the other side waits for it no longer.
+    if (!controlsstarted)
+    {
+        const uint8_t quit[8] = {PKT_QUIT};
+        WritePacket(quit, sizeof(quit), servernode);
+    }
     const char *where = Calling();
     if (where != nullptr)
     {
-        char first[96];
+        char first[256];
         UL_FormatString(first, sizeof(first),
                         "The host at %s has not answered for %" PRIu32 " seconds:", where,
                         NETTIMEOUTMS / 1000);
         const char *const lines[] = {first, "the game has ended.", CHECKCALL};
-        char text[400];
+        char text[512];
         UL_FormatString(text, sizeof(text), "%s %s %s\n", lines[0], lines[1], lines[2]);
         // The last words stay on the screen a moment before the window closes.
         ShowLines(lines, 3);
@@ -1082,7 +1099,7 @@ void ComSetTime()
             SyncTime(p);
             if (standaloneserver)
             {
-                printf("ComSetTime: player#%" PRId32 "\n", p);
+                printf("ComSetTime: player#%" PRId32 "\n", p + 1);
             }
         }
     }
@@ -1194,6 +1211,16 @@ void SendGameAcknowledgement()
 {
     uint8_t packet[ACKBYTES] = {PKT_GAME_ACK, static_cast<uint8_t>(consoleplayer)};
     WritePacket(packet, sizeof(packet), servernode);
+}
+
+// A server waiting for the last descriptions keeps the players already in hearing from it, so
+// each one's silence limit measures the server, not the last player to join: the master's own
+// acknowledgement, which a player takes for nothing else. (Behind a standalone server the
+// master hears the players only through the server, and cannot tell which of them is absent.)
+static void SendMasterWaiting()
+{
+    const uint8_t packet[ACKBYTES] = {PKT_GAME_ACK, static_cast<uint8_t>(consoleplayer)};
+    WriteToMasterTargets(packet, sizeof(packet));
 }
 
 void SendStartGamePacket()
@@ -1414,7 +1441,7 @@ int32_t ProcessSetupPacket()
             }
             printf(type == PKT_GAME_ACK ? "Received GameAcknowledgement from player#%" PRId32 "\n"
                                         : "Received GameDescription from player#%" PRId32 "\n",
-                   node);
+                   node + 1);
             WritePacket(packetbuffer, packetlength, 0);
             return 2;
         case PKT_GAME_MASTER:
@@ -1423,12 +1450,12 @@ int32_t ProcessSetupPacket()
             if (node != 0)
             {
                 LogSoftError("SetupGameServer: dropped a set-up packet from player#%" PRId32 "\n",
-                             node);
+                             node + 1);
                 return 2;
             }
             printf(type == PKT_START_GAME ? "Received StartGamePacket from player#%" PRId32 "\n"
                                           : "Received GameMasterPacket from player#%" PRId32 "\n",
-                   node);
+                   node + 1);
             BroadcastPacket(packetbuffer, packetlength);
             return type == PKT_START_GAME ? 3 : 2;
         case PKT_QUIT:
@@ -1441,7 +1468,7 @@ int32_t ProcessSetupPacket()
             if (PlayerInGame(node))
             {
                 printf("Received a quit from player#%" PRId32 ": the game starts without him\n",
-                       node);
+                       node + 1);
                 playerstatus[node] = PLAYER_LEFT;
                 // The master then waits for him no more, and the first server packet says he left.
                 uint8_t ack[ACKBYTES] = {PKT_GAME_ACK, static_cast<uint8_t>(node)};
@@ -1513,7 +1540,7 @@ void SetupGameMaster()
     int32_t nextsend = NowTic();
     for (bool done = false; !done;)
     {
-        AbortOnEscape("SetupGameMaster aborted");
+        LeaveSetupOnEscape("SetupGameMaster aborted\n");
         CheckSetupSilence();
         SayPlayersAwaited();
         if (NowTic() >= nextsend)
@@ -1522,6 +1549,10 @@ void SetupGameMaster()
             if (AllDescriptionsReceived())
             {
                 SendGameMasterPacket();
+            }
+            else if (isserver)
+            {
+                SendMasterWaiting();
             }
         }
         if (AllPlayersAcknowledged())
@@ -1562,7 +1593,7 @@ void SetupGamePlayer()
     int32_t nextsend = NowTic();
     for (bool done = false; !done;)
     {
-        AbortOnEscape("SetupGamePlayer aborted");
+        LeaveSetupOnEscape("SetupGamePlayer aborted\n");
         SayCallingUnanswered();
         if (NodeTimedOut(servernode))
         {

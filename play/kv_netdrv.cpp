@@ -40,6 +40,7 @@ std::deque<queued_t> inqueue;
 std::vector<uint8_t> heldback;
 int32_t heldto = -1;
 uint32_t faultseed = 1;
+int32_t faultsmade = 0;
 // A joining node says hello until it hears the host, so the host knows where it is even when it
 // has nothing to send yet (a master behind a standalone server only listens at first).
 uint32_t lasthello = 0;
@@ -97,6 +98,7 @@ void SendWithFaults(std::vector<uint8_t> &datagram, int32_t to)
 {
     if (running.faults > 0 && FaultRoll() < running.faults)
     {
+        faultsmade++;
         switch (FaultRoll() % 4)
         {
         case 0:
@@ -292,14 +294,16 @@ bool NET_ParseConfigLine(netconfig_t *config, const char *line, char *error, siz
     else if (strcmp(key, "host") == 0 && value[0] != '\0')
     {
         char *colon = strrchr(value, ':');
+        config->hostport = 0;
         if (colon != nullptr)
         {
             *colon = '\0';
-            if (!ReadNumberValue(colon + 1, &config->port))
+            if (!ReadNumberValue(colon + 1, &config->hostport) || config->hostport == 0)
             {
                 UL_FormatString(error, size, "bad port in host \"%s\"", value);
                 return false;
             }
+            config->port = config->hostport;
         }
         UL_CopyString(config->host, sizeof(config->host), value);
         return true;
@@ -410,6 +414,10 @@ bool NET_ReadConfig(netconfig_t *config, char *error, size_t size)
     {
         UL_FormatString(error, size, "cannot open %s", path);
         return false;
+    }
+    if (config->hostport != 0)
+    {
+        config->port = config->hostport;
     }
     return NET_CheckConfig(config, error, size);
 }
@@ -522,7 +530,11 @@ int32_t AcceptAtHost(netpeers_t *peers, netaddress_t from, int32_t kind, int32_t
                      const netconfig_t *config, uint8_t *reply, int32_t *replylength)
 {
     const bool elsewhere = peers->bound[sender] && !SameAddress(peers->address[sender], from);
-    if (elsewhere)
+    // Under a key a seat is where its key speaks from: a new packet of the game under it moves
+    // the seat, and until one has come from the seat's address, so does a call and its answer,
+    // for a stranger can send a node's answer back from his own address first.
+    const bool movable = peers->keyed && (!peers->confirmed[sender] || kind == DG_DATA);
+    if (elsewhere && !movable)
     {
         return -1;
     }
@@ -548,20 +560,21 @@ int32_t AcceptAtHost(netpeers_t *peers, netaddress_t from, int32_t kind, int32_t
         uint8_t cookie[NONCEBYTES];
         MakeCookie(peers, sender, from, body, cookie);
         if (sodium_memcmp(cookie, body + NONCEBYTES, NONCEBYTES) != 0 ||
-            (!peers->bound[sender] && AnotherSeatsAddress(peers, sender, from)))
+            ((!peers->bound[sender] || elsewhere) && AnotherSeatsAddress(peers, sender, from)))
         {
             return -1;
         }
         if (!peers->bound[sender])
         {
-            peers->bound[sender] = 1;
-            peers->address[sender] = from;
             peers->window[sender] = {};
         }
+        peers->bound[sender] = 1;
+        peers->address[sender] = from;
         *replylength = NET_PackDatagram(peers, config, reply, DG_WELCOME, sender, body, NONCEBYTES);
         return -1;
     }
-    if (kind == DG_DATA && peers->bound[sender])
+    if (kind == DG_DATA && peers->bound[sender] &&
+        !(elsewhere && AnotherSeatsAddress(peers, sender, from)))
     {
         return sender;
     }
@@ -878,6 +891,14 @@ int32_t NET_AcceptDatagram(netpeers_t *peers, const netconfig_t *config, netaddr
         delivery->length[delivery->count] = bodylength;
         delivery->count++;
     }
+    // A packet of the game that is new and holds its MAC only the seat's node could have made:
+    // the seat is where it came from. A copy that a stranger sends after it is no longer new,
+    // and one he holds back and sends first moves the seat only until the node's next one.
+    if (peers->host && peers->keyed && delivery->count > 0)
+    {
+        peers->address[sender] = from;
+        peers->confirmed[sender] = 1;
+    }
     return delivery->count > 0 ? sender : -1;
 }
 
@@ -966,16 +987,13 @@ bool NET_StartDriver()
         FatalError("Network: %s\n", SDLNet_GetError());
     }
     const bool host = NET_IsHost(&running);
-    udpsocket = SDLNet_UDP_Open(static_cast<uint16_t>(host ? running.port : 0));
-    if (udpsocket == nullptr)
-    {
-        FatalError("Network: cannot open port %" PRId32 ": %s\n", running.port, SDLNet_GetError());
-    }
     if (!host &&
         SDLNet_ResolveHost(&hostaddress, running.host, static_cast<uint16_t>(running.port)) < 0)
     {
         FatalError("Network: cannot find the host \"%s\"\n", running.host);
     }
+    // The key takes a while to make: an open port would fill with whatever comes meanwhile, and
+    // a node's own hello of that moment be lost behind a stranger's copies.
     udppacket = SDLNet_AllocPacket(MAXDATAGRAMBYTES + 1);
     sendpacket = SDLNet_AllocPacket(MAXDATAGRAMBYTES);
     const netaddress_t hostat = {hostaddress.host, hostaddress.port};
@@ -983,6 +1001,11 @@ bool NET_StartDriver()
         !NET_StartPeers(&peers, &running, running.key, hostat))
     {
         FatalError("Network: cannot start the driver\n");
+    }
+    udpsocket = SDLNet_UDP_Open(static_cast<uint16_t>(host ? running.port : 0));
+    if (udpsocket == nullptr)
+    {
+        FatalError("Network: cannot open port %" PRId32 ": %s\n", running.port, SDLNet_GetError());
     }
     faultseed = static_cast<uint32_t>(running.player) * 7919u + 17u;
     block = {};
@@ -995,6 +1018,11 @@ bool NET_StartDriver()
     netcontrol = &block;
     netdriver = {Request, NET_StopDriver, RunningHostPlays, RunningCalling};
     return true;
+}
+
+int32_t NET_FaultsMade()
+{
+    return faultsmade;
 }
 
 const netconfig_t *NET_RunningConfig()

@@ -21,6 +21,9 @@ struct netconfig_t
     uint8_t remoteridicule;
     char host[128]; // host: where a joining node finds the host
     int32_t port;   // port: the host's port
+    // A port written in host ("host name:port"), 0 none: it wins over a port setting, whichever
+    // of the two came first.
+    int32_t hostport;
     int32_t faults; // faults: percent of sent datagrams dropped, doubled, held or damaged
     char key[128];  // key: the game's passphrase, "" none
     // battle: a game of this battle mode starts at once, on battle level `level`; 0 waits in
@@ -137,6 +140,10 @@ struct netpeers_t
     // seat. A hello binds and marks nothing: it proves nothing about where it came from.
     uint8_t bound[MAXPLAYERS + 1];
     netaddress_t address[MAXPLAYERS + 1];
+    // Under a key: the seat's address has sent a new packet of the game under the seat's key.
+    // Until then an answer from elsewhere moves the seat too; such a packet always does. A
+    // stranger can send the node's answer back from his own address, but make nothing new.
+    uint8_t confirmed[MAXPLAYERS + 1];
     netwindow_t window[MAXPLAYERS + 1];
     uint32_t sent[MAXPLAYERS + 1]; // the last sequence number sent to each
     // The last packets sent to each, the newest first; length 0: too long to copy.
@@ -179,5 +186,7 @@ int32_t NET_AcceptDatagram(netpeers_t *peers, const netconfig_t *config, netaddr
 // Starts the UDP driver from the settings: the block and the driver are handed over.
 bool NET_StartDriver();
 void NET_StopDriver();
+// The datagrams the `faults` setting has picked so far to drop, double, hold back or damage.
+int32_t NET_FaultsMade();
 // The settings the driver runs with; null before it has started.
 const netconfig_t *NET_RunningConfig();

@@ -292,7 +292,7 @@ void DropSilentPlayers()
             leaving[p] = 1;
             printf("GameServer: player#%" PRId32 " has not answered for %" PRIu32
                    " seconds and leaves the game\n",
-                   p, SILENTCLIENTMS / 1000);
+                   p + 1, SILENTCLIENTMS / 1000);
         }
         uint8_t *slot = ClientSlot(p, serverupdatetime);
         memset(slot, 0, CLIENTSLOTBYTES);
@@ -734,8 +734,11 @@ void SetupGameServer()
             }
             if (!anyone)
             {
-                servergameover = 1;
-                break;
+                // Nobody is left to start another game with: the server ends, not waits for
+                // ever.
+                printf("GameServer: no player is left; the server ends\n");
+                fflush(stdout);
+                return;
             }
             WaitForNextClockTic();
         }
@@ -774,8 +777,8 @@ namespace
 {
 // The player whose side keeps its world when as many checks differ as agree: the host's, where
 // the host plays (the host of a modem game, a playing server), for the host can end the game in
-// any case; -1 behind a standalone server, where a lying player of a game of two would
-// otherwise end the other's game.
+// any case; -1 behind a standalone server, which has no world: there a tie stops both sides of
+// a game of two and nobody among more.
 int32_t TieKeeper()
 {
     if (ModemGame() || PlayingServer())

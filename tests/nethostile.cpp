@@ -6,7 +6,7 @@
 // late and out of order, from the right addresses and from its own.
 //
 //   korvnethostile LISTENPORT HOSTPORT SECONDS [--wild | --crossseat | --jump |
-//                  --forgehellos CALLERS | --challenges]
+//                  --forgehellos CALLERS | --challenges | --race [lost]]
 //
 // --wild, for a game without a key: some of each node's own packets are changed on the way into
 // wild ones, so the host's game itself reads them.
@@ -24,6 +24,11 @@
 // address, right after it; each challenge that draws is passed to the node in the host's name,
 // right after the host's own challenge of that hello; the node's answer to it is sent back
 // from the peer's address, right after the node's own; and each node's first answer is lost.
+// --race [lost]: only this, from an address of its own for each node: each node's hello is
+// copied to the host from there, first; the challenge that draws is passed to the node before
+// the host's own, which waits for it (with lost, the host's first challenge to each node is
+// lost instead); the node's answer is sent back to the host from there, first; and whatever
+// the host sends there is passed on to the node in the host's name.
 #include <array>
 // Without either, the flood (20,000 datagrams a second to the host from strangers) lasts ten
 // seconds from the game's FLOODAFTER-th datagram of play, even past SECONDS.
@@ -84,6 +89,22 @@ std::deque<std::vector<uint8_t>> fromstranger; // to the host, after what is pas
 std::deque<std::vector<uint8_t>> heldchallenges;
 bool answerlost[RELAYCLIENTS] = {};
 int64_t hellosagain = 0, challengespassed = 0, answersback = 0, answerslost = 0;
+// The race for the seats.
+bool race = false;
+bool racelost = false;
+UDPsocket racers[RELAYCLIENTS] = {};
+struct racecall_t
+{
+    nonce_t nonce;
+    int32_t client;
+    bool passed;                        // the challenge drawn from the peer's address went first
+    std::vector<uint8_t> hostchallenge; // the host's own, held until then
+    uint64_t heldat;
+};
+std::vector<racecall_t> racecalls;
+bool firstchallengelost[RELAYCLIENTS] = {};
+int64_t racehellos = 0, racechallenges = 0, hostchallengesheld = 0, hostchallengeslost = 0,
+        raceanswers = 0, racewelcomes = 0, racepassed = 0;
 // The flood too lands in play: commands and server packets, which only play sends, counted both
 // ways in every kind of game. A flood or copies that never met play prove nothing, so the
 // run is told how much of them did.
@@ -132,6 +153,116 @@ nonce_t BodyAt(const std::vector<uint8_t> &d, int32_t offset)
     nonce_t n = {};
     memcpy(n.data(), d.data() + DATAGRAMHEADERBYTES + offset, NONCEBYTES);
     return n;
+}
+
+void FromRacer(int32_t client, const std::vector<uint8_t> &d)
+{
+    memcpy(outpacket->data, d.data(), d.size());
+    outpacket->len = static_cast<int>(d.size());
+    outpacket->address = relay.host;
+    SDLNet_UDP_Send(racers[client], -1, outpacket);
+    sent++;
+}
+
+racecall_t *RaceCall(const nonce_t &nonce)
+{
+    for (racecall_t &c : racecalls)
+    {
+        if (c.nonce == nonce)
+        {
+            return &c;
+        }
+    }
+    return nullptr;
+}
+
+// The race for the seats with one datagram of the game on its way.
+void Race(relayed_t &d)
+{
+    if (d.data.size() < static_cast<size_t>(DATAGRAMHEADERBYTES) + NONCEBYTES || d.client < 0 ||
+        d.client >= RELAYCLIENTS)
+    {
+        return;
+    }
+    const int32_t kind = d.data[DATAGRAM_KIND];
+    const bool handshake =
+        d.data.size() >= static_cast<size_t>(DATAGRAMHEADERBYTES) + 2 * NONCEBYTES;
+    if (d.tohost && kind == DG_HELLO && handshake)
+    {
+        if (RaceCall(BodyAt(d.data, 0)) == nullptr)
+        {
+            racecalls.push_back({BodyAt(d.data, 0), d.client, false, {}, 0});
+        }
+        FromRacer(d.client, d.data);
+        racehellos++;
+    }
+    else if (d.tohost && kind == DG_ANSWER && handshake)
+    {
+        FromRacer(d.client, d.data);
+        raceanswers++;
+    }
+    else if (!d.tohost && kind == DG_CHALLENGE && handshake)
+    {
+        racecall_t *call = RaceCall(BodyAt(d.data, 0));
+        if (racelost && !firstchallengelost[d.client])
+        {
+            firstchallengelost[d.client] = true;
+            hostchallengeslost++;
+            d.data.clear();
+        }
+        else if (!racelost && call != nullptr && !call->passed)
+        {
+            call->hostchallenge = d.data;
+            call->heldat = RL_Now();
+            hostchallengesheld++;
+            d.data.clear();
+        }
+    }
+}
+
+// What the host sends to the peer's addresses goes on to the nodes: a challenge before the
+// host's own of that hello, which follows it.
+void PassRacersDatagrams()
+{
+    for (int32_t c = 0; c < relay.numclients && c < RELAYCLIENTS; c++)
+    {
+        while (racers[c] != nullptr && SDLNet_UDP_Recv(racers[c], inpacket) > 0)
+        {
+            const std::vector<uint8_t> d(inpacket->data, inpacket->data + inpacket->len);
+            const int32_t length = static_cast<int32_t>(d.size());
+            RL_SendToClient(&relay, c, d.data(), length);
+            sent++;
+            racepassed++;
+            if (d.size() < static_cast<size_t>(DATAGRAMHEADERBYTES) + NONCEBYTES)
+            {
+                continue;
+            }
+            racewelcomes += d[DATAGRAM_KIND] == DG_WELCOME ? 1 : 0;
+            racecall_t *call = d[DATAGRAM_KIND] == DG_CHALLENGE ? RaceCall(BodyAt(d, 0)) : nullptr;
+            if (call != nullptr && !call->passed)
+            {
+                call->passed = true;
+                racechallenges++;
+                if (!call->hostchallenge.empty())
+                {
+                    RL_SendToClient(&relay, c, call->hostchallenge.data(),
+                                    static_cast<int32_t>(call->hostchallenge.size()));
+                    call->hostchallenge.clear();
+                }
+            }
+        }
+    }
+    // A host that never answered the copy: its own challenge goes on after a while.
+    for (racecall_t &call : racecalls)
+    {
+        if (!call.hostchallenge.empty() && RL_Now() - call.heldat > 1000)
+        {
+            RL_SendToClient(&relay, call.client, call.hostchallenge.data(),
+                            static_cast<int32_t>(call.hostchallenge.size()));
+            call.hostchallenge.clear();
+            call.passed = true;
+        }
+    }
 }
 
 // What the handshake attacks do with one datagram of the game on its way.
@@ -256,6 +387,11 @@ void Keep(relayed_t &d)
     if (forgehellos > 0 || challenges)
     {
         AttackHandshake(d);
+        return;
+    }
+    if (race)
+    {
+        Race(d);
         return;
     }
     if (d.data.size() >= static_cast<size_t>(DATAGRAMHEADERBYTES) && d.client == 0 && d.tohost &&
@@ -525,7 +661,7 @@ int main(int argc, char **argv)
     {
         fprintf(stderr, "usage: korvnethostile LISTENPORT HOSTPORT SECONDS "
                         "[--wild | --crossseat | --jump | --forgehellos CALLERS | "
-                        "--challenges]\n");
+                        "--challenges | --race [lost]]\n");
         return 2;
     }
     const relayoptions_t options = {atoi(argv[1]), atoi(argv[2]), 0, 0, 0, 7};
@@ -535,6 +671,8 @@ int main(int argc, char **argv)
     jump = argc > 4 && strcmp(argv[4], "--jump") == 0;
     forgehellos = argc > 5 && strcmp(argv[4], "--forgehellos") == 0 ? atoi(argv[5]) : 0;
     challenges = argc > 4 && strcmp(argv[4], "--challenges") == 0;
+    race = argc > 4 && strcmp(argv[4], "--race") == 0;
+    racelost = race && argc > 5 && strcmp(argv[5], "lost") == 0;
     bool jumped = false;
     if (!RL_Open(&relay, &options) || (stranger = SDLNet_UDP_Open(0)) == nullptr ||
         (outpacket = SDLNet_AllocPacket(65536)) == nullptr ||
@@ -543,6 +681,14 @@ int main(int argc, char **argv)
         fprintf(stderr, "korvnethostile: cannot open port %d: %s\n", options.listenport,
                 SDLNet_GetError());
         return 1;
+    }
+    for (int32_t c = 0; race && c < RELAYCLIENTS; c++)
+    {
+        if ((racers[c] = SDLNet_UDP_Open(0)) == nullptr)
+        {
+            fprintf(stderr, "korvnethostile: cannot open a port: %s\n", SDLNet_GetError());
+            return 1;
+        }
     }
     relay.tap = Keep;
     signal(SIGTERM, Stop);
@@ -557,6 +703,11 @@ int main(int argc, char **argv)
         if (challenges)
         {
             PassStrangersHandshake();
+            continue;
+        }
+        if (race)
+        {
+            PassRacersDatagrams();
             continue;
         }
         const uint64_t now = RL_Now();
@@ -613,6 +764,16 @@ int main(int argc, char **argv)
                " first answers lost\n",
                hellosagain, challengespassed, answersback, answerslost);
     }
+    else if (race)
+    {
+        printf("korvnethostile: %" PRId64 " hellos copied from its own addresses, %" PRId64
+               " challenges drawn there passed on first, %" PRId64
+               " of the host's held back, %" PRId64 " lost, %" PRId64
+               " answers sent back from there, %" PRId64
+               " welcomes there (seats bound there), %" PRId64 " datagrams passed on from there\n",
+               racehellos, racechallenges, hostchallengesheld, hostchallengeslost, raceanswers,
+               racewelcomes, racepassed);
+    }
     else if (crossseat)
     {
         printf("korvnethostile: %" PRId64 " copies across seats in play\n", crossedinplay);
@@ -622,6 +783,13 @@ int main(int argc, char **argv)
         printf("korvnethostile: %" PRId64 " datagrams flooded in play, from the game's %" PRId32
                "th datagram of play\n",
                floodedinplay, FLOODAFTER);
+    }
+    for (UDPsocket racer : racers)
+    {
+        if (racer != nullptr)
+        {
+            SDLNet_UDP_Close(racer);
+        }
     }
     SDLNet_UDP_Close(stranger);
     SDLNet_FreePacket(outpacket);

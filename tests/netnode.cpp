@@ -24,6 +24,7 @@
 #include "play/kv_cmd.h"
 #include "play/kv_control.h"
 #include "play/kv_net.h"
+#include "play/kv_netdrv.h"
 #include "play/kv_playr.h"
 #include "play/kv_server.h"
 
@@ -217,6 +218,7 @@ void AfterWorldTic()
     printf("tic rate %" PRId64 ".%" PRId64 " %% of 35 a second\n", permille / 10, permille % 10);
     printf("memory grew %" PRId64 " KB in play\n", PeakMemoryKB() - memoryatstart);
     printf("longest real wait between world tics %" PRIu32 " ms\n", longestwait);
+    printf("network faults made %" PRId32 "\n", NET_FaultsMade());
     fflush(stdout);
     const uint32_t until = SDL_GetTicks() + lingerms;
     while (SDL_GetTicks() < until)

@@ -1,5 +1,6 @@
 // The UDP driver's framing: seats bound by a handshake, sessions nobody guesses, the game key's
 // MAC, and late datagrams taken once within a window.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -627,6 +628,68 @@ TEST_P(NetSeatsTest, TheNextCallFollowsAChallengeForAnotherAddress)
     EXPECT_TRUE(four.peers.joined);
 }
 
+// One on the way between the node and the host copies its hello from his own address, passes
+// the challenge that draws to the node before the host's own, and sends the node's answer back
+// from his address, so the host binds the seat there. Under a key what comes next from the
+// node's own address moves the seat back for good: its first packet of the game, or, when the
+// stranger keeps the welcome, its next call. Without a key nothing tells the node from the
+// stranger, and the seat stays where the handshake bound it.
+TEST_P(NetSeatsTest, ASeatBoundAtAStrangersAddressGoesWhereTheKeyIs)
+{
+    const bool keyed = GetParam()[0] != '\0';
+    for (const bool welcomepassed : {true, false})
+    {
+        SCOPED_TRACE(welcomepassed ? "the welcome passed on" : "the welcome kept");
+        MakeHostEnd(&host, 4, GetParam());
+        netend_t four;
+        MakeNodeEnd(&four, 4, 4, GetParam(), &host, 40004);
+        std::vector<uint8_t> hello(MAXDATAGRAMBYTES), elsewhere, real, answer, welcome, reply;
+        hello.resize(
+            static_cast<size_t>(NET_JoinDatagram(&four.peers, &four.config, hello.data())));
+        DeliverVector(&host, STRANGER, hello, &elsewhere);
+        DeliverVector(&host, four.address, hello, &real);
+        DeliverVector(&four, host.address, elsewhere, &answer);
+        ASSERT_FALSE(answer.empty());
+        DeliverVector(&host, four.address, answer, &welcome);
+        EXPECT_TRUE(welcome.empty()) << "the cookie holds for the stranger's address only";
+        DeliverVector(&host, STRANGER, answer, &welcome);
+        ASSERT_TRUE(host.peers.bound[4]);
+        ASSERT_EQ(host.peers.address[4].port, STRANGER.port) << "the race was not won";
+        if (welcomepassed)
+        {
+            DeliverVector(&four, host.address, welcome);
+            ASSERT_TRUE(four.peers.joined);
+            const std::vector<uint8_t> first = DataDatagram(&four, 1);
+            EXPECT_EQ(DeliverVector(&host, four.address, first), keyed ? 4 : -1);
+            // Without a key the seat is his: the copy is taken as the seat's.
+            EXPECT_EQ(DeliverVector(&host, STRANGER, first), keyed ? -1 : 4)
+                << "the stranger's copy";
+        }
+        else
+        {
+            CallUntilWelcomed(&host, &four, 1);
+            EXPECT_EQ(four.peers.joined != 0, keyed);
+            if (keyed)
+            {
+                EXPECT_EQ(DeliverVector(&host, four.address, DataDatagram(&four, 1)), 4);
+            }
+        }
+        EXPECT_EQ(host.peers.address[4].port, keyed ? four.address.port : STRANGER.port);
+        // Once the node's own packet has come, nothing the stranger re-sends moves the seat, and
+        // a packet he holds back and sends first from his address only until the node's next.
+        DeliverVector(&host, STRANGER, answer, &reply);
+        EXPECT_EQ(host.peers.address[4].port, keyed ? four.address.port : STRANGER.port);
+        if (keyed)
+        {
+            const std::vector<uint8_t> held = DataDatagram(&four, 1);
+            EXPECT_EQ(DeliverVector(&host, STRANGER, held), 4);
+            EXPECT_EQ(DeliverVector(&host, four.address, held), -1) << "a second time";
+            EXPECT_EQ(DeliverVector(&host, four.address, DataDatagram(&four, 1)), 4);
+            EXPECT_EQ(host.peers.address[4].port, four.address.port);
+        }
+    }
+}
+
 // Every player calls before the host listens; one who saw their hellos sends each, unchanged,
 // from the next player's address as the host opens. A hello binds and marks nothing, so each
 // player still takes his own seat from his own address.
@@ -759,5 +822,43 @@ TEST(NetSettings, KeyIsTheRestOfTheLine)
     EXPECT_STREQ(c.key, "from the environment");
     unsetenv("KORV_NET_KEY");
     unsetenv("KORV_NET_PLAYERS");
+}
+
+// A port written in the host's address wins over a port setting, whichever of the file and
+// the environment says either, and in whatever order.
+TEST(NetSettings, APortInTheHostWinsOverThePortSetting)
+{
+    struct
+    {
+        const char *file, *host, *port;
+        int32_t called;
+    } const cases[] = {
+        {"", "127.0.0.1:6761", "6760", 6761},
+        {"host 127.0.0.1:6761\nport 6760\n", nullptr, nullptr, 6761},
+        {"port 6760\nhost 127.0.0.1:6761\n", nullptr, nullptr, 6761},
+        {"host 127.0.0.1:6761\n", nullptr, "6760", 6761},
+        {"port 6761\n", "127.0.0.1", nullptr, 6761},
+        {"host 127.0.0.1\nport 6760\n", nullptr, nullptr, 6760},
+    };
+    const std::string path = testing::TempDir() + "korvnet-ports.cfg";
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(std::string(c.file) + (c.host ? c.host : "-") + " " + (c.port ? c.port : "-"));
+        FILE *file = fopen(path.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        fputs(c.file, file);
+        fclose(file);
+        setenv("KORV_NET", path.c_str(), 1);
+        c.host != nullptr ? setenv("KORV_NET_HOST", c.host, 1) : unsetenv("KORV_NET_HOST");
+        c.port != nullptr ? setenv("KORV_NET_PORT", c.port, 1) : unsetenv("KORV_NET_PORT");
+        netconfig_t config;
+        char error[120] = {};
+        EXPECT_TRUE(NET_ReadConfig(&config, error, sizeof(error))) << error;
+        EXPECT_EQ(config.port, c.called);
+    }
+    unsetenv("KORV_NET");
+    unsetenv("KORV_NET_HOST");
+    unsetenv("KORV_NET_PORT");
+    remove(path.c_str());
 }
 } // namespace

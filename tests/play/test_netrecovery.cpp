@@ -304,6 +304,7 @@ TEST_F(NetRecoveryTest, SilentPlayerLeavesWithOneMessage)
         lines++;
     }
     EXPECT_EQ(lines, 1u) << said;
-    EXPECT_NE(said.find("player#2 has not answered"), std::string::npos) << said;
+    // Counted from 1, as the players read it.
+    EXPECT_NE(said.find("player#3 has not answered"), std::string::npos) << said;
 }
 } // namespace

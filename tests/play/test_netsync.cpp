@@ -500,7 +500,68 @@ TEST_F(NetSyncTest, SilentNodesEndEveryWait)
     }
 }
 
-// The system lines of the last frame drawn, and each new set of them printed as it is drawn;
+// When the host's packets to the one player who described himself went, while it waited out
+// the other, who never came.
+std::vector<uint32_t> heardat;
+size_t sentseen = 0;
+void NoteSentToPlayerOne()
+{
+    for (; sentseen < fakenet.sent.size(); sentseen++)
+    {
+        // On the server, player 1 is driver node 2.
+        if (fakenet.sent[sentseen].node == 2)
+        {
+            heardat.push_back(fakeclock.now);
+        }
+    }
+}
+void SayQuitsSent()
+{
+    for (const fakepacket_t &p : fakenet.sent)
+    {
+        if (!p.data.empty() && p.data[0] == PKT_QUIT)
+        {
+            printf("a quit to node %d\n", static_cast<int>(p.node));
+        }
+    }
+    fflush(stdout);
+}
+
+// A host that waits for an absent player is heard all the while by the players already in, so
+// their own silence limit measures the host and not the last player to join; and a player
+// that gives up on the set-up tells the host, who then waits for him no longer.
+TEST_F(NetSyncTest, TheWaitingHostIsHeardAndAPlayerWhoGivesUpSaysSo)
+{
+    JoinGame(1, 3, 1, false, nullptr);
+    gamestate.battlemode = 1;
+    uint8_t description[20] = {PKT_GAME_DESCRIPTION, 1};
+    WriteLE32(description + 4, static_cast<uint32_t>(gamestate.version));
+    DeliverFake(2, description, sizeof(description));
+    heardat.assign(1, fakeclock.now);
+    sentseen = 0;
+    fakenet.onrequest = NoteSentToPlayerOne;
+    SetupGameMaster();
+    uint32_t longest = 0;
+    for (size_t i = 1; i < heardat.size(); i++)
+    {
+        longest = heardat[i] - heardat[i - 1] > longest ? heardat[i] - heardat[i - 1] : longest;
+    }
+    EXPECT_GT(heardat.size(), 1u) << "the host said nothing to the player in";
+    EXPECT_LT(longest, CALLINGSAYMS / 10) << "the longest silence toward the player in";
+
+    for (void (*wait)() : {SetupGamePlayer, ComSetTime})
+    {
+        JoinGame(1, 3, 2, true, nullptr);
+        gamestate.battlemode = 1;
+        EXPECT_FATAL(
+            {
+                atexit(SayQuitsSent);
+                wait();
+            },
+            "has not answered for 30 seconds.*\na quit to node 1\n");
+    }
+}
+
 // then the lines age, as a frame ages them.
 std::string shownlines;
 void RecordShownLines()
@@ -534,33 +595,44 @@ void SayAt15Seconds()
 
 // A node whose call the host never answers (a host not there, or one with another key, which
 // drops its hellos unread) says so on the screen and on standard output within 15 seconds,
-// naming what to check, and says it again as its last words at the time-out.
+// naming what to check, and says it again as its last words at the time-out; a long host name
+// keeps its port and the end of each sentence.
 TEST_F(NetSyncTest, AnUnansweredCallSaysWhatToCheck)
 {
     const char *check = "Check that it runs there, at that port, with this node's key\\.";
-    const std::string waiting =
-        std::string("Network: no answer yet from the host at 10\\.0\\.0\\.5:5029\\. ") + check;
-    const std::string last = std::string("The host at 10\\.0\\.0\\.5:5029 has not answered for "
-                                         "30 seconds: the game has ended\\. ") +
-                             check;
-    std::string slashed = waiting;
-    slashed.replace(slashed.find(" Check"), 1, " / ");
-    std::string lastslashed = last;
-    lastslashed.replace(lastslashed.find(" the game"), 1, " / ");
-    lastslashed.replace(lastslashed.find(" Check"), 1, " / ");
-    for (void (*wait)() : {SetupGamePlayer, SetupGameMaster})
+    const char *hosts[] = {"10.0.0.5:5029",
+                           "the-long-name-of-a-friends-machine-across-the-town.home.lan:6760"};
+    for (const char *host : hosts)
     {
-        JoinGame(1, 3, wait == SetupGamePlayer ? 2 : 1, true, nullptr);
-        gamestate.battlemode = 1;
-        InitMessageSystem();
-        fakenet.calling = "10.0.0.5:5029";
-        commandcalls.drawframe = RecordShownLines;
-        shownlines.clear();
-        calledat = fakeclock.now;
-        saidat15 = false;
-        fakenet.onrequest = SayAt15Seconds;
-        EXPECT_FATAL(wait(), waiting + "\nframe: " + slashed +
-                                 "\n.*at 15 seconds\n.*frame: " + lastslashed + "\n" + last);
+        std::string where = host;
+        for (size_t at = where.find('.'); at != std::string::npos; at = where.find('.', at + 2))
+        {
+            where.insert(at, "\\");
+        }
+        const std::string waiting =
+            "Network: no answer yet from the host at " + where + "\\. " + check;
+        const std::string last = "The host at " + where +
+                                 " has not answered for 30 seconds: the game has ended\\. " + check;
+        std::string slashed = waiting;
+        slashed.replace(slashed.find(" Check"), 1, " / ");
+        std::string lastslashed = last;
+        lastslashed.replace(lastslashed.find(" the game"), 1, " / ");
+        lastslashed.replace(lastslashed.find(" Check"), 1, " / ");
+        for (void (*wait)() : {SetupGamePlayer, SetupGameMaster})
+        {
+            SCOPED_TRACE(host);
+            JoinGame(1, 3, wait == SetupGamePlayer ? 2 : 1, true, nullptr);
+            gamestate.battlemode = 1;
+            InitMessageSystem();
+            fakenet.calling = host;
+            commandcalls.drawframe = RecordShownLines;
+            shownlines.clear();
+            calledat = fakeclock.now;
+            saidat15 = false;
+            fakenet.onrequest = SayAt15Seconds;
+            EXPECT_FATAL(wait(), waiting + "\nframe: " + slashed +
+                                     "\n.*at 15 seconds\n.*frame: " + lastslashed + "\n" + last);
+        }
     }
 }
 
@@ -579,14 +651,14 @@ TEST_F(NetSyncTest, TheWaitingHostShowsWhatItPrints)
     const char *said[] = {
         "Set-up: waiting for 2 players to join. Each calls this host at its address and port, "
         "with the same key as this host.",
-        "Set-up: player#1 does not answer; the game starts without him",
         "Set-up: player#2 does not answer; the game starts without him",
+        "Set-up: player#3 does not answer; the game starts without him",
     };
     const char *shown[] = {
         "frame: Set-up: waiting for 2 players to join. / Each calls this host at its address and "
         "port, / with the same key as this host.",
-        "frame: Set-up: player#1 does not answer; the game starts without him",
         "frame: Set-up: player#2 does not answer; the game starts without him",
+        "frame: Set-up: player#3 does not answer; the game starts without him",
     };
     for (size_t i = 0; i < 3; i++)
     {
