@@ -537,6 +537,7 @@ int SDL_main(int argc, char **argv)
         ReadLauncherFiles();
         viewdetailshift = 0;
         ListLumpFiles();
+        CheckShapeMarkers();
         InitViewTables();
         InitViolencePassword();
         StartSound();
