@@ -296,6 +296,12 @@ TEST(Program, ALumpFileItCannotOpenAndAWarpOutsideTheLevelsAreSaidAndPassedOver)
         {{"WARP", "0", "NOW", "TIMELIMIT", "1"}, {"WARP 0 ignored: the level must be 1..100\n"}},
         {{"WARP", "101", "NOW", "TIMELIMIT", "1"},
          {"WARP 101 ignored: the level must be 1..100\n"}},
+        // The sample level file holds ten levels.
+        {{"WARP", "10", "NOW", "TIMELIMIT", "1"}, {}},
+        {{"WARP", "11", "NOW", "TIMELIMIT", "1"},
+         {"WARP 11 ignored: level 11 is not in the level file ASHFALL.KVL\n"}},
+        {{"WARP", "100", "NOW", "TIMELIMIT", "1"},
+         {"WARP 100 ignored: level 100 is not in the level file ASHFALL.KVL\n"}},
     };
     for (const auto &c : cases)
     {
