@@ -212,6 +212,21 @@ void ReadWarpLevel(int32_t index)
     warplevel = level - 1;
 }
 
+// Which level file a new game reads is known once the launcher files are read: a level it does
+// not hold is passed over as one outside 1..100 is.
+void CheckWarpLevel()
+{
+    if (warplevel == 0 || LevelFileHoldsMap(warplevel))
+    {
+        return;
+    }
+    char name[24];
+    GetLevelFileName(name);
+    printf("WARP %" PRId32 " ignored: level %" PRId32 " is not in the level file %s\n",
+           warplevel + 1, warplevel + 1, name);
+    warplevel = 0;
+}
+
 // The lump manager passes over a file it cannot open; one the player named holds his own
 // lumps, and he is told that they are not there.
 bool LumpFileOpens(const char *word, const char *name)
@@ -536,7 +551,9 @@ int SDL_main(int argc, char **argv)
         ReadAllSettings();
         ReadLauncherFiles();
         viewdetailshift = 0;
+        CheckWarpLevel();
         ListLumpFiles();
+        CheckShapeMarkers();
         InitViewTables();
         InitViolencePassword();
         StartSound();

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
+#include <vector>
 
 #include "core/kv_bytes.h"
 #include "core/kv_gamestate.h"
@@ -35,6 +36,22 @@ bool IsArchiveName(const char *name)
     }
     const char *ext = name + len - 3;
     return UL_CompareNoCase(ext, "wad") == 0 || UL_CompareNoCase(ext, "kvs") == 0;
+}
+
+// The name each open lump file was given, by its handle: messages about a modder's file name it.
+struct lumpfile_t
+{
+    int handle;
+    char name[KV_MAXPATH];
+};
+std::vector<lumpfile_t> lumpfiles;
+
+void RecordLumpFile(int handle, const char *filename)
+{
+    lumpfile_t file;
+    file.handle = handle;
+    UL_CopyString(file.name, filename);
+    lumpfiles.push_back(file);
 }
 
 // Reads exactly n bytes at an offset the caller has already checked against the file length.
@@ -131,6 +148,7 @@ void AddArchive(const char *filename, int fd)
     }
 
     int32_t first = numlumps;
+    RecordLumpFile(fd, filename);
     int64_t total = static_cast<int64_t>(numlumps) + count;
     if (total * static_cast<int64_t>(sizeof(lumpentry_t)) > INT32_MAX)
     {
@@ -185,6 +203,7 @@ void ReleaseTable()
         lumpentries = nullptr;
     }
     numlumps = 0;
+    lumpfiles.clear();
 }
 
 void CheckLumpNumber(int32_t lump, const char *function)
@@ -250,6 +269,7 @@ void W_AddLumpFile(const char *filename)
     }
     char name[8];
     GetUpperBaseName(filename, name);
+    RecordLumpFile(fd, filename);
     int32_t first = numlumps;
     numlumps++;
     SafeGrow(reinterpret_cast<void **>(&lumpentries),
@@ -321,6 +341,19 @@ const char *W_GetNameForNum(int32_t lump)
 {
     CheckLumpNumber(lump, "W_GetNameForNum");
     return lumpentries[lump].name;
+}
+
+const char *W_GetFileNameForNum(int32_t lump)
+{
+    CheckLumpNumber(lump, "W_GetFileNameForNum");
+    for (const lumpfile_t &file : lumpfiles)
+    {
+        if (file.handle == lumpentries[lump].handle)
+        {
+            return file.name;
+        }
+    }
+    return "?";
 }
 
 void W_ReadLump(int32_t lump, void *destination)

@@ -27,6 +27,8 @@ int32_t W_FindLump(const char *name);
 int32_t W_GetNumForName(const char *name);
 int32_t W_LumpLength(int32_t lump);
 const char *W_GetNameForNum(int32_t lump);
+// The name of the file a lump comes from, as it was given to the lump manager.
+const char *W_GetFileNameForNum(int32_t lump);
 void W_ReadLump(int32_t lump, void *destination);
 void *W_CacheLumpNum(int32_t lump, int32_t tag, endianconverter_t converter, int32_t records);
 void *W_CacheLumpByName(const char *name, int32_t tag, endianconverter_t converter,

@@ -752,7 +752,42 @@ bool ChooseOverlayShapes(const playerstate_t *ps, overlayshapes_t *out)
     }
     return true;
 }
+
+// The overlay draws the frames from the knife's first to the dog's last after "GUNSTART".
+constexpr int32_t FIRSTWEAPONSHAPE = weaponshapes[KNIFESHAPE];
+constexpr int32_t LASTWEAPONSHAPE = weaponshapes[DOGSHAPE] + DOGFRAMES - 1;
 } // namespace
+
+void CheckShapeMarkers()
+{
+    const int32_t start = W_GetNumForName("SHAPSTRT");
+    const int32_t stop = W_GetNumForName("SHAPSTOP");
+    const char *startfile = W_GetFileNameForNum(start);
+    const char *stopfile = W_GetFileNameForNum(stop);
+    if (lumpentries[start].handle != lumpentries[stop].handle)
+    {
+        FatalError("The sprite markers are SHAPSTRT of %s and SHAPSTOP of %s: a lump file that "
+                   "gives one gives both, with the game's %" PRId32 " sprites between them\n",
+                   startfile, stopfile, LASTSPRITESHAPE);
+    }
+    if (stop - start < SPRITESHAPECOUNT)
+    {
+        FatalError("The sprite markers SHAPSTRT and SHAPSTOP of %s leave room for %" PRId32
+                   " of the game's %" PRId32 " sprites\n",
+                   startfile, stop > start ? stop - start - 1 : 0, LASTSPRITESHAPE);
+    }
+    const int32_t gun = W_GetNumForName("GUNSTART");
+    const int32_t knife = W_GetNumForName("KNIFE1");
+    const int32_t paw = W_GetNumForName("DOGPAW4");
+    if (gun + FIRSTWEAPONSHAPE < knife || gun + LASTWEAPONSHAPE > paw)
+    {
+        FatalError("The weapon frames counted from GUNSTART of %s (lumps %" PRId32 " to %" PRId32
+                   ") do not lie between KNIFE1 of %s and DOGPAW4 of %s (lumps %" PRId32
+                   " to %" PRId32 ")\n",
+                   W_GetFileNameForNum(gun), gun + FIRSTWEAPONSHAPE, gun + LASTWEAPONSHAPE,
+                   W_GetFileNameForNum(knife), W_GetFileNameForNum(paw), knife, paw);
+    }
+}
 
 void DrawWeaponOverlay()
 {

@@ -65,6 +65,9 @@ void PresentFrame();
 void WaitForTics();
 void TuneDetailLevel();
 void DrawWeaponOverlay();
+// The sprite and weapon markers that win, a modder's or the game's own, must hold every shape
+// the view draws from them; fatal, naming the files, when they cannot.
+void CheckShapeMarkers();
 void DrawPositionReadout();
 void JitterDisplay();
 void FadeDamageFlash();

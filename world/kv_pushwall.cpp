@@ -67,7 +67,16 @@ bool AreaActive(int32_t area)
     return area > 0 && area < AREASLOTS && activeareas[area] != 0;
 }
 
-int32_t FindPushWallArea(int32_t x, int32_t y, int32_t dir)
+const char *PushWallKindName(int32_t kind)
+{
+    if (kind == 1 || kind == 3)
+    {
+        return "move wall";
+    }
+    return kind == 2 || kind == 4 ? "turbo move wall" : "push wall";
+}
+
+int32_t FindPushWallArea(int32_t x, int32_t y, int32_t dir, int32_t kind)
 {
     const int32_t n = AreaAtTile(x, y - 1);
     const int32_t s = AreaAtTile(x, y + 1);
@@ -102,7 +111,10 @@ int32_t FindPushWallArea(int32_t x, int32_t y, int32_t dir)
             return area;
         }
     }
-    FatalError("Cannot find an area number for tile at x=%" PRId32 " y=%" PRId32 "\n", x, y);
+    // A map maker reads this: the line says which of his objects, where, on which map.
+    FatalError("Cannot find an area number for tile at x=%" PRId32 " y=%" PRId32 "\nIt is the %s "
+               "on that tile of map %" PRId32 " (%s): no tile beside it is floor of an area\n",
+               x, y, PushWallKindName(kind), gamestate.level, levelname);
 }
 
 // Calls visit(tilex, tiley) for every tile the wall's square overlaps.
@@ -415,7 +427,7 @@ void SpawnPushWall(int32_t x, int32_t y, int32_t locked, int32_t texture, int32_
     uint16_t &word = MapWord(PLANE_WALLS, x, y);
     pw->damaging = word == 44 || word == 233 ? 1 : 0;
     pw->texture = static_cast<int16_t>(texture);
-    pw->areanumber = static_cast<uint8_t>(FindPushWallArea(x, y, dir));
+    pw->areanumber = static_cast<uint8_t>(FindPushWallArea(x, y, dir, kind));
     word = AreaCode(pw->areanumber);
     if (!InRange(kind, 0, 4))
     {

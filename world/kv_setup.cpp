@@ -53,6 +53,18 @@ void NoPlayScreen(uint8_t)
 void NoLightingMode(int32_t)
 {
 }
+
+// The lumps of the files read before the one a lump comes from: a modder's file in front of the
+// game's pushes the game's walls up by as many.
+int32_t LumpsBeforeItsFile(int32_t lump)
+{
+    int32_t first = 0;
+    while (lumpentries[first].handle != lumpentries[lump].handle)
+    {
+        first++;
+    }
+    return first;
+}
 } // namespace
 
 int32_t SpecialMapKindForLevel(int32_t level)
@@ -609,10 +621,13 @@ void PlaceWalls()
             }
             if (lump >= MAXWALLLUMP)
             {
+                const char *file = W_GetFileNameForNum(lump);
                 FatalError("PlaceWalls: wall value %" PRId32 " at x=%" PRId32 " y=%" PRId32
-                           " needs lump %" PRId32 " (%s), which does not fit a wall word: wall "
-                           "lumps must be numbered below %" PRId32 ".",
-                           v, x, y, lump, W_GetNameForNum(lump), MAXWALLLUMP);
+                           " needs lump %" PRId32 " (%.8s of %s), which does not fit a wall "
+                           "word: wall lumps must be numbered below %" PRId32
+                           ", and the files read before %s hold %" PRId32 " lumps.",
+                           v, x, y, lump, W_GetNameForNum(lump), file, MAXWALLLUMP, file,
+                           LumpsBeforeItsFile(lump));
             }
             tilegrid[x][y] = static_cast<uint16_t>(lump);
             AddPreCacheLump(lump, PRECACHE_WALLTAG);

@@ -12,6 +12,7 @@
 #include "core/kv_gamestate.h"
 #include "core/kv_util.h"
 #include "kv_fakeclock.h"
+#include "kv_testarchive.h"
 #include "kv_testsupport.h"
 #include "play/kv_playr.h"
 #include "program_fixture.h"
@@ -111,6 +112,45 @@ TEST(Program, WithoutLumpFilesItFailsWithTheLumpManagersMessage)
     programrun_t run = RunProgram(dir.path, {"NOWAIT", "DEMOEXIT"});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.output.find("W_InitFiles: no files found"), std::string::npos) << run.output;
+}
+
+// A modder's lump file whose sprite or weapon markers cannot hold the shapes counted from them
+// ends the start-up with a line that names it, before any of the game's own lumps is read.
+TEST(Program, AModWhoseMarkersCannotHoldTheShapesEndsTheStartUpNamingIt)
+{
+    std::vector<MkLump> sprite;
+    for (const MkLump &lump : SampleArchiveLumps())
+    {
+        if (lump.name == "LWGSHOO1")
+        {
+            sprite.push_back(lump);
+        }
+    }
+    ASSERT_EQ(sprite.size(), 1u);
+    const struct
+    {
+        std::vector<MkLump> lumps;
+        const char *said;
+    } cases[] = {
+        {{{"SHAPSTRT", {}}}, "The sprite markers are SHAPSTRT of mod.wad and SHAPSTOP of"},
+        {{{"SHAPSTOP", {}}}, "and SHAPSTOP of mod.wad: a lump file that gives one gives both"},
+        {{{"GUNSTART", {}}}, "The weapon frames counted from GUNSTART of mod.wad (lumps 1 to 92)"},
+        {{{"SHAPSTRT", {}}, {"SHAPSTOP", {}}},
+         "SHAPSTRT and SHAPSTOP of mod.wad leave room for 0 of the game's 2888 sprites"},
+        {{{"SHAPSTRT", {}}, sprite[0], {"SHAPSTOP", {}}},
+         "SHAPSTRT and SHAPSTOP of mod.wad leave room for 1 of the game's 2888 sprites"},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.said);
+        TempDir dir;
+        LinkSampleData(dir.path);
+        WriteTestArchive(dir, "mod.wad", c.lumps);
+        programrun_t run = RunProgram(dir.path, {"file", "mod.wad", "NOW"});
+        EXPECT_EQ(run.status, 1) << run.output << run.errors;
+        EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("KV_MAIN: Fonts Initialized"), std::string::npos) << run.output;
+    }
 }
 
 // Read to the end, the settings go back as they were read.
@@ -256,6 +296,12 @@ TEST(Program, ALumpFileItCannotOpenAndAWarpOutsideTheLevelsAreSaidAndPassedOver)
         {{"WARP", "0", "NOW", "TIMELIMIT", "1"}, {"WARP 0 ignored: the level must be 1..100\n"}},
         {{"WARP", "101", "NOW", "TIMELIMIT", "1"},
          {"WARP 101 ignored: the level must be 1..100\n"}},
+        // The sample level file holds ten levels.
+        {{"WARP", "10", "NOW", "TIMELIMIT", "1"}, {}},
+        {{"WARP", "11", "NOW", "TIMELIMIT", "1"},
+         {"WARP 11 ignored: level 11 is not in the level file ASHFALL.KVL\n"}},
+        {{"WARP", "100", "NOW", "TIMELIMIT", "1"},
+         {"WARP 100 ignored: level 100 is not in the level file ASHFALL.KVL\n"}},
     };
     for (const auto &c : cases)
     {

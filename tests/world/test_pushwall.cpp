@@ -294,6 +294,34 @@ TEST_F(PushWallTest, AMoveWallStopsBeforeAWallOrTheEdgeOfTheMap)
     }
 }
 
+// A wall of the sprite plane on the map's outer ring has no floor beside it to take its area
+// from: the set-up ends, saying which wall, where and on which map.
+TEST_F(PushWallTest, AWallOnTheMapsOuterRingEndsTheSetUpSayingWhichAndWhere)
+{
+    const struct
+    {
+        uint16_t sprite;
+        int32_t x, y;
+        const char *said;
+    } cases[] = {
+        {300, 0, 4, "x=0 y=4 It is the move wall on that tile of map 6"},
+        {257, 9, MAPSIZE - 1, "x=9 y=127 It is the turbo move wall on that tile of map 6"},
+        {72, MAPSIZE - 1, 3, "x=127 y=3 It is the push wall on that tile of map 6"},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.said);
+        MkMap map = CompileTestMap(MapText("", "###\n#P#\n###\n"));
+        map.slot = 6;
+        map.planes[PLANE_WALLS][c.y * MAPSIZE + c.x] = 1;
+        map.planes[PLANE_SPRITES][c.y * MAPSIZE + c.x] = c.sprite;
+        gamestate.level = 6;
+        EXPECT_FATAL(BuildTestLevel(map), std::string("Cannot find an area number for tile at ") +
+                                              c.said +
+                                              " \\(Test\\): no tile beside it is floor of an area");
+    }
+}
+
 // A saved game may hold a wall past the middle of its tile, heading for the edge of the map:
 // it goes no further than that tile.
 TEST_F(PushWallTest, AWallHalfWayToTheEdgeOfTheMapStopsOnItsTile)

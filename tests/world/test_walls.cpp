@@ -185,19 +185,46 @@ TEST_F(Walls, HidingSpotsFillTheirTableAndOneMoreIsFatal)
     EXPECT_FATAL(Place(), "more than 32 hiding spots .*x=40 y=11");
 }
 
+// 1020 lumps before the walls, in the walls' own file or in a modder's file read before it:
+// WALLSTRT is lump 1020, so wall 3 is lump 1023 and wall 4 one too many.
 TEST(WallLumps, AWallLumpThatDoesNotFitTheWallWordIsFatal)
 {
-    ResetGameGlobals();
-    TempDir dir;
-    // 1020 lumps before the walls: WALLSTRT is lump 1020, so wall 3 is lump 1023.
-    OpenTestArchive(dir, TestArchiveLumps(1020));
-    LoadTestPlanes(CompileTestMap(MapText("3  wall 3\n4  wall 4\n", "P3\n")));
-    PlaceWalls();
-    EXPECT_EQ(tilegrid[2][2], 1023);
-    MapWord(PLANE_WALLS, 3, 2) = 4;
-    EXPECT_FATAL(PlaceWalls(),
-                 "wall value 4 at x=3 y=2 needs lump 1024 \\(WALL4\\), which does not fit a wall "
-                 "word: wall lumps must be numbered below 1024");
+    const struct
+    {
+        int32_t front, filler;
+        const char *said;
+    } cases[] = {
+        {0, 1020,
+         "wall value 4 at x=3 y=2 needs lump 1024 \\(WALL4 of .*test\\.wad\\), which does not fit "
+         "a wall word: wall lumps must be numbered below 1024, and the files read before "
+         ".*test\\.wad hold 0 lumps"},
+        {1000, 20,
+         "needs lump 1024 \\(WALL4 of .*test\\.wad\\), .* the files read before "
+         ".*test\\.wad hold 1000 lumps"},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.front);
+        ResetGameGlobals();
+        TempDir dir;
+        std::vector<MkLump> front;
+        for (int32_t i = 0; i < c.front; i++)
+        {
+            front.push_back({"MOD" + std::to_string(i), {1}});
+        }
+        std::vector<std::string> files = {
+            WriteTestArchive(dir, "test.wad", TestArchiveLumps(c.filler))};
+        if (c.front > 0)
+        {
+            files.insert(files.begin(), WriteTestArchive(dir, "mod.wad", front));
+        }
+        OpenLumpFiles(files);
+        LoadTestPlanes(CompileTestMap(MapText("3  wall 3\n4  wall 4\n", "P3\n")));
+        PlaceWalls();
+        EXPECT_EQ(tilegrid[2][2], 1023);
+        MapWord(PLANE_WALLS, 3, 2) = 4;
+        EXPECT_FATAL(PlaceWalls(), c.said);
+    }
 }
 
 TEST(WallLumps, AWallRangeCutShortIsFatal)
