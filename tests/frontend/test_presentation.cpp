@@ -217,6 +217,7 @@ void PlayOnPastTheLastKill()
     RecordActorDeath(enemy);
     actor_t *timer = newactor;
     RunState = RUN_PLAYING;
+    DrawPlayScreen(0);
     for (int32_t tic = 0; tic < 200 && RunState == RUN_PLAYING; tic++)
     {
         ActorTick(timer);
@@ -237,6 +238,7 @@ void PlayOnPastTheLastKill()
     fakeclock.onsleep = keptsleep;
     lastkeycode = 0;
     RunState = RUN_TITLES;
+    SetViewSize(viewsize); // the sequence took the whole screen
     EXPECT_TRUE(sequenceshown);
     EXPECT_GE(fadesteps, 10) << "the first fade to black steps the colours over the view";
 }
@@ -337,6 +339,7 @@ TEST_F(PresentationTest, EveryFrameOfTheViewIsShownWholeWhateverScreenCameBefore
              CloseMenuBuf();
          },
          ZoomInView, 0},
+        {"end-sequence-from-play", ShowLoadingScreen, PlayOnPastTheLastKill, 0},
         {"view-under-the-menu",
          []
          {
@@ -346,7 +349,6 @@ TEST_F(PresentationTest, EveryFrameOfTheViewIsShownWholeWhateverScreenCameBefore
              ShowMainMenu();
          },
          RenderViewUnderTheMenu, 0},
-        {"end-sequence-from-play", ShowLoadingScreen, PlayOnPastTheLastKill, 0},
     };
     const bool bless = getenv("KORV_BLESS_FRAMES") != nullptr;
     const char *shots = getenv("KORV_VIEW_SHOTS");
