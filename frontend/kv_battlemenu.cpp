@@ -79,12 +79,12 @@ battleoptions_t &ModeOptions()
     return battlemodeoptions[Mode()];
 }
 
-// The small proportional font, centred over the page at row 4.
 // The columns the top line's last text covered: a description wider than the erased box
 // starts left of it, and what the box does not cover would stay beside the next one.
 int32_t toplineleft = 25;
 int32_t toplineright = 25 + 262;
 
+// The small proportional font, centred over the page at row 4.
 void DrawTopLine(const char *text, bool erase)
 {
     if (erase)
