@@ -752,6 +752,12 @@ void MoveEditCursor(lineedit_t *edit, int32_t to, int32_t scancode)
     }
 }
 
+// The field takes another character while what it holds leaves room for one more.
+bool FieldFull(int32_t width, int32_t maxwidth, int32_t margin)
+{
+    return maxwidth > 0 && width + 2 >= maxwidth - margin - 2;
+}
+
 void InsertEditCharacter(lineedit_t *edit, int32_t c)
 {
     if (edit->length >= EDITBUFFERSIZE - 1)
@@ -762,13 +768,9 @@ void InsertEditCharacter(lineedit_t *edit, int32_t c)
     {
         return;
     }
-    if (edit->maxwidth > 0)
+    if (FieldFull(ShownWidth(edit->shown, edit->length), edit->maxwidth, edit->margin))
     {
-        int32_t w = ShownWidth(edit->shown, edit->length);
-        if (w + 2 >= edit->maxwidth - edit->margin - 2)
-        {
-            return;
-        }
+        return;
     }
     int32_t at = edit->cursor;
     memmove(edit->text + at + 1, edit->text + at, edit->length - at + 1);
@@ -965,6 +967,19 @@ void US_DrawLineEditField(lineedit_t *edit, const char *text)
         UL_CopyString(edit->lastdrawn, text);
     }
     edit->changed = 0;
+}
+
+int32_t US_EditableLength(const char *text, int32_t maxwidth)
+{
+    const int32_t margin = activefont->width['P' - FIRSTFONTCHAR];
+    const int32_t length = static_cast<int32_t>(strlen(text));
+    int32_t n = 0;
+    while (n < length && n < EDITBUFFERSIZE - 1 &&
+           !FieldFull(ShownWidth(text, n), maxwidth, margin))
+    {
+        n++;
+    }
+    return n;
 }
 
 int32_t US_EditLine(int32_t x, int32_t y, char *out, size_t outsize, const char *initial,

@@ -101,6 +101,9 @@ void US_ClearTextWindow();
 // with the terminator), 0 on Escape. A background colour of 0 draws on the menu page.
 int32_t US_EditLine(int32_t x, int32_t y, char *out, size_t outsize, const char *initial,
                     int32_t escapeallowed, int32_t maxchars, int32_t maxwidth, int32_t colour);
+// How many leading characters of text the line input would have taken into a field of maxwidth
+// pixels in the active font: where a text typed elsewhere is cut to fit the field.
+int32_t US_EditableLength(const char *text, int32_t maxwidth);
 int32_t US_EditHiddenLine(int32_t x, int32_t y, char *out, size_t outsize, const char *initial,
                           int32_t escapeallowed, int32_t maxchars, int32_t maxwidth,
                           int32_t colour);

@@ -645,9 +645,37 @@ void IN_CheckQuitSignal()
     quitsignalcall();
 }
 
+namespace
+{
+// SDL takes a lock the X server has on for its key held, when it reads the keyboard at start and
+// at each focus, and then drops the player's next press of it as no change. A lock key the game
+// never saw pressed is not held, so that press comes through.
+void ReleaseLocksNotSeenPressed()
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+    {
+        return;
+    }
+    Uint8 *sdlkeys = SDL_GetKeyState(nullptr);
+    const struct
+    {
+        SDLKey key;
+        int32_t code;
+    } locks[] = {{SDLK_CAPSLOCK, sc_CapsLock}, {SDLK_NUMLOCK, sc_NumLock}};
+    for (const auto &lock : locks)
+    {
+        if (sdlkeys[lock.key] == SDL_PRESSED && eventkeystate[lock.code] == 0)
+        {
+            sdlkeys[lock.key] = SDL_RELEASED;
+        }
+    }
+}
+} // namespace
+
 void IN_PumpEvents()
 {
     IN_CheckQuitSignal();
+    ReleaseLocksNotSeenPressed();
     SDL_Event event;
     while (SDL_PollEvent(&event))
     {
@@ -679,6 +707,7 @@ void IN_PumpEvents()
             break;
         }
     }
+    ReleaseLocksNotSeenPressed();
 }
 
 void IN_DrainKeyQueue()

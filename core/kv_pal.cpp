@@ -165,6 +165,8 @@ void VL_FadeThroughBlack(const uint8_t *palette, int32_t steps)
     drawbuffer = showbuffer;
     PutSolidBar(0, 0, 320, 200, 0);
     drawbuffer = saved;
+    // The cleared layout is a black 2-D screen, whatever the page showed before the fade.
+    VL_SetScreenMode(SCREEN_LAYOUT);
     VL_FadeToPalette(0, 255, palette, steps >> 1);
 }
 

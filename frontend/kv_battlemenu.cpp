@@ -1,5 +1,6 @@
 #include "frontend/kv_battlemenu.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstring>
 #include <iterator>
@@ -78,18 +79,30 @@ battleoptions_t &ModeOptions()
     return battlemodeoptions[Mode()];
 }
 
+// The columns the top line's last text covered: a description wider than the erased box
+// starts left of it, and what the box does not cover would stay beside the next one.
+int32_t toplineleft = 25;
+int32_t toplineright = 25 + 262;
+
 // The small proportional font, centred over the page at row 4.
 void DrawTopLine(const char *text, bool erase)
 {
     if (erase)
     {
-        EraseMenuBufRegion(25, 4, 262, 10);
+        const int32_t left = std::min(25, toplineleft);
+        const int32_t right = std::max(25 + 262, toplineright);
+        EraseMenuBufRegion(left, 4, right - left, 10);
     }
     const font_t *savedfont = activefont;
     activefont = smallfontdata != nullptr ? smallfontdata : activefont;
     int32_t w, h;
     MeasurePropString(text, &w, &h);
-    DrawMenuBufPropString((MENUBUFWIDTH - w) / 2, 4, text);
+    const int32_t x = (MENUBUFWIDTH - w) / 2;
+    const int32_t left = std::max(0, x);
+    const int32_t right = std::min(MENUBUFWIDTH - 1, x + w);
+    toplineleft = erase ? left : std::min(toplineleft, left);
+    toplineright = erase ? right : std::max(toplineright, right);
+    DrawMenuBufPropString(x, 4, text);
     activefont = savedfont;
 }
 
@@ -941,13 +954,18 @@ bool CP_EnterCodeName()
     CP_DrawBevelBox(96, 78, 96, 14, 0);
     DrawMenuBufPropString(98, 80, codename);
     FlipMenuBuf();
+    // The field shows the name as it stands and starts empty: what is typed replaces the name,
+    // and Return alone keeps it.
     char typed[EDITBUFFERSIZE] = {};
-    int32_t accepted =
-        US_EditLine(98, 80, typed, sizeof(typed), codename, 1, CODENAMELENGTH, 92, 0);
+    int32_t accepted = US_EditLine(98, 80, typed, sizeof(typed), nullptr, 1, CODENAMELENGTH, 92, 0);
     activefont = savedfont;
     if (!accepted)
     {
         return false;
+    }
+    if (typed[0] == '\0')
+    {
+        UL_CopyString(typed, codename);
     }
     UL_CopyString(codename, typed);
     if (localplayerstate != nullptr)

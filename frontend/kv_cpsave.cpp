@@ -73,12 +73,27 @@ const font_t *SlotFont()
     return smallfontdata != nullptr ? smallfontdata : US_CacheFont("smallfont", PU_CACHE);
 }
 
+// A description written by another build may be longer than the field takes: it is cut where
+// the field's own entry would have stopped.
+void FittedDescription(int32_t slot, char *text, size_t size)
+{
+    activefont = SlotFont();
+    UL_CopyString(text, size, saveddescriptions[slot]);
+    const int32_t n = US_EditableLength(text, SLOTTEXTWIDTH);
+    if (n < static_cast<int32_t>(size))
+    {
+        text[n] = 0;
+    }
+}
+
 void DrawSlotText(int32_t slot)
 {
     activefont = SlotFont();
     if (savedslotused[slot])
     {
-        DrawMenuBufPropString(SLOTTEXTX, SlotRow(slot) + 1, saveddescriptions[slot]);
+        char text[SLOTDESCRIPTIONBYTES];
+        FittedDescription(slot, text, sizeof(text));
+        DrawMenuBufPropString(SLOTTEXTX, SlotRow(slot) + 1, text);
     }
     else
     {
@@ -282,10 +297,14 @@ void CP_SaveGame()
             DrawMenuBufPicture(18, 18, savethumbnail, THUMBNAILWIDTH, THUMBNAILHEIGHT);
         }
         DrawEpisodeAndArea(gamestate.episode, gamestate.level);
+        char initial[SLOTDESCRIPTIONBYTES] = "";
+        if (savedslotused[slot])
+        {
+            FittedDescription(slot, initial, sizeof(initial));
+        }
         activefont = SlotFont();
         char text[SLOTDESCRIPTIONBYTES];
-        int32_t entered = US_EditLine(SLOTTEXTX, SlotRow(slot) + 1, text, sizeof(text),
-                                      savedslotused[slot] ? saveddescriptions[slot] : "", 1,
+        int32_t entered = US_EditLine(SLOTTEXTX, SlotRow(slot) + 1, text, sizeof(text), initial, 1,
                                       SLOTDESCRIPTIONCHARS, SLOTTEXTWIDTH, 0);
         if (!entered)
         {

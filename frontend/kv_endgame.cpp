@@ -168,9 +168,12 @@ void UseGamePalette()
     scenepaletteset = false;
 }
 
+// Each scene starts on a cleared page: from here on the page is a 2-D screen. Marked with the
+// clear, not before it, so a fade of what was on the screen shows it as it was drawn.
 void ClearPage()
 {
     VL_ClearBuffer(drawpagestart, 0);
+    VL_SetScreenMode(SCREEN_LAYOUT);
 }
 
 void DrawShape(int32_t x, int32_t y, const char *name)
@@ -934,7 +937,6 @@ int32_t CountLarvae()
 
 void PlayEndGameSequence()
 {
-    VL_SetScreenMode(SCREEN_LAYOUT);
     viewwidth = SCREENWIDTH;
     viewheight = SCREENHEIGHT;
     MU_FadeAway(1000);

@@ -1129,6 +1129,8 @@ void CP_SetViolenceLevel()
                 break;
             }
             gamestate.violence = levelvalues[choice];
+            // Stored at once: a quit from this page writes the settings as they are now.
+            CP_StoreViolenceLock();
             DrawLevelButtons();
             RefreshMenuBuf(0);
         }

@@ -85,7 +85,6 @@ void PublisherTitle()
 {
     WaitTics(2);
     IN_ResetKeyStates();
-    VL_SetScreenMode(SCREEN_LAYOUT);
     viewwidth = LAYOUTWIDTH;
     viewheight = LAYOUTHEIGHT;
     const int32_t palettelump = W_GetNumForName("vl_pal");
@@ -103,6 +102,7 @@ void PublisherTitle()
     }
     VL_FadeThroughBlack(palette, 35);
 
+    VL_SetScreenMode(SCREEN_LAYOUT);
     VL_ClearBuffer(drawpagestart, 255);
     DrawNormalSprite(0, 0, W_GetNumForName("vl_titl"));
     SaveScreenForRotation(1);
@@ -160,13 +160,14 @@ void HeadTitle()
     WaitTics(2);
     IN_ResetKeyStates();
     MU_StartSongOfType(SONG_HEADTITLE);
-    VL_SetScreenMode(SCREEN_LAYOUT);
     viewwidth = LAYOUTWIDTH;
     viewheight = LAYOUTHEIGHT;
+    // The fade out shows the screen as it was drawn; the head is drawn on a 2-D screen.
     if (basepalette != nullptr)
     {
         VL_FadeThroughBlack(basepalette, 35);
     }
+    VL_SetScreenMode(SCREEN_LAYOUT);
     const int32_t head = W_GetNumForName(HEADTITLESHAPE);
     frametic = ReadGameClock();
     PresentFrame();
@@ -440,10 +441,9 @@ void ZoomInView()
     const int32_t height = LARGERSCREEN ? SCREENHEIGHT : LAYOUTHEIGHT;
     auto draw = LARGERSCREEN ? DrawZoomedWholeScreen : DrawZoomedScreen;
     uint8_t *copy = static_cast<uint8_t *>(SafeMalloc(width * height));
+    // The view the zoom grows is drawn, not shown: the zoom's first step is the first frame seen.
     DrawPlayScreen(0);
-    RenderFrame();
-    PresentFrame();
-    PresentFrame();
+    DrawFrameOnPage();
     // Row by row: at the larger sizes the page's rows may be longer than the picture's.
     for (int32_t row = 0; row < height; row++)
     {

@@ -257,6 +257,12 @@ bool PausePictureShown()
 
 void RenderFrame()
 {
+    DrawFrameOnPage();
+    PresentFrame();
+}
+
+void DrawFrameOnPage()
+{
     renderstage = 21;
     actor_t *savedplayer = localplayer;
     // A frame of the view fills the screen, whatever 2-D screen the page was shown as before.
@@ -333,7 +339,6 @@ void RenderFrame()
         DrawPositionReadout();
     }
 
-    PresentFrame();
     gamestate.framecount++;
     localplayer = savedplayer;
 }

@@ -60,6 +60,8 @@ extern framecalls_t framecalls;
 void InstallViewCalls();
 
 void RenderFrame();
+// The frame RenderFrame presents, drawn on the page only (what an effect starts from).
+void DrawFrameOnPage();
 void RenderWalls();
 void PresentFrame();
 void WaitForTics();

@@ -9,13 +9,16 @@
 #include "actors/kv_actor.h"
 #include "app/kv_main.h"
 #include "core/kv_clock.h"
+#include "core/kv_config.h"
 #include "core/kv_gamestate.h"
 #include "core/kv_util.h"
+#include "input_fixture.h"
 #include "kv_fakeclock.h"
 #include "kv_testarchive.h"
 #include "kv_testsupport.h"
 #include "play/kv_playr.h"
 #include "program_fixture.h"
+#include "view/kv_automap.h"
 #include "view/kv_frame.h"
 
 namespace
@@ -430,6 +433,29 @@ TEST(Program, FatalErrorPrintsThePlayerWhileHeExists)
                                       "Player Angle = ffffffff\n\nEpisode      = 3\n"
                                       "Area         = 2\n$");
     localplayer = nullptr;
+}
+
+// The automap's mouse and joystick are the menu's: start-up gives the map the menu's reader of
+// them, and a move and a button of the mouse reach the map's controls.
+TEST(Program, StartUpGivesTheAutomapTheMenusMouseAndJoystick)
+{
+    StartTestInput();
+    InstallProgramHooks();
+    ASSERT_NE(automapcalls.mergecontrols, nullptr);
+    const uint8_t keptpresent = mousepresent, keptenabled = mouseenabled;
+    mousepresent = 1;
+    mouseenabled = 1;
+    PushMouseMotion(0, 0, 240, 0);
+    PushMouseButton(SDL_BUTTON_RIGHT, true);
+    inputsample_t sample = {};
+    sample.dir = 8; // none
+    automapcalls.mergecontrols(&sample);
+    EXPECT_EQ(sample.dir, 2) << "east";
+    EXPECT_EQ(sample.button[1], 1);
+    EXPECT_EQ(sample.button[0], 0);
+    mousepresent = keptpresent;
+    mouseenabled = keptenabled;
+    StopTestInput();
 }
 
 // The sound set-up waits in its menus for the player; a quit signal there ends it through the

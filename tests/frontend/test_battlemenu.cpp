@@ -355,6 +355,32 @@ TEST_F(BattleMenuTest, ACodeNameKeepsEightLetters)
     EXPECT_STREQ(codename, "qqqqqqqq") << "a cancelled name changes nothing";
 }
 
+// The field shows the name as it stands; what is typed replaces it rather than adding to it.
+TEST_F(BattleMenuTest, ATypedCodeNameReplacesTheOldOne)
+{
+    gamestate.battlemode = BATTLE_NORMAL;
+    struct
+    {
+        const char *old;
+        std::vector<keystep_t> keys;
+        const char *name;
+    } const cases[] = {
+        {"TESTER", Keys({W, SDLK_t, SDLK_e, SDLK_s, SDLK_t, SDLK_e, SDLK_r, ENTER}), "tester"},
+        {"zed", Keys({W, SDLK_a, SDLK_l, ENTER}), "al"},
+        {"TESTER", Keys({W, ENTER}), "TESTER"}, // Return alone keeps the name
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        UL_CopyString(codename, c.old);
+        Type(c.keys);
+        EXPECT_TRUE(CP_EnterCodeName());
+        EXPECT_FALSE(typisthung);
+        EXPECT_STREQ(codename, c.name);
+        EXPECT_STREQ(localplayerstate->codename, c.name);
+    }
+}
+
 TEST_F(BattleMenuTest, TheUniformColourWrapsAndStaysInsideTheColourTables)
 {
     struct
@@ -464,6 +490,38 @@ TEST_F(BattleMenuTest, ChoosePlayerTellsTheMasterWhatTheBattleModeIs)
         EXPECT_EQ(shown, Region(25, 4, 262, 10));
     }
     consoleplayer = 0;
+}
+
+// The modes page's top line, as the highlight moves from any mode to any other, shows the new
+// mode's description alone: nothing of the one before, and nothing but the text on its row.
+TEST_F(BattleMenuTest, EachModesDescriptionReplacesTheOneBefore)
+{
+    numplayers = 2;
+    auto clean = [this](int32_t mode)
+    {
+        EraseMenuBufRegion(0, 0, MENUBUFWIDTH - 1, 16);
+        gamestate.battlemode = mode;
+        CP_DrawBattleModeDescription();
+        return Region(0, 0, MENUBUFWIDTH, 16);
+    };
+    std::vector<std::vector<uint8_t>> alone;
+    for (int32_t mode = BATTLE_NORMAL; mode <= BATTLE_CAPTURE_THE_VEXIL; mode++)
+    {
+        alone.push_back(clean(mode));
+    }
+    for (int32_t before = BATTLE_NORMAL; before <= BATTLE_CAPTURE_THE_VEXIL; before++)
+    {
+        for (int32_t after = BATTLE_NORMAL; after <= BATTLE_CAPTURE_THE_VEXIL; after++)
+        {
+            clean(before);
+            gamestate.battlemode = after;
+            CP_DrawBattleModeDescription();
+            EXPECT_TRUE(Region(0, 0, MENUBUFWIDTH, 16) == alone[after - BATTLE_NORMAL])
+                << "mode " << after << " after mode " << before;
+        }
+    }
+    gamestate.battlemode = BATTLE_NONE;
+    numplayers = 1;
 }
 
 TEST_F(BattleMenuTest, AnEmptyLevelFileEndsTheProgram)

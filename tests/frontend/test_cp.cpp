@@ -645,6 +645,49 @@ TEST_F(PanelTest, SlotDescriptionsAreDrawnInTheSmallFont)
     savedslotused[2] = 0;
 }
 
+// A description written by another build may be longer than the field's entry takes: it is cut
+// where the entry would have stopped, and nothing of it is drawn past its box.
+TEST_F(PanelTest, ALongSlotDescriptionStaysInItsBox)
+{
+    CP_ScanSavedGames();
+    constexpr int32_t boxright = 190 + 80 + 2;
+    const int32_t top = 18 + 9 * 2 - 2;
+    auto rightofbox = [this, top]()
+    {
+        std::vector<uint8_t> pixels;
+        for (int32_t y = top; y < top + 10; y++)
+        {
+            for (int32_t x = boxright; x < 320; x++)
+            {
+                pixels.push_back(PagePixel(x, y));
+            }
+        }
+        return pixels;
+    };
+    savedslotused[2] = 0;
+    CP_RedrawSaveLoadMenu(true);
+    const std::vector<uint8_t> clear = rightofbox();
+    const char *const cases[] = {
+        "Ember Hall",
+        "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+        "The long way round the north to",
+        "iiiiiiiiiiiiiiiiiiiiiiiiiiiiiii",
+    };
+    for (const char *text : cases)
+    {
+        SCOPED_TRACE(text);
+        savedslotused[2] = 1;
+        UL_CopyString(saveddescriptions[2], text);
+        CP_RedrawSaveLoadMenu(true);
+        EXPECT_TRUE(rightofbox() == clear) << "drawn past the box";
+        char start[5];
+        UL_CopyString(start, text);
+        EXPECT_EQ(GlyphMismatches(*this, smallfontdata, 192, 18 + 9 * 2, start), 0);
+        EXPECT_STREQ(saveddescriptions[2], text) << "the slot keeps its whole description";
+    }
+    savedslotused[2] = 0;
+}
+
 TEST_F(PanelTest, AfterADeleteThePrintCursorIsInTheSlotsOwnField)
 {
     for (int32_t slot : {0, 5, 13})

@@ -18,6 +18,7 @@
 #include "frontend/kv_menu.h"
 #include "frontend/kv_menubuf.h"
 #include "frontend/kv_options.h"
+#include "input_fixture.h"
 #include "kv_fakeclock.h"
 #include "kv_fakesound.h"
 #include "menu_fixture.h"
@@ -752,6 +753,77 @@ TEST_F(ViolenceTest, TheLevelChangesOnlyWithTheRightPassword)
         EXPECT_EQ(StoredLevel(), c.level);
         EXPECT_EQ(violencepasswordset, c.password != nullptr ? 1 : 0);
     }
+}
+
+namespace
+{
+void (*menutypist)() = nullptr;
+uint32_t capsfrom = 0;
+uint32_t quitat = 0;
+int32_t levelatexit = -1;
+
+// The typist's keys, then, once NONE is chosen, Caps Lock held and Q while it is; after the quit
+// (which returns in a test) Esc leaves the menus.
+void ChooseThenCapsLockQ()
+{
+    menutypist();
+    const uint32_t now = fakeclock.sleeps;
+    if (capsfrom == 0 && gamestate.violence == 0)
+    {
+        capsfrom = now + 100;
+    }
+    if (quitat != 0)
+    {
+        if (now == quitat + 10)
+        {
+            PushKey(SDLK_q, false);
+            PushKey(SDLK_CAPSLOCK, false);
+        }
+        else if (now > quitat + 10 && (now - quitat) % 100 < 2)
+        {
+            PushKey(SDLK_ESCAPE, (now - quitat) % 100 == 0);
+        }
+    }
+    else if (capsfrom != 0 && (now == capsfrom || now == capsfrom + 30))
+    {
+        PushKey(now == capsfrom ? SDLK_CAPSLOCK : SDLK_q, true);
+    }
+}
+
+// What the settings written at the exit would hold: the level start-up reads back.
+void RecordStoredLevelAtExit()
+{
+    if (quitat != 0)
+    {
+        return;
+    }
+    quitat = fakeclock.sleeps;
+    const int32_t level = gamestate.violence;
+    UnscramblePassword();
+    levelatexit = gamestate.violence;
+    gamestate.violence = level;
+}
+} // namespace
+
+// Caps Lock + Q in the level page quits at once; the level chosen there is in what is written.
+TEST_F(ViolenceTest, ALevelChosenIsKeptByAQuitInItsPage)
+{
+    const controlpanelcalls_t kept = controlpanelcalls;
+    controlpanelcalls.exitprogram = RecordStoredLevelAtExit;
+    levelatexit = -1;
+    capsfrom = 0;
+    quitat = 0;
+    Type(Keys({SDLK_HOME, ENTER, SDLK_HOME, ENTER}));
+    menutypist = fakeclock.onsleep;
+    fakeclock.onsleep = ChooseThenCapsLockQ;
+    CP_ViolenceMenu();
+    fakeclock.onsleep = menutypist;
+    controlpanelcalls = kept;
+    ResetInputState();
+    EXPECT_FALSE(typisthung);
+    EXPECT_NE(quitat, 0u) << "Caps Lock + Q never quit";
+    EXPECT_EQ(gamestate.violence, 0);
+    EXPECT_EQ(levelatexit, 0) << "NONE, chosen before the quit";
 }
 
 TEST_F(ViolenceTest, WhileAGameRunsTheLevelStays)

@@ -1,6 +1,7 @@
 // What a present shows follows what was drawn: every frame of the 3-D view is shown whole,
 // whatever 2-D screen the page was shown as before it; golden frames of a level's first zoom and
-// of a network game's clock sync, per screen size.
+// of a network game's clock sync, per screen size. The fade that starts the end sequence from
+// play shows the last frame of the view whole too.
 //
 // KORV_BLESS_FRAMES=1 rewrites the golden file of this build from the frames shown now.
 // KORV_VIEW_SHOTS=DIR writes the golden frames as pictures into DIR.
@@ -16,11 +17,14 @@
 #include <vector>
 
 #include "actors/kv_actor.h"
+#include "actors/kv_damage.h"
+#include "actors/kv_spawn.h"
 #include "actors/kv_states.h"
 #include "core/kv_bytes.h"
 #include "core/kv_clock.h"
 #include "core/kv_config.h"
 #include "core/kv_gamestate.h"
+#include "core/kv_in.h"
 #include "core/kv_pal.h"
 #include "core/kv_screen.h"
 #include "core/kv_vid.h"
@@ -28,6 +32,7 @@
 #include "core/kv_zone.h"
 #include "frontend/kv_cp.h"
 #include "frontend/kv_death.h"
+#include "frontend/kv_endgame.h"
 #include "frontend/kv_loadscreen.h"
 #include "frontend/kv_menubuf.h"
 #include "frontend/kv_titles.h"
@@ -41,6 +46,7 @@
 #include "play/kv_playr.h"
 #include "view/kv_frame.h"
 #include "view/kv_viewtab.h"
+#include "world/kv_setup.h"
 
 namespace
 {
@@ -168,6 +174,75 @@ void SyncClockAsAClient()
     numplayers = 1;
 }
 
+// The end sequence reached from play: the palette steps of its first fade show the screen as
+// the last frame of the view left it, until the sequence presents a screen of its own.
+bool insequence = false;
+bool sequenceshown = false;
+int32_t fadesteps = 0;
+
+void KeepShownUntilTheSequencePresents(const uint8_t *screen, const uint8_t *colours)
+{
+    if (insequence)
+    {
+        sequenceshown = true;
+        return;
+    }
+    KeepPresented(screen, colours);
+}
+
+void KeepFadedUntilTheSequencePresents(const uint8_t *colours)
+{
+    if (!sequenceshown)
+    {
+        fadesteps++;
+        KeepPresented(VL_ComposeScreen(), colours);
+    }
+}
+
+void PressAKeyAtEverySleep()
+{
+    lastkeycode = sc_Space;
+}
+
+// The level is the last one of a set (the end mark in its info plane); the kill of its last
+// must-kill enemy starts the level-end timer, frames of the view go on until it ends the game,
+// and the end sequence starts at once.
+void PlayOnPastTheLastKill()
+{
+    MapWord(PLANE_INFO, 0, 5) = 459;
+    SpawnStandingEnemy(highguard, localplayer->tilex, localplayer->tiley - 2, 0, 0);
+    actor_t *enemy = newactor;
+    enemy->flags |= FL_MUSTKILL;
+    actorvars->mustkillcount = 1;
+    RecordActorDeath(enemy);
+    actor_t *timer = newactor;
+    RunState = RUN_PLAYING;
+    DrawPlayScreen(0);
+    for (int32_t tic = 0; tic < 200 && RunState == RUN_PLAYING; tic++)
+    {
+        ActorTick(timer);
+        RenderFrame();
+    }
+    ASSERT_EQ(RunState, RUN_GAME_COMPLETED);
+    void (*keptsleep)() = fakeclock.onsleep;
+    fakeclock.onsleep = PressAKeyAtEverySleep;
+    insequence = true;
+    sequenceshown = false;
+    fadesteps = 0;
+    palettefaded = 0; // the play screen is shown in its colours
+    VL_SetPresentHook(KeepShownUntilTheSequencePresents);
+    VL_SetColoursHook(KeepFadedUntilTheSequencePresents);
+    PlayEndGameSequence();
+    VL_SetColoursHook(nullptr);
+    insequence = false;
+    fakeclock.onsleep = keptsleep;
+    lastkeycode = 0;
+    RunState = RUN_TITLES;
+    SetViewSize(viewsize); // the sequence took the whole screen
+    EXPECT_TRUE(sequenceshown);
+    EXPECT_GE(fadesteps, 10) << "the first fade to black steps the colours over the view";
+}
+
 bool SaverRan()
 {
     return true;
@@ -207,6 +282,7 @@ struct PresentationTest : MenuTest
     void TearDown() override
     {
         VL_SetPresentHook(nullptr);
+        VL_SetColoursHook(nullptr);
         CloseMenuBuf();
         StopScreenSaver();
         FreeRotationScreen();
@@ -263,6 +339,7 @@ TEST_F(PresentationTest, EveryFrameOfTheViewIsShownWholeWhateverScreenCameBefore
              CloseMenuBuf();
          },
          ZoomInView, 0},
+        {"end-sequence-from-play", ShowLoadingScreen, PlayOnPastTheLastKill, 0},
         {"view-under-the-menu",
          []
          {
@@ -325,5 +402,26 @@ TEST_F(PresentationTest, EveryFrameOfTheViewIsShownWholeWhateverScreenCameBefore
         std::ofstream out(GoldenPath());
         out << blessed.str();
     }
+}
+// A restore's zoom shows its first step first: the finished view is its last frame, never one
+// shown before the picture has grown.
+TEST_F(PresentationTest, ARestoresZoomStartsFromItsFirstStep)
+{
+    ShowMainMenu();
+    CloseMenuBuf();
+    presented = {};
+    VL_SetPresentHook(KeepPresented);
+    ZoomInView();
+    VL_SetPresentHook(nullptr);
+    ASSERT_GE(presented.screens.size(), 3u);
+    const std::vector<uint8_t> &finished = presented.screens.back();
+    int32_t firstfinished = -1;
+    for (size_t i = 0; i < presented.screens.size() && firstfinished < 0; i++)
+    {
+        firstfinished = presented.screens[i] == finished ? static_cast<int32_t>(i) : -1;
+    }
+    const int32_t count = static_cast<int32_t>(presented.screens.size());
+    EXPECT_GE(firstfinished, count - 2)
+        << "of " << count << " frames, the finished view is frame " << firstfinished + 1;
 }
 } // namespace
