@@ -92,7 +92,7 @@ struct xserver_t
     VL_OpenVideo();
     IN_Startup();
     bool told = false;
-    for (int32_t polls = 0; polls < 2000; polls++)
+    for (int32_t polls = 0; polls < 6000; polls++)
     {
         IN_PumpEvents();
         if (!told && (SDL_GetModState() & KMOD_CAPS) != 0)
