@@ -10,7 +10,6 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -336,31 +335,25 @@ TEST_F(ScaledScreenTest, EachHolidayShowsItsPictureOnTheScreensThatDrawIt)
         {{18, 4, 2027, 1}, "esterhat"},  {{13, 4, 2025, 1}, nullptr},
         {{22, 4, 2029, 1}, nullptr},     {{17, 4, 2025, 5}, nullptr},
     };
-    // The tally takes long to count up: the first day there, every day on the others.
-    const struct
-    {
-        const char *screen;
-        size_t days;
-    } screens[] = {
-        {"loading-screen", std::size(days)}, {"story-page", std::size(days)}, {"tally", 1}};
-    for (const auto &[screen, count] : screens)
+    for (const char *screen : {"tally", "story-page", "loading-screen"})
     {
         SCOPED_TRACE(screen);
-        const screencase_t *run = nullptr;
+        screencase_t run = {};
         for (const screencase_t &c : ScreenCases())
         {
-            run = strcmp(c.name, screen) == 0 ? &c : run;
+            run = strcmp(c.name, screen) == 0 ? c : run;
         }
-        ASSERT_NE(run, nullptr);
-        ShowScreen(*run, STALEFILLS[0]);
+        ASSERT_NE(run.name, nullptr);
+        // A key skips the tally's long count.
+        run.keys = {{SDLK_SPACE, 100}};
+        ShowScreen(run, STALEFILLS[0]);
         const std::vector<uint8_t> ordinary = shown.layout;
-        for (size_t day = 0; day < count; day++)
+        for (const auto &d : days)
         {
-            const auto &d = days[day];
             SCOPED_TRACE(testing::Message()
                          << int{d.date.day} << "." << int{d.date.month} << "." << d.date.year);
             SetCalendarDateOverride(&d.date);
-            ShowScreen(*run, STALEFILLS[0]);
+            ShowScreen(run, STALEFILLS[0]);
             PinOrdinaryDay();
             if (d.picture == nullptr)
             {
