@@ -31,7 +31,8 @@ step = echo "=== make $@: $(1)"; ( $(2) ) || failed="$${failed:+$$failed,} $(1)"
 # those of the others, then every fuzz target briefly from its seeds (a crash in a seed or a
 # quick find fails).
 # The tests that failed or skipped in a step (ctest STEP) are named as the step ends, and gathered
-# to be named again at the end, where a short tail of the output still shows them.
+# to be named again at the end, where a short tail of the output still shows them. A skip fails
+# its step as a failure does: a test that did not run has not passed.
 failedtests = $(1)/Testing/failed-tests
 skippedtests = $(1)/Testing/skipped-tests
 ctests = cd $(1) || exit 1; \
@@ -42,8 +43,9 @@ ctests = cd $(1) || exit 1; \
 	    2>/dev/null | tee -a Testing/skipped-tests > Testing/step-skipped; \
 	if [ -s Testing/step-skipped ]; then echo "make $@: $(3): skipped:"; cat Testing/step-skipped; fi; \
 	[ $$status = 0 ] || { echo "make $@: $(3): failed (number:name):"; \
-	    sed 's/^/    /' Testing/Temporary/LastTestsFailed.log 2>/dev/null | tee -a Testing/failed-tests; \
-	    false; }
+	    sed 's/^/    /' Testing/Temporary/LastTestsFailed.log 2>/dev/null \
+	    | tee -a Testing/failed-tests; }; \
+	[ $$status = 0 ] && [ ! -s Testing/step-skipped ]
 suite = failed=""; rm -f $(call failedtests,$(1)) $(call skippedtests,$(1)); \
 	$(call step,$(1) build,$(MAKE) --no-print-directory $(2)) \
 	$(call step,$(1) tests,$(call ctests,$(1),-LE '^screen',$(1) tests)) \

@@ -5,6 +5,12 @@
 int32_t gamerandomindex = 0;
 int32_t localrandomindex = 0;
 
+namespace
+{
+bool haveseedoverride = false;
+int64_t seedoverride = 0;
+} // namespace
+
 // Demos and network games replay identically only with this same arrangement: never edit it.
 constexpr uint8_t randombytes[RANDOMTABLESIZE] = {
     107, 65,  179, 81,  212, 1,   34,  230, 167, 142, 82,  27,  62,  88,  140, 119, 222, 252, 254,
@@ -140,8 +146,15 @@ static_assert(EveryValueEightTimes());
 
 void SeedRandomNumbers()
 {
-    gamerandomindex = static_cast<int32_t>(time(nullptr) % RANDOMTABLESIZE);
-    localrandomindex = static_cast<int32_t>(time(nullptr) % RANDOMTABLESIZE);
+    const int64_t seconds = haveseedoverride ? seedoverride : static_cast<int64_t>(time(nullptr));
+    gamerandomindex = static_cast<int32_t>(seconds % RANDOMTABLESIZE);
+    localrandomindex = static_cast<int32_t>(seconds % RANDOMTABLESIZE);
+}
+
+void SetRandomSeedOverride(const int64_t *seconds)
+{
+    haveseedoverride = seconds != nullptr;
+    seedoverride = seconds != nullptr ? *seconds : 0;
 }
 
 void SetGameRandomIndex(int32_t index)

@@ -9,7 +9,10 @@ extern const uint8_t randombytes[RANDOMTABLESIZE];
 extern int32_t gamerandomindex;
 extern int32_t localrandomindex;
 
+// Both indexes from the clock's seconds.
 void SeedRandomNumbers();
+// Tests pin the seconds the indexes are seeded from; null returns to the clock.
+void SetRandomSeedOverride(const int64_t *seconds);
 void SetGameRandomIndex(int32_t index);
 int32_t GetGameRandomIndex();
 int32_t GameRandomByte();

@@ -18,6 +18,7 @@
 #include "frontend/kv_savegame.h"
 #include "play/kv_cheat.h"
 #include "play/kv_playr.h"
+#include "support/kv_testdate.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" const char *__lsan_default_suppressions()
@@ -187,6 +188,8 @@ int main(int argc, char **argv)
         restorestep = RESTORE_MAINMENU;
         mainthread = std::this_thread::get_id();
     }
+    // Its screens and songs are those of an ordinary day, as in the tests that start it.
+    PinOrdinaryDay();
     // The clock counts from here.
     SDL_Init(SDL_INIT_NOPARACHUTE);
     SetClockSource(FastClock, FastSleep);

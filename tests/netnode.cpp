@@ -27,6 +27,7 @@
 #include "play/kv_netdrv.h"
 #include "play/kv_playr.h"
 #include "play/kv_server.h"
+#include "support/kv_testdate.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" const char *__lsan_default_suppressions()
@@ -268,6 +269,8 @@ int main(int argc, char **argv)
     // The nodes of a run share this machine with each other and with other tests: drawing
     // threads that spin for the next pass would starve them, and one thread draws the same page.
     setenv("KORV_RENDER_THREADS", "1", 0);
+    // What it draws and plays is an ordinary day's, as in every test.
+    PinOrdinaryDay();
     SDL_Init(SDL_INIT_NOPARACHUTE);
     SetClockSource(FastClock, FastSleep);
     afterworldtic = AfterWorldTic;

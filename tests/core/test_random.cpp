@@ -66,6 +66,24 @@ TEST(Random, GameAndLocalIndexesAreIndependent)
     EXPECT_EQ(localrandomindex, 507);
 }
 
+// Both indexes come from the clock's seconds, whole turns of the table left out.
+TEST(Random, SeedsAreTheSecondsOfTheClockRoundTheTable)
+{
+    const struct
+    {
+        int64_t seconds;
+        int32_t index;
+    } cases[] = {{0, 0}, {2047, 2047}, {2048, 0}, {961070400, 1344}, {4294967297, 1}};
+    for (const auto &c : cases)
+    {
+        SetRandomSeedOverride(&c.seconds);
+        gamerandomindex = localrandomindex = -5;
+        SeedRandomNumbers();
+        EXPECT_EQ(gamerandomindex, c.index) << c.seconds;
+        EXPECT_EQ(localrandomindex, c.index) << c.seconds;
+    }
+}
+
 TEST(Random, SetIndexKeepsAReceivedIndexInsideTheTable)
 {
     SetGameRandomIndex(2048 + 5);

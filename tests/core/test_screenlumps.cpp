@@ -154,10 +154,8 @@ TEST_F(ScreenLumps, ScreenLumpFillsThePageFromItsColumns)
 TEST_F(ScreenLumps, TheSampleDataSetLoadsEveryScreenLump)
 {
     std::string archive = std::string(KORV_DATA_DIR) + "/ashfall.wad";
-    if (!FileExists(archive.c_str()))
-    {
-        GTEST_SKIP() << "no sample data at " << archive;
-    }
+    // The build writes the sample data before the tests.
+    ASSERT_TRUE(FileExists(archive.c_str())) << "no sample data at " << archive;
     const char *files[] = {archive.c_str(), nullptr};
     W_InitFiles(files);
     for (const char *name : {"smallfont", "tinyfont", "newfnt1"})

@@ -12,6 +12,7 @@
 #include "core/kv_in.h"
 #include "core/kv_util.h"
 #include "core/kv_zone.h"
+#include "kv_testdate.h"
 #include "kv_testsupport.h"
 
 namespace
@@ -269,8 +270,11 @@ TEST(DirFind, ListsMatchingNamesThenFinishes)
     EXPECT_EQ(find.handle, -1);
 }
 
+// The one test of the local clock: it compares the date with the clock's own at that moment,
+// which holds on any day; every other test runs on the day the test main pins.
 TEST(CalendarDate, LocalDateOrOverride)
 {
+    SetCalendarDateOverride(nullptr);
     GetCalendarDate(nullptr);
 
     time_t now = time(nullptr);
@@ -300,6 +304,7 @@ TEST(CalendarDate, LocalDateOrOverride)
     SetCalendarDateOverride(nullptr);
     GetCalendarDate(&date);
     EXPECT_EQ(date.year, local.tm_year + 1900);
+    PinOrdinaryDay();
 }
 
 TEST(Directories, ChangeDirectoryAndMapInfoLog)

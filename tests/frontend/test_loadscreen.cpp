@@ -12,6 +12,7 @@
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
 #include "kv_fakeclock.h"
+#include "kv_testdate.h"
 #include "kv_testsupport.h"
 #include "play/kv_battle.h"
 #include "world/kv_cache.h"
@@ -133,7 +134,7 @@ TEST(HolidayPictures, EachHolidayHasItsHatAndOtherDaysNone)
         SetCalendarDateOverride(&date);
         EXPECT_EQ(IsChristmasDate(), d.month == 12 && (d.day == 24 || d.day == 25));
     }
-    SetCalendarDateOverride(nullptr);
+    PinOrdinaryDay();
 }
 
 TEST(HolidayPictures, EveryHolidayPictureIsInTheSampleData)

@@ -34,10 +34,12 @@
 #include "frontend/kv_score.h"
 #include "frontend/kv_shot.h"
 #include "frontend/kv_titles.h"
+#include "kv_testdate.h"
 #include "kv_testlevel.h"
 #include "menu_fixture.h"
 #include "play/kv_playr.h"
 #include "view/kv_frame.h"
+#include "view/kv_scale.h"
 #include "world/kv_mapfile.h"
 
 namespace
@@ -80,7 +82,9 @@ std::string ScaledLayoutMismatch()
                 inside ? shown.layout[(ly / LAYOUTSCALE) * LAYOUTWIDTH + lx / LAYOUTSCALE] : 0;
             if (shown.screen[y * SCREENWIDTH + x] != expected)
             {
-                return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+                char where[32];
+                snprintf(where, sizeof(where), "(%" PRId32 ", %" PRId32 ")", x, y);
+                return where;
             }
         }
     }
@@ -132,9 +136,32 @@ void ShowPackedLump(const char *name)
         W_LumpLength(lump), 1);
 }
 
+struct screencase_t
+{
+    const char *name;
+    std::vector<keystep_t> keys;
+    std::function<void()> run;
+};
+
 struct ScaledScreenTest : MenuTest
 {
     actor_t hero = {};
+
+    // Shows the screen of C as play reaches it, over a page of FILL; what it shows last is in
+    // shown.
+    void ShowScreen(const screencase_t &c, uint8_t fill)
+    {
+        memset(drawpagestart, fill, pagebytes);
+        VL_SetScreenMode(SCREEN_WHOLE);
+        // Every run starts alike: the score the tally adds to, the frame clock.
+        gamestate.score = 0;
+        frametic = ReadGameClock();
+        shown = {};
+        Type(c.keys);
+        VL_SetPresentHook(KeepLastShown);
+        c.run();
+        VL_SetPresentHook(nullptr);
+    }
 
     void SetUp() override
     {
@@ -172,13 +199,6 @@ struct ScaledScreenTest : MenuTest
         VL_SetScreenMode(SCREEN_WHOLE);
         MenuTest::TearDown();
     }
-};
-
-struct screencase_t
-{
-    const char *name;
-    std::vector<keystep_t> keys;
-    std::function<void()> run;
 };
 
 const std::vector<screencase_t> &ScreenCases()
@@ -237,16 +257,7 @@ TEST_F(ScaledScreenTest, EachTwoDScreenFillsTheScreenScaledWithNothingStaleAroun
         std::vector<uint8_t> overstale[2];
         for (int32_t fill = 0; fill < 2; fill++)
         {
-            memset(drawpagestart, STALEFILLS[fill], pagebytes);
-            VL_SetScreenMode(SCREEN_WHOLE);
-            // Both runs start alike: the score the tally adds to, the frame clock.
-            gamestate.score = 0;
-            frametic = ReadGameClock();
-            shown = {};
-            Type(c.keys);
-            VL_SetPresentHook(KeepLastShown);
-            c.run();
-            VL_SetPresentHook(nullptr);
+            ShowScreen(c, STALEFILLS[fill]);
             ASSERT_GT(shown.presents, 0);
             EXPECT_EQ(ScaledLayoutMismatch(), "");
             overstale[fill] = shown.screen;
@@ -271,6 +282,101 @@ TEST_F(ScaledScreenTest, EachTwoDScreenFillsTheScreenScaledWithNothingStaleAroun
     {
         std::ofstream out(GoldenPath());
         out << blessed.str();
+    }
+}
+
+// What the layout holds where the picture NAME drawn at (0, 0) covers it, and which pixels it
+// covers: those that come out alike over two different fills.
+struct picturemask_t
+{
+    std::vector<uint8_t> pixels;
+    std::vector<bool> covered;
+    int32_t count = 0;
+};
+
+picturemask_t PictureAtCorner(const char *name)
+{
+    picturemask_t mask;
+    std::vector<uint8_t> over[2];
+    VL_SetScreenMode(SCREEN_LAYOUT);
+    for (int32_t fill = 0; fill < 2; fill++)
+    {
+        memset(drawpagestart, STALEFILLS[fill], pagebytes);
+        DrawNormalSprite(0, 0, W_GetNumForName(name));
+        over[fill].resize(LAYOUTWIDTH * LAYOUTHEIGHT);
+        for (int32_t y = 0; y < LAYOUTHEIGHT; y++)
+        {
+            memcpy(over[fill].data() + y * LAYOUTWIDTH, drawpagestart + y * rowbytes, LAYOUTWIDTH);
+        }
+    }
+    mask.pixels = over[0];
+    mask.covered.resize(over[0].size());
+    for (size_t i = 0; i < over[0].size(); i++)
+    {
+        mask.covered[i] = over[0][i] == over[1][i];
+        mask.count += mask.covered[i] ? 1 : 0;
+    }
+    return mask;
+}
+
+// On a holiday the loading screen, the tally and the story page show the day's picture at
+// (0, 0) over what they show on an ordinary day, and only that; on other days nothing.
+TEST_F(ScaledScreenTest, EachHolidayShowsItsPictureOnTheScreensThatDrawIt)
+{
+    struct
+    {
+        calendardate_t date;
+        const char *picture;
+    } const days[] = {
+        {{24, 12, 2026, 5}, "santahat"}, {{25, 12, 2026, 6}, "santahat"},
+        {{26, 12, 2026, 7}, nullptr},    {{5, 5, 2026, 3}, "sombrero"},
+        {{4, 7, 2026, 7}, "amflag"},     {{31, 10, 2026, 7}, "witchhat"},
+        {{20, 4, 2025, 1}, "esterhat"},  {{16, 4, 2028, 1}, "esterhat"},
+        {{18, 4, 2027, 1}, "esterhat"},  {{13, 4, 2025, 1}, nullptr},
+        {{22, 4, 2029, 1}, nullptr},     {{17, 4, 2025, 5}, nullptr},
+    };
+    for (const char *screen : {"tally", "story-page", "loading-screen"})
+    {
+        SCOPED_TRACE(screen);
+        screencase_t run = {};
+        for (const screencase_t &c : ScreenCases())
+        {
+            run = strcmp(c.name, screen) == 0 ? c : run;
+        }
+        ASSERT_NE(run.name, nullptr);
+        // A key skips the tally's long count.
+        run.keys = {{SDLK_SPACE, 100}};
+        ShowScreen(run, STALEFILLS[0]);
+        const std::vector<uint8_t> ordinary = shown.layout;
+        for (const auto &d : days)
+        {
+            SCOPED_TRACE(testing::Message()
+                         << int{d.date.day} << "." << int{d.date.month} << "." << d.date.year);
+            SetCalendarDateOverride(&d.date);
+            ShowScreen(run, STALEFILLS[0]);
+            PinOrdinaryDay();
+            if (d.picture == nullptr)
+            {
+                EXPECT_TRUE(shown.layout == ordinary) << "a picture on an ordinary day";
+                continue;
+            }
+            const std::vector<uint8_t> holiday = shown.layout;
+            const picturemask_t hat = PictureAtCorner(d.picture);
+            ASSERT_GT(hat.count, 0);
+            // Where the screen changed, the picture covers it; text crosses it and the tally's
+            // panel shades part of it, but most of it shows, some in its own colours.
+            int32_t outside = 0, changed = 0, ashat = 0;
+            for (size_t i = 0; i < holiday.size(); i++)
+            {
+                const bool differs = holiday[i] != ordinary[i];
+                outside += differs && !hat.covered[i] ? 1 : 0;
+                changed += differs && hat.covered[i] ? 1 : 0;
+                ashat += differs && hat.covered[i] && holiday[i] == hat.pixels[i] ? 1 : 0;
+            }
+            EXPECT_EQ(outside, 0) << "pixels changed where " << d.picture << " does not cover";
+            EXPECT_GE(changed * 2, hat.count) << changed << " of " << hat.count << " changed";
+            EXPECT_GT(ashat * 8, hat.count) << ashat << " of " << hat.count << " as " << d.picture;
+        }
     }
 }
 

@@ -157,6 +157,21 @@ bool HaveTool(const char *name)
     return system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+// ImageMagick and netpbm are installed with the rest: a machine without them fails, as its
+// install step was left out.
+testing::AssertionResult ToolsInstalled()
+{
+    for (const char *name : {"identify", "convert", "ilbmtoppm"})
+    {
+        if (!HaveTool(name))
+        {
+            return testing::AssertionFailure()
+                   << name << " is not installed: scripts/install-deps installs it";
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
 struct ShotTest : ::testing::Test
 {
     TempDir dir;
@@ -293,10 +308,7 @@ TEST_F(ShotTest, TheIffFileDeclaresThePixelsAspectOfItsScreen)
 // pixel's colour), netpbm the IFF PBM file, which ImageMagick has no reader for.
 TEST_F(ShotTest, CommonToolsReadBothFilesAsTheScreenShowedThem)
 {
-    if (!HaveTool("identify") || !HaveTool("convert") || !HaveTool("ilbmtoppm"))
-    {
-        GTEST_SKIP() << "ImageMagick or netpbm is not installed (scripts/install-deps)";
-    }
+    ASSERT_TRUE(ToolsInstalled());
     ASSERT_TRUE(LbmScreenshot("b.lbm", picture.data(), SHOTWIDTH, SHOTHEIGHT));
     ASSERT_TRUE(PcxScreenshot("b.pcx", picture.data(), SHOTWIDTH, SHOTHEIGHT));
     const std::string size = std::to_string(SHOTWIDTH) + " " + std::to_string(SHOTHEIGHT);
@@ -359,11 +371,9 @@ TEST_F(ShotTest, OnAScaledScreenThePictureIsTheWholeScreenAsShown)
     {
         EXPECT_EQ(pcx.pixels[SCREENBYTES - 1], 0);
     }
-    if (HaveTool("identify"))
-    {
-        EXPECT_EQ(RunCommand("identify -format '%w %h' korv0000.pcx 2>&1"),
-                  std::to_string(SCREENWIDTH) + " " + std::to_string(SCREENHEIGHT));
-    }
+    ASSERT_TRUE(ToolsInstalled());
+    EXPECT_EQ(RunCommand("identify -format '%w %h' korv0000.pcx 2>&1"),
+              std::to_string(SCREENWIDTH) + " " + std::to_string(SCREENHEIGHT));
 }
 
 TEST_F(ShotTest, EachFormatTakesItsFirstFreeNumber)

@@ -15,6 +15,7 @@
 #include "core/kv_zone.h"
 #include "kv_fakeclock.h"
 #include "kv_fakesound.h"
+#include "kv_testdate.h"
 #include "kv_testsupport.h"
 #include "play/kv_playr.h"
 #include "play/kv_sound.h"
@@ -456,13 +457,12 @@ class MusicLayer : public SoundLayer
         MU_ReturnToPosition();
         fakesound.songtimes.clear();
         // The level song hangs on the date and the level's song icon: neither may leak in.
-        const calendardate_t ordinary = {15, 6, 2000, 5};
-        SetCalendarDateOverride(&ordinary);
+        PinOrdinaryDay();
         levelplanes[PLANE_INFO] = nullptr;
     }
     void TearDown() override
     {
-        SetCalendarDateOverride(nullptr);
+        PinOrdinaryDay();
         SoundLayer::TearDown();
     }
     int32_t SongLump(int32_t song)
@@ -654,6 +654,35 @@ TEST_F(MusicLayer, SavingFromTheControlPanelStoresTheLevelSong)
     MU_ReturnToPosition();
     MU_PlaySongNumber(MU_GetNumForType(SONG_MENU));
     EXPECT_EQ(Words(Save()), (std::vector<int32_t>{10, -1, -1}));
+}
+
+// On 24 and 25 December the level song is the holiday song, in play and in a save from the
+// control panel; on every other day, holidays with a picture too, the level's own.
+TEST_F(MusicLayer, TheLevelSongIsTheHolidaySongOnChristmasEveAndDayOnly)
+{
+    const int32_t holiday = MU_GetNumForType(SONG_HOLIDAY);
+    const int32_t level = MU_GetNumForType(SONG_LEVEL);
+    ASSERT_NE(holiday, level);
+    const struct
+    {
+        calendardate_t date;
+        bool christmas;
+    } days[] = {
+        {{24, 12, 2026, 5}, true},  {{25, 12, 2026, 6}, true},  {{23, 12, 2026, 4}, false},
+        {{26, 12, 2026, 7}, false}, {{24, 11, 2026, 3}, false}, {{25, 1, 2027, 2}, false},
+        {{5, 5, 2026, 3}, false},   {{4, 7, 2026, 7}, false},   {{31, 10, 2026, 7}, false},
+        {{20, 4, 2025, 1}, false},
+    };
+    for (const auto &d : days)
+    {
+        SCOPED_TRACE(testing::Message() << int{d.date.day} << "." << int{d.date.month});
+        SetCalendarDateOverride(&d.date);
+        const int32_t song = d.christmas ? holiday : level;
+        MU_StartSongOfType(SONG_LEVEL);
+        EXPECT_EQ(currentsong, song);
+        MU_PlaySongNumber(MU_GetNumForType(SONG_MENU));
+        EXPECT_EQ(Words(Save())[0], song);
+    }
 }
 
 TEST_F(MusicLayer, BadBlocks)

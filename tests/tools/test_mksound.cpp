@@ -11,6 +11,7 @@
 #include "core/kv_util.h"
 #include "core/kv_wad.h"
 #include "kv_fakesound.h"
+#include "kv_testdate.h"
 #include "kv_testsupport.h"
 #include "lib/mk_sound.h"
 #include "lib/mk_wad.h"
@@ -225,8 +226,7 @@ TEST(MkSound, TheSoundLayerRunsOnTheArchives)
     W_InitFiles(files);
 
     // The level song hangs on the date and the level's song icon: neither may leak in.
-    const calendardate_t ordinary = {15, 6, 2000, 5};
-    SetCalendarDateOverride(&ordinary);
+    PinOrdinaryDay();
     levelplanes[PLANE_INFO] = nullptr;
     UseFakeSoundDriver();
     fxmode = 6;
@@ -243,7 +243,6 @@ TEST(MkSound, TheSoundLayerRunsOnTheArchives)
     MU_Close();
     SD_Close();
     RemoveFakeSoundDriver();
-    SetCalendarDateOverride(nullptr);
 }
 
 } // namespace

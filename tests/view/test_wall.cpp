@@ -328,12 +328,9 @@ TEST_F(SegmentTest, PerspectiveMagnifiesTheTextureAtTheNearEnd)
 
 TEST_F(SegmentTest, AnEndParallelToTheEdgeRayFailsTheVisibilityBound)
 {
-    // At 45 degrees the leftmost ray runs along y; only exact when the table says so.
+    // At 45 degrees the leftmost ray runs along y, exactly as the sample sine table has it.
     int32_t angle = 256;
-    if (sintable[angle] != costable[angle])
-    {
-        GTEST_SKIP() << "the sample sine table has no exact 45 degree angle";
-    }
+    ASSERT_EQ(sintable[angle], costable[angle]) << "the sample sine table's 45 degrees";
     PlaceViewer(64 << 16, 64 << 16, angle);
     viewx = 64 << 16;
     viewy = 64 << 16;
