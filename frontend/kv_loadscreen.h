@@ -15,9 +15,6 @@ void DrawBattlePlayerList();
 void PromptBattleStart();
 // A battle's loading screen waits here for a key or button; tests put their own in its place.
 extern void (*battlestartwait)();
-// The holiday picture of a date, or null on other days.
-const char *HolidayPictureForDate(const calendardate_t *date);
-void DrawHolidayHat();
 
 // Puts the loading screen into the pre-cache's calls.
 void InstallLoadScreen();

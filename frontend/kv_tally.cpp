@@ -24,6 +24,7 @@
 #include "view/kv_bosslevel.h"
 #include "view/kv_hud.h"
 #include "view/kv_hudstat.h"
+#include "view/kv_scale.h"
 #include "view/kv_shade.h"
 #include "world/kv_light.h"
 #include "world/kv_mapfile.h"

@@ -412,6 +412,7 @@ void DrawAutomapTitle()
 void DrawFullMapBackground()
 {
     DrawPlanarPic(0, 0, CachePlanarPic("mmbk", PU_CACHE));
+    DrawHolidayHat();
     // All 128 rows of tiles, from row 37 to row 164.
     DrawSolidBar(FULLMAPX, FULLMAPY, MAPSIZE, MAPSIZE, 0);
 }

@@ -14,6 +14,7 @@
 #include "view/kv_shade.h"
 #include "view/kv_viewtab.h"
 #include "view/kv_vis.h"
+#include "world/kv_cache.h"
 
 int32_t coltop;
 int32_t colbottom;
@@ -934,5 +935,16 @@ void DrawNormalSprite(int32_t x, int32_t y, int32_t lump)
     for (int32_t i = 0; i < s->width; i++)
     {
         DrawUnscaledPost(ShapeColumnPosts(s, SHAPEHEADERBYTES, i), drawbuffer + left + i, top);
+    }
+}
+
+void DrawHolidayHat()
+{
+    calendardate_t date;
+    GetCalendarDate(&date);
+    const char *name = HolidayPictureForDate(&date);
+    if (name != nullptr)
+    {
+        DrawNormalSprite(0, 0, W_GetNumForName(name));
     }
 }

@@ -120,3 +120,5 @@ void DrawFullViewShape(int32_t lump);
 void DrawShadedScreenShape(int32_t x, int32_t y, int32_t lump, int32_t shaderow);
 void DrawScaledScreenShape(int32_t x, int32_t y, int32_t lump, int32_t size, bool translucent);
 void DrawNormalSprite(int32_t x, int32_t y, int32_t lump);
+// The holiday picture of the local date at the top-left corner, on the screens that show it.
+void DrawHolidayHat();

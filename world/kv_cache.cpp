@@ -583,3 +583,28 @@ bool IsChristmasDate()
     GetCalendarDate(&date);
     return date.month == 12 && (date.day == 24 || date.day == 25);
 }
+
+const char *HolidayPictureForDate(const calendardate_t *date)
+{
+    if (date->month == 12 && (date->day == 24 || date->day == 25))
+    {
+        return "santahat";
+    }
+    if (date->month == 5 && date->day == 5)
+    {
+        return "sombrero";
+    }
+    if (date->month == 7 && date->day == 4)
+    {
+        return "amflag";
+    }
+    if (date->month == 10 && date->day == 31)
+    {
+        return "witchhat";
+    }
+    if (date->month == 4 && date->day >= 15 && date->day <= 21 && date->weekday == 1)
+    {
+        return "esterhat";
+    }
+    return nullptr;
+}

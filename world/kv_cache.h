@@ -43,6 +43,8 @@ void SwapPreCacheEntries(void *a, void *b);
 void SortPreCacheList();
 
 bool IsChristmasDate();
+// The holiday picture of a date, or null on other days.
+const char *HolidayPictureForDate(const calendardate_t *date);
 
 // The loading screen over the pre-cache, drawn by the floors above and filled in at start-up;
 // until then nothing is drawn.

@@ -38,6 +38,7 @@
 #include "kv_testlevel.h"
 #include "menu_fixture.h"
 #include "play/kv_playr.h"
+#include "view/kv_automap.h"
 #include "view/kv_frame.h"
 #include "view/kv_scale.h"
 #include "world/kv_mapfile.h"
@@ -319,8 +320,9 @@ picturemask_t PictureAtCorner(const char *name)
     return mask;
 }
 
-// On a holiday the loading screen, the tally and the story page show the day's picture at
-// (0, 0) over what they show on an ordinary day, and only that; on other days nothing.
+// On a holiday the loading screen, the tally, the story page and the automap's whole map show
+// the day's picture at (0, 0) over what they show on an ordinary day, and only that; on other
+// days nothing.
 TEST_F(ScaledScreenTest, EachHolidayShowsItsPictureOnTheScreensThatDrawIt)
 {
     struct
@@ -335,25 +337,50 @@ TEST_F(ScaledScreenTest, EachHolidayShowsItsPictureOnTheScreensThatDrawIt)
         {{18, 4, 2027, 1}, "esterhat"},  {{13, 4, 2025, 1}, nullptr},
         {{22, 4, 2029, 1}, nullptr},     {{17, 4, 2025, 5}, nullptr},
     };
-    for (const char *screen : {"tally", "story-page", "loading-screen"})
+    // The automap's whole map is drawn straight onto the page, not shown through a screen run.
+    const auto drawfullmap = []
+    {
+        VL_SetScreenMode(SCREEN_LAYOUT);
+        memset(drawpagestart, STALEFILLS[0], pagebytes);
+        DrawFullMapBackground();
+        shown.layout.assign(LAYOUTWIDTH * LAYOUTHEIGHT, 0);
+        for (int32_t y = 0; y < LAYOUTHEIGHT; y++)
+        {
+            memcpy(shown.layout.data() + y * LAYOUTWIDTH, drawpagestart + y * rowbytes,
+                   LAYOUTWIDTH);
+        }
+    };
+    for (const char *screen : {"tally", "story-page", "loading-screen", "full-map"})
     {
         SCOPED_TRACE(screen);
+        const bool fullmap = strcmp(screen, "full-map") == 0;
         screencase_t run = {};
         for (const screencase_t &c : ScreenCases())
         {
             run = strcmp(c.name, screen) == 0 ? c : run;
         }
-        ASSERT_NE(run.name, nullptr);
+        ASSERT_TRUE(fullmap || run.name != nullptr);
         // A key skips the tally's long count.
         run.keys = {{SDLK_SPACE, 100}};
-        ShowScreen(run, STALEFILLS[0]);
+        const auto show = [&]
+        {
+            if (fullmap)
+            {
+                drawfullmap();
+            }
+            else
+            {
+                ShowScreen(run, STALEFILLS[0]);
+            }
+        };
+        show();
         const std::vector<uint8_t> ordinary = shown.layout;
         for (const auto &d : days)
         {
             SCOPED_TRACE(testing::Message()
                          << int{d.date.day} << "." << int{d.date.month} << "." << d.date.year);
             SetCalendarDateOverride(&d.date);
-            ShowScreen(run, STALEFILLS[0]);
+            show();
             PinOrdinaryDay();
             if (d.picture == nullptr)
             {
