@@ -40,5 +40,8 @@ const char *CheckActorBlock(const uint8_t *block, int32_t size, int32_t players,
 int32_t GetIndexForState(const state_t *state);
 // The state of a slot, null for -1 and for a slot the tables do not have.
 const state_t *StateAtIndex(int32_t slot);
+// The class whose code alone puts an actor in the state of this slot; -1 when the state is
+// shared (deaths, effects) or no enemy's own. A saved actor of another class in it is refused.
+int32_t OwnerOfState(int32_t slot);
 // The static of a static number in the list of all statics; none is fatal.
 static_t *GetStaticForIndex(int32_t number);

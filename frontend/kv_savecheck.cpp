@@ -48,7 +48,7 @@ const char *CheckElevators(const sizedblock_t &block)
     return nullptr;
 }
 
-const char *CheckPushWalls(const sizedblock_t &block)
+const char *CheckPushWalls(const sizedblock_t &block, const levelcensus_t &census)
 {
     for (int32_t i = 0; i < Records(block, 0, PWALLRECORDBYTES); i++)
     {
@@ -62,6 +62,11 @@ const char *CheckPushWalls(const sizedblock_t &block)
             !InRange(ReadLES32(p), 0, PushWallStepTics(state, speed)))
         {
             return "a push wall's record is damaged";
+        }
+        // A wall moves only over open ground: a wall, a door or a masked wall stays where it is.
+        if (census.pushwallground[tx][ty] == GROUND_FIXED)
+        {
+            return "a push wall stands on a wall, a door or a masked wall";
         }
     }
     return nullptr;
@@ -293,7 +298,7 @@ const char *CheckWorldBlocks(const sizedblock_t blocks[NUMOWNERS], const levelce
     int32_t triggers = 0;
     const char *problem = CheckMapCounts(blocks, census);
     problem = problem != nullptr ? problem : CheckElevators(blocks[OWNER_ELEVATORS]);
-    problem = problem != nullptr ? problem : CheckPushWalls(blocks[OWNER_PWALL]);
+    problem = problem != nullptr ? problem : CheckPushWalls(blocks[OWNER_PWALL], census);
     problem = problem != nullptr ? problem : CheckSwitches(blocks[OWNER_SWITCH], census);
     problem = problem != nullptr ? problem : CheckStatics(blocks[OWNER_STATIC], &triggers);
     problem = problem != nullptr ? problem : CheckActorTiles(blocks[OWNER_ACTOR], census);
