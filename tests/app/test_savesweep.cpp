@@ -745,7 +745,8 @@ void AddClassCases(std::vector<sweepcase_t> *cases, scene_t scene, const std::ve
         {
             if (table[state])
             {
-                cases->push_back({scene, {{at + 76, 2, state}}, "", what + " state"});
+                cases->push_back(
+                    {scene, {{at + 76, 2, state}, {at + 72, 2, 1}}, "", what + " state"});
             }
         }
         for (int32_t other = lowguard; other <= wallop; other++)
@@ -755,8 +756,10 @@ void AddClassCases(std::vector<sweepcase_t> *cases, scene_t scene, const std::ve
             const state_t *first = stand != nullptr ? stand : chase;
             if (other != obclass && first != nullptr)
             {
-                cases->push_back(
-                    {scene, {{at + 76, 2, first - states}}, "", what + " another's state"});
+                cases->push_back({scene,
+                                  {{at + 76, 2, first - states}, {at + 72, 2, 1}},
+                                  "",
+                                  what + " another's state"});
             }
         }
         int32_t low = 0;
@@ -790,7 +793,11 @@ void AddShotCases(std::vector<sweepcase_t> *cases, scene_t scene, const blocks_t
             continue;
         }
         cases->push_back({scene,
-                          {{at + 76, 2, slot}, {at + 81, 1, obclass}, {at + 68, 4, -1}},
+                          {{at + 76, 2, slot},
+                           {at + 81, 1, obclass},
+                           {at + 68, 4, -1},
+                           {at + 72, 2, 1},
+                           {at + 74, 2, 0}},
                           "",
                           "ACTOR 1 shot state " + std::to_string(slot) + " no target"});
     }
@@ -1127,9 +1134,14 @@ TEST(SaveSweep, DISABLED_EveryFieldOfEveryScene)
         return 5;
     };
     int32_t counts[7][4] = {};
+    std::map<std::string, int32_t> reasons[6];
     for (size_t i = 0; i < cases.size(); i++)
     {
         counts[group(cases[i].what)][outcomes[i].kind]++;
+        if (outcomes[i].kind == outcome_t::REFUSED)
+        {
+            reasons[group(cases[i].what)][outcomes[i].text]++;
+        }
         counts[6][outcomes[i].kind]++;
         if (outcomes[i].kind == outcome_t::FATAL || outcomes[i].kind == outcome_t::CRASHED)
         {
@@ -1142,6 +1154,10 @@ TEST(SaveSweep, DISABLED_EveryFieldOfEveryScene)
         printf("%-22s %6d files: %5d refused, %5d played %d tics clean, %d fatal, %d crashed\n",
                g < 6 ? groups[g] : "all", c[0] + c[1] + c[2] + c[3], c[0], c[1], PLAYTICS, c[2],
                c[3]);
+        for (const auto &[reason, count] : g < 5 ? reasons[g] : std::map<std::string, int32_t>())
+        {
+            printf("    %5d %s\n", count, reason.c_str());
+        }
     }
 }
 } // namespace
