@@ -703,8 +703,8 @@ bool ReachedPictures(int32_t slot, int32_t obclass, int32_t *low, int32_t *high)
     return drawn;
 }
 
-// A state whose frames run on to a shot with no think between that looks for a target.
-bool RunsOnToShot(int32_t slot)
+// The shot a state's frames run on to with no think between that looks for a target, -1 none.
+int32_t ShotAhead(int32_t slot)
 {
     std::vector<bool> seen(NUMSTATES);
     for (const state_t *st = &states[slot]; st != nullptr && !seen[st - states]; st = NextState(st))
@@ -712,15 +712,15 @@ bool RunsOnToShot(int32_t slot)
         seen[st - states] = true;
         if (st->think == TH_Shoot)
         {
-            return true;
+            return static_cast<int32_t>(st - states);
         }
         if (st->think != TH_NONE && st->think != TH_MoveActor && st->think != TH_BurstRepeat &&
             st->think != TH_MoveOnly && st->think != TH_RollEnd)
         {
-            return false;
+            return -1;
         }
     }
-    return false;
+    return -1;
 }
 
 // What a saved actor can be from what its class reaches: for the first actor of each class,
@@ -787,8 +787,10 @@ void AddShotCases(std::vector<sweepcase_t> *cases, scene_t scene, const blocks_t
     const size_t at = RecordAt(blocks, "ACTOR", 1);
     for (int32_t slot = 0; slot < NUMSTATES; slot++)
     {
-        const int32_t obclass = TableClass(slot);
-        if (!RunsOnToShot(slot) || obclass < 0)
+        // Of the class whose attack the shot is: a roll runs on into it.
+        const int32_t shot = ShotAhead(slot);
+        const int32_t obclass = shot >= 0 ? TableClass(shot) : -1;
+        if (obclass < 0)
         {
             continue;
         }
