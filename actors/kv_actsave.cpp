@@ -264,22 +264,6 @@ void RestartFlightSound(actor_t *actor)
     }
 }
 
-// The most the view adds to a state's shape for the side it shows (16 views, or a disk's
-// height band) must still land inside the sprite range.
-int32_t ShapeSpread(const state_t *state, int32_t obclass)
-{
-    int32_t spread = state->rotate == 16 ? 15 : (state->rotate != 0 ? 7 : 0);
-    if (obclass == diskobj)
-    {
-        spread += 4;
-    }
-    else if (obclass == pillar)
-    {
-        spread += 1;
-    }
-    return spread;
-}
-
 bool Within(int32_t value, int32_t bound)
 {
     return value >= -bound && value <= bound;
@@ -487,19 +471,16 @@ const std::vector<bool> &OwnedStates(int32_t obclass)
     return owned[obclass];
 }
 
-// The lowest and the highest picture of every state an actor can come to from its state: its
-// chain and, for a class of its own, every state it owns. False when none is drawn.
+// The lowest and the highest picture of every state an actor can come to, with the most the
+// view adds to each. False when none is drawn.
 bool ReachedShapes(const state_t *state, int32_t obclass, int32_t *low, int32_t *high)
 {
-    std::vector<bool> reach(NUMSTATES);
-    AddChain(state, &reach);
-    const std::vector<bool> &owned = OwnedStates(obclass);
+    const std::vector<bool> reach = ReachedStates(state, obclass);
     bool drawn = false;
     for (int32_t slot = 0; slot < NUMSTATES; slot++)
     {
         const state_t *s = &states[slot];
-        if (!(reach[slot] || (!owned.empty() && owned[slot])) || s->shapenum == -1 ||
-            s->think == TH_ScreenSplat)
+        if (!reach[slot] || s->shapenum == -1 || s->think == TH_ScreenSplat)
         {
             continue;
         }
@@ -555,6 +536,34 @@ int32_t GetIndexForState(const state_t *state)
 const state_t *StateAtIndex(int32_t slot)
 {
     return slot >= 0 && slot < NUMSTATES ? &states[slot] : nullptr;
+}
+
+// The most the view adds to a state's shape for the side it shows (16 views, or a disk's
+// height band) must still land inside the sprite range.
+int32_t ShapeSpread(const state_t *state, int32_t obclass)
+{
+    int32_t spread = state->rotate == 16 ? 15 : (state->rotate != 0 ? 7 : 0);
+    if (obclass == diskobj)
+    {
+        spread += 4;
+    }
+    else if (obclass == pillar)
+    {
+        spread += 1;
+    }
+    return spread;
+}
+
+std::vector<bool> ReachedStates(const state_t *state, int32_t obclass)
+{
+    std::vector<bool> reach(NUMSTATES);
+    AddChain(state, &reach);
+    const std::vector<bool> &owned = OwnedStates(obclass);
+    for (int32_t slot = 0; slot < NUMSTATES && !owned.empty(); slot++)
+    {
+        reach[slot] = reach[slot] || owned[slot];
+    }
+    return reach;
 }
 
 int32_t OwnerOfState(int32_t slot)

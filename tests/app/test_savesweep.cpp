@@ -1008,7 +1008,7 @@ std::vector<sweepcase_t> QuickCases()
     {
         scene_t scene;
         size_t actor;
-        int32_t obclass, state, delta, target; // -2 keeps the field
+        int32_t obclass, state, delta, target; // -2 keeps the class, state or target
         const char *refusal;
     } const actorcases[] = {
         {SCENE_SAMPLE, 1, -2, S_BLITZGUARD_CHASE - 13, 2684, -2, "shape"},
@@ -1021,14 +1021,20 @@ std::vector<sweepcase_t> QuickCases()
         {SCENE_CROSSFIRE, 1, dfiremonk, S_DARKMONK_DEATH, 0, 0, "another class"},
         {static_cast<scene_t>(SCENE_LEVEL1 + 5), 3, diskobj, S_WALLOP_STAND, 0, -2,
          "another class"},
+        // Inside the sprites at the class's top, yet on a static's picture of another form.
+        {static_cast<scene_t>(SCENE_LEVEL1 + 1), 4, -2, -2, 2773, -2, "no sprite"},
     };
     for (const actorcase_t &c : actorcases)
     {
         const size_t at = RecordAt(Blocks(Save(c.scene)), "ACTOR", c.actor);
         sweepcase_t sc = {c.scene,
-                          {{at + 76, 2, c.state}, {at + 74, 2, c.delta}, {at + 72, 2, 1}},
+                          {{at + 74, 2, c.delta}, {at + 72, 2, 1}},
                           c.refusal,
                           "ACTOR " + std::to_string(c.actor) + " state " + std::to_string(c.state)};
+        if (c.state != -2)
+        {
+            sc.patches.push_back({at + 76, 2, c.state});
+        }
         if (c.obclass != -2)
         {
             sc.patches.push_back({at + 81, 1, c.obclass});
