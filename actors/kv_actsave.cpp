@@ -264,22 +264,6 @@ void RestartFlightSound(actor_t *actor)
     }
 }
 
-// The most the view adds to a state's shape for the side it shows (16 views, or a disk's
-// height band) must still land inside the sprite range.
-int32_t ShapeSpread(const state_t *state, int32_t obclass)
-{
-    int32_t spread = state->rotate == 16 ? 15 : (state->rotate != 0 ? 7 : 0);
-    if (obclass == diskobj)
-    {
-        spread += 4;
-    }
-    else if (obclass == pillar)
-    {
-        spread += 1;
-    }
-    return spread;
-}
-
 bool Within(int32_t value, int32_t bound)
 {
     return value >= -bound && value <= bound;
@@ -388,22 +372,123 @@ bool InRange(int32_t value, int32_t low, int32_t high)
     return value >= low && value <= high;
 }
 
-// A state of an attack whose frames run on to a shot without a think that looks for a target.
+// A think that passes its actor on to its next frame without looking for a target.
+bool PassesOn(int32_t think)
+{
+    return think == TH_NONE || think == TH_MoveActor || think == TH_BurstRepeat ||
+           think == TH_MoveOnly || think == TH_RollEnd;
+}
+
+// A state of an attack or a roll whose frames run on to a shot without a think that looks for
+// a target.
 bool LeadsToShot(const state_t *state)
 {
-    for (int32_t step = 0; state != nullptr && step < 8; step++, state = NextState(state))
+    std::vector<bool> seen(NUMSTATES);
+    for (; state != nullptr && !seen[state - states]; state = NextState(state))
     {
+        seen[state - states] = true;
         if (state->think == TH_Shoot)
         {
             return true;
         }
-        if (state->think != TH_NONE && state->think != TH_MoveActor &&
-            state->think != TH_BurstRepeat)
+        if (!PassesOn(state->think))
         {
             return false;
         }
     }
     return false;
+}
+
+// The states of a chain from `state` on, added to `reach`.
+void AddChain(const state_t *state, std::vector<bool> *reach)
+{
+    for (; state != nullptr && !(*reach)[state - states]; state = NextState(state))
+    {
+        (*reach)[state - states] = true;
+    }
+}
+
+// The frames an enemy's code sets it in beside its class's table; the game sets no other actor
+// in them.
+struct ownedchains_t
+{
+    int32_t obclass;
+    int16_t first, last; // the class's own block of slots
+    statenum_t entries[9];
+};
+
+constexpr ownedchains_t OWNEDCHAINS[] = {
+    {lowguard, 0, 26, {S_LOWGUARD_HIDDEN, S_LOWGUARD_RISE}},
+    {highguard, 27, 49, {}},
+    {strikeguard, 50, 86, {S_STRIKEGUARD_WAIT, S_STRIKEGUARD_ROLLLEFT, S_STRIKEGUARD_ROLLRIGHT}},
+    {blitzguard,
+     87,
+     135,
+     {S_BLITZGUARD_RISE, S_BLITZGUARD_THEFT, S_BLITZGUARD_BEG, S_BLITZGUARD_BEGLOOP,
+      S_BLITZGUARD_BEGDIE, S_BLITZGUARD_FAKEDEAD, S_BLITZGUARD_COLLAPSE, S_BLITZGUARD_GROUNDDIE,
+      S_BLITZGUARD_GROUNDLIE}},
+    {vexilenforcer, 136, 184, {S_VEXIL_GRENADE}},
+    {roboguard, 185, 209, {S_ROBOGUARD_TURNTOFIRE, S_ROBOGUARD_TURNTOPATH, S_ROBOGUARD_WAIT}},
+    {overpatrol, 638, 669, {S_OVERPATROL_NET}},
+    {deathmonk, 670, 693, {S_DEATHMONK_DRAIN, S_DEATHMONK_DRAINEND}},
+    {dfiremonk, 694, 731, {}},
+    {wallop, 732, 738, {S_WALLOP_TURNTOFIRE, S_WALLOP_TURNTOPATH, S_WALLOP_WAIT}},
+    {b_darkmonk,
+     1019,
+     1060,
+     {S_DARKMONK_STAND, S_DARKMONK_AIM, S_DARKMONK_MISSILES, S_DARKMONK_FIREBALLS, S_DARKMONK_RAM,
+      S_DARKMONK_DEATH, S_DARKMONK_DYING}},
+    {patrolgun, 1192, 1206, {S_FOURWAYGUN_LOOK, S_FOURWAYGUN_FIRE, S_FOURWAYGUN_DIE}},
+};
+
+// The states a class's table and code can put it in, its own: from its start states and its
+// own frames, inside its block of slots, as far as the chains run.
+const std::vector<bool> &OwnedStates(int32_t obclass)
+{
+    static std::vector<bool> owned[NUMCLASSES];
+    static bool built = false;
+    if (!built)
+    {
+        for (const ownedchains_t &c : OWNEDCHAINS)
+        {
+            std::vector<bool> reach(NUMSTATES);
+            for (int32_t kind = 0; kind < NUMSTATEKINDS; kind++)
+            {
+                AddChain(ClassState(kind, c.obclass), &reach);
+            }
+            for (statenum_t entry : c.entries)
+            {
+                AddChain(entry != 0 ? &states[entry] : nullptr, &reach);
+            }
+            owned[c.obclass].assign(NUMSTATES, false);
+            for (int32_t slot = c.first; slot <= c.last; slot++)
+            {
+                owned[c.obclass][slot] = reach[slot];
+            }
+        }
+        built = true;
+    }
+    return owned[obclass];
+}
+
+// The lowest and the highest picture of every state an actor can come to, with the most the
+// view adds to each. False when none is drawn.
+bool ReachedShapes(const state_t *state, int32_t obclass, int32_t *low, int32_t *high)
+{
+    const std::vector<bool> reach = ReachedStates(state, obclass);
+    bool drawn = false;
+    for (int32_t slot = 0; slot < NUMSTATES; slot++)
+    {
+        const state_t *s = &states[slot];
+        if (!reach[slot] || s->shapenum == -1 || s->think == TH_ScreenSplat)
+        {
+            continue;
+        }
+        *low = drawn ? std::min(*low, int32_t{s->shapenum}) : s->shapenum;
+        *high = std::max(drawn ? *high : 0, s->shapenum + ShapeSpread(s, obclass));
+        drawn = true;
+    }
+    return drawn;
 }
 
 // The pad Corvel walks to is the pad static on his destination, which is a tile, not a point.
@@ -451,6 +536,47 @@ int32_t GetIndexForState(const state_t *state)
 const state_t *StateAtIndex(int32_t slot)
 {
     return slot >= 0 && slot < NUMSTATES ? &states[slot] : nullptr;
+}
+
+// The most the view adds to a state's shape for the side it shows (16 views, or a disk's
+// height band) must still land inside the sprite range.
+int32_t ShapeSpread(const state_t *state, int32_t obclass)
+{
+    int32_t spread = state->rotate == 16 ? 15 : (state->rotate != 0 ? 7 : 0);
+    if (obclass == diskobj)
+    {
+        spread += 4;
+    }
+    else if (obclass == pillar)
+    {
+        spread += 1;
+    }
+    return spread;
+}
+
+std::vector<bool> ReachedStates(const state_t *state, int32_t obclass)
+{
+    std::vector<bool> reach(NUMSTATES);
+    AddChain(state, &reach);
+    const std::vector<bool> &owned = OwnedStates(obclass);
+    for (int32_t slot = 0; slot < NUMSTATES && !owned.empty(); slot++)
+    {
+        reach[slot] = reach[slot] || owned[slot];
+    }
+    return reach;
+}
+
+int32_t OwnerOfState(int32_t slot)
+{
+    for (const ownedchains_t &c : OWNEDCHAINS)
+    {
+        const std::vector<bool> &owned = OwnedStates(c.obclass);
+        if (slot >= 0 && slot < NUMSTATES && owned[slot])
+        {
+            return c.obclass;
+        }
+    }
+    return -1;
 }
 
 static_t *GetStaticForIndex(int32_t number)
@@ -596,10 +722,13 @@ const char *CheckActorBlock(const uint8_t *block, int32_t size, int32_t players,
             return "an actor faces an angle outside the circle";
         }
         const state_t *state = StateAtIndex(slot);
-        int32_t shape = state != nullptr ? state->shapenum + ReadLES16(p + 74) : -1;
-        // The marker lump itself is never drawn; the screen splat is not drawn as a sprite.
-        bool drawn = state != nullptr && shape != -1 && state->think != TH_ScreenSplat;
-        if (drawn && (shape <= 0 || shape + ShapeSpread(state, obclass) >= shapes))
+        // The marker lump itself is never drawn; the screen splat is not drawn as a sprite. The
+        // delta stays with the actor through every state it comes to.
+        const int32_t delta = ReadLES16(p + 74);
+        int32_t low = 0;
+        int32_t high = 0;
+        if (state != nullptr && ReachedShapes(state, obclass, &low, &high) &&
+            (low + delta <= 0 || high + delta >= shapes))
         {
             return "an actor shows a shape the game does not have";
         }
@@ -626,6 +755,12 @@ const char *CheckActorBlock(const uint8_t *block, int32_t size, int32_t players,
         if (LeadsToShot(state) && !InRange(Get32(p, 68), 0, count - 1))
         {
             return "an actor about to shoot has no target";
+        }
+        // The code that puts an enemy in its own frames puts no other actor there.
+        const int32_t owner = OwnerOfState(slot);
+        if (owner != -1 && owner != obclass)
+        {
+            return "an actor is in a state of another class";
         }
         const char *motion = CheckActorMotion(p);
         if (motion != nullptr)

@@ -2,6 +2,7 @@
 // The actor block of saved games: the level-wide actor record, the player count, the console
 // player and one record per actor, with states, links and targets stored as numbers.
 #include <cstdint>
+#include <vector>
 
 struct actor_t;
 struct state_t;
@@ -40,5 +41,13 @@ const char *CheckActorBlock(const uint8_t *block, int32_t size, int32_t players,
 int32_t GetIndexForState(const state_t *state);
 // The state of a slot, null for -1 and for a slot the tables do not have.
 const state_t *StateAtIndex(int32_t slot);
+// The class whose code alone puts an actor in the state of this slot; -1 when the state is
+// shared (deaths, effects) or no enemy's own. A saved actor of another class in it is refused.
+int32_t OwnerOfState(int32_t slot);
+// Every state an actor of the class in `state` can come to: its chain, and for an enemy every
+// state of its own. Indexed by slot.
+std::vector<bool> ReachedStates(const state_t *state, int32_t obclass);
+// The most the view adds to a state's picture for the side it shows.
+int32_t ShapeSpread(const state_t *state, int32_t obclass);
 // The static of a static number in the list of all statics; none is fatal.
 static_t *GetStaticForIndex(int32_t number);

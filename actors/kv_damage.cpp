@@ -851,9 +851,11 @@ void StartActorDeath(actor_t *actor, void *attacker)
     else
     {
         const state_t *die = ClassState(SK_DIE, actor->obclass);
+        // A class with no death (a restored actor given one) is not killed: it plays on.
         if (die == nullptr)
         {
-            FatalError("Null dead state called in Collision, obclass %" PRId32, actor->obclass);
+            actor->flags &= ~FL_DYING;
+            return;
         }
         if (gamestate.violence < 2 && IsGoreClass(actor->obclass))
         {

@@ -290,13 +290,19 @@ bool DecideAttack(actor_t *actor, actor_t *pl)
     return true;
 }
 
-// The target of a shot as an actor; a shot without one is fatal.
+// The target of a shot as an actor. A shooter without one (only a restored game gives it that)
+// holds its fire and goes back to chasing.
 actor_t *ShotTarget(actor_t *actor)
 {
     actor_t *target = OccupantActor(actor->target);
     if (target == nullptr)
     {
-        FatalError("an instance of %s called shoot without a target\n", ClassName(actor->obclass));
+        actor->flags &= ~FL_BRIGHT;
+        const state_t *chase = ClassState(SK_CHASE, actor->obclass);
+        if (chase != nullptr)
+        {
+            SetActorState(actor, chase);
+        }
     }
     return target;
 }
@@ -519,6 +525,10 @@ void T_Shoot(actor_t *actor)
         actor->flags &= ~FL_KEEPMOMENTUM;
     }
     actor_t *target = ShotTarget(actor);
+    if (target == nullptr)
+    {
+        return;
+    }
     actor->flags &= ~FL_BRIGHT;
     if (actor->obclass == blitzguard && CarriesMissileWeapon(actor) && gamestate.difficulty > 1 &&
         (std::abs(target->x - actor->x) > STOLENWEAPONRANGE ||

@@ -48,7 +48,7 @@ const char *CheckElevators(const sizedblock_t &block)
     return nullptr;
 }
 
-const char *CheckPushWalls(const sizedblock_t &block)
+const char *CheckPushWalls(const sizedblock_t &block, const levelcensus_t &census)
 {
     for (int32_t i = 0; i < Records(block, 0, PWALLRECORDBYTES); i++)
     {
@@ -62,6 +62,11 @@ const char *CheckPushWalls(const sizedblock_t &block)
             !InRange(ReadLES32(p), 0, PushWallStepTics(state, speed)))
         {
             return "a push wall's record is damaged";
+        }
+        // A wall moves only over open ground: a wall, a door or a masked wall stays where it is.
+        if (census.pushwallground[tx][ty] == GROUND_FIXED)
+        {
+            return "a push wall stands on a wall, a door or a masked wall";
         }
     }
     return nullptr;
@@ -188,6 +193,42 @@ const char *CheckActorTiles(const sizedblock_t &block, const levelcensus_t &cens
     return nullptr;
 }
 
+// Every picture an actor can come to, each side of it, is drawn as a sprite: its delta moves
+// them all, and a lump of another form between the markers would end the game when drawn.
+const char *CheckActorPictures(const sizedblock_t &block)
+{
+    const int32_t shapebase = W_GetNumForName("SHAPSTRT");
+    const int32_t shapestop = W_GetNumForName("SHAPSTOP");
+    for (int32_t i = 0; i < Records(block, ACTORBLOCKHEADER, ACTORRECORDBYTES); i++)
+    {
+        const uint8_t *p = Record(block, ACTORBLOCKHEADER, ACTORRECORDBYTES, i);
+        const state_t *state = StateAtIndex(ReadLES16(p + 76));
+        if (state == nullptr || p[81] >= NUMCLASSES)
+        {
+            continue;
+        }
+        const int32_t delta = ReadLES16(p + 74);
+        const std::vector<bool> reach = ReachedStates(state, p[81]);
+        for (int32_t slot = 0; slot < NUMSTATES; slot++)
+        {
+            const state_t *s = &states[slot];
+            if (!reach[slot] || s->shapenum == -1 || s->think == TH_ScreenSplat)
+            {
+                continue;
+            }
+            for (int32_t view = 0; view <= ShapeSpread(s, p[81]); view++)
+            {
+                const int32_t lump = shapebase + s->shapenum + delta + view;
+                if (lump <= shapebase || lump >= shapestop || !IsSoundShapeLump(lump, false))
+                {
+                    return "an actor shows a picture that is no sprite";
+                }
+            }
+        }
+    }
+    return nullptr;
+}
+
 bool IsLight(uint8_t index)
 {
     return index == TA_SWITCHABLELIGHTON || index == TA_SWITCHABLELIGHTOFF;
@@ -293,10 +334,11 @@ const char *CheckWorldBlocks(const sizedblock_t blocks[NUMOWNERS], const levelce
     int32_t triggers = 0;
     const char *problem = CheckMapCounts(blocks, census);
     problem = problem != nullptr ? problem : CheckElevators(blocks[OWNER_ELEVATORS]);
-    problem = problem != nullptr ? problem : CheckPushWalls(blocks[OWNER_PWALL]);
+    problem = problem != nullptr ? problem : CheckPushWalls(blocks[OWNER_PWALL], census);
     problem = problem != nullptr ? problem : CheckSwitches(blocks[OWNER_SWITCH], census);
     problem = problem != nullptr ? problem : CheckStatics(blocks[OWNER_STATIC], &triggers);
     problem = problem != nullptr ? problem : CheckActorTiles(blocks[OWNER_ACTOR], census);
+    problem = problem != nullptr ? problem : CheckActorPictures(blocks[OWNER_ACTOR]);
     if (problem != nullptr)
     {
         return problem;

@@ -87,9 +87,14 @@ int32_t FiveBandFrame(int32_t z)
     return 4;
 }
 
+bool IsSpriteLump(int32_t lump)
+{
+    return lump > firstshapelump && lump < lastshapelump;
+}
+
 void CheckShapeRange(int32_t lump)
 {
-    if (lump <= firstshapelump || lump >= lastshapelump)
+    if (!IsSpriteLump(lump))
     {
         FatalError("actor shapenum %d out of range (%d-%d)", static_cast<int>(lump),
                    static_cast<int>(firstshapelump), static_cast<int>(lastshapelump));
@@ -333,7 +338,11 @@ void CollectActors()
         {
             lump += 1;
         }
-        CheckShapeRange(lump);
+        // An actor restored with a picture past the sprites is passed over rather than drawn.
+        if (!IsSpriteLump(lump))
+        {
+            continue;
+        }
         v->lump = lump;
         AdvanceVisible();
         actor->flags |= FL_SEEN | FL_VISIBLE;

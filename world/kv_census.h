@@ -18,6 +18,15 @@ struct levelcensus_t
     uint8_t actorarea[MAPSIZE][MAPSIZE];
     // The area the tile's own map word names, 0 none: an actor spawned on the tile needs one.
     uint8_t ownarea[MAPSIZE][MAPSIZE];
+    // Where a push wall may stand: open ground, its map tile, never a wall, door or masked wall.
+    uint8_t pushwallground[MAPSIZE][MAPSIZE];
+};
+
+enum ground_t : uint8_t
+{
+    GROUND_OPEN,
+    GROUND_FIXED,
+    GROUND_PUSHWALL
 };
 
 // Reads the map of a level file (the episodes' own for a null choice) into planes of its own
@@ -30,6 +39,8 @@ bool TakeLevelCensus(const filechoice_t *choice, int mapnumber, levelcensus_t *c
 int32_t CountMapDoors();
 int32_t CountMapMaskedWalls();
 int32_t CountMapPushWalls();
+// The push walls' ground of each tile (ground_t); the number of push walls.
+int32_t MarkMapPushWallTiles(uint8_t ground[MAPSIZE][MAPSIZE]);
 int32_t CountMapClocks();
 bool IsMapSwitchTile(int32_t x, int32_t y);
 

@@ -613,7 +613,7 @@ bool TakeLevelCensus(const filechoice_t *choice, int mapnumber, levelcensus_t *c
     ConvertMapPlanes();
     memset(census, 0, sizeof(*census));
     census->doors = CountMapDoors();
-    census->pushwalls = CountMapPushWalls();
+    census->pushwalls = MarkMapPushWallTiles(census->pushwallground);
     census->maskedwalls = CountMapMaskedWalls();
     census->clocks = CountMapClocks();
     for (int32_t x = 0; x < MAPSIZE; x++)

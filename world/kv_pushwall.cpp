@@ -455,7 +455,9 @@ void SpawnPushWall(int32_t x, int32_t y, int32_t locked, int32_t texture, int32_
 // As PlacePushWalls finds the grids the placements before it leave: a wall, an animated wall,
 // a masked wall or any door but the first has a non-zero tile; plain walls, switches and
 // animated walls stand in the occupancy map as wall cells.
-int32_t CountMapPushWalls()
+// Each tile of the map as the placements find it: a push wall's, a wall, door or masked wall's
+// that no push wall leaves, or open. Returns the number of push walls.
+int32_t MarkMapPushWallTiles(uint8_t ground[MAPSIZE][MAPSIZE])
 {
     int32_t firstdoorx = -1;
     int32_t firstdoory = -1;
@@ -476,27 +478,40 @@ int32_t CountMapPushWalls()
     {
         for (int32_t x = 0; x < MAPSIZE; x++)
         {
-            if (IsHeaderWord(x, y, HEADERSPRITEWORDS))
-            {
-                continue;
-            }
             uint16_t wall = MapWord(PLANE_WALLS, x, y);
             bool header = IsHeaderWord(x, y, HEADERWALLWORDS);
             bool wallcell = !header && (PlacesWall(wall) || IsAnimatedWallValue(wall));
-            bool door = !header && IsDoorValue(wall) && (x != firstdoorx || y != firstdoory);
+            bool anydoor = !header && IsDoorValue(wall);
+            bool door = anydoor && (x != firstdoorx || y != firstdoory);
             bool masked =
                 !header && (IsMaskedWallValue(wall) || IsPlatformValue(MapWord(PLANE_INFO, x, y)));
-            if (!wallcell && !door && !masked)
+            if (ground != nullptr)
+            {
+                ground[x][y] = wallcell || anydoor || masked ? GROUND_FIXED : GROUND_OPEN;
+            }
+            if (!(wallcell || door || masked) || IsHeaderWord(x, y, HEADERSPRITEWORDS))
             {
                 continue;
             }
             uint16_t v = MapWord(PLANE_SPRITES, x, y);
             int32_t dir = 0;
             bool turbo = false;
-            count += (InRange(v, 72, 79) && wallcell) || v == 80 || MoveWallValue(v, &dir, &turbo);
+            if ((InRange(v, 72, 79) && wallcell) || v == 80 || MoveWallValue(v, &dir, &turbo))
+            {
+                count++;
+                if (ground != nullptr)
+                {
+                    ground[x][y] = GROUND_PUSHWALL;
+                }
+            }
         }
     }
     return count;
+}
+
+int32_t CountMapPushWalls()
+{
+    return MarkMapPushWallTiles(nullptr);
 }
 
 void PlacePushWalls()

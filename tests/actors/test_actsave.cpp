@@ -354,7 +354,7 @@ TEST_F(ActorSaveTest, WorkWordsPastWhatTheirClassWritesAreRefused)
     const struct
     {
         const char *what;
-        think_t think; // TH_NONE: the guard's own state
+        think_t think; // TH_NONE: the guard's own state; else the first state of the think
         int32_t obclass;
         std::vector<std::pair<int32_t, int32_t>> words; // offset, value
         bool refused;
@@ -381,22 +381,22 @@ TEST_F(ActorSaveTest, WorkWordsPastWhatTheirClassWritesAreRefused)
          inerttype,
          {{TEMP2, 0xC000 + 255 * 512 + 1}},
          true},
-        {"a part's five bounces", TH_DarkmonkPartBounce, inerttype, {{TEMP2, 5}}, false},
-        {"a part's bounces past five", TH_DarkmonkPartBounce, inerttype, {{TEMP2, 6}}, true},
-        {"a part's bounces far past", TH_DarkmonkPartBounce, inerttype, {{TEMP2, 0x10000}}, true},
-        {"a part's negative bounces", TH_DarkmonkPartBounce, inerttype, {{TEMP2, -1}}, true},
+        {"a part's five bounces", TH_DarkmonkPartBounce, b_darkmonk, {{TEMP2, 5}}, false},
+        {"a part's bounces past five", TH_DarkmonkPartBounce, b_darkmonk, {{TEMP2, 6}}, true},
+        {"a part's bounces far past", TH_DarkmonkPartBounce, b_darkmonk, {{TEMP2, 0x10000}}, true},
+        {"a part's negative bounces", TH_DarkmonkPartBounce, b_darkmonk, {{TEMP2, -1}}, true},
         {"a frozen segment's momentum",
-         TH_NONE,
+         TH_SnakeSegment,
          b_darksnake,
          {{TEMP3, FROZEN}, {TEMP1, -MAXACTORMOVE}, {TEMP2, MAXACTORMOVE}},
          false},
         {"a frozen segment's momentum past any move",
-         TH_NONE,
+         TH_SnakeSegment,
          b_darksnake,
          {{TEMP3, FROZEN}, {TEMP1, 0x100000}},
          true},
         {"a frozen segment's second word past any move",
-         TH_NONE,
+         TH_SnakeSegment,
          b_darksnake,
          {{TEMP3, FROZEN}, {TEMP2, -0x100000}},
          true},
@@ -622,14 +622,19 @@ TEST_F(ActorSaveTest, AnEffectOnATileOfNoAreaLoadsAsItWasSpawned)
 
 // A save may come at any frame of any animation: every state of the tables is stored by its
 // slot and accepted by the check.
-TEST_F(ActorSaveTest, AnActorInAnyStateOfTheTablesIsAccepted)
+// Every state is saved by its slot and accepted in an actor of a class that takes it; an enemy's
+// own frames in an actor of another class are refused.
+TEST_F(ActorSaveTest, AnActorInAnyStateOfTheTablesIsAcceptedInAClassThatTakesIt)
 {
     actor_t *guard = Enemy(lowguard, 3, 4);
     const int32_t g = NumberOf(guard);
+    int32_t owned = 0;
     for (const state_t &state : states)
     {
         SCOPED_TRACE(state.slot);
         actor_t *a = ActorNumber(g);
+        const int32_t owner = OwnerOfState(state.slot);
+        a->obclass = owner >= 0 ? owner : lowguard;
         a->state = &state;
         a->shapedelta = 0;
         // In an attack he shoots at the player; the gun looks about with no target.
@@ -639,6 +644,34 @@ TEST_F(ActorSaveTest, AnActorInAnyStateOfTheTablesIsAccepted)
         const char *problem = CheckActorBlock(block.bytes.data(), size, 1, 0);
         ASSERT_EQ(problem, nullptr) << problem;
         ASSERT_EQ(StateAtIndex(ReadLES16(block.Record(g) + 76)), &state);
+        if (owner >= 0)
+        {
+            owned++;
+            block.Record(g)[81] = static_cast<uint8_t>(owner == lowguard ? highguard : lowguard);
+            problem = CheckActorBlock(block.bytes.data(), size, 1, 0);
+            ASSERT_NE(problem, nullptr);
+            EXPECT_NE(strstr(problem, "another class"), nullptr) << problem;
+        }
+    }
+    // Each enemy's stand, walk, attack, pain and death frames at least.
+    EXPECT_GT(owned, 12 * 10);
+    const struct
+    {
+        int32_t slot, owner;
+    } cases[] = {{S_LOWGUARD_HIDDEN, lowguard},
+                 {S_STRIKEGUARD_ROLLRIGHT - 3, strikeguard},
+                 {S_BLITZGUARD_BEGLOOP, blitzguard},
+                 {S_DARKMONK_DEATH, b_darkmonk},
+                 {S_WALLOP_STAND, wallop},
+                 {S_FOURWAYGUN_FIRE, patrolgun},
+                 {S_BURNDEATH, -1},
+                 {S_GIBDEATH, -1},
+                 {S_GRENADE_FLIGHT, -1},
+                 {S_FIREBALL_FLIGHT, -1},
+                 {S_EXPLOSION, -1}};
+    for (const auto &c : cases)
+    {
+        EXPECT_EQ(OwnerOfState(c.slot), c.owner) << c.slot;
     }
 }
 
@@ -669,6 +702,10 @@ TEST_F(ActorSaveTest, TheBossAndEffectPointersAreFoundAgain)
     actor_t *tail = Enemy(b_darksnake, 6, 4);
     head->link = middle;
     middle->link = tail;
+    for (actor_t *segment : {head, middle, tail})
+    {
+        SetActorState(segment, &states[S_SNAKESEGMENT]);
+    }
     actor_t *blast = Enemy(inerttype, 8, 3);
     SetActorState(blast, &states[S_BLASTGENERATOR]);
     actor_t *corvel = Enemy(b_corvel, 8, 4);

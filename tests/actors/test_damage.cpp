@@ -184,11 +184,21 @@ TEST_F(DamageTest, TheViolenceLevelChoosesTheDeath)
     }
 }
 
-TEST_F(DamageTest, AKilledClassWithoutADeathIsFatal)
+// Only a restored game kills a class that has no death: it is passed over and plays on.
+TEST_F(DamageTest, AKilledClassWithoutADeathPlaysOn)
 {
-    actor_t *robot = Awake(wallop, 5, 4, 0);
-    EXPECT_FATAL(StartActorDeath(robot, nullptr),
-                 "Null dead state called in Collision, obclass 17");
+    int32_t x = 5;
+    for (int32_t obclass : {int32_t{wallop}, int32_t{diskobj}})
+    {
+        SCOPED_TRACE(obclass);
+        actor_t *robot = Awake(wallop, x++, 4, 0);
+        robot->obclass = obclass;
+        robot->flags |= FL_SHOOTABLE;
+        const state_t *state = robot->state;
+        Collision(robot, playerobjects[0], 0, 0);
+        EXPECT_EQ(robot->state, state);
+        EXPECT_EQ(robot->flags & FL_DYING, 0u);
+    }
 }
 
 TEST_F(DamageTest, PainHoldsTheEnemyAFewTicsThenItGivesChase)

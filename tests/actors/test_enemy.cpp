@@ -112,9 +112,29 @@ TEST_F(EnemyTest, NoShotFromAnInactiveAreaAndNoShotWithoutATarget)
     EXPECT_EQ(GetGameRandomIndex(), start) << "no aim was drawn";
     EXPECT_EQ(a->target, Player());
 
-    actor_t *b = Stand(highguard, 6, 4, 0, &states[S_HIGHGUARD_ATTACK - 2]);
-    b->ticcount = 0;
-    EXPECT_FATAL(T_Shoot(b), "an instance of highguard called shoot without a target");
+    // Only a restored game gives a shooter no target: it holds its fire and gives chase.
+    const struct
+    {
+        int32_t obclass;
+        int16_t shot;
+        int16_t chase;
+    } shooters[] = {{highguard, S_HIGHGUARD_ATTACK - 2, S_HIGHGUARD_CHASE},
+                    {strikeguard, S_STRIKEGUARD_ATTACK - 1, S_STRIKEGUARD_CHASE},
+                    {blitzguard, S_BLITZGUARD_ATTACK - 1, S_BLITZGUARD_CHASE}};
+    int32_t x = 6;
+    for (const auto &c : shooters)
+    {
+        SCOPED_TRACE(c.obclass);
+        actor_t *b = Stand(c.obclass, x++, 4, 0, &states[c.shot]);
+        ASSERT_EQ(b->state->think, TH_Shoot);
+        b->ticcount = 0;
+        b->target = nullptr;
+        const int32_t random = GetGameRandomIndex();
+        T_Shoot(b);
+        EXPECT_EQ(b->state, &states[c.chase]);
+        EXPECT_EQ(b->flags & FL_BRIGHT, 0u);
+        EXPECT_EQ(GetGameRandomIndex(), random) << "no aim was drawn";
+    }
 }
 
 TEST_F(EnemyTest, ABlitzguardFiresAStolenWeaponOnlyOnHardDifficultiesAndFarAway)

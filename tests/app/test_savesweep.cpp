@@ -2,6 +2,8 @@
 // records at once, and the CRC made good: each load is refused with a reason or plays 300 tics
 // clean, never a fatal error, an overrun or an overflow. Each case runs in a process of its own,
 // so one that dies is named.
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -14,11 +16,13 @@
 
 #include "actors/kv_actor.h"
 #include "actors/kv_actsave.h"
+#include "actors/kv_states.h"
 #include "core/kv_crc.h"
 #include "core/kv_in.h"
 #include "core/kv_util.h"
 #include "frontend/kv_savegame.h"
 #include "kv_gamerun.h"
+#include "kv_testlevel.h"
 #include "kv_testsupport.h"
 #include "play/kv_playsave.h"
 #include "world/kv_door.h"
@@ -644,6 +648,229 @@ std::vector<sweepcase_t> WholeSweep(scene_t scene, const std::vector<uint8_t> &s
     return cases;
 }
 
+// The states a chain runs through from `state` on, added to `reach`.
+void AddChain(const state_t *state, std::vector<bool> *reach)
+{
+    for (; state != nullptr && !(*reach)[state - states]; state = NextState(state))
+    {
+        (*reach)[state - states] = true;
+    }
+}
+
+// The states of a class's table and the chains they begin, none for a class without one.
+std::vector<bool> TableStates(int32_t obclass)
+{
+    std::vector<bool> reach(NUMSTATES);
+    for (int32_t kind = 0; kind < NUMSTATEKINDS; kind++)
+    {
+        AddChain(ClassState(kind, obclass), &reach);
+    }
+    return reach;
+}
+
+// The class whose table reaches the state, -1 for none.
+int32_t TableClass(int32_t slot)
+{
+    for (int32_t obclass = lowguard; obclass <= wallop; obclass++)
+    {
+        if (TableStates(obclass)[slot])
+        {
+            return obclass;
+        }
+    }
+    return -1;
+}
+
+// The pictures of the states an actor in `slot` comes to, and the most the view adds to each.
+bool ReachedPictures(int32_t slot, int32_t obclass, int32_t *low, int32_t *high)
+{
+    std::vector<bool> reach = TableStates(obclass);
+    AddChain(&states[slot], &reach);
+    bool drawn = false;
+    for (int32_t i = 0; i < NUMSTATES; i++)
+    {
+        const state_t &st = states[i];
+        if (!reach[i] || st.shapenum == -1 || st.think == TH_ScreenSplat)
+        {
+            continue;
+        }
+        int32_t spread = st.rotate == 16 ? 15 : st.rotate != 0 ? 7 : 0;
+        spread += obclass == diskobj ? 4 : obclass == pillar ? 1 : 0;
+        *low = drawn ? std::min(*low, int32_t{st.shapenum}) : st.shapenum;
+        *high = std::max(drawn ? *high : 0, st.shapenum + spread);
+        drawn = true;
+    }
+    return drawn;
+}
+
+// The shot a state's frames run on to with no think between that looks for a target, -1 none.
+int32_t ShotAhead(int32_t slot)
+{
+    std::vector<bool> seen(NUMSTATES);
+    for (const state_t *st = &states[slot]; st != nullptr && !seen[st - states]; st = NextState(st))
+    {
+        seen[st - states] = true;
+        if (st->think == TH_Shoot)
+        {
+            return static_cast<int32_t>(st - states);
+        }
+        if (st->think != TH_NONE && st->think != TH_MoveActor && st->think != TH_BurstRepeat &&
+            st->think != TH_MoveOnly && st->think != TH_RollEnd)
+        {
+            return -1;
+        }
+    }
+    return -1;
+}
+
+// What a saved actor can be from what its class reaches: for the first actor of each class,
+// every state of its class's table and the first of each other class's, and its picture's
+// delta at the class's bound and one past it on either side.
+void AddClassCases(std::vector<sweepcase_t> *cases, scene_t scene, const std::vector<uint8_t> &save,
+                   const blocks_t &blocks, std::vector<bool> *classes)
+{
+    for (size_t i = 0; i < RecordCount(blocks, "ACTOR"); i++)
+    {
+        const size_t at = RecordAt(blocks, "ACTOR", i);
+        const int32_t obclass = save[at + 81];
+        const int32_t slot = static_cast<int16_t>(FieldValue(save, at + 76, 2));
+        if ((*classes)[obclass] || slot < 0 || slot >= NUMSTATES)
+        {
+            continue;
+        }
+        (*classes)[obclass] = true;
+        const std::string what = "ACTOR " + std::to_string(i) + " class " + std::to_string(obclass);
+        const std::vector<bool> table = TableStates(obclass);
+        for (int32_t state = 0; state < NUMSTATES; state++)
+        {
+            if (table[state])
+            {
+                cases->push_back(
+                    {scene, {{at + 76, 2, state}, {at + 72, 2, 1}}, "", what + " state"});
+            }
+        }
+        for (int32_t other = lowguard; other <= wallop; other++)
+        {
+            const state_t *stand = ClassState(SK_STAND, other);
+            const state_t *chase = ClassState(SK_CHASE, other);
+            const state_t *first = stand != nullptr ? stand : chase;
+            if (other != obclass && first != nullptr)
+            {
+                cases->push_back({scene,
+                                  {{at + 76, 2, first - states}, {at + 72, 2, 1}},
+                                  "",
+                                  what + " another's state"});
+            }
+        }
+        int32_t low = 0;
+        int32_t high = 0;
+        if (ReachedPictures(slot, obclass, &low, &high))
+        {
+            const int32_t top = LASTSPRITESHAPE - high;
+            const int32_t bottom = FIRSTSPRITESHAPE - low;
+            for (int32_t delta : {top, top + 1, bottom, bottom - 1})
+            {
+                cases->push_back({scene, {{at + 74, 2, delta}}, "", what + " shape delta"});
+            }
+        }
+    }
+}
+
+// Every state that runs on to a shot, taken by the second actor as of the class it belongs to,
+// with no target.
+void AddShotCases(std::vector<sweepcase_t> *cases, scene_t scene, const blocks_t &blocks)
+{
+    if (RecordCount(blocks, "ACTOR") < 2)
+    {
+        return;
+    }
+    const size_t at = RecordAt(blocks, "ACTOR", 1);
+    for (int32_t slot = 0; slot < NUMSTATES; slot++)
+    {
+        // Of the class whose attack the shot is: a roll runs on into it.
+        const int32_t shot = ShotAhead(slot);
+        const int32_t obclass = shot >= 0 ? TableClass(shot) : -1;
+        if (obclass < 0)
+        {
+            continue;
+        }
+        cases->push_back({scene,
+                          {{at + 76, 2, slot},
+                           {at + 81, 1, obclass},
+                           {at + 68, 4, -1},
+                           {at + 72, 2, 1},
+                           {at + 74, 2, 0}},
+                          "",
+                          "ACTOR 1 shot state " + std::to_string(slot) + " no target"});
+    }
+}
+
+// Tiles of the push room by what stands there: open floor, a wall, a door, a masked wall and
+// each push wall's own tile in the order the level places them.
+struct roomtiles_t
+{
+    int32_t floor = -1, wall = -1, door = -1, masked = -1;
+    std::vector<int32_t> pushwalls;
+};
+
+roomtiles_t PushRoomTiles()
+{
+    const MkMap map = CompileTestMap(PushRoomMapText());
+    roomtiles_t tiles;
+    for (int32_t at = 0; at < MAPSIZE * MAPSIZE; at++)
+    {
+        const uint16_t wall = map.planes[0][at];
+        const uint16_t sprite = map.planes[1][at];
+        const bool pushwall =
+            (sprite >= 72 && sprite <= 80) || sprite == 256 || sprite == 300 || sprite == 318;
+        if (pushwall && wall != 108)
+        {
+            tiles.pushwalls.push_back(at);
+        }
+        int32_t *kind = wall == 108 && sprite == 0 ? &tiles.floor
+                        : wall == 1 && sprite == 0 ? &tiles.wall
+                        : wall == 90               ? &tiles.door
+                        : wall == 158              ? &tiles.masked
+                                                   : nullptr;
+        if (kind != nullptr && *kind < 0 && at % MAPSIZE > 0 && at / MAPSIZE > 0)
+        {
+            *kind = at;
+        }
+    }
+    return tiles;
+}
+
+// Each push wall of the push room put on each kind of tile, and on the first one's own tile.
+void AddPushWallTileCases(std::vector<sweepcase_t> *cases, const blocks_t &blocks)
+{
+    const roomtiles_t tiles = PushRoomTiles();
+    std::vector<std::pair<std::string, int32_t>> kinds = {{"floor", tiles.floor},
+                                                          {"wall", tiles.wall},
+                                                          {"door", tiles.door},
+                                                          {"masked wall", tiles.masked}};
+    for (size_t w = 0; w < tiles.pushwalls.size(); w++)
+    {
+        kinds.push_back({"push wall " + std::to_string(w) + "'s tile", tiles.pushwalls[w]});
+    }
+    for (size_t i = 0; i < RecordCount(blocks, "PWALL"); i++)
+    {
+        const size_t at = RecordAt(blocks, "PWALL", i);
+        for (const auto &kind : kinds)
+        {
+            if (kind.second < 0)
+            {
+                continue;
+            }
+            const int64_t x = ((kind.second % MAPSIZE) << 16) + 0x8000;
+            const int64_t y = ((kind.second / MAPSIZE) << 16) + 0x8000;
+            cases->push_back({SCENE_PUSHROOM,
+                              {{at + 4, 4, x}, {at + 8, 4, y}},
+                              "",
+                              "PWALL " + std::to_string(i) + " on " + kind.first});
+        }
+    }
+}
+
 // A case of a field of one record: the scene, the block, the record, the field and its value.
 sweepcase_t FieldCase(scene_t scene, const char *block, size_t record, int32_t offset,
                       int32_t width, int64_t value, const char *refusal)
@@ -721,9 +948,10 @@ std::vector<sweepcase_t> QuickCases()
         const size_t two = RecordAt(blocks, "ACTOR", 2);
         const int64_t state = FieldValue(save, one + 76, 2);
         cases.push_back({level6, {{two + 76, 2, state}}, "no target", "ACTOR 1&2 +76 shared"});
+        // Swapped, the two guards are of two classes: the first stands in the other's frame.
         cases.push_back({level6,
                          {{one + 76, 2, FieldValue(save, two + 76, 2)}, {two + 76, 2, state}},
-                         "no target",
+                         "another class",
                          "ACTOR 1&2 +76 swapped"});
         cases.push_back({level6,
                          {{one + 68, 4, FieldValue(save, two + 68, 4)},
@@ -774,6 +1002,64 @@ std::vector<sweepcase_t> QuickCases()
         cases.push_back(FieldCase(SCENE_PUSHROOM, "PWALL", sliding, 0, 4, 65, "push wall"));
         cases.push_back(FieldCase(SCENE_PUSHROOM, "PWALL", sliding, 0, 4, 64, ""));
     }
+    // What a class cannot reach: a following state's picture past the sprites, a shot at the
+    // end of a roll without a target, another class's state, a push wall on a fixed tile.
+    struct actorcase_t
+    {
+        scene_t scene;
+        size_t actor;
+        int32_t obclass, state, delta, target; // -2 keeps the class, state or target
+        const char *refusal;
+    } const actorcases[] = {
+        {SCENE_SAMPLE, 1, -2, S_BLITZGUARD_CHASE - 13, 2684, -2, "shape"},
+        {SCENE_SAMPLE, 1, -2, S_BLITZGUARD_CHASE - 13, 2500, -2, ""},
+        {SCENE_CROSSFIRE, 1, fireball, S_FIREBALL_FLIGHT - 4, 1117, -2, "shape"},
+        {SCENE_SAMPLE, 1, strikeguard, 62, 0, -1, "no target"},
+        {SCENE_SAMPLE, 1, strikeguard, S_STRIKEGUARD_ROLLRIGHT, 0, -1, "no target"},
+        {SCENE_SAMPLE, 1, strikeguard, S_STRIKEGUARD_ROLLLEFT, 0, -1, "no target"},
+        {SCENE_SAMPLE, 1, -2, 62, 0, 0, "another class"},
+        {SCENE_CROSSFIRE, 1, dfiremonk, S_DARKMONK_DEATH, 0, 0, "another class"},
+        {static_cast<scene_t>(SCENE_LEVEL1 + 5), 3, diskobj, S_WALLOP_STAND, 0, -2,
+         "another class"},
+        // Inside the sprites at the class's top, yet on a static's picture of another form.
+        {static_cast<scene_t>(SCENE_LEVEL1 + 1), 4, -2, -2, 2773, -2, "no sprite"},
+    };
+    for (const actorcase_t &c : actorcases)
+    {
+        const size_t at = RecordAt(Blocks(Save(c.scene)), "ACTOR", c.actor);
+        sweepcase_t sc = {c.scene,
+                          {{at + 74, 2, c.delta}, {at + 72, 2, 1}},
+                          c.refusal,
+                          "ACTOR " + std::to_string(c.actor) + " state " + std::to_string(c.state)};
+        if (c.state != -2)
+        {
+            sc.patches.push_back({at + 76, 2, c.state});
+        }
+        if (c.obclass != -2)
+        {
+            sc.patches.push_back({at + 81, 1, c.obclass});
+        }
+        if (c.target != -2)
+        {
+            sc.patches.push_back({at + 68, 4, c.target});
+        }
+        cases.push_back(sc);
+    }
+    const roomtiles_t tiles = PushRoomTiles();
+    const struct
+    {
+        int32_t tile;
+        const char *refusal;
+    } walltiles[] = {
+        {tiles.masked, "push wall"}, {tiles.door, "push wall"}, {tiles.wall, "push wall"}};
+    for (const auto &t : walltiles)
+    {
+        EXPECT_GE(t.tile, 0);
+        sweepcase_t c = FieldCase(SCENE_PUSHROOM, "PWALL", 0, 4, 4,
+                                  ((t.tile % MAPSIZE) << 16) + 0x8000, t.refusal);
+        c.patches.push_back({c.patches[0].offset + 4, 4, ((t.tile / MAPSIZE) << 16) + 0x8000});
+        cases.push_back(c);
+    }
     return cases;
 }
 
@@ -814,24 +1100,72 @@ TEST(SaveSweep, DISABLED_EveryFieldOfEveryScene)
     std::vector<sweepcase_t> cases;
     std::map<scene_t, std::vector<uint8_t>> saves;
     std::vector<bool> classes(256);
+    std::vector<bool> stateclasses(256);
+    // KORV_SWEEP_EVERY=n takes every n-th of the field cases, for a quicker look.
+    const char *every = getenv("KORV_SWEEP_EVERY");
+    const size_t step = every != nullptr && atoi(every) > 1 ? static_cast<size_t>(atoi(every)) : 1;
     for (int32_t s = 0; s < NUMSCENES; s++)
     {
         const scene_t scene = static_cast<scene_t>(s);
         saves[scene] = Save(scene);
         const std::vector<sweepcase_t> more = WholeSweep(scene, saves[scene], &classes);
-        cases.insert(cases.end(), more.begin(), more.end());
+        for (size_t i = 0; i < more.size(); i += step)
+        {
+            cases.push_back(more[i]);
+        }
+        const blocks_t blocks = Blocks(saves[scene]);
+        AddClassCases(&cases, scene, saves[scene], blocks, &stateclasses);
+        if (scene == SCENE_SAMPLE)
+        {
+            AddShotCases(&cases, scene, blocks);
+        }
+        if (scene == SCENE_PUSHROOM)
+        {
+            AddPushWallTileCases(&cases, blocks);
+        }
     }
     const std::vector<outcome_t> outcomes = RunCases(cases, saves);
-    int32_t counts[4] = {};
+    // The outcomes of each kind of case and of all of them.
+    const char *const groups[] = {"class state",           "another class's state", "shape delta",
+                                  "shot without a target", "push wall on a tile",   "field"};
+    auto group = [](const std::string &what)
+    {
+        const char *const marks[] = {" class ", " another's state", " shape delta", " no target",
+                                     " on "};
+        for (int32_t g = 4; g >= 0; g--)
+        {
+            if (what.find(marks[g]) != std::string::npos)
+            {
+                return g;
+            }
+        }
+        return 5;
+    };
+    int32_t counts[7][4] = {};
+    std::map<std::string, int32_t> reasons[6];
     for (size_t i = 0; i < cases.size(); i++)
     {
-        counts[outcomes[i].kind]++;
+        counts[group(cases[i].what)][outcomes[i].kind]++;
+        if (outcomes[i].kind == outcome_t::REFUSED)
+        {
+            reasons[group(cases[i].what)][outcomes[i].text]++;
+        }
+        counts[6][outcomes[i].kind]++;
         if (outcomes[i].kind == outcome_t::FATAL || outcomes[i].kind == outcome_t::CRASHED)
         {
             ADD_FAILURE() << Describe(cases[i]) << ": " << outcomes[i].text;
         }
     }
-    printf("%zu files: %d refused, %d accepted and clean for %d tics, %d fatal, %d crashed\n",
-           cases.size(), counts[0], counts[1], PLAYTICS, counts[2], counts[3]);
+    for (int32_t g = 0; g < 7; g++)
+    {
+        const int32_t *c = counts[g];
+        printf("%-22s %6d files: %5d refused, %5d played %d tics clean, %d fatal, %d crashed\n",
+               g < 6 ? groups[g] : "all", c[0] + c[1] + c[2] + c[3], c[0], c[1], PLAYTICS, c[2],
+               c[3]);
+        for (const auto &[reason, count] : g < 5 ? reasons[g] : std::map<std::string, int32_t>())
+        {
+            printf("    %5d %s\n", count, reason.c_str());
+        }
+    }
 }
 } // namespace

@@ -294,13 +294,28 @@ TEST_F(CollectTest, TheShapeRangeIsCheckedOnTheFinalLump)
 
 TEST_F(CollectTest, TheScreenSplatIsNotASprite)
 {
-    std::vector<actor_t> actors = {Actor(viewx + 2 * TILE, viewy, 0, inerttype),
-                                   Actor(viewx + 3 * TILE, viewy, 5, lowguard)};
+    std::vector<actor_t> actors = {Actor(viewx + 2 * TILE, viewy, 5, inerttype),
+                                   Actor(viewx + 3 * TILE, viewy, 6, lowguard)};
     LinkActors(actors);
     screensplat = &actors[0];
-    EXPECT_EQ(CollectedShape(), 5);
+    EXPECT_EQ(CollectedShape(), 6);
     screensplat = nullptr;
-    EXPECT_FATAL(Collect(), "actor shapenum .* out of range");
+    EXPECT_EQ(Collect().size(), 2u);
+}
+
+// Only a restored game gives an actor a picture outside the sprites: it is not drawn, and the
+// others are.
+TEST_F(CollectTest, AnActorWithAPictureOutsideTheSpritesIsNotDrawn)
+{
+    for (int32_t shape : {0, -2, NUMTESTSHAPES + 1, 1 << 20})
+    {
+        SCOPED_TRACE(shape);
+        std::vector<actor_t> actors = {Actor(viewx + 2 * TILE, viewy, shape, lowguard),
+                                       Actor(viewx + 3 * TILE, viewy, 5, lowguard)};
+        LinkActors(actors);
+        EXPECT_EQ(CollectedShape(), 5);
+        EXPECT_EQ(actors[0].flags & FL_VISIBLE, 0u);
+    }
 }
 
 struct FrameCase
