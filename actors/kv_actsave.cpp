@@ -399,6 +399,56 @@ bool LeadsToShot(const state_t *state)
     return false;
 }
 
+// The frames of the dark monk's body: their thinks take its link and target for its two
+// parts, which they turn and move, and in its death throw and remove.
+constexpr statenum_t DARKMONKBODYSTATES[] = {
+    S_DARKMONK_STAND,     S_DARKMONK_CHASE, S_DARKMONK_AIM,   S_DARKMONK_MISSILES,
+    S_DARKMONK_FIREBALLS, S_DARKMONK_RAM,   S_DARKMONK_DEATH, S_DARKMONK_DYING};
+
+bool IsDarkmonkBody(const uint8_t *record)
+{
+    const int32_t slot = ReadLES16(record + 76);
+    return record[81] == b_darkmonk &&
+           std::find(std::begin(DARKMONKBODYSTATES), std::end(DARKMONKBODYSTATES), slot) !=
+               std::end(DARKMONKBODYSTATES);
+}
+
+// Each word of a body names none or a dark monk out of the body's frames, a part no other word
+// names. A number the block has no actor for loads as none and is let be.
+const char *CheckDarkmonkParts(const uint8_t *records, int32_t count)
+{
+    std::vector<uint8_t> named(count);
+    for (int32_t i = 0; i < count; i++)
+    {
+        const uint8_t *p = records + i * ACTORRECORDBYTES;
+        if (!IsDarkmonkBody(p))
+        {
+            continue;
+        }
+        for (int32_t offset : {64, 68})
+        {
+            const int32_t code = Get32(p, offset);
+            const bool isstatic = code >= 0 && (code & LINK_STATIC) != 0;
+            if (code < 0 || (code >= count && !isstatic))
+            {
+                continue;
+            }
+            const char *notpart = "a dark monk's link or target is not one of its own parts";
+            if (isstatic)
+            {
+                return notpart;
+            }
+            const uint8_t *part = records + code * ACTORRECORDBYTES;
+            if (part[81] != b_darkmonk || IsDarkmonkBody(part) || named[code] != 0)
+            {
+                return notpart;
+            }
+            named[code] = 1;
+        }
+    }
+    return nullptr;
+}
+
 // The states of a chain from `state` on, added to `reach`.
 void AddChain(const state_t *state, std::vector<bool> *reach)
 {
@@ -767,6 +817,11 @@ const char *CheckActorBlock(const uint8_t *block, int32_t size, int32_t players,
         {
             return motion;
         }
+    }
+    const char *parts = CheckDarkmonkParts(block + ACTORBLOCKHEADER, count);
+    if (parts != nullptr)
+    {
+        return parts;
     }
     return CheckActivePlaces(block + ACTORBLOCKHEADER, count);
 }

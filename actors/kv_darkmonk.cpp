@@ -81,14 +81,22 @@ actor_t *ThePlayer()
     return playerobjects[0];
 }
 
+// A part is another dark monk actor: a damaged save's word naming the player or anyone else
+// is passed over, never turned, thrown or removed.
+actor_t *PartOf(const actor_t *body, void *word)
+{
+    actor_t *part = OccupantActor(word);
+    return part != nullptr && part != body && part->obclass == b_darkmonk ? part : nullptr;
+}
+
 actor_t *LinkPart(const actor_t *body)
 {
-    return OccupantActor(body->link);
+    return PartOf(body, body->link);
 }
 
 actor_t *TargetPart(const actor_t *body)
 {
-    return OccupantActor(body->target);
+    return PartOf(body, body->target);
 }
 
 int32_t Difficulty()

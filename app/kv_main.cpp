@@ -554,6 +554,7 @@ int SDL_main(int argc, char **argv)
         CheckWarpLevel();
         ListLumpFiles();
         CheckShapeMarkers();
+        CheckWallLumps();
         InitViewTables();
         InitViolencePassword();
         StartSound();

@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "actors/kv_actor.h"
 #include "actors/kv_bullet.h"
@@ -791,6 +792,22 @@ void CheckShapeMarkers()
                    " to %" PRId32 ")\n",
                    W_GetFileNameForNum(gun), gun + FIRSTWEAPONSHAPE, gun + LASTWEAPONSHAPE,
                    W_GetFileNameForNum(knife), W_GetFileNameForNum(paw), knife, paw);
+    }
+    // Every shape drawn from these ranges is checked now, where a damaged one can be refused
+    // before play, and with its file; the weapon frames are drawn only as ordinary shapes.
+    std::vector<uint8_t> buffer;
+    for (int32_t lump = gun + FIRSTWEAPONSHAPE; lump <= gun + LASTWEAPONSHAPE; lump++)
+    {
+        CheckStoredShape(lump, false, &buffer);
+    }
+    for (int32_t lump = start + 1; lump < stop; lump++)
+    {
+        const bool weapon = lump >= gun + FIRSTWEAPONSHAPE && lump <= gun + LASTWEAPONSHAPE;
+        // A zero-length lump is a marker among the sprites, never drawn.
+        if (!weapon && W_LumpLength(lump) > 0)
+        {
+            CheckStoredShape(lump, true, &buffer);
+        }
     }
 }
 

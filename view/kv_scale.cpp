@@ -214,10 +214,7 @@ const void *CacheCheckedShape(int32_t lump, int32_t tag, bool translucent)
     }
     if ((mark & bit) == 0)
     {
-        char name[9];
-        memcpy(name, W_GetNameForNum(lump), 8);
-        name[8] = '\0';
-        CheckShapeLump(data, W_LumpLength(lump), translucent, name);
+        CheckShapeLump(data, W_LumpLength(lump), translucent, lump);
         mark |= bit;
     }
     return data;
@@ -511,26 +508,42 @@ shapefault_t FindShapeFault(const void *data, int32_t length, bool translucent)
     return {nullptr, -1};
 }
 
-void CheckShapeLump(const void *data, int32_t length, bool translucent, const char *name)
+void CheckShapeLump(const void *data, int32_t length, bool translucent, int32_t lump)
 {
     shapefault_t fault = FindShapeFault(data, length, translucent);
     if (fault.what == nullptr)
     {
         return;
     }
+    char name[9];
+    memcpy(name, W_GetNameForNum(lump), 8);
+    name[8] = '\0';
+    const char *file = W_GetFileNameForNum(lump);
     if (fault.column >= 0)
     {
-        FatalError("Shape lump %s is damaged: column %" PRId32 " %s", name, fault.column,
-                   fault.what);
+        FatalError("Shape lump %s of %s is damaged: column %" PRId32 " %s", name, file,
+                   fault.column, fault.what);
     }
     if (fault.what == SIZEFAULT)
     {
         int16_t size;
         memcpy(&size, data, sizeof(size));
-        FatalError("Shape lump %s is damaged: its size %d is not 64, 128 or 256", name,
+        FatalError("Shape lump %s of %s is damaged: its size %d is not 64, 128 or 256", name, file,
                    static_cast<int>(size));
     }
-    FatalError("Shape lump %s is damaged: %s", name, fault.what);
+    FatalError("Shape lump %s of %s is damaged: %s", name, file, fault.what);
+}
+
+void CheckStoredShape(int32_t lump, bool eitherkind, std::vector<uint8_t> *buffer)
+{
+    const int32_t length = W_LumpLength(lump);
+    buffer->resize(length > 0 ? static_cast<size_t>(length) : 1);
+    W_ReadLump(lump, buffer->data());
+    if (eitherkind && FindShapeFault(buffer->data(), length, true).what == nullptr)
+    {
+        return;
+    }
+    CheckShapeLump(buffer->data(), length, false, lump);
 }
 
 const shape_t *CacheShape(int32_t lump, int32_t tag)

@@ -591,6 +591,29 @@ int32_t WallValueFromLump(int32_t w)
     return UNKNOWN;
 }
 
+void CheckWallLumps()
+{
+    for (int32_t v = 1; v < 0x10000; v++)
+    {
+        const int32_t lump = PlacesWall(v) ? WallLumpForValue(v) : -1;
+        if (lump >= numlumps)
+        {
+            FatalError("Wall value %" PRId32 " needs lump %" PRId32
+                       ", but the archives hold %" PRId32 " lumps.",
+                       v, lump, numlumps);
+        }
+        if (lump >= MAXWALLLUMP)
+        {
+            const char *file = W_GetFileNameForNum(lump);
+            FatalError("Wall value %" PRId32 " needs lump %" PRId32 " (%.8s of %s), which does not "
+                       "fit a wall word: wall lumps must be numbered below %" PRId32
+                       ", and the files read before %s hold %" PRId32 " lumps.",
+                       v, lump, W_GetNameForNum(lump), file, MAXWALLLUMP, file,
+                       LumpsBeforeItsFile(lump));
+        }
+    }
+}
+
 void PlaceWalls()
 {
     memset(wallcells, 0, sizeof(wallcells));

@@ -95,6 +95,9 @@ void ConvertForLowMemory();
 void ConvertForEdition();
 void ReadHeightIcon();
 void PlaceWalls();
+// Every lump a wall value names must fit a wall word; fatal, naming the lump and its file, when
+// the files read before the game's push one past it. Called once the lump files are read.
+void CheckWallLumps();
 void ResolveInfoCode13();
 void FlagHazardTiles();
 uint16_t AreaCodeNear(int32_t tilex, int32_t tiley);

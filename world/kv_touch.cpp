@@ -454,11 +454,12 @@ void PlaceClocks()
                     break;
                 }
             }
+            // The clock's own tile: its info word may name any tile, (0, 0) when it is 0.
             if (!found)
             {
                 FatalError("Could not find an end time for a clock linked item\nat x=%" PRId32
                            " y=%" PRId32 "\n",
-                           tx, ty);
+                           x, y);
             }
             clock.touchplate = NextTouchplate();
             touchplateat[x][y] = static_cast<uint8_t>(clock.touchplate + 1);

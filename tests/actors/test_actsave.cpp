@@ -7,6 +7,7 @@
 
 #include "actors/kv_actor.h"
 #include "actors/kv_boss.h"
+#include "actors/kv_darkmonk.h"
 #include "actors/kv_effect.h"
 #include "actors/kv_finalboss.h"
 #include "actors/kv_states.h"
@@ -487,6 +488,62 @@ TEST_F(ActorSaveTest, AnActorAboutToShootHasATarget)
     }
 }
 
+// The dark monk's two words are its two parts, which its thinks turn, throw and remove.
+TEST_F(ActorSaveTest, ADarkMonksLinkAndTargetAreItsOwnParts)
+{
+    actor_t *guard = Enemy(lowguard, 3, 4);
+    SpawnDarkmonkBoss(b_darkmonk, 6, 4, 0);
+    actor_t *body = newactor;
+    const int32_t b = NumberOf(body);
+    const int32_t l = NumberOf(static_cast<actor_t *>(body->link));
+    const int32_t t = NumberOf(static_cast<actor_t *>(body->target));
+    const int32_t g = NumberOf(guard);
+    ASSERT_TRUE(b >= 0 && l >= 0 && t >= 0);
+    const block_t good = Save();
+    const struct
+    {
+        const char *what;
+        int32_t record, offset, value;
+        int32_t slot; // the record's state, -2 as saved
+        bool refused;
+    } cases[] = {
+        {"as saved", b, 68, t, -2, false},
+        {"the body in its death at its parts", b, 68, t, S_DARKMONK_DEATH, false},
+        {"the body without parts", b, 64, LINK_NONE, -2, false},
+        {"the target the player", b, 68, 0, S_DARKMONK_DEATH, true},
+        {"the link the player", b, 64, 0, -2, true},
+        {"the target an enemy", b, 68, g, -2, true},
+        {"the target a static", b, 68, LINK_STATIC, -2, true},
+        {"the target itself", b, 68, b, -2, true},
+        {"both words the link part", b, 68, l, -2, true},
+        {"a part in the body's death at the player", l, 68, 0, S_DARKMONK_DEATH, true},
+        {"a part in the body's death at the other part", l, 68, t, S_DARKMONK_DEATH, true},
+        {"a part in the body's death at no one", l, 68, LINK_NONE, S_DARKMONK_DEATH, true},
+        {"a thrown part at the player", l, 68, 0, S_DARKMONK_LINKTHROWN, false},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        block_t block = good;
+        WriteLE32(block.Record(c.record) + c.offset, static_cast<uint32_t>(c.value));
+        if (c.slot != -2)
+        {
+            WriteLE16(block.Record(c.record) + 76, static_cast<uint16_t>(c.slot));
+        }
+        const char *problem =
+            CheckActorBlock(block.bytes.data(), static_cast<int32_t>(block.bytes.size()), 1, 0);
+        if (c.refused)
+        {
+            ASSERT_NE(problem, nullptr);
+            EXPECT_NE(strstr(problem, "dark monk"), nullptr) << problem;
+        }
+        else
+        {
+            EXPECT_EQ(problem, nullptr) << problem;
+        }
+    }
+}
+
 // A particle's gravity is the world's, halved by some deaths, or none set (-1).
 TEST_F(ActorSaveTest, AParticleGravityNoGravityGivesIsRefused)
 {
@@ -637,8 +694,9 @@ TEST_F(ActorSaveTest, AnActorInAnyStateOfTheTablesIsAcceptedInAClassThatTakesIt)
         a->obclass = owner >= 0 ? owner : lowguard;
         a->state = &state;
         a->shapedelta = 0;
-        // In an attack he shoots at the player; the gun looks about with no target.
-        a->target = state.think == TH_FourWayGunLook ? nullptr : localplayer;
+        // In an attack he shoots at the player; the gun looks about with no target, and
+        // the dark monk's words are its parts, and it has none here.
+        a->target = state.think == TH_FourWayGunLook || owner == b_darkmonk ? nullptr : localplayer;
         block_t block = Save();
         const int32_t size = static_cast<int32_t>(block.bytes.size());
         const char *problem = CheckActorBlock(block.bytes.data(), size, 1, 0);

@@ -700,6 +700,37 @@ TEST_F(DarkmonkTest, TheDeathThrowsTheLinkPartAndTheLoopOutlivesTheRemovedTarget
     EXPECT_EQ(link->state, nullptr) << "the link part ends in its explosion";
 }
 
+// A damaged save can name the player where a part belongs: the death neither throws nor
+// removes what is not a part, and the real parts still go their way.
+TEST_F(DarkmonkTest, TheDeathPassesOverALinkOrTargetThatIsNoPart)
+{
+    Build("", room);
+    woundless = 1;
+    for (const bool linkplayer : {false, true})
+    {
+        SCOPED_TRACE(linkplayer ? "the link word names the player" : "the target word does");
+        actor_t *body = Boss(8, 5, 0);
+        actor_t *part = linkplayer ? Link(body) : Target(body);
+        (linkplayer ? body->link : body->target) = localplayer;
+        const state_t *playerstate = localplayer->state;
+        SetActorState(body, &states[S_DARKMONK_DEATH]);
+        for (int32_t tic = 0; tic < 120 && body->state == &states[S_DARKMONK_DEATH]; tic++)
+        {
+            WorldTic();
+        }
+        EXPECT_EQ(body->state, &states[S_EXPLOSION]);
+        EXPECT_EQ(localplayer->state, playerstate);
+        EXPECT_EQ(playerobjects[0], localplayer);
+        // The part the word no longer names stays as it was; the other one went its way.
+        EXPECT_NE(part->state, nullptr);
+        if (!linkplayer)
+        {
+            EXPECT_TRUE(Link(body)->flags & FL_DYING) << "the link part was thrown";
+        }
+        RemoveObj(part);
+    }
+}
+
 // A player who walks round the boss's hall and fires at it: the boss goes through its whole
 // fight and its death without a fatal error, from several random indexes.
 TEST_F(DarkmonkTest, TheBossFightsAScriptedPlayerForTenThousandTics)

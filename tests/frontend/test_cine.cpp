@@ -599,7 +599,7 @@ TEST_F(CineTest, MalformedScriptsGiveTheirMessages)
         {"0 BACKGROUND SCROLL SHORTPIC 5 0 0 8\n",
          "Cinematic picture SHORTPIC is not a whole linear picture"},
         {"0 BACKGROUNDSPRITE ZEROSIZE 5 1 1 0 0 64 0 0 64\n",
-         "Shape lump ZEROSIZE is damaged: its size 0 is not 64, 128 or 256"},
+         "Shape lump ZEROSIZE of .* is damaged: its size 0 is not 64, 128 or 256"},
         {"0 FOREGROUNDSPRITE SPR3 5 3 1 0 0 64 0 0 64\n",
          "SpawnCinematicSprite: SPR3 has no 3 frames"},
         {"0 BACKGROUND NOSCROLL NOSUCH 5 0\n", "W_GetNumForName: NOSUCH not found!"},

@@ -92,6 +92,91 @@ TEST_F(ShapeMarkers, AModsMarkersThatCannotHoldTheShapesAreRefusedNamingTheFile)
     }
 }
 
+void Put16(std::vector<uint8_t> *data, size_t at, int32_t value)
+{
+    (*data)[at] = static_cast<uint8_t>(value);
+    (*data)[at + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+int32_t Get16(const std::vector<uint8_t> &data, size_t at)
+{
+    return data[at] | data[at + 1] << 8;
+}
+
+// A weapon mod, or a mod of the whole sprite range, with one frame damaged in each way the
+// scaler refuses: the start-up says so with the lump and its file, before any frame is drawn.
+TEST_F(ShapeMarkers, AModsDamagedShapeIsRefusedNamingTheLumpAndItsFile)
+{
+    const std::vector<MkLump> sample = SampleArchiveLumps();
+    const std::vector<MkLump> guns = SampleRange(sample, "GUNSTART", "DOGPAW4");
+    const std::vector<MkLump> sprites = SampleRange(sample, "SHAPSTRT", "SHAPSTOP");
+    const std::string mod = ".*front[0-9]+\\.wad";
+    const struct
+    {
+        const char *what;
+        int32_t damage;
+        const char *text;
+    } kinds[] = {
+        {"a column offset past the end", 0, "column 0 starts past the end"},
+        {"an original size of 100", 1, "its size 100 is not 64, 128 or 256"},
+        {"a cut header", 2, "the header is cut short"},
+        {"a column with no end", 3, "column [0-9]+ has no end"},
+        {"a negative width", 4, "the width or height is negative"},
+        {"a negative height", 5, "the width or height is negative"},
+    };
+    const struct
+    {
+        const std::vector<MkLump> *range;
+        const char *lump;
+    } mods[] = {{&guns, "RMPIST1"}, {&sprites, "LWGSHOO1"}};
+    for (const auto &m : mods)
+    {
+        for (const auto &k : kinds)
+        {
+            SCOPED_TRACE(std::string(m.lump) + ": " + k.what);
+            std::vector<MkLump> front = *m.range;
+            for (MkLump &lump : front)
+            {
+                if (lump.name != m.lump)
+                {
+                    continue;
+                }
+                std::vector<uint8_t> &d = lump.data;
+                switch (k.damage)
+                {
+                case 0:
+                    Put16(&d, 10, 0xFFF0);
+                    break;
+                case 1:
+                    Put16(&d, 0, 100);
+                    break;
+                case 2:
+                    d.resize(7);
+                    break;
+                case 3:
+                {
+                    // Cut inside the posts of the first column that has any.
+                    size_t at = 0;
+                    for (int32_t i = 0; at == 0 && i < Get16(d, 2); i++)
+                    {
+                        const size_t posts = static_cast<size_t>(Get16(d, 10 + 2 * i));
+                        at = d[posts] != 255 ? posts + 1 : 0;
+                    }
+                    ASSERT_GT(at, 0u);
+                    d.resize(at);
+                    break;
+                }
+                default:
+                    Put16(&d, k.damage == 4 ? 2 : 4, -1);
+                    break;
+                }
+            }
+            EXPECT_FATAL(OpenAndCheck(front), std::string("Shape lump ") + m.lump + " of " + mod +
+                                                  " is damaged: " + k.text);
+        }
+    }
+}
+
 // A mod that replaces single sprites by name, or brings whole ranges with their markers, holds
 // every shape: the game plays it.
 TEST_F(ShapeMarkers, MarkersThatHoldEveryShapeArePlayed)

@@ -381,7 +381,7 @@ const BadShape badshapes[] = {
          b[12] = static_cast<uint8_t>(b.size() + 4);
          return b;
      },
-     "Shape lump OFFSET is damaged: column 1 starts past the end"},
+     "Shape lump OFFSET of .* is damaged: column 1 starts past the end"},
     {"NOEND", false,
      []
      {
@@ -389,7 +389,7 @@ const BadShape badshapes[] = {
          b.pop_back();
          return b;
      },
-     "Shape lump NOEND is damaged: column 2 has no end"},
+     "Shape lump NOEND of .* is damaged: column 2 has no end"},
     {"SIZE0", false,
      []
      {
@@ -397,12 +397,12 @@ const BadShape badshapes[] = {
          b[0] = 0;
          return b;
      },
-     "Shape lump SIZE0 is damaged: its size 0 is not 64, 128 or 256"},
+     "Shape lump SIZE0 of .* is damaged: its size 0 is not 64, 128 or 256"},
     {"SHORT", false,
      [] {
          return std::vector<uint8_t>{64, 0, 1};
      },
-     "Shape lump SHORT is damaged: the header is cut short"},
+     "Shape lump SHORT of .* is damaged: the header is cut short"},
     {"WIDE", false,
      []
      {
@@ -410,7 +410,7 @@ const BadShape badshapes[] = {
          b[2] = 200;
          return b;
      },
-     "Shape lump WIDE is damaged: the column offsets run past the end"},
+     "Shape lump WIDE of .* is damaged: the column offsets run past the end"},
     {"LONGRUN", false,
      []
      {
@@ -418,7 +418,7 @@ const BadShape badshapes[] = {
          b[b.size() - 4] = 40; // the last run's length
          return b;
      },
-     "Shape lump LONGRUN is damaged: column 2 runs past the end"},
+     "Shape lump LONGRUN of .* is damaged: column 2 runs past the end"},
     {"GLASSEND", true,
      []
      {
@@ -429,7 +429,7 @@ const BadShape badshapes[] = {
          b.pop_back();
          return b;
      },
-     "Shape lump GLASSEND is damaged: column 0 has no end"},
+     "Shape lump GLASSEND of .* is damaged: column 0 has no end"},
 };
 
 TEST_F(ScaleTest, DamagedShapesAreFatalNamingTheLump)
@@ -461,7 +461,7 @@ TEST_F(ScaleTest, ALumpCachedByAnotherReaderIsStillChecked)
 {
     int32_t lump = OpenTestLumps(dir, {{"NOEND", badshapes[1].make()}});
     W_CacheLumpNum(lump, PU_CACHE, NoOpEndianConverter, 1);
-    EXPECT_FATAL(CacheShape(lump, PU_CACHE), "Shape lump NOEND is damaged");
+    EXPECT_FATAL(CacheShape(lump, PU_CACHE), "Shape lump NOEND of .* is damaged");
 }
 
 // Shapes the check passes are drawn by every post drawer at random consistent scales without

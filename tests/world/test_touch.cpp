@@ -192,9 +192,19 @@ TEST_F(ClockTest, BadClockTimesAreFatal)
                                "e  wall 108 info 0x0110\n",
                                "#######\n#c....#\n#..Pse#\n#.....#\n#######\n")),
                  "seconds of clock time must be below 0x5a");
-    EXPECT_FATAL(Build(MapText("c  wall 108 sprite 121 info 0x0504\n"
-                               "s  wall 108 info 0x0105\n",
-                               "#######\n#c....#\n#..Ps.#\n#.....#\n#######\n")),
-                 "Could not find an end time for a clock linked item at x=5 y=4");
+}
+
+TEST_F(ClockTest, AClockWithoutAnEndTimeIsNamedByItsOwnTile)
+{
+    // The clock stands at tile (2, 3) whether it controls a tile with no end time beside it or,
+    // with info 0, the corner (0, 0).
+    for (const char *info : {"0x0504", "0"})
+    {
+        SCOPED_TRACE(info);
+        const std::string legend =
+            std::string("c  wall 108 sprite 121 info ") + info + "\ns  wall 108 info 0x0105\n";
+        EXPECT_FATAL(Build(MapText(legend, "#######\n#c....#\n#..Ps.#\n#.....#\n#######\n")),
+                     "Could not find an end time for a clock linked item at x=2 y=3");
+    }
 }
 } // namespace

@@ -1,5 +1,6 @@
 // The wall grid from the wall plane, the wall lumps both ways, the map value predicates, the
 // see-through and hazard fix-ups and the plane conversions.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "core/kv_wad.h"
 #include "level_fixture.h"
 #include "world/kv_area.h"
+#include "world/kv_census.h"
 #include "world/kv_setup.h"
 
 namespace
@@ -224,6 +226,72 @@ TEST(WallLumps, AWallLumpThatDoesNotFitTheWallWordIsFatal)
         EXPECT_EQ(tilegrid[2][2], 1023);
         MapWord(PLANE_WALLS, 3, 2) = 4;
         EXPECT_FATAL(PlaceWalls(), c.said);
+    }
+}
+
+// A modder's file read before the game's pushes every wall of it up by its lumps, which is
+// known once the files are read: the start-up says so rather than the first level's set-up.
+TEST(WallLumps, WallsPushedPastTheWallWordAreRefusedAtStartUp)
+{
+    ResetGameGlobals();
+    OpenLumpFiles({SampleArchivePath()});
+    int32_t highest = 0;
+    for (int32_t v = 0; v < 0x10000; v++)
+    {
+        highest = PlacesWall(v) && WallLumpForValue(v) > highest ? WallLumpForValue(v) : highest;
+    }
+    ASSERT_LT(highest, MAXWALLLUMP);
+    const std::vector<MkLump> sample = SampleArchiveLumps();
+    const int32_t room = MAXWALLLUMP - 1 - highest;
+    const std::string said = "which does not fit a wall word: wall lumps must be numbered below "
+                             "1024, and the files read before .*ashfall\\.wad hold ";
+    const struct
+    {
+        const char *what;
+        int32_t front;
+        std::string text; // empty when it starts
+    } cases[] = {
+        {"no mod", 0, ""},
+        {"a mod that leaves the highest wall on lump 1023", room, ""},
+        {"one lump more", room + 1,
+         "Wall value [0-9]+ needs lump 1024 \\([A-Z0-9]+ of .*ashfall\\.wad\\), " + said +
+             std::to_string(room + 1) + " lumps"},
+        {"the whole sprite range", 2890,
+         "Wall value 1 needs lump 2891 \\(" + sample[1].name + " of .*ashfall\\.wad\\), " + said +
+             "2890 lumps"},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ResetGameGlobals();
+        TempDir dir;
+        // Lumps of names of the mod's own, or the sample's sprites with their markers.
+        std::vector<MkLump> front;
+        for (int32_t i = 0; i < c.front; i++)
+        {
+            front.push_back({"MOD" + std::to_string(i), {1}});
+        }
+        if (c.front == 2890)
+        {
+            auto first = std::find_if(sample.begin(), sample.end(),
+                                      [](const MkLump &lump) { return lump.name == "SHAPSTRT"; });
+            front.assign(first, first + c.front);
+            ASSERT_EQ(front.back().name, "SHAPSTOP");
+        }
+        std::vector<std::string> files = {SampleArchivePath()};
+        if (c.front > 0)
+        {
+            files.insert(files.begin(), WriteTestArchive(dir, "mod.wad", front));
+        }
+        OpenLumpFiles(files);
+        if (c.text.empty())
+        {
+            CheckWallLumps();
+        }
+        else
+        {
+            EXPECT_FATAL(CheckWallLumps(), c.text);
+        }
     }
 }
 
