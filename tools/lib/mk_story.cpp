@@ -300,6 +300,35 @@ void PaintBust(MkPicture &p, const bust_t &bust)
     }
 }
 
+// A dark rim around the figure, so that it stands out from the backdrop's glow.
+MkPicture Outlined(MkPicture p)
+{
+    MkPicture out = p;
+    for (int32_t y = 0; y < p.height; y++)
+    {
+        for (int32_t x = 0; x < p.width; x++)
+        {
+            if (p.Get(x, y) != MK_TRANSPARENT)
+            {
+                continue;
+            }
+            bool edge = false;
+            for (int32_t d = 0; d < 4 && !edge; d++)
+            {
+                int32_t nx = x + (d == 0) - (d == 1);
+                int32_t ny = y + (d == 2) - (d == 3);
+                edge = nx >= 0 && ny >= 0 && nx < p.width && ny < p.height &&
+                       p.Get(nx, ny) != MK_TRANSPARENT;
+            }
+            if (edge)
+            {
+                PutRamp(out, x, y, RAMP_GREY, 4);
+            }
+        }
+    }
+    return out;
+}
+
 // Crossed-out eyes: the boss is down.
 void PaintDeadEyes(MkPicture &p, int32_t y, int32_t ramp, int32_t value)
 {
@@ -453,6 +482,18 @@ MkPicture MakeDravosPortrait()
             PutRamp(p, 64 + side * 42 + s * 9, 93, RAMP_GREY, 250);
         }
     }
+    // The coat is plate: dark seams between its rows and a rivet at each end.
+    for (int32_t y = 104; y < PORTRAITSIZE; y += 9)
+    {
+        for (int32_t x = 0; x < PORTRAITSIZE; x++)
+        {
+            if (RampOfColour(p.Get(x, y)) == RAMP_RED)
+            {
+                PutRamp(p, x, y, RAMP_RED, 30);
+                PutRamp(p, x, y + 1, RAMP_RED, 170);
+            }
+        }
+    }
     PaintBand(p, 40, 100, 92, PORTRAITSIZE - 1, 4, RAMP_GREY, 150);
     // The launcher on his right shoulder, its mouth toward the viewer.
     PaintBand(p, 10, 86, 30, 74, 7, RAMP_OLIVE, 130);
@@ -579,8 +620,8 @@ bool MakeStoryLumps(const std::vector<uint8_t> &palette, std::vector<MkLump> *lu
     lumps->push_back({"BOOTBLOD", EncodePackedPic(MakeGameOverPicture(true), palette)});
     // Each boss as the sample episode shows it: Corvel, Dravos, the dark monk, and the last
     // boss's machine with its serpent.
-    return AddShape("DEADKOLB", MakeCorvelPortrait(), PORTRAITSIZE, lumps, error) &&
-           AddShape("DEADRUK", MakeDravosPortrait(), PORTRAITSIZE, lumps, error) &&
-           AddShape("DEADROBO", MakeDarkmonkPortrait(), PORTRAITSIZE, lumps, error) &&
-           AddShape("DEADFEN", MakeMachinePortrait(), PORTRAITSIZE, lumps, error);
+    return AddShape("DEADKOLB", Outlined(MakeCorvelPortrait()), PORTRAITSIZE, lumps, error) &&
+           AddShape("DEADRUK", Outlined(MakeDravosPortrait()), PORTRAITSIZE, lumps, error) &&
+           AddShape("DEADROBO", Outlined(MakeDarkmonkPortrait()), PORTRAITSIZE, lumps, error) &&
+           AddShape("DEADFEN", Outlined(MakeMachinePortrait()), PORTRAITSIZE, lumps, error);
 }
