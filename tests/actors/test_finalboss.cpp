@@ -853,7 +853,7 @@ TEST_F(FinalBossTest, TheBossFightsAScriptedPlayerForTenThousandTics)
 
 TEST_F(FinalBossTest, TheLastSampleLevelEndsTheGameWhenTheSnakeDies)
 {
-    std::ifstream in(std::string(KORV_SOURCE_DIR) + "/data/maps/episode/10-iron-forge.map");
+    std::ifstream in(std::string(KORV_SOURCE_DIR) + "/data/maps/episode/10-undercroft.map");
     ASSERT_TRUE(in);
     std::stringstream text;
     text << in.rdbuf();

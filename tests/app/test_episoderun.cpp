@@ -86,7 +86,7 @@ TEST(EpisodeRun, TheFirstLevelIsPlayedToItsExitAndTheSecondBegins)
 }
 
 // The steered player walks and shoots its way through every level up to the first boss that
-// bars the exit until he dies (the dark cloister); the boss fights themselves, and the final
+// bars the exit until he dies (the engine cloister); the boss fights themselves, and the final
 // boss ending the game, are proved by the boss tests.
 TEST(EpisodeRun, EveryLevelUpToTheBossesIsPlayedInTurn)
 {

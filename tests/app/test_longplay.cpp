@@ -19,6 +19,7 @@
 #include "play/kv_cheat.h"
 #include "play/kv_playr.h"
 #include "program_fixture.h"
+#include "world/kv_mapfile.h"
 
 namespace
 {
@@ -285,7 +286,9 @@ TEST_P(LongPlay, EverySaveOfTheLevelPlaysOnAsTheStraightRunAndTheDemoReplaysIt)
 }
 
 // Corvel keeps the seventh level's exit and the boss of the ninth bars its exit until he
-// dies: those are fought for a while, as is the last level. The fog hall is crossed without a
+// dies: those are fought for a while, as is the last level; Corvel, faced from the start, falls
+// to the steered player before tic 1,400, so his level is played for less, and a fresh program
+// still plays 300 tics on from each of its saves. The fog hall is crossed without a
 // fight; the smoke yard's fence stands over a drop, passed through its gap. In the storm court
 // enemies woken in another order than they were placed race for the same shots, so a load
 // must wake them in the order they think in.
@@ -296,7 +299,7 @@ const longlevel_t longlevels[] = {
     {3, 4000, true, true, {}},
     {4, 4000, true, false, {}, 70},
     {5, 4000, true, true, {}},
-    {6, 2000, false, true, {}},
+    {6, 900, false, true, {}},
     {7, 4000, true, true, {}},
     {8, 1500, false, true, {}},
     {9, 1500, false, false, {}},
@@ -334,6 +337,7 @@ constexpr int32_t LASTLEVELTICS = 700;
 // again on this clock, so its last save is late.
 constexpr int32_t INSIDE = 35;
 constexpr int32_t LEVELSAVEEVERY = 100;
+constexpr uint16_t EXITTILESPRITE = 107;
 
 struct episodewatch_t
 {
@@ -360,6 +364,24 @@ int32_t DyingEnemies()
     return dying;
 }
 
+// The player stands within two tiles of an exit tile: a fresh program, playing a save on
+// without keys, may be carried onto it by the step he was taking.
+bool BesideAnExit()
+{
+    for (int32_t y = localplayer->tiley - 2; y <= localplayer->tiley + 2; y++)
+    {
+        for (int32_t x = localplayer->tilex - 2; x <= localplayer->tilex + 2; x++)
+        {
+            if (x >= 0 && y >= 0 && x < MAPSIZE && y < MAPSIZE &&
+                levelplanes[PLANE_SPRITES][y * MAPSIZE + x] == EXITTILESPRITE)
+            {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 bool WaitsForAMoment(int32_t level, int32_t into)
 {
     return level >= 1 && into >= INSIDE && watch.caught[level] == 0;
@@ -379,7 +401,8 @@ void SaveEpisodeLevel(int32_t level, int32_t done, int32_t health, int32_t dying
     {
         return;
     }
-    if ((caught & ~watch.covered) != 0 || (into - INSIDE) % LEVELSAVEEVERY == 0)
+    if ((caught & ~watch.covered) != 0 ||
+        ((into - INSIDE) % LEVELSAVEEVERY == 0 && !BesideAnExit()))
     {
         SaveGameRun(level);
         watch.saved[level] = true;

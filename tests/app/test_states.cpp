@@ -433,8 +433,9 @@ TEST_F(GameStateTest, DefeatedBossShowsItsPortraitUntilAKey)
     }
 }
 
-// The story page before a boss level tells of that boss: the keep's before Dravos's foundry,
-// the machinery before the dark monk's cloister, the undead before the last forge.
+// The story page before a boss level tells of that boss's level: the keep's before Dravos's
+// foundry, the machinery before the dark monk's engine cloister, the undead before the last
+// level's undercroft.
 TEST_F(GameStateTest, EachBossLevelIsIntroducedByItsOwnStoryPage)
 {
     struct introcase_t

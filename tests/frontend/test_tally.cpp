@@ -1,7 +1,10 @@
 // The level tally: its bonus lines on statistics of a level's end, the screens that follow,
 // and waits that end without sound; the battle statistics' rows.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -25,8 +28,10 @@
 #include "play/kv_playr.h"
 #include "play/kv_sound.h"
 #include "view/kv_bosslevel.h"
+#include "view/kv_hudstat.h"
 #include "world/kv_light.h"
 #include "world/kv_mapfile.h"
+#include "world/kv_setup.h"
 
 namespace
 {
@@ -466,6 +471,46 @@ TEST(TallyHeader, TheAreaLineFollowsTheEpisodesBossLevels)
         SCOPED_TRACE(testing::Message() << c.runstate << " on level " << c.level);
         EXPECT_STREQ(TallyAreaLabel(c.runstate, c.level), c.label);
         EXPECT_EQ(TallyShowsAreaNumber(c.level), c.number);
+    }
+}
+
+// Each map of the sample episode names itself by the episode and area its tally shows, as its
+// first line: "episode 2, area 1", and for the last level, whose tally gives no number, "the
+// last area".
+TEST(TallyHeader, TheSampleMapsNameTheEpisodeAndAreaTheirTallyShows)
+{
+    const std::string dir = std::string(KORV_SOURCE_DIR) + "/data/maps/episode";
+    std::vector<std::string> files;
+    for (const auto &entry : std::filesystem::directory_iterator(dir))
+    {
+        if (entry.path().extension() == ".map")
+        {
+            files.push_back(entry.path().string());
+        }
+    }
+    ASSERT_GE(files.size(), 8u);
+    for (const std::string &file : files)
+    {
+        std::ifstream in(file);
+        std::string first;
+        std::string line;
+        std::getline(in, first);
+        int32_t slot = -1;
+        while (std::getline(in, line))
+        {
+            if (line.rfind("slot", 0) == 0)
+            {
+                slot = std::atoi(line.c_str() + 4);
+            }
+        }
+        ASSERT_GE(slot, 0) << file;
+        SetEpisodeFromLevel(slot);
+        std::string words = "episode " + std::to_string(gamestate.episode) + ", ";
+        words += TallyShowsAreaNumber(slot)
+                     ? "area " + std::to_string(GetLevelInEpisode(gamestate.episode, slot))
+                     : std::string("the last area");
+        EXPECT_NE(first.find(words + "."), std::string::npos)
+            << file << " begins \"" << first << "\", not \"" << words << "\"";
     }
 }
 

@@ -183,7 +183,7 @@ sceneviewer_t ViewSceneStart()
             int32_t s = MapWord(PLANE_SPRITES, x, y);
             if (!(y == 0 && x < 5) && s >= 19 && s <= 22)
             {
-                return {(x << 16) + 0x8000, (y << 16) + 0x8000, (s - 19) * 512};
+                return {(x << 16) + 0x8000, (y << 16) + 0x8000, SpawnDirectionAngle(s - 19)};
             }
         }
     }

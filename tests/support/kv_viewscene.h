@@ -20,7 +20,8 @@ bool LoadViewSceneFile(const std::string &relativepath, std::string *error);
 // Resets the game globals: no level, no player.
 void ClearViewScene();
 
-// The player start of the scene (sprite 19..22), centred on its tile.
+// The player start of the scene (sprite 19..22), centred on its tile, facing as the game's
+// player start faces.
 struct sceneviewer_t
 {
     int32_t x, y, angle;

@@ -1,5 +1,8 @@
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,8 @@
 #include "lib/mk_map.h"
 #include "lib/mk_mapsrc.h"
 #include "lib/mk_wad.h"
+#include "play/kv_playr.h"
+#include "view/kv_bosslevel.h"
 #include "world/kv_mapfile.h"
 
 namespace
@@ -357,6 +362,97 @@ TEST(DataSet, EpisodeLeadsThroughEveryMapToTheEnd)
     EXPECT_EQ(GetMapSong(), 3);
     ReadKORVMap((std::string(KORV_DATA_DIR) + "/KORVCD.KVC").c_str(), 0);
     EXPECT_EQ(GetMapSong(), 3);
+}
+
+// A story page is told before a boss level: the level it comes before holds what the page
+// speaks of.
+TEST(DataSet, EachStoryPageComesBeforeALevelThatHoldsWhatItTellsOf)
+{
+    const struct
+    {
+        const char *words;
+        const char *what;
+        int plane;
+        std::vector<uint16_t> values;
+        bool sidebyside; // two of them on neighbouring tiles
+    } cases[] = {
+        {"pair\nof ominous wooden doors", "two wooden doors side by side", PLANE_WALLS, {91}, true},
+        {"machinery",
+         "walls of turning gear wheels or steam vents",
+         PLANE_WALLS,
+         {224, 242},
+         false},
+        {"undead", "piles of bones or skulls on stakes", PLANE_SPRITES, {34, 35}, false},
+    };
+    std::vector<MkMap> maps;
+    std::string error;
+    ASSERT_TRUE(CompileMapDirectory(SourceDir() + "/maps/episode", &maps, &error)) << error;
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.words);
+        auto page = std::find_if(std::begin(bosslevels), std::end(bosslevels),
+                                 [&c](const bosslevel_t &b)
+                                 { return b.text != nullptr && std::strstr(b.text, c.words); });
+        ASSERT_NE(page, std::end(bosslevels)) << "no story page tells of it";
+        auto map = std::find_if(maps.begin(), maps.end(),
+                                [page](const MkMap &m) { return m.slot == page->level; });
+        ASSERT_NE(map, maps.end());
+        auto is = [&c, &map](int x, int y)
+        {
+            return x < MAPSIZE && y < MAPSIZE &&
+                   std::find(c.values.begin(), c.values.end(), At(*map, c.plane, x, y)) !=
+                       c.values.end();
+        };
+        bool found = false;
+        for (int y = 0; y < MAPSIZE; y++)
+        {
+            for (int x = 0; x < MAPSIZE; x++)
+            {
+                found = found || (is(x, y) && (!c.sidebyside || is(x + 1, y) || is(x, y + 1)));
+            }
+        }
+        EXPECT_TRUE(found) << map->name << " has no " << c.what;
+    }
+}
+
+// A player start's words in a map's legend say the way the game turns the player: "facing
+// east" is the angle a start of that sprite value gives.
+TEST(DataSet, EachPlayerStartFacesTheWayItsWordsSay)
+{
+    const struct
+    {
+        const char *words;
+        int32_t angle;
+    } facings[] = {
+        {"facing east", 0}, {"facing north", 512}, {"facing west", 1024}, {"facing south", 1536}};
+    int32_t starts = 0;
+    for (const char *dir : {"episode", "battle", "scenes"})
+    {
+        for (const auto &entry : std::filesystem::directory_iterator(SourceDir() + "/maps/" + dir))
+        {
+            std::ifstream in(entry.path());
+            std::string line;
+            while (std::getline(in, line))
+            {
+                int value = 0;
+                if (std::sscanf(line.c_str(), "P wall 108 sprite %d", &value) != 1 || value < 19 ||
+                    value > 22)
+                {
+                    continue;
+                }
+                starts++;
+                for (const auto &f : facings)
+                {
+                    if (line.find(f.words) != std::string::npos)
+                    {
+                        EXPECT_EQ(SpawnDirectionAngle(value - 19), f.angle)
+                            << entry.path().filename().string() << ": " << line;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(starts, 0);
 }
 
 TEST(DataSet, SameSourcesGiveTheSameBytes)

@@ -1,13 +1,22 @@
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "actors/kv_actor.h"
+#include "actors/kv_states.h"
 #include "core/kv_bytes.h"
 #include "core/kv_draw.h"
+#include "kv_testarchive.h"
 #include "kv_testsupport.h"
 #include "lib/mk_colour.h"
+#include "lib/mk_data.h"
 #include "lib/mk_shape.h"
+#include "lib/mk_sprites.h"
 #include "lib/mk_story.h"
+#include "view/kv_bosslevel.h"
+#include "world/kv_mapfile.h"
 
 namespace
 {
@@ -74,6 +83,33 @@ const std::vector<uint8_t> &Lump(const std::vector<MkLump> &lumps, const char *n
     static const std::vector<uint8_t> none;
     ADD_FAILURE() << "no lump " << name;
     return none;
+}
+
+// The colour ramp most of a shape's pixels are drawn in, greys aside: they are every figure's
+// outline, shadow and steel.
+int32_t MainRamp(const std::vector<uint8_t> &shape)
+{
+    std::vector<uint8_t> screen(320 * 200, MK_TRANSPARENT);
+    EXPECT_TRUE(PaintShape(shape, 128, 64, &screen));
+    std::vector<int32_t> counts(NUMRAMPS, 0);
+    for (uint8_t c : screen)
+    {
+        int32_t ramp = RampOfColour(c);
+        if (ramp > RAMP_GREY)
+        {
+            counts[static_cast<size_t>(ramp)]++;
+        }
+    }
+    return static_cast<int32_t>(std::max_element(counts.begin(), counts.end()) - counts.begin());
+}
+
+std::string UpperCase(std::string text)
+{
+    for (char &c : text)
+    {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return text;
 }
 } // namespace
 
@@ -169,20 +205,67 @@ TEST(MkStory, PicturesFitWhereTheScreensDrawThem)
         EXPECT_TRUE(WritePaletteImage(std::string(dir) + "/story.ppm", sheet.data(), 320, 400, 320,
                                       palette.data()));
         const char *names[] = {"DEADKOLB", "DEADRUK", "DEADROBO", "DEADFEN"};
-        std::vector<uint8_t> big(320 * 200, 0);
+        // Side by side, each whole.
+        std::vector<uint8_t> big(512 * 128, 0);
         for (int32_t i = 0; i < 4; i++)
         {
             std::vector<uint8_t> one(320 * 200, 0);
             PaintShape(Lump(lumps, names[i]), 0, 0, &one);
             for (int32_t y = 0; y < 128; y++)
             {
-                for (int32_t x = 0; x < 80; x++)
+                for (int32_t x = 0; x < 128; x++)
                 {
-                    big[y * 320 + i * 80 + x] = one[y * 320 + x + 24];
+                    big[y * 512 + i * 128 + x] = one[y * 320 + x];
                 }
             }
         }
-        EXPECT_TRUE(WritePaletteImage(std::string(dir) + "/portraits.ppm", big.data(), 320, 200,
-                                      320, palette.data()));
+        EXPECT_TRUE(WritePaletteImage(std::string(dir) + "/portraits.ppm", big.data(), 512, 128,
+                                      512, palette.data()));
+    }
+}
+
+// The boss screen after a boss level shows the boss just fought: its portrait is drawn in the
+// colours of that boss's standing figure on the level.
+TEST(MkStory, EachPortraitWearsTheColoursOfTheBossOfItsLevel)
+{
+    // The bosses' sprite-plane values and the states they stand in as placed.
+    const struct
+    {
+        uint16_t value;
+        const state_t *stand;
+    } placed[] = {{99, ClassState(SK_STAND, b_corvel)},
+                  {100, ClassState(SK_STAND, b_dravos)},
+                  {101, ClassState(SK_STAND, b_roboboss)},
+                  {102, &states[S_DARKMONK_STAND]},
+                  {103, ClassState(SK_STAND, b_roboboss)}};
+    std::vector<MkMap> maps;
+    std::string error;
+    ASSERT_TRUE(
+        CompileMapDirectory(std::string(KORV_SOURCE_DIR) + "/data/maps/episode", &maps, &error))
+        << error;
+    const std::vector<MkLump> archive = SampleArchiveLumps();
+    for (const bosslevel_t &boss : bosslevels)
+    {
+        SCOPED_TRACE(boss.portrait);
+        auto map = std::find_if(maps.begin(), maps.end(),
+                                [&boss](const MkMap &m) { return m.slot == boss.level; });
+        ASSERT_NE(map, maps.end()) << "no map in slot " << boss.level;
+        const state_t *stand = nullptr;
+        for (uint16_t value : map->planes[PLANE_SPRITES])
+        {
+            for (const auto &p : placed)
+            {
+                if (p.value == value)
+                {
+                    ASSERT_NE(p.stand, nullptr);
+                    EXPECT_TRUE(stand == nullptr || stand == p.stand) << map->name;
+                    stand = p.stand;
+                }
+            }
+        }
+        ASSERT_NE(stand, nullptr) << map->name << " holds no boss";
+        int32_t figure = MainRamp(Lump(archive, MkSpriteName(stand->shapenum).c_str()));
+        EXPECT_EQ(MainRamp(Lump(archive, UpperCase(boss.portrait).c_str())), figure)
+            << "the boss of " << map->name;
     }
 }

@@ -37,9 +37,9 @@ struct goldenview_t
 };
 
 const goldenview_t goldenviews[] = {
-    {"ashen-gate", "episode/01-ashen-gate.map", -1, 0, 0, 0},
-    {"ashen-gate-small", "episode/01-ashen-gate.map", 5, 0, 200, 0},
-    {"cinder-hall", "episode/02-cinder-hall.map", -1, 0, 100, 60},
+    {"ashen-gate", "episode/01-ashen-gate.map", -1, 0, 512, 0},
+    {"ashen-gate-small", "episode/01-ashen-gate.map", 5, 0, 712, 0},
+    {"cinder-hall", "episode/02-cinder-hall.map", -1, 0, 612, 60},
     {"doors", "scenes/doors.map", -1, 0, 0, 0},
     {"floors", "scenes/floors.map", -1, 0, 0, 0},
     {"floors-up", "scenes/floors.map", 8, 0, 150, 120},

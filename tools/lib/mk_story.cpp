@@ -300,6 +300,35 @@ void PaintBust(MkPicture &p, const bust_t &bust)
     }
 }
 
+// A dark rim around the figure, so that it stands out from the backdrop's glow.
+MkPicture Outlined(MkPicture p)
+{
+    MkPicture out = p;
+    for (int32_t y = 0; y < p.height; y++)
+    {
+        for (int32_t x = 0; x < p.width; x++)
+        {
+            if (p.Get(x, y) != MK_TRANSPARENT)
+            {
+                continue;
+            }
+            bool edge = false;
+            for (int32_t d = 0; d < 4 && !edge; d++)
+            {
+                int32_t nx = x + (d == 0) - (d == 1);
+                int32_t ny = y + (d == 2) - (d == 3);
+                edge = nx >= 0 && ny >= 0 && nx < p.width && ny < p.height &&
+                       p.Get(nx, ny) != MK_TRANSPARENT;
+            }
+            if (edge)
+            {
+                PutRamp(out, x, y, RAMP_GREY, 4);
+            }
+        }
+    }
+    return out;
+}
+
 // Crossed-out eyes: the boss is down.
 void PaintDeadEyes(MkPicture &p, int32_t y, int32_t ramp, int32_t value)
 {
@@ -321,220 +350,255 @@ void PaintMouth(MkPicture &p, int32_t y, int32_t ramp, int32_t value)
     }
 }
 
-MkPicture MakeGeneralPortrait()
+// A filled ellipse lit from the upper left; the extra shade darkens toward its edge.
+void PaintBall(MkPicture &p, int32_t cx, int32_t cy, int32_t rx, int32_t ry, int32_t ramp,
+               int32_t base)
 {
-    MkPicture p = MkNewPicture(PORTRAITSIZE, PORTRAITSIZE, MK_TRANSPARENT);
-    PaintBust(p, {RAMP_OLIVE, 120, RAMP_SKIN, 24});
-    // Gold epaulettes and a row of medals.
-    for (int32_t side : {-1, 1})
+    for (int32_t y = cy - ry; y <= cy + ry; y++)
     {
-        for (int32_t y = 94; y < 102; y++)
+        for (int32_t x = cx - rx; x <= cx + rx; x++)
         {
-            for (int32_t x = 22; x < 40; x++)
+            int32_t dx = x - cx;
+            int32_t dy = y - cy;
+            if (dx * dx * ry * ry + dy * dy * rx * rx <= rx * rx * ry * ry)
             {
-                PutRamp(p, 64 + side * (x + 4), y, RAMP_GOLD, 200 - (y - 94) * 12);
+                PutRamp(p, x, y, ramp, Shade(base, dx, dy, std::max(rx, ry)));
             }
         }
     }
-    for (int32_t m = 0; m < 4; m++)
-    {
-        for (int32_t y = 104; y < 110; y++)
-        {
-            for (int32_t x = 0; x < 4; x++)
-            {
-                PutRamp(p, 70 + m * 6 + x, y, m % 2 == 0 ? RAMP_RED : RAMP_BLUE, 160);
-            }
-        }
-    }
-    // Peaked cap: crown, band, badge and a black visor.
-    for (int32_t y = 20; y < 38; y++)
-    {
-        int32_t half = 28 + (y - 20) / 3;
-        for (int32_t x = 64 - half; x <= 64 + half; x++)
-        {
-            PutRamp(p, x, y, RAMP_OLIVE, Shade(140, x - 64, y - 30, 30));
-        }
-    }
-    for (int32_t y = 34; y < 38; y++)
-    {
-        for (int32_t x = 38; x <= 90; x++)
-        {
-            PutRamp(p, x, y, RAMP_GREY, 30);
-        }
-    }
-    for (int32_t y = 38; y < 42; y++)
-    {
-        for (int32_t x = 40 - (y - 38) * 2; x <= 88 + (y - 38) * 2; x++)
-        {
-            PutRamp(p, x, y, RAMP_GREY, 12 + (y - 38) * 4);
-        }
-    }
-    for (int32_t y = 25; y < 32; y++)
-    {
-        for (int32_t x = 61; x < 68; x++)
-        {
-            PutRamp(p, x, y, RAMP_GOLD, 240 - (y - 25) * 15);
-        }
-    }
-    PaintDeadEyes(p, 52, RAMP_GREY, 20);
-    PaintMouth(p, 66, RAMP_RED, 60);
-    return p;
 }
 
-MkPicture MakeWedgePortrait()
+// A straight band of the given half width from (x0, y0) to (x1, y1).
+void PaintBand(MkPicture &p, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t half,
+               int32_t ramp, int32_t value)
 {
-    MkPicture p = MkNewPicture(PORTRAITSIZE, PORTRAITSIZE, MK_TRANSPARENT);
-    PaintBust(p, {RAMP_BROWN, 110, RAMP_SKIN, 25});
-    // Open leather collar and a zip down the middle.
-    for (int32_t y = 84; y < PORTRAITSIZE; y++)
+    int32_t steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+    for (int32_t t = 0; t <= steps; t++)
     {
-        for (int32_t d = 0; d < 10; d++)
+        int32_t x = x0 + (x1 - x0) * t / std::max(steps, 1);
+        int32_t y = y0 + (y1 - y0) * t / std::max(steps, 1);
+        for (int32_t d = -half; d <= half; d++)
         {
-            PutRamp(p, 52 - d + (y - 84) / 4, y, RAMP_BROWN, 190 - d * 10);
-            PutRamp(p, 76 + d - (y - 84) / 4, y, RAMP_BROWN, 80 - d * 4);
-        }
-        PutRamp(p, 64, y, RAMP_GREY, (y % 3) == 0 ? 200 : 120);
-    }
-    // A red bandana knotted over the brow.
-    for (int32_t y = 26; y < 42; y++)
-    {
-        for (int32_t x = 38; x <= 90; x++)
-        {
-            int32_t dx = x - 64;
-            int32_t dy = y - 52;
-            if (dx * dx + dy * dy <= 27 * 27)
+            int32_t lit = value - std::abs(d) * 30 / std::max(half, 1);
+            if (std::abs(x1 - x0) > std::abs(y1 - y0))
             {
-                int32_t fold = (x + y) % 7 == 0 ? -40 : 0;
-                PutRamp(p, x, y, RAMP_RED, Shade(170, dx, dy, 26) + fold);
+                PutRamp(p, x, y + d, ramp, lit);
+            }
+            else
+            {
+                PutRamp(p, x + d, y, ramp, lit);
             }
         }
     }
-    for (int32_t t = 0; t < 14; t++)
-    {
-        PutRamp(p, 90 + t / 2, 36 + t, RAMP_RED, 120);
-        PutRamp(p, 91 + t / 2, 36 + t, RAMP_RED, 90);
-    }
-    // Stubble.
-    for (int32_t y = 60; y < 76; y++)
-    {
-        for (int32_t x = 46; x <= 82; x++)
-        {
-            if (MkHash(x, y, 0x57B1) % 5 == 0 && p.Get(x, y) != MK_TRANSPARENT)
-            {
-                PutRamp(p, x, y, RAMP_BROWN, 40);
-            }
-        }
-    }
-    PaintDeadEyes(p, 50, RAMP_GREY, 15);
-    PaintMouth(p, 66, RAMP_RED, 50);
-    return p;
 }
 
-MkPicture MakeMachinePortrait()
+// A hood over the head: a cowl pointed at its top, open around the face. The face is left as
+// it was, or filled with the hollow's colour where a hollow is asked for.
+void PaintHood(MkPicture &p, int32_t top, int32_t bottom, int32_t ramp, int32_t base,
+               int32_t hollow)
 {
-    MkPicture p = MkNewPicture(PORTRAITSIZE, PORTRAITSIZE, MK_TRANSPARENT);
-    // A boxy steel head on a pylon between armoured shoulders.
-    for (int32_t y = 86; y < PORTRAITSIZE; y++)
+    for (int32_t y = top; y < bottom; y++)
     {
-        for (int32_t x = 8; x < 120; x++)
-        {
-            int32_t plate = ((x / 16) + (y / 14)) % 2 == 0 ? 20 : -10;
-            PutRamp(p, x, y, RAMP_STEEL, Shade(110, x - 64, y - 100, 80) + plate);
-        }
-    }
-    for (int32_t y = 72; y < 86; y++)
-    {
-        for (int32_t x = 52; x < 76; x++)
-        {
-            PutRamp(p, x, y, RAMP_STEEL, 60 + ((y % 4) == 0 ? 50 : 0));
-        }
-    }
-    for (int32_t y = 22; y < 74; y++)
-    {
-        for (int32_t x = 34; x < 94; x++)
-        {
-            int32_t edge = std::min(std::min(x - 34, 93 - x), std::min(y - 22, 73 - y));
-            int32_t bevel = edge < 3 ? (x + y < 100 ? 70 : -60) : 0;
-            PutRamp(p, x, y, RAMP_STEEL, Shade(150, x - 64, y - 48, 40) + bevel);
-        }
-    }
-    // Rivets at the corners of the face plate.
-    for (int32_t rx : {39, 88})
-    {
-        for (int32_t ry : {27, 68})
-        {
-            PutRamp(p, rx, ry, RAMP_GREY, 250);
-            PutRamp(p, rx + 1, ry + 1, RAMP_GREY, 40);
-        }
-    }
-    // A bent antenna with a dead lamp.
-    for (int32_t t = 0; t < 18; t++)
-    {
-        PutRamp(p, 80 + t / 3, 21 - t, RAMP_GREY, 150);
-    }
-    for (int32_t y = 0; y < 4; y++)
-    {
-        for (int32_t x = 0; x < 4; x++)
-        {
-            PutRamp(p, 85 + x, 1 + y, RAMP_GREY, 70 - x * 10);
-        }
-    }
-    // Cracked, unlit visor and a speaker grille.
-    for (int32_t y = 40; y < 50; y++)
-    {
-        for (int32_t x = 42; x < 86; x++)
-        {
-            PutRamp(p, x, y, RAMP_RED, 30 + (y - 40) * 3);
-        }
-    }
-    for (int32_t t = 0; t < 10; t++)
-    {
-        PutRamp(p, 58 + t, 40 + t, RAMP_GREY, 200);
-    }
-    for (int32_t y = 56; y < 66; y += 3)
-    {
-        for (int32_t x = 50; x < 78; x++)
-        {
-            PutRamp(p, x, y, RAMP_GREY, 20);
-        }
-    }
-    return p;
-}
-
-MkPicture MakeHoodedPortrait()
-{
-    MkPicture p = MkNewPicture(PORTRAITSIZE, PORTRAITSIZE, MK_TRANSPARENT);
-    PaintBust(p, {RAMP_PURPLE, 90, RAMP_SKIN, 22});
-    // The hood: a pointed cowl around a shadowed face.
-    for (int32_t y = 14; y < 96; y++)
-    {
-        int32_t half = y < 40 ? (y - 14) * 32 / 26 : 32 + (y - 40) / 5;
+        int32_t half = y < top + 26 ? (y - top) * 32 / 26 : 32 + (y - top - 26) / 5;
         for (int32_t x = 64 - half; x <= 64 + half; x++)
         {
             int32_t dx = x - 64;
             int32_t dy = y - 56;
-            bool face = dx * dx * 4 / 3 + dy * dy <= 20 * 20 && y > 36;
-            if (face)
+            if (dx * dx * 4 / 3 + dy * dy <= 20 * 20 && y > top + 22)
             {
-                // The face in shadow, darkest under the brow.
-                int32_t shade = p.Get(x, y) == MK_TRANSPARENT ? 40 : 30 + (y - 36) * 2;
-                PutRamp(p, x, y, RAMP_SKIN, shade);
+                if (hollow >= 0)
+                {
+                    PutRamp(p, x, y, RAMP_GREY, hollow + (y - 36) / 8);
+                }
                 continue;
             }
-            PutRamp(p, x, y, RAMP_PURPLE, Shade(110, dx, y - 50, 40));
+            PutRamp(p, x, y, ramp, Shade(base, dx, y - 50, 40));
         }
     }
-    // Gold trim down the front of the robe.
-    for (int32_t y = 90; y < PORTRAITSIZE; y++)
+}
+
+// Corvel as he walks his chapel: a grey hood over a green robe, a golden cross on the breast
+// and his staff, its green stone gone dark like his eyes.
+MkPicture MakeCorvelPortrait()
+{
+    MkPicture p = MkNewPicture(PORTRAITSIZE, PORTRAITSIZE, MK_TRANSPARENT);
+    PaintBust(p, {RAMP_GREEN, 110, RAMP_SKIN, 22});
+    PaintHood(p, 18, 82, RAMP_SLATE, 120, -1);
+    // The face in the hood's shadow.
+    for (int32_t y = 40; y < 76; y++)
     {
-        for (int32_t d = -2; d <= 2; d++)
+        for (int32_t x = 44; x <= 84; x++)
         {
-            PutRamp(p, 56 + d - (y - 90) / 5, y, RAMP_GOLD, 200 - std::abs(d) * 40);
-            PutRamp(p, 72 + d + (y - 90) / 5, y, RAMP_GOLD, 200 - std::abs(d) * 40);
+            if (RampOfColour(p.Get(x, y)) == RAMP_SKIN)
+            {
+                PutRamp(p, x, y, RAMP_SKIN, 60 + (y - 40));
+            }
         }
     }
-    // The eyes that burned, gone out.
-    PaintDeadEyes(p, 58, RAMP_FIRE, 60);
+    PaintBand(p, 64, 92, 64, PORTRAITSIZE - 1, 3, RAMP_GOLD, 210);
+    PaintBand(p, 44, 108, 84, 108, 2, RAMP_GOLD, 190);
+    // The staff at his side, taller than he is.
+    PaintBand(p, 104, 10, 104, PORTRAITSIZE - 1, 2, RAMP_BROWN, 110);
+    PaintBall(p, 104, 8, 5, 6, RAMP_LAMPGREEN, 70);
+    for (int32_t t = -3; t <= 3; t++)
+    {
+        PutRamp(p, 104 + t / 2, 8 + t, RAMP_GREY, 20); // the stone cracked through
+    }
+    PaintDeadEyes(p, 54, RAMP_LAMPGREEN, 90);
+    PaintMouth(p, 68, RAMP_RED, 40);
+    return p;
+}
+
+// Dravos: the bald horned head over a red coat of plate, grey studded pauldrons and a sash
+// across it, the launcher tube on his shoulder.
+MkPicture MakeDravosPortrait()
+{
+    MkPicture p = MkNewPicture(PORTRAITSIZE, PORTRAITSIZE, MK_TRANSPARENT);
+    PaintBust(p, {RAMP_RED, 120, RAMP_SKIN, 25});
+    // Horns out of the temples, curving up.
+    for (int32_t side : {-1, 1})
+    {
+        for (int32_t t = 0; t < 22; t++)
+        {
+            int32_t x = 64 + side * (20 + t / 2 + t * t / 60);
+            int32_t y = 40 - t;
+            int32_t half = 4 - t / 6;
+            for (int32_t d = -half; d <= half; d++)
+            {
+                PutRamp(p, x + d, y, RAMP_TAN, 200 - t * 4 - side * d * 10);
+            }
+        }
+    }
+    // A scarred scalp: no hair, one seam across it.
+    for (int32_t t = 0; t < 16; t++)
+    {
+        PutRamp(p, 52 + t, 34 + t / 3, RAMP_SKIN, 70);
+    }
+    for (int32_t side : {-1, 1})
+    {
+        PaintBall(p, 64 + side * 42, 96, 18, 10, RAMP_GREY, 150);
+        for (int32_t s = -1; s <= 1; s++)
+        {
+            PutRamp(p, 64 + side * 42 + s * 9, 93, RAMP_GREY, 250);
+        }
+    }
+    // The coat is plate: dark seams between its rows and a rivet at each end.
+    for (int32_t y = 104; y < PORTRAITSIZE; y += 9)
+    {
+        for (int32_t x = 0; x < PORTRAITSIZE; x++)
+        {
+            if (RampOfColour(p.Get(x, y)) == RAMP_RED)
+            {
+                PutRamp(p, x, y, RAMP_RED, 30);
+                PutRamp(p, x, y + 1, RAMP_RED, 170);
+            }
+        }
+    }
+    PaintBand(p, 40, 100, 92, PORTRAITSIZE - 1, 4, RAMP_GREY, 150);
+    // The launcher on his right shoulder, its mouth toward the viewer.
+    PaintBand(p, 10, 86, 30, 74, 7, RAMP_OLIVE, 130);
+    PaintBall(p, 10, 86, 7, 7, RAMP_OLIVE, 110);
+    PaintBall(p, 10, 86, 3, 3, RAMP_GREY, 10);
+    PaintDeadEyes(p, 52, RAMP_GREY, 15);
+    PaintMouth(p, 68, RAMP_RED, 50);
+    return p;
+}
+
+// The dark monk: a purple hood with nothing but dark in it, its blue eyes gone out, gilded
+// bosses on its mantle, the golden stole and the eye sewn on its breast, its orbs at its sides.
+MkPicture MakeDarkmonkPortrait()
+{
+    MkPicture p = MkNewPicture(PORTRAITSIZE, PORTRAITSIZE, MK_TRANSPARENT);
+    PaintBust(p, {RAMP_PURPLE, 100, RAMP_PURPLE, 22});
+    PaintHood(p, 12, 96, RAMP_PURPLE, 120, 4);
+    for (int32_t side : {-1, 1})
+    {
+        PaintBall(p, 64 + side * 34, 90, 7, 6, RAMP_GOLD, 200);
+        PaintBand(p, 64 + side * 14, 92, 64 + side * 4, PORTRAITSIZE - 1, 3, RAMP_GOLD, 200);
+        PaintBall(p, 64 + side * 52, 116, 6, 6, RAMP_MAGENTA, 60);
+    }
+    PaintBall(p, 64, 104, 4, 3, RAMP_LAMPBLUE, 40);
+    PaintDeadEyes(p, 56, RAMP_LAMPBLUE, 60);
+    return p;
+}
+
+// The last boss: its hovering machine wrecked, the dome with its gold band and dead red eye on
+// a tilted disc with its rim lights, the cannons at its sides, smoke rising; before it lies the
+// serpent's head.
+MkPicture MakeMachinePortrait()
+{
+    MkPicture p = MkNewPicture(PORTRAITSIZE, PORTRAITSIZE, MK_TRANSPARENT);
+    // The disc, tilted as it fell.
+    for (int32_t y = 60; y < 100; y++)
+    {
+        for (int32_t x = 2; x < 126; x++)
+        {
+            int32_t dx = x - 64;
+            int32_t dy = y - 80 - dx / 10;
+            if (dx * dx * 16 * 16 + dy * dy * 62 * 62 <= 62 * 62 * 16 * 16)
+            {
+                PutRamp(p, x, y, RAMP_STEEL, Shade(130, dx, dy * 3, 62));
+            }
+        }
+    }
+    for (int32_t light = 0; light < 7; light++)
+    {
+        int32_t x = 14 + light * 16;
+        PaintBall(p, x, 84 + (x - 64) / 10, 2, 2, RAMP_LAMPAMBER, 30);
+    }
+    // The dome and its band.
+    for (int32_t y = 20; y < 76; y++)
+    {
+        for (int32_t x = 26; x < 102; x++)
+        {
+            int32_t dx = x - 64;
+            int32_t dy = y - 70;
+            if (y < 72 && dx * dx * 50 * 50 + dy * dy * 36 * 36 <= 36 * 36 * 50 * 50)
+            {
+                PutRamp(p, x, y, RAMP_STEEL, Shade(170, dx, dy + 25, 40));
+            }
+        }
+    }
+    PaintBand(p, 30, 60, 98, 60, 3, RAMP_GOLD, 190);
+    PaintBall(p, 64, 46, 11, 6, RAMP_LAMPRED, 40);
+    for (int32_t t = -6; t <= 6; t++)
+    {
+        PutRamp(p, 64 + t, 46 + t / 3, RAMP_GREY, 10); // the eye cracked
+    }
+    for (int32_t side : {-1, 1})
+    {
+        PaintBand(p, 64 + side * 48, 74, 64 + side * 62, 76, 5, RAMP_GREY, 120);
+        PaintBall(p, 64 + side * 62, 76, 3, 4, RAMP_GREY, 20);
+    }
+    // The aerial, bent.
+    PaintBand(p, 50, 26, 44, 8, 1, RAMP_GREY, 150);
+    PaintBall(p, 43, 6, 2, 2, RAMP_LAMPRED, 30);
+    for (int32_t puff = 0; puff < 4; puff++)
+    {
+        for (int32_t y = -4; y <= 4; y++)
+        {
+            for (int32_t x = -5; x <= 5; x++)
+            {
+                if (x * x + y * y * 2 <= 25 && MkHash(x, y, 0x5A0u + puff) % 3 != 0)
+                {
+                    PutRamp(p, 80 + puff * 4 + x, 24 - puff * 7 + y, RAMP_GREY, 90 - puff * 12);
+                }
+            }
+        }
+    }
+    // The serpent's head, slumped in front: green scales, a crest of gold spikes, pale jaw.
+    PaintBall(p, 64, 108, 20, 16, RAMP_GREEN, 120);
+    for (int32_t spike = -2; spike <= 2; spike++)
+    {
+        PaintBand(p, 64 + spike * 8, 94 - std::abs(spike), 64 + spike * 10, 88 - std::abs(spike), 1,
+                  RAMP_GOLD, 200);
+    }
+    PaintBall(p, 64, 117, 12, 5, RAMP_TAN, 170);
+    for (int32_t fang : {58, 70})
+    {
+        PaintBand(p, fang, 114, fang, 119, 0, RAMP_GREY, 240);
+    }
+    PaintDeadEyes(p, 104, RAMP_GREEN, 20);
     return p;
 }
 
@@ -554,8 +618,10 @@ bool MakeStoryLumps(const std::vector<uint8_t> &palette, std::vector<MkLump> *lu
     lumps->push_back({"DEADBOSS", EncodePackedPic(MakeBossBackdrop(), palette)});
     lumps->push_back({"BOOTNORM", EncodePackedPic(MakeGameOverPicture(false), palette)});
     lumps->push_back({"BOOTBLOD", EncodePackedPic(MakeGameOverPicture(true), palette)});
-    return AddShape("DEADKOLB", MakeGeneralPortrait(), PORTRAITSIZE, lumps, error) &&
-           AddShape("DEADRUK", MakeWedgePortrait(), PORTRAITSIZE, lumps, error) &&
-           AddShape("DEADROBO", MakeMachinePortrait(), PORTRAITSIZE, lumps, error) &&
-           AddShape("DEADFEN", MakeHoodedPortrait(), PORTRAITSIZE, lumps, error);
+    // Each boss as the sample episode shows it: Corvel, Dravos, the dark monk, and the last
+    // boss's machine with its serpent.
+    return AddShape("DEADKOLB", Outlined(MakeCorvelPortrait()), PORTRAITSIZE, lumps, error) &&
+           AddShape("DEADRUK", Outlined(MakeDravosPortrait()), PORTRAITSIZE, lumps, error) &&
+           AddShape("DEADROBO", Outlined(MakeDarkmonkPortrait()), PORTRAITSIZE, lumps, error) &&
+           AddShape("DEADFEN", Outlined(MakeMachinePortrait()), PORTRAITSIZE, lumps, error);
 }
