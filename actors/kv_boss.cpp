@@ -588,7 +588,8 @@ void T_CorvelChase(actor_t *actor)
             v->corvelrising = 0;
             SD_PlayAtSpot(SND_CORVELSINK, actor->x, actor->y);
             Enter(actor, S_CORVEL_SINK);
-            actor->flags &= ~FL_SHOOTABLE;
+            // Gone under the floor he is nothing a missile or a player could run into.
+            actor->flags &= ~(FL_SHOOTABLE | FL_SOLID);
             return;
         }
         if (v->corvelplan == PLAN_THROUGHDOOR)
@@ -692,7 +693,7 @@ void T_CorvelHidden(actor_t *actor)
     actor->counter = static_cast<int16_t>(wait % RISEWAITRANGE + RISEWAITBASE);
     v->corvelhidden = 0;
     v->corvelrising = 1;
-    actor->flags |= FL_SHOOTABLE;
+    actor->flags |= FL_SHOOTABLE | FL_SOLID;
 }
 
 void T_CorvelSpears(actor_t *actor)

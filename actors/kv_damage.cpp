@@ -1001,6 +1001,8 @@ void T_BossBurst(actor_t *actor)
         ScatterParticles(actor, PARTICLE_DEBRIS, 100);
         ResetParticleSpeed();
         SD_PlayAtSpot(SND_EXPLOSION, actor->x, actor->y);
+        // The dark monk's death ends with this burst: the level ends once it has been seen.
+        SpawnInertOnTile(actor->tilex, actor->tiley, actor->z, S_LEVELENDTIMER);
     }
     else if (actor->obclass == b_darkmonk && NextState(actor->state) != nullptr)
     {

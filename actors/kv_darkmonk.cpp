@@ -712,7 +712,11 @@ void T_DarkmonkDeath(actor_t *body)
     {
         return;
     }
-    T_BossDefeated(body);
+    // The link part, still bouncing, ends the level when it bursts; without one the body does.
+    if (LinkPart(body) == nullptr)
+    {
+        T_BossDefeated(body);
+    }
     body->shapedelta = 0;
     Enter(body, S_EXPLOSION);
     SetParticleSpeed(DEATHPARTICLESPEED);

@@ -182,6 +182,16 @@ void LaunchFromSpring(actor_t *actor, actor_t *spring)
     SetActorState(spring, &states[S_SPRING_LAUNCH]);
 }
 
+// Squares of distances within a reach pass the 32 bits.
+bool ComesNearer(const actor_t *actor, const actor_t *other, int32_t x, int32_t y)
+{
+    const int64_t dx = actor->x - other->x;
+    const int64_t dy = actor->y - other->y;
+    const int64_t nx = x - other->x;
+    const int64_t ny = y - other->y;
+    return nx * nx + ny * ny < dx * dx + dy * dy;
+}
+
 // Applies one other actor's contact; returns true when it blocks.
 bool ContactActor(actor_t *actor, actor_t *other, int32_t x, int32_t y, int32_t z, int32_t *answer)
 {
@@ -288,6 +298,13 @@ bool ContactActor(actor_t *actor, actor_t *other, int32_t x, int32_t y, int32_t 
         if (actor->obclass == player && (actor->flags & FL_ELASTO))
         {
             actor->momx = -actor->momx;
+            return false;
+        }
+        // Two already inside each other (one was made or came down on the other) would hold
+        // each other for good: a move that takes them no nearer is let through.
+        if (std::abs(other->x - actor->x) < reach && std::abs(other->y - actor->y) < reach &&
+            !ComesNearer(actor, other, x, y))
+        {
             return false;
         }
         if (actor->momz == 0)

@@ -242,6 +242,60 @@ TEST_F(BossTest, CorvelSinksAtAHidingSpotAndRisesAtAnotherOfHisArea)
     }
 }
 
+// Sunk under the floor he is out of the fight: a missile flies over his spot and the player
+// walks across it; risen, he stops both again.
+TEST_F(BossTest, SunkOutOfSightCorvelStopsNeitherMissilesNorThePlayer)
+{
+    Level(openspots);
+    SetRandomBefore(AnyByte);
+    actor_t *corvel = Boss(b_corvel);
+    ASSERT_NE(corvel, nullptr);
+    for (int32_t tic = 0; tic < 1400 && corvel->state != &states[S_CORVEL_HIDDEN]; tic++)
+    {
+        WorldTic();
+    }
+    ASSERT_EQ(corvel->state, &states[S_CORVEL_HIDDEN]);
+    const int16_t hitpoints = corvel->hitpoints;
+    actor_t *pl = Player();
+    // Three tiles off on his row, on the side with room beyond him for the missile.
+    const int32_t side = corvel->tilex <= 5 ? 1 : -1;
+    MoveTo(pl, Centre(corvel->tilex + 3 * side), corvel->y);
+    for (bool hidden : {true, false})
+    {
+        SCOPED_TRACE(hidden ? "hidden" : "risen");
+        if (!hidden)
+        {
+            for (int32_t tic = 0; tic < 400 && !(corvel->flags & FL_SHOOTABLE); tic++)
+            {
+                WorldTic();
+            }
+            ASSERT_TRUE(corvel->flags & FL_SHOOTABLE) << "never rose";
+            MoveTo(pl, Centre(corvel->tilex + 3 * side), corvel->y);
+        }
+        EXPECT_EQ(TryMoveActor(pl, corvel->x + side * 0x4000, corvel->y, pl->z), hidden)
+            << "the player stepping onto his spot";
+        actor_t *missile = LaunchProjectile(pl, p_bazooka, 0x6000, AngleToTarget(pl, corvel),
+                                            &states[S_PLAYERMISSILE], 0x7000);
+        ASSERT_NE(missile, nullptr);
+        int32_t burst = -1;
+        for (int32_t tic = 0; tic < 30 && burst < 0; tic++)
+        {
+            WorldTic();
+            if (IsExplosionState(missile->state))
+            {
+                burst = missile->x;
+            }
+        }
+        ASSERT_GE(burst, 0) << "the missile never burst";
+        EXPECT_EQ(std::abs(burst - corvel->x) < 0x10000, !hidden)
+            << "burst at " << std::hex << burst << ", Corvel at " << corvel->x;
+        if (hidden)
+        {
+            EXPECT_EQ(corvel->hitpoints, hitpoints);
+        }
+    }
+}
+
 TEST_F(BossTest, ALastSpotOfHisAreaIsUsedUpWhenHeRisesThere)
 {
     // Two spots, one in each room: hidden in the first, he finds none other in his area.

@@ -8,6 +8,7 @@
 #include "actors/kv_actor.h"
 #include "actors/kv_damage.h"
 #include "actors/kv_darkmonk.h"
+#include "actors/kv_impact.h"
 #include "actors/kv_missile.h"
 #include "actors/kv_move.h"
 #include "actors/kv_spawn.h"
@@ -729,6 +730,48 @@ TEST_F(DarkmonkTest, TheDeathPassesOverALinkOrTargetThatIsNoPart)
         }
         RemoveObj(part);
     }
+}
+
+// Killed by the player, the boss plays its whole death before the level ends: the body's blast,
+// the link part's bounces and its burst, whose explosion runs out on screen.
+TEST_F(DarkmonkTest, TheLevelEndsOnlyAfterTheLinkPartHasBurst)
+{
+    Build("", room);
+    woundless = 1;
+    actor_t *body = Boss(8, 5, 0);
+    actor_t *link = Link(body);
+    actor_t *bolt =
+        LaunchProjectile(Player(), p_bazooka, 0x6000, 0, &states[S_PLAYERMISSILE], 0x7000);
+    ProjectileHitActor(Player(), bolt, body, 20000, 0, 0);
+    ASSERT_TRUE(body->flags & FL_DYING);
+    int32_t bodyblast = -1, burst = -1, gone = -1, end = -1;
+    for (int32_t tic = 0; tic < 1000 && end < 0; tic++)
+    {
+        WorldTic();
+        if (bodyblast < 0 && body->state == &states[S_EXPLOSION])
+        {
+            bodyblast = tic;
+        }
+        if (burst < 0 && link->state == &states[S_DARKMONK_LINKBURST])
+        {
+            burst = tic;
+        }
+        if (gone < 0 && (link->state == nullptr || link->obclass != b_darkmonk))
+        {
+            gone = tic;
+        }
+        if (RunState != 0)
+        {
+            end = tic;
+        }
+    }
+    ASSERT_GE(end, 0) << "the level never ended";
+    EXPECT_EQ(RunState, RUN_BOSS_DEFEATED);
+    EXPECT_GE(bodyblast, 0);
+    EXPECT_LT(bodyblast, end) << "the body's blast was cut off";
+    EXPECT_GE(burst, 0) << "the link part never burst before the level ended";
+    EXPECT_GE(gone, 0) << "the link part's explosion was cut off";
+    EXPECT_LT(gone, end);
 }
 
 // A player who walks round the boss's hall and fires at it: the boss goes through its whole

@@ -1,5 +1,6 @@
 // The final boss on tiny levels: the roboboss that pays hit points for its attacks and flees
 // into the snake, the snake on each kind of map, its death and the end it brings.
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -7,12 +8,14 @@
 #include <vector>
 
 #include "actors/kv_actor.h"
+#include "actors/kv_actorindex.h"
 #include "actors/kv_damage.h"
 #include "actors/kv_finalboss.h"
 #include "actors/kv_impact.h"
 #include "actors/kv_missile.h"
 #include "actors/kv_move.h"
 #include "actors/kv_states.h"
+#include "core/kv_clock.h"
 #include "core/kv_gamestate.h"
 #include "core/kv_in.h"
 #include "core/kv_rand.h"
@@ -910,5 +913,133 @@ TEST(FinalBossGame, AFightWithTheBossReplaysFromItsDemoTicForTic)
     {
         ASSERT_EQ(recorded[i], replayed[i]) << "tic " << i;
     }
+}
+
+// The boss comes down on the player to fight him point-blank, and most often spends its last
+// hit points right there: it flees while overlapping him.
+struct fleerecord_t
+{
+    bool fled = false;
+    int32_t fleetic = -1;
+    int32_t fleex = 0, fleey = 0;
+    int32_t startx = 0, starty = 0;
+    int32_t awaytic = -1;   // the player more than half a tile from where he stood
+    int32_t lefttic = -1;   // the head more than a tile from the generator's spot
+    int32_t attacktic = -1; // the head in attack mode
+};
+fleerecord_t fleerecord;
+
+int32_t FartherAxis(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+{
+    const int32_t dx = std::abs(x1 - x0);
+    const int32_t dy = std::abs(y1 - y0);
+    return dx > dy ? dx : dy;
+}
+
+void SteerFleeOnThePlayer(int32_t)
+{
+    fleerecord_t &r = fleerecord;
+    const int32_t tic = static_cast<int32_t>(gamerunlevels.size());
+    actor_t *pl = playerobjects[0];
+    if (pl == nullptr)
+    {
+        return;
+    }
+    if (!r.fled)
+    {
+        actor_t *boss = nullptr;
+        for (actor_t *a = actorlisthead; a != nullptr && boss == nullptr; a = a->next)
+        {
+            boss = a->obclass == b_roboboss ? a : nullptr;
+        }
+        if (boss == nullptr)
+        {
+            return;
+        }
+        // On the player, a little ahead of him: well inside the reach of a contact.
+        if (actorat[boss->tilex][boss->tiley] == boss)
+        {
+            actorat[boss->tilex][boss->tiley] = nullptr;
+        }
+        boss->x = boss->drawx = pl->x;
+        boss->y = boss->drawy = pl->y - 0x3000;
+        boss->tilex = static_cast<uint8_t>(boss->x >> 16);
+        boss->tiley = static_cast<uint8_t>(boss->y >> 16);
+        boss->z = groundz;
+        ReindexActor(boss);
+        boss->flags |= FL_ATTACKMODE;
+        boss->hitpoints = 1;
+        SetActorState(boss, ShootingFrame(S_ROBOBOSS_NEARSHOT));
+        boss->ticcount = 0;
+        T_RobobossShoot(boss);
+        r.fled = boss->state == &states[S_SNAKEGEN_SHORT];
+        r.fleetic = tic;
+        r.fleex = boss->x;
+        r.fleey = boss->y;
+        r.startx = pl->x;
+        r.starty = pl->y;
+        return;
+    }
+    if (r.awaytic < 0 && FartherAxis(r.startx, r.starty, pl->x, pl->y) > 0x8000)
+    {
+        r.awaytic = tic;
+    }
+    actor_t *head = snakehead;
+    if (head == nullptr || head->obclass != b_darksnake)
+    {
+        return;
+    }
+    if (r.lefttic < 0 && FartherAxis(r.fleex, r.fleey, head->x, head->y) > 0x10000)
+    {
+        r.lefttic = tic;
+    }
+    if (r.attacktic < 0 && (head->flags & FL_ATTACKMODE))
+    {
+        r.attacktic = tic;
+    }
+    // Once it has come away, it is worn down from the tail forward.
+    if (r.lefttic >= 0 && tic % 60 == 0 && snaketail != nullptr && snaketail->hitpoints > 0)
+    {
+        snaketail->hitpoints = 0;
+    }
+}
+
+TEST(FinalBossGame, ABossThatFleesOnThePlayerLetsHimGoAndItsSnakeFightsAndDies)
+{
+    const char *const hall = "###############\n"
+                             "#.............#\n"
+                             "#.............#\n"
+                             "#.............#\n"
+                             "#......R......#\n"
+                             "#.............#\n"
+                             "#......P......#\n"
+                             "#.............#\n"
+                             "#.............#\n"
+                             "#.............#\n"
+                             "###############\n";
+    fleerecord = {};
+    gamerun_t run;
+    run.level = kindlevels[3];
+    run.tics = 2400;
+    run.maptext = MapText("R  wall 108 sprite 101\n", hall, "height 2\n");
+    run.woundless = true;
+    run.steer = SteerFleeOnThePlayer;
+    // A second of walking back, then a second to the east.
+    run.keys = {{10, 45, sc_DownArrow}, {45, 80, sc_RightArrow}};
+    RunSampleGame(run);
+    const fleerecord_t r = fleerecord;
+    ASSERT_TRUE(r.fled);
+    ASSERT_LT(r.fleetic, 10) << "the boss fled after the player began to walk";
+    EXPECT_GE(r.awaytic, 0) << "the player never got away from the spot where it fled";
+    EXPECT_LE(r.awaytic, r.fleetic + TICRATE + 10);
+    EXPECT_GE(r.lefttic, 0) << "the head never left the generator";
+    EXPECT_LE(r.lefttic, r.fleetic + 3 * TICRATE);
+    EXPECT_GE(r.attacktic, 0) << "the snake never took to fighting";
+    bool defeated = false;
+    for (int32_t state : gamerunstates)
+    {
+        defeated = defeated || state == RUN_BOSS_DEFEATED;
+    }
+    EXPECT_TRUE(defeated) << "the snake's death did not end the game";
 }
 } // namespace

@@ -1,6 +1,8 @@
 // Movement and collision: what moving push walls do to the actors in their way, enemies at
 // doors an elevator holds, landing on heads, gibs sticking to walls, springs, and the area an
 // actor takes when it moves.
+#include <string>
+
 #include "actors/kv_actor.h"
 #include "actors/kv_damage.h"
 #include "actors/kv_move.h"
@@ -303,6 +305,47 @@ TEST_F(MoveTest, ARestingSpringThrowsWhatStepsOnIt)
         }
         RemoveObj(pad);
         RemoveObj(guard);
+    }
+}
+
+TEST_F(MoveTest, AnActorInsideAnotherMayMoveAwayFromItButNoNearer)
+{
+    struct
+    {
+        const char *what;
+        int32_t startdx, startdy; // the mover's offset from the other
+        int32_t momx, momy;
+        bool moves;
+    } const cases[] = {
+        {"straight away", 0, 0x3000, 0, 0x1000, true},
+        {"aside, no nearer", 0, 0x3000, 0x1000, 0, true},
+        {"from the very same spot", 0, 0, -0x1000, 0x1000, true},
+        {"nearer", 0, 0x3000, 0, -0x1000, false},
+        {"across, nearer on the whole", 0x4000, 0x1000, -0x2000, 0x800, false},
+        {"from outside its reach into it", 0, 0x9800, 0, -0x1000, false},
+    };
+    for (int32_t moverclass : {player, lowguard})
+    {
+        for (const auto &c : cases)
+        {
+            SCOPED_TRACE(std::string(c.what) + (moverclass == player ? ", player" : ", guard"));
+            actor_t *other = Enemy(lowguard, 5, 4);
+            actor_t *mover = moverclass == player ? playerobjects[0] : Enemy(lowguard, 2, 5);
+            const int32_t homex = mover->x;
+            const int32_t homey = mover->y;
+            mover->x = other->x + c.startdx;
+            mover->y = other->y + c.startdy;
+            mover->z = other->z;
+            mover->momz = 0;
+            EXPECT_EQ(TryMoveActor(mover, mover->x + c.momx, mover->y + c.momy, mover->z), c.moves);
+            RemoveObj(other);
+            mover->x = homex;
+            mover->y = homey;
+            if (mover != playerobjects[0])
+            {
+                RemoveObj(mover);
+            }
+        }
     }
 }
 
