@@ -6,7 +6,8 @@
 // late and out of order, from the right addresses and from its own.
 //
 //   korvnethostile LISTENPORT HOSTPORT SECONDS [--wild | --crossseat | --jump |
-//                  --forgehellos CALLERS | --challenges | --race [lost]]
+//                  --forgehellos CALLERS | --challenges | --race [lost] |
+//                  --nearer all|sync|forged|none]
 //
 // --wild, for a game without a key: some of each node's own packets are changed on the way into
 // wild ones, so the host's game itself reads them.
@@ -29,6 +30,12 @@
 // the host's own, which waits for it (with lost, the host's first challenge to each node is
 // lost instead); the node's answer is sent back to the host from there, first; and whatever
 // the host sends there is passed on to the node in the host's name.
+// --nearer WHAT: only this, for SECONDS: the nodes' datagrams are held 1..5 ms on their way to
+// the host, so one who sees them stands nearer the host than they do and re-sends them byte for
+// byte from a socket of his own, first; what the host sends there is read and dropped. all:
+// every datagram of every node; sync: one only, player 2's first clock-sync packet; forged:
+// every datagram of every node from a third address whose received bytes are counted; none:
+// nothing, the same game with no stranger.
 #include <array>
 // Without either, the flood (20,000 datagrams a second to the host from strangers) lasts ten
 // seconds from the game's FLOODAFTER-th datagram of play, even past SECONDS.
@@ -105,6 +112,19 @@ std::vector<racecall_t> racecalls;
 bool firstchallengelost[RELAYCLIENTS] = {};
 int64_t racehellos = 0, racechallenges = 0, hostchallengesheld = 0, hostchallengeslost = 0,
         raceanswers = 0, racewelcomes = 0, racepassed = 0;
+// The stranger nearer the host.
+enum
+{
+    NEARER_NONE,
+    NEARER_ALL,
+    NEARER_SYNC,
+    NEARER_FORGED
+};
+bool nearer = false;
+int32_t nearerwhat = NEARER_NONE;
+UDPsocket forgedaddress = nullptr;
+bool syncresent = false;
+int64_t nearersent = 0, nearersentbytes = 0, nearerback = 0, nearerbackbytes = 0;
 // The flood too lands in play: commands and server packets, which only play sends, counted both
 // ways in every kind of game. A flood or copies that never met play prove nothing, so the
 // run is told how much of them did.
@@ -376,6 +396,50 @@ void PassStrangersHandshake()
     }
 }
 
+// A node's datagram on its way to the host, which the stranger sends first from his socket.
+void Nearer(const relayed_t &d)
+{
+    if (!d.tohost || RL_Now() >= attackuntil || nearerwhat == NEARER_NONE)
+    {
+        return;
+    }
+    if (nearerwhat == NEARER_SYNC)
+    {
+        const bool sync = !syncresent && d.data.size() > static_cast<size_t>(DATAGRAMHEADERBYTES) &&
+                          d.data[DATAGRAM_KIND] == DG_DATA &&
+                          ReadLE16(d.data.data() + DATAGRAM_SENDER) == 2 &&
+                          d.data[DATAGRAMHEADERBYTES] == PKT_SYNC;
+        if (!sync)
+        {
+            return;
+        }
+        syncresent = true;
+        printf("korvnethostile: player 2's first clock-sync packet (%d bytes) re-sent first\n",
+               static_cast<int>(d.data.size()));
+        fflush(stdout);
+    }
+    UDPsocket from = nearerwhat == NEARER_FORGED ? forgedaddress : stranger;
+    memcpy(outpacket->data, d.data.data(), d.data.size());
+    outpacket->len = static_cast<int>(d.data.size());
+    outpacket->address = relay.host;
+    SDLNet_UDP_Send(from, -1, outpacket);
+    sent++;
+    nearersent++;
+    nearersentbytes += static_cast<int64_t>(d.data.size());
+}
+
+// Whatever the host sends to the stranger's socket, or to the forged address, is counted and
+// dropped.
+void DropWhatComesBack()
+{
+    UDPsocket socket = nearerwhat == NEARER_FORGED ? forgedaddress : stranger;
+    while (SDLNet_UDP_Recv(socket, inpacket) > 0)
+    {
+        nearerback++;
+        nearerbackbytes += inpacket->len;
+    }
+}
+
 void Keep(relayed_t &d)
 {
     if (d.data.size() > static_cast<size_t>(DATAGRAMHEADERBYTES) &&
@@ -392,6 +456,11 @@ void Keep(relayed_t &d)
     if (race)
     {
         Race(d);
+        return;
+    }
+    if (nearer)
+    {
+        Nearer(d);
         return;
     }
     if (d.data.size() >= static_cast<size_t>(DATAGRAMHEADERBYTES) && d.client == 0 && d.tohost &&
@@ -661,10 +730,27 @@ int main(int argc, char **argv)
     {
         fprintf(stderr, "usage: korvnethostile LISTENPORT HOSTPORT SECONDS "
                         "[--wild | --crossseat | --jump | --forgehellos CALLERS | "
-                        "--challenges | --race [lost]]\n");
+                        "--challenges | --race [lost] | --nearer all|sync|forged|none]\n");
         return 2;
     }
-    const relayoptions_t options = {atoi(argv[1]), atoi(argv[2]), 0, 0, 0, 7};
+    nearer = argc > 5 && strcmp(argv[4], "--nearer") == 0;
+    if (nearer)
+    {
+        const char *names[] = {"none", "all", "sync", "forged"};
+        nearerwhat = -1;
+        for (int32_t i = 0; i < 4; i++)
+        {
+            nearerwhat = strcmp(argv[5], names[i]) == 0 ? i : nearerwhat;
+        }
+        if (nearerwhat < 0)
+        {
+            fprintf(stderr, "korvnethostile: --nearer all, sync, forged or none\n");
+            return 2;
+        }
+    }
+    // Nearer the host than the nodes: their way there takes a few ms more than his.
+    const relayoptions_t options = {
+        atoi(argv[1]), atoi(argv[2]), nearer ? 1 : 0, nearer ? 5 : 0, 0, 7, nearer};
     const uint64_t seconds = static_cast<uint64_t>(atoi(argv[3]));
     wild = argc > 4 && strcmp(argv[4], "--wild") == 0;
     crossseat = argc > 4 && strcmp(argv[4], "--crossseat") == 0;
@@ -680,6 +766,11 @@ int main(int argc, char **argv)
     {
         fprintf(stderr, "korvnethostile: cannot open port %d: %s\n", options.listenport,
                 SDLNet_GetError());
+        return 1;
+    }
+    if (nearerwhat == NEARER_FORGED && (forgedaddress = SDLNet_UDP_Open(0)) == nullptr)
+    {
+        fprintf(stderr, "korvnethostile: cannot open a port: %s\n", SDLNet_GetError());
         return 1;
     }
     for (int32_t c = 0; race && c < RELAYCLIENTS; c++)
@@ -708,6 +799,11 @@ int main(int argc, char **argv)
         if (race)
         {
             PassRacersDatagrams();
+            continue;
+        }
+        if (nearer)
+        {
+            DropWhatComesBack();
             continue;
         }
         const uint64_t now = RL_Now();
@@ -774,6 +870,15 @@ int main(int argc, char **argv)
                racehellos, racechallenges, hostchallengesheld, hostchallengeslost, raceanswers,
                racewelcomes, racepassed);
     }
+    else if (nearer)
+    {
+        printf("korvnethostile: nearer the host, %" PRId64 " datagrams (%" PRId64
+               " bytes) re-sent from %s; the host sent there %" PRId64 " datagrams (%" PRId64
+               " bytes)\n",
+               nearersent, nearersentbytes,
+               nearerwhat == NEARER_FORGED ? "a forged address" : "its own address", nearerback,
+               nearerbackbytes);
+    }
     else if (crossseat)
     {
         printf("korvnethostile: %" PRId64 " copies across seats in play\n", crossedinplay);
@@ -790,6 +895,10 @@ int main(int argc, char **argv)
         {
             SDLNet_UDP_Close(racer);
         }
+    }
+    if (forgedaddress != nullptr)
+    {
+        SDLNet_UDP_Close(forgedaddress);
     }
     SDLNet_UDP_Close(stranger);
     SDLNet_FreePacket(outpacket);
