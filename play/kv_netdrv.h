@@ -166,9 +166,9 @@ struct netpeers_t
     // seat. A hello binds and marks nothing: it proves nothing about where it came from.
     uint8_t bound[MAXPLAYERS + 1];
     netaddress_t address[MAXPLAYERS + 1];
-    // Under a key: the seat's address has sent a new packet of the game under the seat's key.
-    // Until then an answer from elsewhere moves the seat too; such a packet always does. A
-    // stranger can send the node's answer back from his own address, but make nothing new.
+    // Under a key: a new packet of the game under the seat's key has come. Until then a call
+    // and its answer from elsewhere add their address to the seat's, as a stranger can send the
+    // node's answer back from his own address first; after, only the answer to a probe does.
     uint8_t confirmed[MAXPLAYERS + 1];
     // Under a key, the seat's addresses; address[] is then the validated one heard last.
     netpath_t path[MAXPLAYERS + 1][SEATPATHS];
