@@ -80,11 +80,17 @@ void SendDatagram(const uint8_t *data, int32_t length, int32_t to)
     {
         address = &hostaddress;
     }
-    else if (to >= 0 && to <= MAXPLAYERS && peers.bound[to])
+    else
     {
-        seat.host = peers.address[to].host;
-        seat.port = peers.address[to].port;
-        address = &seat;
+        netaddress_t addresses[SEATPATHS];
+        const int32_t count = NET_SeatAddresses(&peers, to, SDL_GetTicks(), addresses);
+        for (int32_t i = 0; i < count; i++)
+        {
+            seat.host = addresses[i].host;
+            seat.port = addresses[i].port;
+            SendTo(data, length, seat);
+        }
+        return;
     }
     if (address == nullptr)
     {
@@ -170,6 +176,7 @@ void DrainSocket()
         netdelivery_t delivery;
         int32_t replylength = 0;
         const netaddress_t from = {udppacket->address.host, udppacket->address.port};
+        peers.now = SDL_GetTicks();
         const int32_t sender =
             NET_AcceptDatagram(&peers, &running, from, udppacket->data, udppacket->len, &delivery,
                                reply.data(), &replylength);
@@ -513,11 +520,22 @@ void KeySeats(netpeers_t *peers, const netconfig_t *config)
     }
 }
 
-bool AnotherSeatsAddress(const netpeers_t *peers, int32_t seat, netaddress_t from)
+// An address the seat's node is known to receive at: where it was bound, or under a key any of
+// its validated ones.
+bool SeatsAddress(const netpeers_t *peers, int32_t seat, netaddress_t from)
 {
-    for (int32_t t = 0; t <= MAXPLAYERS; t++)
+    if (!peers->bound[seat])
     {
-        if (t != seat && peers->bound[t] && SameAddress(peers->address[t], from))
+        return false;
+    }
+    if (SameAddress(peers->address[seat], from))
+    {
+        return true;
+    }
+    for (int32_t i = 0; peers->keyed && i < SEATPATHS; i++)
+    {
+        const netpath_t &p = peers->path[seat][i];
+        if (p.used && p.validated && SameAddress(p.address, from))
         {
             return true;
         }
@@ -525,15 +543,102 @@ bool AnotherSeatsAddress(const netpeers_t *peers, int32_t seat, netaddress_t fro
     return false;
 }
 
+bool AnotherSeatsAddress(const netpeers_t *peers, int32_t seat, netaddress_t from)
+{
+    for (int32_t t = 0; t <= MAXPLAYERS; t++)
+    {
+        if (t != seat && SeatsAddress(peers, t, from))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The seat's path at `at`, made if it has none. An unvalidated one heard longest ago gives way
+// first, so a stranger's many addresses cannot push out the node's own.
+netpath_t *SeatPath(netpeers_t *peers, int32_t seat, netaddress_t at)
+{
+    netpath_t *paths = peers->path[seat];
+    for (int32_t i = 0; i < SEATPATHS; i++)
+    {
+        if (paths[i].used && SameAddress(paths[i].address, at))
+        {
+            return &paths[i];
+        }
+    }
+    netpath_t *pick = &paths[0];
+    for (int32_t i = 0; i < SEATPATHS && pick->used; i++)
+    {
+        netpath_t *p = &paths[i];
+        const bool older = peers->now - p->heard > peers->now - pick->heard;
+        if (!p->used || (pick->validated && !p->validated) ||
+            (pick->validated == p->validated && older))
+        {
+            pick = p;
+        }
+    }
+    *pick = {};
+    pick->used = 1;
+    pick->address = at;
+    pick->heard = peers->now;
+    return pick;
+}
+
+// The seat's address becomes its validated one heard last.
+void NotePrimary(netpeers_t *peers, int32_t seat)
+{
+    const netpath_t *newest = nullptr;
+    for (const netpath_t &p : peers->path[seat])
+    {
+        if (p.used && p.validated &&
+            (newest == nullptr || peers->now - p.heard < peers->now - newest->heard))
+        {
+            newest = &p;
+        }
+    }
+    if (newest != nullptr)
+    {
+        peers->address[seat] = newest->address;
+    }
+}
+
+// An authentic datagram of the seat from `from`, new or a copy: that address is live. One the
+// node has not been shown to receive at draws a probe now and then, never more bytes than it
+// sent, and gets nothing else: it may be a forged address.
+void HearPath(netpeers_t *peers, const netconfig_t *config, int32_t seat, netaddress_t from,
+              int32_t length, uint8_t *reply, int32_t *replylength)
+{
+    netpath_t *p = SeatPath(peers, seat, from);
+    p->heard = peers->now;
+    p->received += p->received < 0x7FFFFFFFu ? static_cast<uint32_t>(length) : 0;
+    if (p->validated)
+    {
+        peers->address[seat] = from;
+        return;
+    }
+    constexpr uint32_t probebytes = DATAGRAMHEADERBYTES + NONCEBYTES + DATAGRAMMACBYTES;
+    if ((p->sent != 0 && peers->now - p->probed < PROBEMS) || p->received - p->sent < probebytes)
+    {
+        return;
+    }
+    randombytes_buf(p->challenge, NONCEBYTES);
+    *replylength = NET_PackDatagram(peers, config, reply, DG_PROBE, seat, p->challenge, NONCEBYTES);
+    p->sent += static_cast<uint32_t>(*replylength);
+    p->probed = peers->now;
+}
+
 int32_t AcceptAtHost(netpeers_t *peers, netaddress_t from, int32_t kind, int32_t sender,
-                     uint64_t session, const uint8_t *body, int32_t bodylength,
+                     uint64_t session, const uint8_t *body, int32_t bodylength, int32_t length,
                      const netconfig_t *config, uint8_t *reply, int32_t *replylength)
 {
-    const bool elsewhere = peers->bound[sender] && !SameAddress(peers->address[sender], from);
-    // Under a key a seat is where its key speaks from: a new packet of the game under it moves
-    // the seat, and until one has come from the seat's address, so does a call and its answer,
-    // for a stranger can send a node's answer back from his own address first.
-    const bool movable = peers->keyed && (!peers->confirmed[sender] || kind == DG_DATA);
+    const bool elsewhere = peers->bound[sender] && !SeatsAddress(peers, sender, from);
+    // Under a key a seat may gain an address: a packet of the game under its key from there
+    // draws a probe, which the node's answer validates; and until a new packet has come, a call
+    // and its answer from elsewhere validate theirs too, for a stranger can send a node's
+    // answer back from his own address first.
+    const bool movable =
+        peers->keyed && (!peers->confirmed[sender] || kind == DG_DATA || kind == DG_PROBEANSWER);
     if (elsewhere && !movable)
     {
         return -1;
@@ -564,18 +669,57 @@ int32_t AcceptAtHost(netpeers_t *peers, netaddress_t from, int32_t kind, int32_t
         {
             return -1;
         }
-        if (!peers->bound[sender])
+        const bool first = !peers->bound[sender];
+        if (first)
         {
             peers->window[sender] = {};
+            memset(peers->path[sender], 0, sizeof(peers->path[sender]));
         }
         peers->bound[sender] = 1;
-        peers->address[sender] = from;
+        if (!peers->keyed)
+        {
+            peers->address[sender] = from;
+        }
+        else if (first || elsewhere)
+        {
+            // The cookie went to this address and came back under the seat's key. The same
+            // answer again only asks for the welcome again.
+            netpath_t *p = SeatPath(peers, sender, from);
+            p->validated = 1;
+            p->heard = peers->now;
+            peers->address[sender] = from;
+        }
         *replylength = NET_PackDatagram(peers, config, reply, DG_WELCOME, sender, body, NONCEBYTES);
+        return -1;
+    }
+    if (kind == DG_PROBEANSWER && peers->keyed && peers->bound[sender] && bodylength == NONCEBYTES)
+    {
+        // The node received what went to the probed address, wherever its answer comes from.
+        for (netpath_t &p : peers->path[sender])
+        {
+            if (p.used && p.sent != 0 && sodium_memcmp(p.challenge, body, NONCEBYTES) == 0)
+            {
+                p.validated = 1;
+                if (SameAddress(p.address, from))
+                {
+                    p.heard = peers->now;
+                    peers->address[sender] = from;
+                }
+                else
+                {
+                    NotePrimary(peers, sender);
+                }
+            }
+        }
         return -1;
     }
     if (kind == DG_DATA && peers->bound[sender] &&
         !(elsewhere && AnotherSeatsAddress(peers, sender, from)))
     {
+        if (peers->keyed)
+        {
+            HearPath(peers, config, sender, from, length, reply, replylength);
+        }
         return sender;
     }
     return -1;
@@ -635,6 +779,13 @@ int32_t AcceptAtJoiner(netpeers_t *peers, netaddress_t from, int32_t kind, int32
     if (kind == DG_WELCOME && bodylength == NONCEBYTES && call >= 0 && peers->answered[call])
     {
         peers->joined = 1;
+        return -1;
+    }
+    if (kind == DG_PROBE && peers->keyed && bodylength == NONCEBYTES)
+    {
+        // Only a bound seat is probed, so the welcome was lost.
+        peers->joined = 1;
+        *replylength = NET_PackDatagram(peers, config, reply, DG_PROBEANSWER, -1, body, NONCEBYTES);
         return -1;
     }
     if (kind == DG_DATA)
@@ -857,7 +1008,7 @@ int32_t NET_AcceptDatagram(netpeers_t *peers, const netconfig_t *config, netaddr
         bodylength -= copylength[k];
     }
     const int32_t taken = peers->host ? AcceptAtHost(peers, from, kind, sender, session, body,
-                                                     bodylength, config, reply, replylength)
+                                                     bodylength, length, config, reply, replylength)
                                       : AcceptAtJoiner(peers, from, kind, sender, session, body,
                                                        bodylength, config, reply, replylength);
     if (taken < 0 || bodylength < 3)
@@ -891,15 +1042,35 @@ int32_t NET_AcceptDatagram(netpeers_t *peers, const netconfig_t *config, netaddr
         delivery->length[delivery->count] = bodylength;
         delivery->count++;
     }
-    // A packet of the game that is new and holds its MAC only the seat's node could have made:
-    // the seat is where it came from. A copy that a stranger sends after it is no longer new,
-    // and one he holds back and sends first moves the seat only until the node's next one.
+    // A packet of the game that is new and holds its MAC only the seat's node could have made,
+    // though anyone may have sent this copy of it.
     if (peers->host && peers->keyed && delivery->count > 0)
     {
-        peers->address[sender] = from;
         peers->confirmed[sender] = 1;
     }
     return delivery->count > 0 ? sender : -1;
+}
+
+int32_t NET_SeatAddresses(const netpeers_t *peers, int32_t seat, uint32_t now, netaddress_t *out)
+{
+    if (seat < 0 || seat > MAXPLAYERS || !peers->bound[seat])
+    {
+        return 0;
+    }
+    int32_t count = 0;
+    for (int32_t i = 0; peers->keyed && i < SEATPATHS; i++)
+    {
+        const netpath_t &p = peers->path[seat][i];
+        if (p.used && p.validated && now - p.heard < PATHLIVEMS)
+        {
+            out[count++] = p.address;
+        }
+    }
+    if (count == 0)
+    {
+        out[count++] = peers->address[seat];
+    }
+    return count;
 }
 
 bool NET_StartPeers(netpeers_t *peers, const netconfig_t *config, const char *passphrase,

@@ -55,6 +55,10 @@ enum
     DG_CHALLENGE,
     DG_ANSWER,
     DG_WELCOME,
+    // Under a key, the host's check that a seat's node receives at an address its authentic
+    // datagrams came from, and the node's answer: an earlier build ignores both kinds.
+    DG_PROBE,
+    DG_PROBEANSWER,
     NUMDATAGRAMKINDS
 };
 // Header: magic, kind, copies, sender, recipient, session (64 bits), sequence, the copies'
@@ -101,6 +105,28 @@ struct netaddress_t
     uint16_t port;
 };
 
+// Under a key every copy of a seat's datagram is authentic, and whoever stands nearer the host
+// sends his first: where one came from proves nothing about where the node receives. So a seat
+// has a few addresses, each live while authentic datagrams of the seat come from it; the host
+// sends the seat's traffic to every live one its node has been shown to receive at (the
+// handshake's, or one whose probe the node answered), and to one that has not, only probes,
+// within the bytes that came from it.
+constexpr int32_t SEATPATHS = 4;
+constexpr uint32_t PATHLIVEMS = 2000;
+constexpr uint32_t PROBEMS = 250;
+struct netpath_t
+{
+    uint8_t used;
+    uint8_t validated;
+    netaddress_t address;
+    uint32_t heard; // ms, when the last authentic datagram of the seat came from it
+    uint32_t probed;
+    // Bytes of the seat's authentic datagrams from it, and of the probes sent there.
+    uint32_t received;
+    uint32_t sent;
+    uint8_t challenge[NONCEBYTES];
+};
+
 // The sequence numbers taken of one sender: the newest, and which of the ones before it.
 struct netwindow_t
 {
@@ -140,10 +166,13 @@ struct netpeers_t
     // seat. A hello binds and marks nothing: it proves nothing about where it came from.
     uint8_t bound[MAXPLAYERS + 1];
     netaddress_t address[MAXPLAYERS + 1];
-    // Under a key: the seat's address has sent a new packet of the game under the seat's key.
-    // Until then an answer from elsewhere moves the seat too; such a packet always does. A
-    // stranger can send the node's answer back from his own address, but make nothing new.
+    // Under a key: a new packet of the game under the seat's key has come. Until then a call
+    // and its answer from elsewhere add their address to the seat's, as a stranger can send the
+    // node's answer back from his own address first; after, only the answer to a probe does.
     uint8_t confirmed[MAXPLAYERS + 1];
+    // Under a key, the seat's addresses; address[] is then the validated one heard last.
+    netpath_t path[MAXPLAYERS + 1][SEATPATHS];
+    uint32_t now; // ms, as the driver last read its clock
     netwindow_t window[MAXPLAYERS + 1];
     uint32_t sent[MAXPLAYERS + 1]; // the last sequence number sent to each
     // The last packets sent to each, the newest first; length 0: too long to copy.
@@ -182,6 +211,10 @@ bool NET_HeaderIsSound(const uint8_t *datagram);
 int32_t NET_AcceptDatagram(netpeers_t *peers, const netconfig_t *config, netaddress_t from,
                            const uint8_t *datagram, int32_t length, netdelivery_t *delivery,
                            uint8_t *reply, int32_t *replylength);
+
+// Where the host sends a seat's traffic at `now`: its bound address, or under a key each live
+// address its node was shown to receive at (the one heard last when none is live); the count.
+int32_t NET_SeatAddresses(const netpeers_t *peers, int32_t seat, uint32_t now, netaddress_t *out);
 
 // Starts the UDP driver from the settings: the block and the driver are handed over.
 bool NET_StartDriver();

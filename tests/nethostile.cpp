@@ -6,7 +6,8 @@
 // late and out of order, from the right addresses and from its own.
 //
 //   korvnethostile LISTENPORT HOSTPORT SECONDS [--wild | --crossseat | --jump |
-//                  --forgehellos CALLERS | --challenges | --race [lost]]
+//                  --forgehellos CALLERS | --challenges | --race [lost] |
+//                  --nearer all|sync|forged|none]
 //
 // --wild, for a game without a key: some of each node's own packets are changed on the way into
 // wild ones, so the host's game itself reads them.
@@ -29,6 +30,15 @@
 // the host's own, which waits for it (with lost, the host's first challenge to each node is
 // lost instead); the node's answer is sent back to the host from there, first; and whatever
 // the host sends there is passed on to the node in the host's name.
+// --nearer WHAT[,nohold]: only this, for SECONDS: the nodes' datagrams are held 1..5 ms on
+// their way to the host (nohold: not at all), so one who sees them stands nearer the host than
+// they do and re-sends them byte for byte from a socket of his own, first; what the host sends
+// there is read and dropped. all: every datagram of every node; sync: one only, player 2's
+// first clock-sync packet; forged: every datagram of every node from a third address whose
+// received bytes are counted; none: nothing, the same game with no stranger. For measuring:
+// two, every datagram of player 2; syncs, the first clock-sync packet of each player but 1;
+// twolate, every datagram of player 2 from 6 s into play; twothird, every third datagram of
+// player 2 in play; twoforged, every datagram of player 2 from the third address.
 #include <array>
 // Without either, the flood (20,000 datagrams a second to the host from strangers) lasts ten
 // seconds from the game's FLOODAFTER-th datagram of play, even past SECONDS.
@@ -43,6 +53,7 @@
 
 #include "core/kv_bytes.h"
 #include "core/kv_crc.h"
+#include "core/kv_util.h"
 #include "kv_netrelay.h"
 #include "play/kv_cmd.h"
 #include "play/kv_netdrv.h"
@@ -105,6 +116,29 @@ std::vector<racecall_t> racecalls;
 bool firstchallengelost[RELAYCLIENTS] = {};
 int64_t racehellos = 0, racechallenges = 0, hostchallengesheld = 0, hostchallengeslost = 0,
         raceanswers = 0, racewelcomes = 0, racepassed = 0;
+// The stranger nearer the host.
+enum
+{
+    NEARER_NONE,
+    NEARER_ALL,
+    NEARER_SYNC,
+    NEARER_FORGED,
+    NEARER_TWO,
+    NEARER_SYNCS,
+    NEARER_TWOLATE,
+    NEARER_TWOTHIRD,
+    NEARER_TWOFORGED,
+    NUMNEARER
+};
+const char *const nearernames[NUMNEARER] = {"none",  "all",     "sync",     "forged",   "two",
+                                            "syncs", "twolate", "twothird", "twoforged"};
+bool nearer = false;
+int32_t nearerwhat = NEARER_NONE;
+UDPsocket forgedaddress = nullptr;
+bool syncresent[RELAYCLIENTS + 1] = {};
+uint64_t playfrom = 0;
+int32_t twoinplay = 0;
+int64_t nearersent = 0, nearersentbytes = 0, nearerback = 0, nearerbackbytes = 0;
 // The flood too lands in play: commands and server packets, which only play sends, counted both
 // ways in every kind of game. A flood or copies that never met play prove nothing, so the
 // run is told how much of them did.
@@ -376,6 +410,77 @@ void PassStrangersHandshake()
     }
 }
 
+// A node's datagram on its way to the host, which the stranger sends first from his socket.
+void Nearer(const relayed_t &d)
+{
+    if (!d.tohost || RL_Now() >= attackuntil || nearerwhat == NEARER_NONE ||
+        d.data.size() <= static_cast<size_t>(DATAGRAMHEADERBYTES))
+    {
+        return;
+    }
+    const int32_t sender = ReadLE16(d.data.data() + DATAGRAM_SENDER);
+    const bool data = d.data[DATAGRAM_KIND] == DG_DATA;
+    const uint8_t type = d.data[DATAGRAMHEADERBYTES];
+    if (playfrom == 0 && data && (type == PKT_CONTROL || type == PKT_NO_CONTROL))
+    {
+        playfrom = RL_Now();
+    }
+    const bool inplay = playfrom != 0;
+    bool resend = true;
+    switch (nearerwhat)
+    {
+    case NEARER_SYNC:
+    case NEARER_SYNCS:
+        resend = data && type == PKT_SYNC && sender >= 0 && sender <= RELAYCLIENTS &&
+                 !syncresent[sender] && (nearerwhat == NEARER_SYNCS ? sender >= 2 : sender == 2);
+        if (resend)
+        {
+            syncresent[sender] = true;
+            printf("korvnethostile: player %d's first clock-sync packet (%d bytes) re-sent "
+                   "first\n",
+                   sender, static_cast<int>(d.data.size()));
+            fflush(stdout);
+        }
+        break;
+    case NEARER_TWO:
+    case NEARER_TWOFORGED:
+        resend = sender == 2;
+        break;
+    case NEARER_TWOLATE:
+        resend = sender == 2 && inplay && RL_Now() >= playfrom + 6000;
+        break;
+    case NEARER_TWOTHIRD:
+        resend = sender == 2 && inplay && data && ++twoinplay % 3 == 0;
+        break;
+    default:
+        break;
+    }
+    if (!resend)
+    {
+        return;
+    }
+    const bool forged = nearerwhat == NEARER_FORGED || nearerwhat == NEARER_TWOFORGED;
+    memcpy(outpacket->data, d.data.data(), d.data.size());
+    outpacket->len = static_cast<int>(d.data.size());
+    outpacket->address = relay.host;
+    SDLNet_UDP_Send(forged ? forgedaddress : stranger, -1, outpacket);
+    sent++;
+    nearersent++;
+    nearersentbytes += static_cast<int64_t>(d.data.size());
+}
+
+// Whatever the host sends to the stranger's socket, or to the forged address, is counted and
+// dropped.
+void DropWhatComesBack()
+{
+    UDPsocket socket = forgedaddress != nullptr ? forgedaddress : stranger;
+    while (SDLNet_UDP_Recv(socket, inpacket) > 0)
+    {
+        nearerback++;
+        nearerbackbytes += inpacket->len;
+    }
+}
+
 void Keep(relayed_t &d)
 {
     if (d.data.size() > static_cast<size_t>(DATAGRAMHEADERBYTES) &&
@@ -392,6 +497,11 @@ void Keep(relayed_t &d)
     if (race)
     {
         Race(d);
+        return;
+    }
+    if (nearer)
+    {
+        Nearer(d);
         return;
     }
     if (d.data.size() >= static_cast<size_t>(DATAGRAMHEADERBYTES) && d.client == 0 && d.tohost &&
@@ -661,10 +771,37 @@ int main(int argc, char **argv)
     {
         fprintf(stderr, "usage: korvnethostile LISTENPORT HOSTPORT SECONDS "
                         "[--wild | --crossseat | --jump | --forgehellos CALLERS | "
-                        "--challenges | --race [lost]]\n");
+                        "--challenges | --race [lost] | --nearer WHAT[,nohold]]\n");
         return 2;
     }
-    const relayoptions_t options = {atoi(argv[1]), atoi(argv[2]), 0, 0, 0, 7};
+    nearer = argc > 5 && strcmp(argv[4], "--nearer") == 0;
+    bool hold = true;
+    if (nearer)
+    {
+        char what[32];
+        UL_CopyString(what, sizeof(what), argv[5]);
+        char *comma = strchr(what, ',');
+        const bool badsuffix = comma != nullptr && strcmp(comma, ",nohold") != 0;
+        if (comma != nullptr)
+        {
+            hold = false;
+            *comma = '\0';
+        }
+        nearerwhat = -1;
+        for (int32_t i = 0; i < NUMNEARER; i++)
+        {
+            nearerwhat = strcmp(what, nearernames[i]) == 0 ? i : nearerwhat;
+        }
+        if (nearerwhat < 0 || badsuffix)
+        {
+            fprintf(stderr, "korvnethostile: --nearer all, sync, forged, none, two, syncs, "
+                            "twolate, twothird or twoforged, then ,nohold or nothing\n");
+            return 2;
+        }
+    }
+    // Nearer the host than the nodes: their way there takes a few ms more than his.
+    const relayoptions_t options = {
+        atoi(argv[1]), atoi(argv[2]), nearer && hold ? 1 : 0, nearer && hold ? 5 : 0, 0, 7, nearer};
     const uint64_t seconds = static_cast<uint64_t>(atoi(argv[3]));
     wild = argc > 4 && strcmp(argv[4], "--wild") == 0;
     crossseat = argc > 4 && strcmp(argv[4], "--crossseat") == 0;
@@ -680,6 +817,12 @@ int main(int argc, char **argv)
     {
         fprintf(stderr, "korvnethostile: cannot open port %d: %s\n", options.listenport,
                 SDLNet_GetError());
+        return 1;
+    }
+    const bool forged = nearerwhat == NEARER_FORGED || nearerwhat == NEARER_TWOFORGED;
+    if (forged && (forgedaddress = SDLNet_UDP_Open(0)) == nullptr)
+    {
+        fprintf(stderr, "korvnethostile: cannot open a port: %s\n", SDLNet_GetError());
         return 1;
     }
     for (int32_t c = 0; race && c < RELAYCLIENTS; c++)
@@ -708,6 +851,11 @@ int main(int argc, char **argv)
         if (race)
         {
             PassRacersDatagrams();
+            continue;
+        }
+        if (nearer)
+        {
+            DropWhatComesBack();
             continue;
         }
         const uint64_t now = RL_Now();
@@ -774,6 +922,15 @@ int main(int argc, char **argv)
                racehellos, racechallenges, hostchallengesheld, hostchallengeslost, raceanswers,
                racewelcomes, racepassed);
     }
+    else if (nearer)
+    {
+        printf("korvnethostile: nearer the host, %" PRId64 " datagrams (%" PRId64
+               " bytes) re-sent from %s; the host sent there %" PRId64 " datagrams (%" PRId64
+               " bytes)\n",
+               nearersent, nearersentbytes,
+               forgedaddress != nullptr ? "a forged address" : "its own address", nearerback,
+               nearerbackbytes);
+    }
     else if (crossseat)
     {
         printf("korvnethostile: %" PRId64 " copies across seats in play\n", crossedinplay);
@@ -790,6 +947,10 @@ int main(int argc, char **argv)
         {
             SDLNet_UDP_Close(racer);
         }
+    }
+    if (forgedaddress != nullptr)
+    {
+        SDLNet_UDP_Close(forgedaddress);
     }
     SDLNet_UDP_Close(stranger);
     SDLNet_FreePacket(outpacket);

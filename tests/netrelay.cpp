@@ -25,8 +25,8 @@ int main(int argc, char **argv)
         fprintf(stderr, "usage: korvnetrelay LISTENPORT HOSTPORT MINMS MAXMS LOSS\n");
         return 2;
     }
-    const relayoptions_t options = {atoi(argv[1]), atoi(argv[2]), atoi(argv[3]),
-                                    atoi(argv[4]), atoi(argv[5]), 1};
+    const relayoptions_t options = {
+        atoi(argv[1]), atoi(argv[2]), atoi(argv[3]), atoi(argv[4]), atoi(argv[5]), 1, false};
     relay_t relay;
     if (!RL_Open(&relay, &options))
     {

@@ -630,10 +630,11 @@ TEST_P(NetSeatsTest, TheNextCallFollowsAChallengeForAnotherAddress)
 
 // One on the way between the node and the host copies its hello from his own address, passes
 // the challenge that draws to the node before the host's own, and sends the node's answer back
-// from his address, so the host binds the seat there. Under a key what comes next from the
-// node's own address moves the seat back for good: its first packet of the game, or, when the
-// stranger keeps the welcome, its next call. Without a key nothing tells the node from the
-// stranger, and the seat stays where the handshake bound it.
+// from his address, so the host binds the seat there. Under a key the seat goes to the node's
+// own address as soon as the node shows it receives there: it answers the probe its packets
+// from there draw, or, when the stranger keeps the welcome, its next call's challenge. Without
+// a key nothing tells the node from the stranger, and the seat stays where the handshake bound
+// it.
 TEST_P(NetSeatsTest, ASeatBoundAtAStrangersAddressGoesWhereTheKeyIs)
 {
     const bool keyed = GetParam()[0] != '\0';
@@ -664,6 +665,18 @@ TEST_P(NetSeatsTest, ASeatBoundAtAStrangersAddressGoesWhereTheKeyIs)
             // Without a key the seat is his: the copy is taken as the seat's.
             EXPECT_EQ(DeliverVector(&host, STRANGER, first), keyed ? -1 : 4)
                 << "the stranger's copy";
+            // Under a key the node's packets from its own address draw a probe there, which
+            // only the node can answer.
+            std::vector<uint8_t> probe, probeanswer;
+            const std::vector<uint8_t> second = DataDatagram(&four, 1);
+            EXPECT_EQ(DeliverVector(&host, four.address, second, &probe), keyed ? 4 : -1);
+            EXPECT_EQ(probe.empty(), !keyed);
+            if (keyed)
+            {
+                EXPECT_EQ(host.peers.address[4].port, STRANGER.port) << "before the answer";
+                DeliverVector(&four, host.address, probe, &probeanswer);
+                DeliverVector(&host, four.address, probeanswer);
+            }
         }
         else
         {
@@ -675,19 +688,111 @@ TEST_P(NetSeatsTest, ASeatBoundAtAStrangersAddressGoesWhereTheKeyIs)
             }
         }
         EXPECT_EQ(host.peers.address[4].port, keyed ? four.address.port : STRANGER.port);
-        // Once the node's own packet has come, nothing the stranger re-sends moves the seat, and
-        // a packet he holds back and sends first from his address only until the node's next.
+        // Once the node's own address is shown, nothing the stranger re-sends takes the seat
+        // from it: a packet he holds back and sends first from his address draws the seat's
+        // traffic there too, as it was shown to reach the node, but not away from the node.
         DeliverVector(&host, STRANGER, answer, &reply);
         EXPECT_EQ(host.peers.address[4].port, keyed ? four.address.port : STRANGER.port);
         if (keyed)
         {
             const std::vector<uint8_t> held = DataDatagram(&four, 1);
             EXPECT_EQ(DeliverVector(&host, STRANGER, held), 4);
+            netaddress_t to[SEATPATHS];
+            const int32_t count = NET_SeatAddresses(&host.peers, 4, host.peers.now, to);
+            bool tonode = false;
+            for (int32_t i = 0; i < count; i++)
+            {
+                tonode = tonode || to[i].port == four.address.port;
+            }
+            EXPECT_TRUE(tonode) << "the node's own address left";
             EXPECT_EQ(DeliverVector(&host, four.address, held), -1) << "a second time";
             EXPECT_EQ(DeliverVector(&host, four.address, DataDatagram(&four, 1)), 4);
             EXPECT_EQ(host.peers.address[4].port, four.address.port);
         }
     }
+}
+
+// One nearer the host than seat 2's node sends each of its datagrams first, byte for byte, from
+// his own address, and drops whatever comes back there. Being first proves nothing: under a
+// key his copies are taken, yet the seat's traffic stays where its node receives, and his
+// address gets only probes, never more bytes than came from it. Without a key the seat is where
+// the handshake bound it, and his copies are refused.
+TEST_P(NetSeatsTest, CopiesSentFirstFromElsewhereLeaveTheSeatWithItsNode)
+{
+    const bool keyed = GetParam()[0] != '\0';
+    // From one address, then from many, which push none of the node's own out.
+    for (const uint16_t addresses : {1, 6})
+    {
+        SCOPED_TRACE(addresses);
+        size_t fromstranger = 0, tostranger = 0;
+        int32_t probes = 0;
+        for (int32_t i = 0; i < 40; i++)
+        {
+            host.peers.now += 20;
+            const netaddress_t from = {STRANGER.host,
+                                       static_cast<uint16_t>(STRANGER.port + i % addresses)};
+            const std::vector<uint8_t> d = DataDatagram(&two, 1);
+            std::vector<uint8_t> reply;
+            EXPECT_EQ(DeliverVector(&host, from, d, &reply), keyed ? 2 : -1) << i;
+            fromstranger += d.size();
+            tostranger += reply.size();
+            probes += reply.empty() ? 0 : 1;
+            EXPECT_EQ(DeliverVector(&host, two.address, d, &reply), keyed ? -1 : 2)
+                << "the node's own, second";
+            EXPECT_TRUE(reply.empty());
+            EXPECT_EQ(host.peers.address[2].port, two.address.port) << i;
+            netaddress_t to[SEATPATHS];
+            ASSERT_EQ(NET_SeatAddresses(&host.peers, 2, host.peers.now, to), 1);
+            EXPECT_EQ(to[0].port, two.address.port);
+        }
+        EXPECT_LE(tostranger, fromstranger);
+        EXPECT_EQ(probes > 0, keyed) << "a probe now and then, to find out";
+        EXPECT_LE(probes, addresses == 1 ? 4 : 40) << "every 250 ms at most";
+    }
+}
+
+// A node whose address changes under a key (a router that maps it anew) is followed once it
+// answers the probe sent where its datagrams now come from; until then the host goes on
+// sending to where it was. The answer validates the address probed and no other, and the old
+// address, heard no more, stops getting the seat's traffic.
+TEST_P(NetSeatsTest, ANodeThatMovesIsFollowedOnceItAnswersAProbe)
+{
+    const netaddress_t moved = {0x0100007Fu, 41002};
+    std::vector<uint8_t> probe, answer, none;
+    if (GetParam()[0] == '\0')
+    {
+        // Without a key a seat never moves.
+        EXPECT_EQ(DeliverVector(&host, moved, DataDatagram(&two, 1), &probe), -1);
+        EXPECT_TRUE(probe.empty());
+        EXPECT_EQ(host.peers.address[2].port, two.address.port);
+        return;
+    }
+    host.peers.now = 1000;
+    EXPECT_EQ(DeliverVector(&host, moved, DataDatagram(&two, 1), &probe), 2);
+    EXPECT_TRUE(probe.empty()) << "a probe longer than what came from there";
+    EXPECT_EQ(DeliverVector(&host, moved, DataDatagram(&two, 1), &probe), 2);
+    ASSERT_FALSE(probe.empty());
+    EXPECT_EQ(host.peers.address[2].port, two.address.port) << "before the answer";
+    EXPECT_EQ(DeliverVector(&two, host.address, probe, &answer), -1);
+    ASSERT_FALSE(answer.empty());
+    EXPECT_EQ(answer.size(), probe.size());
+    // However it comes back (here a stranger passes it on), it shows the node hears there.
+    DeliverVector(&host, STRANGER, answer, &none);
+    EXPECT_TRUE(none.empty());
+    EXPECT_EQ(host.peers.address[2].port, moved.port);
+    netaddress_t to[SEATPATHS];
+    ASSERT_EQ(NET_SeatAddresses(&host.peers, 2, host.peers.now, to), 2);
+    EXPECT_EQ(to[0].port + to[1].port, two.address.port + moved.port);
+    host.peers.now += PATHLIVEMS;
+    EXPECT_EQ(DeliverVector(&host, moved, DataDatagram(&two, 1)), 2);
+    EXPECT_EQ(host.peers.address[2].port, moved.port);
+    ASSERT_EQ(NET_SeatAddresses(&host.peers, 2, host.peers.now, to), 1);
+    EXPECT_EQ(to[0].port, moved.port);
+    // The stranger's copy of that answer validates nothing at his address.
+    EXPECT_EQ(DeliverVector(&host, STRANGER, DataDatagram(&two, 1)), 2);
+    DeliverVector(&host, STRANGER, answer);
+    ASSERT_EQ(NET_SeatAddresses(&host.peers, 2, host.peers.now, to), 1);
+    EXPECT_EQ(to[0].port, moved.port);
 }
 
 // Every player calls before the host listens; one who saw their hellos sends each, unchanged,

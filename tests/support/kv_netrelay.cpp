@@ -63,8 +63,12 @@ void Pass(relay_t *relay, int32_t client, bool tohost)
         return;
     }
     const int32_t span = relay->options.maxdelay - relay->options.mindelay + 1;
-    const uint64_t delay =
+    uint64_t delay =
         static_cast<uint64_t>(relay->options.mindelay) + (span > 1 ? RL_Random(relay) % span : 0);
+    if (relay->options.holdtohostonly && !tohost)
+    {
+        delay = 0;
+    }
     relay->due.emplace(RL_Now() + delay, std::move(datagram));
 }
 } // namespace

@@ -18,6 +18,8 @@ struct relayoptions_t
     int32_t maxdelay;
     int32_t loss; // percent dropped
     uint32_t seed;
+    // The delay holds only the nodes' datagrams on their way to the host; the host's pass at once.
+    bool holdtohostonly;
 };
 
 struct relayed_t
