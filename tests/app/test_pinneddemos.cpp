@@ -133,9 +133,12 @@ TEST_P(PinnedDemo, ReplaysToTheDigestsItWasPinnedWith)
     // Past its end: the demo ends by itself where it was recorded to.
     run.tics = demo.tics + 100;
     const std::vector<uint64_t> digests = RunSampleGame(run);
-    ASSERT_EQ(static_cast<int32_t>(digests.size()), pin->tics) << demo.name;
-    EXPECT_EQ(digests[pin->tics / 2], pin->half) << demo.name << " at tic " << pin->tics / 2;
-    EXPECT_EQ(digests.back(), pin->end) << demo.name << " at its end";
+    // A change in play made on purpose records them again: make pins.
+    const char *again = "; if play changed on purpose, make pins records the demos again";
+    ASSERT_EQ(static_cast<int32_t>(digests.size()), pin->tics) << demo.name << again;
+    EXPECT_EQ(digests[pin->tics / 2], pin->half)
+        << demo.name << " at tic " << pin->tics / 2 << again;
+    EXPECT_EQ(digests.back(), pin->end) << demo.name << " at its end" << again;
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, PinnedDemo, ::testing::ValuesIn(pinneddemos),
