@@ -26,19 +26,27 @@ const std::vector<scriptkey_t> fightscript = {
     {220, 240, sc_LeftArrow}, {250, 300, sc_UpArrow},   {270, 330, sc_Control},
 };
 
+// A walk through a test room past what it holds: its traps fire and its enemies shoot.
+const std::vector<scriptkey_t> roomscript = {
+    {21, 60, sc_UpArrow},   {40, 55, sc_LeftArrow},    {70, 100, sc_DownArrow},
+    {75, 90, sc_RShift},    {80, 95, sc_Period},       {100, 110, sc_PgUp},
+    {110, 130, sc_UpArrow}, {115, 125, sc_RightArrow},
+};
+
 struct pinneddemo_t
 {
     const char *name;
     int32_t level;         // of the sample level file, when no room is given
     std::string (*room)(); // a test room's map text, or none
-    int32_t tics;          // at most, as recorded
+    const std::vector<scriptkey_t> *keys;
+    int32_t tics; // at most, as recorded
 };
 
 const pinneddemo_t pinneddemos[] = {
-    {"level1", 0, nullptr, 420},
-    {"level3", 2, nullptr, 420},
-    {"crossfire", 0, CrossfireMapText, 300},
-    {"traps", 0, TrapMapText, 300},
+    {"level1", 0, nullptr, &fightscript, 420},
+    {"level3", 2, nullptr, &fightscript, 420},
+    {"crossfire", 0, CrossfireMapText, &roomscript, 300},
+    {"traps", 0, TrapMapText, &roomscript, 300},
 };
 
 constexpr int32_t PINVIOLENCE = 3;
@@ -49,7 +57,7 @@ gamerun_t PinRun(const pinneddemo_t &pin, gamerunmode_t mode)
     gamerun_t run;
     run.level = pin.level;
     run.tics = pin.tics;
-    run.keys = fightscript;
+    run.keys = *pin.keys;
     run.mode = mode;
     run.demonumber = PINDEMONUMBER;
     run.violence = PINVIOLENCE;
