@@ -5,7 +5,8 @@ ARGS ?=
 FUZZTIME ?= 60
 FUZZSMOKE ?= 5
 
-.PHONY: run test test-release deps release debug testrelease bench fuzz fuzzbuild sheets sweep clean
+.PHONY: run test test-release deps release debug testrelease bench fuzz fuzzbuild sheets sweep pins \
+	clean
 
 # make run SCREEN=1024x768 (or 320x200) plays a build of that size, in a directory of its own.
 RUNDIR = build/release$(if $(filter-out 640x480,$(SCREEN)),-$(SCREEN))
@@ -32,14 +33,15 @@ step = echo "=== make $@: $(1)"; ( $(2) ) || failed="$${failed:+$$failed,} $(1)"
 # quick find fails).
 # The tests that failed or skipped in a step (ctest STEP) are named as the step ends, and gathered
 # to be named again at the end, where a short tail of the output still shows them. A skip fails
-# its step as a failure does: a test that did not run has not passed.
+# its step as a failure does: a test that did not run has not passed. The skips are read from the
+# step's own JUnit file, which no other ctest in the build directory writes over.
 failedtests = $(1)/Testing/failed-tests
 skippedtests = $(1)/Testing/skipped-tests
 ctests = cd $(1) || exit 1; \
-	rm -f Testing/Temporary/LastTestsFailed.log Testing/Temporary/LastTest.log Testing/step-skipped; \
-	$(CTEST) $(2); status=$$?; \
-	awk '/^[0-9]+\/[0-9]+ Test: / { name = $$3 } \
-	    /^Skip regular expression found/ { print "    " name }' Testing/Temporary/LastTest.log \
+	rm -f Testing/Temporary/LastTestsFailed.log Testing/step-junit.xml Testing/step-skipped; \
+	$(CTEST) --output-junit Testing/step-junit.xml $(2); status=$$?; \
+	awk '/<testcase / { name = $$0; sub(/.*<testcase name="/, "", name); sub(/".*/, "", name) } \
+	    /^[ \t]*<skipped/ { print "    " name }' Testing/step-junit.xml \
 	    2>/dev/null | tee -a Testing/skipped-tests > Testing/step-skipped; \
 	if [ -s Testing/step-skipped ]; then echo "make $@: $(3): skipped:"; cat Testing/step-skipped; fi; \
 	[ $$status = 0 ] || { echo "make $@: $(3): failed (number:name):"; \
@@ -77,6 +79,12 @@ fuzz: fuzzbuild
 sweep: debug
 	cd build/debug/tests && KORV_RENDER_THREADS=1 ./test_app --gtest_also_run_disabled_tests \
 	    --gtest_filter='SaveSweep.DISABLED_*'
+
+# The pinned demos of tests/app/pinned recorded again by this build, with their digests: for a
+# change in play made on purpose.
+pins: debug
+	cd build/debug/tests && KORV_RENDER_THREADS=1 ./test_app --gtest_also_run_disabled_tests \
+	    --gtest_filter='PinnedDemos.DISABLED_*'
 
 deps:
 	scripts/install-deps

@@ -629,6 +629,24 @@ int32_t OwnerOfState(int32_t slot)
     return -1;
 }
 
+std::vector<ownedblock_t> OwnedStateBlocks()
+{
+    std::vector<ownedblock_t> blocks;
+    for (const ownedchains_t &c : OWNEDCHAINS)
+    {
+        ownedblock_t block = {c.obclass, c.first, c.last, {}};
+        for (statenum_t entry : c.entries)
+        {
+            if (entry != 0)
+            {
+                block.entries.push_back(entry);
+            }
+        }
+        blocks.push_back(block);
+    }
+    return blocks;
+}
+
 static_t *GetStaticForIndex(int32_t number)
 {
     for (static_t *stat = staticlisthead; stat != nullptr; stat = stat->statnext)

@@ -44,6 +44,15 @@ const state_t *StateAtIndex(int32_t slot);
 // The class whose code alone puts an actor in the state of this slot; -1 when the state is
 // shared (deaths, effects) or no enemy's own. A saved actor of another class in it is refused.
 int32_t OwnerOfState(int32_t slot);
+// A class's row of that ownership: its block of slots and the frames its code sets it in
+// beside its class's table.
+struct ownedblock_t
+{
+    int32_t obclass;
+    int32_t first, last;
+    std::vector<int32_t> entries;
+};
+std::vector<ownedblock_t> OwnedStateBlocks();
 // Every state an actor of the class in `state` can come to: its chain, and for an enemy every
 // state of its own. Indexed by slot.
 std::vector<bool> ReachedStates(const state_t *state, int32_t obclass);

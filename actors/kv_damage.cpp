@@ -3,6 +3,7 @@
 #include "actors/kv_damage.h"
 
 #include <cinttypes>
+#include <cstdio>
 #include <cstring>
 
 #include "actors/kv_actor.h"
@@ -32,6 +33,7 @@
 #include "world/kv_touch.h"
 
 uint8_t ekgmode = 0;
+uint8_t deathlesskillsaid = 0;
 
 namespace
 {
@@ -854,6 +856,13 @@ void StartActorDeath(actor_t *actor, void *attacker)
         // A class with no death (a restored actor given one) is not killed: it plays on.
         if (die == nullptr)
         {
+            if (!deathlesskillsaid)
+            {
+                deathlesskillsaid = 1;
+                printf("A %s at x=%" PRId32 " y=%" PRId32 " was killed, but its class has no "
+                       "death, as its saved game left it: it plays on\n",
+                       ClassName(actor->obclass), actor->tilex, actor->tiley);
+            }
             actor->flags &= ~FL_DYING;
             return;
         }

@@ -20,6 +20,10 @@ struct damageviewcalls_t
 };
 extern damageviewcalls_t damageviewcalls;
 
+// Set once a kill of a class with no death (only a damaged save gives it one) was said; cleared
+// with the session's globals.
+extern uint8_t deathlesskillsaid;
+
 // The low-gore sprite set, once: flag 0x20000 and the class's shape offset.
 void AddLowGore(actor_t *actor);
 

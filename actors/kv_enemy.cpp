@@ -2,6 +2,8 @@
 // and the turn-and-fire patrol of the roboguard and the wallop.
 #include "actors/kv_enemy.h"
 
+#include <cinttypes>
+#include <cstdio>
 #include <cstdlib>
 
 #include "actors/kv_actor.h"
@@ -32,6 +34,8 @@ const uint8_t nextdirs16[17][2] = {
 };
 
 enemyviewcalls_t enemyviewcalls = {};
+
+uint8_t shotwithouttargetsaid = 0;
 
 namespace
 {
@@ -297,6 +301,13 @@ actor_t *ShotTarget(actor_t *actor)
     actor_t *target = OccupantActor(actor->target);
     if (target == nullptr)
     {
+        if (!shotwithouttargetsaid)
+        {
+            shotwithouttargetsaid = 1;
+            printf("A %s at x=%" PRId32 " y=%" PRId32 " shoots with no target, as its saved "
+                   "game left it: it gives chase instead\n",
+                   ClassName(actor->obclass), actor->tilex, actor->tiley);
+        }
         actor->flags &= ~FL_BRIGHT;
         const state_t *chase = ClassState(SK_CHASE, actor->obclass);
         if (chase != nullptr)

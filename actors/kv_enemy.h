@@ -20,6 +20,10 @@ void T_TurnToPath(actor_t *actor);
 // or south while near the line in x: the chase chooses again there.
 bool AtDoorwayLine(const actor_t *actor);
 
+// Set once a shooter without a target (only a damaged save gives it that) was said; cleared with
+// the session's globals.
+extern uint8_t shotwithouttargetsaid;
+
 // The two neighbours (d - 1, d + 1) of each 16-direction, modulo 16.
 extern const uint8_t nextdirs16[17][2];
 

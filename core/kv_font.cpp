@@ -793,10 +793,11 @@ void InsertEditCharacter(lineedit_t *edit, int32_t c)
 
 int32_t RunLineEdit(int32_t x, int32_t y, char *out, size_t outsize, const char *initial,
                     int32_t hidden, int32_t escapeallowed, int32_t maxchars, int32_t maxwidth,
-                    int32_t colour)
+                    int32_t colour, int32_t replacing)
 {
     lineedit_t edit;
     US_BeginLineEdit(&edit, x, y, initial, hidden, escapeallowed, maxchars, maxwidth, colour);
+    edit.replacing = replacing;
     int32_t cursorshown = 0;
     int32_t blinktime = ReadGameClock();
     while (!edit.finished)
@@ -884,6 +885,13 @@ void US_BeginLineEdit(lineedit_t *edit, int32_t x, int32_t y, const char *initia
 
 void US_LineEditKey(lineedit_t *edit, int32_t scancode)
 {
+    // A key that edits the text in place keeps it, to be edited rather than replaced.
+    const int32_t replacing = edit->replacing;
+    if (scancode == sc_BackSpace || scancode == sc_Delete || scancode == sc_Home ||
+        scancode == sc_End || scancode == sc_LeftArrow || scancode == sc_RightArrow)
+    {
+        edit->replacing = 0;
+    }
     switch (scancode)
     {
     case 0:
@@ -944,6 +952,12 @@ void US_LineEditKey(lineedit_t *edit, int32_t scancode)
     int32_t c = EditKeyCharacter(scancode);
     if (c >= ' ' && c < 127)
     {
+        if (replacing)
+        {
+            edit->text[0] = edit->shown[0] = '\0';
+            edit->length = edit->cursor = 0;
+            edit->replacing = 0;
+        }
         InsertEditCharacter(edit, c);
     }
 }
@@ -985,11 +999,21 @@ int32_t US_EditableLength(const char *text, int32_t maxwidth)
 int32_t US_EditLine(int32_t x, int32_t y, char *out, size_t outsize, const char *initial,
                     int32_t escapeallowed, int32_t maxchars, int32_t maxwidth, int32_t colour)
 {
-    return RunLineEdit(x, y, out, outsize, initial, 0, escapeallowed, maxchars, maxwidth, colour);
+    return RunLineEdit(x, y, out, outsize, initial, 0, escapeallowed, maxchars, maxwidth, colour,
+                       0);
 }
 
 int32_t US_EditHiddenLine(int32_t x, int32_t y, char *out, size_t outsize, const char *initial,
                           int32_t escapeallowed, int32_t maxchars, int32_t maxwidth, int32_t colour)
 {
-    return RunLineEdit(x, y, out, outsize, initial, 1, escapeallowed, maxchars, maxwidth, colour);
+    return RunLineEdit(x, y, out, outsize, initial, 1, escapeallowed, maxchars, maxwidth, colour,
+                       0);
+}
+
+int32_t US_EditReplacingLine(int32_t x, int32_t y, char *out, size_t outsize, const char *initial,
+                             int32_t escapeallowed, int32_t maxchars, int32_t maxwidth,
+                             int32_t colour)
+{
+    return RunLineEdit(x, y, out, outsize, initial, 0, escapeallowed, maxchars, maxwidth, colour,
+                       1);
 }

@@ -107,6 +107,11 @@ int32_t US_EditableLength(const char *text, int32_t maxwidth);
 int32_t US_EditHiddenLine(int32_t x, int32_t y, char *out, size_t outsize, const char *initial,
                           int32_t escapeallowed, int32_t maxchars, int32_t maxwidth,
                           int32_t colour);
+// The line input over a text shown as it stands: Enter alone keeps it, Esc leaves it shown, and
+// the first character typed replaces it whole (a Backspace or a cursor key edits it instead).
+int32_t US_EditReplacingLine(int32_t x, int32_t y, char *out, size_t outsize, const char *initial,
+                             int32_t escapeallowed, int32_t maxchars, int32_t maxwidth,
+                             int32_t colour);
 
 // The menu calls of the line editors: the menu sounds and, for a field on the menu page, its
 // drawing. Set by the program at start-up; until then they play and draw nothing.
@@ -137,6 +142,7 @@ struct lineedit_t
     int32_t cursormoved; // the cursor should show at once
     int32_t finished;
     int32_t result;
+    int32_t replacing; // the first character typed clears the text before it goes in
 };
 void US_BeginLineEdit(lineedit_t *edit, int32_t x, int32_t y, const char *initial, int32_t hidden,
                       int32_t escapeallowed, int32_t maxchars, int32_t maxwidth, int32_t colour);

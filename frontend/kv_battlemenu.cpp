@@ -954,18 +954,14 @@ bool CP_EnterCodeName()
     CP_DrawBevelBox(96, 78, 96, 14, 0);
     DrawMenuBufPropString(98, 80, codename);
     FlipMenuBuf();
-    // The field shows the name as it stands and starts empty: what is typed replaces the name,
-    // and Return alone keeps it.
+    // The field holds the name as it stands: what is typed replaces it, Return alone keeps it.
     char typed[EDITBUFFERSIZE] = {};
-    int32_t accepted = US_EditLine(98, 80, typed, sizeof(typed), nullptr, 1, CODENAMELENGTH, 92, 0);
+    int32_t accepted =
+        US_EditReplacingLine(98, 80, typed, sizeof(typed), codename, 1, CODENAMELENGTH, 92, 0);
     activefont = savedfont;
     if (!accepted)
     {
         return false;
-    }
-    if (typed[0] == '\0')
-    {
-        UL_CopyString(typed, codename);
     }
     UL_CopyString(codename, typed);
     if (localplayerstate != nullptr)

@@ -1,5 +1,6 @@
-// The program itself over a faster clock, for the program tests whose runs wait on the clock:
-// the same start-up, titles and attract loop, with every wait KORV_CLOCK_SPEED times shorter.
+// The program itself as the program tests start it: on an ordinary day with its random seed
+// pinned, and, with KORV_CLOCK_SPEED set, over a faster clock for the runs that wait on the
+// clock: the same start-up, titles and attract loop, with every wait that many times shorter.
 // With KORV_RESTORE_TICS set, a player at the keys restores slot 0 from the main menu (RESTORE
 // GAME, then the first slot), plays that many tics unharmed and quits; a refused load ends the
 // program with status 4, a restored game that leaves play before then with status 5.
@@ -34,7 +35,7 @@ extern "C" const char *__lsan_default_options()
 
 namespace
 {
-uint32_t speed = 16;
+uint32_t speed = 1;
 
 // The player who restores: one step at a time, each once the game shows what it answers.
 enum restorestep_t
@@ -188,10 +189,14 @@ int main(int argc, char **argv)
         restorestep = RESTORE_MAINMENU;
         mainthread = std::this_thread::get_id();
     }
-    // Its screens and songs are those of an ordinary day, as in the tests that start it.
+    // Its screens, songs and random numbers are those of an ordinary day, as in the tests that
+    // start it.
     PinOrdinaryDay();
-    // The clock counts from here.
-    SDL_Init(SDL_INIT_NOPARACHUTE);
-    SetClockSource(FastClock, FastSleep);
+    if (speed > 1 || restorestep != RESTORE_NONE)
+    {
+        // The clock counts from here.
+        SDL_Init(SDL_INIT_NOPARACHUTE);
+        SetClockSource(FastClock, FastSleep);
+    }
     return SDL_main(argc, argv);
 }

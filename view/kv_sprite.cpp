@@ -1,5 +1,8 @@
 #include "view/kv_sprite.h"
 
+#include <cinttypes>
+#include <cstdio>
+
 #include "actors/kv_actor.h"
 #include "actors/kv_effect.h"
 #include "actors/kv_spawn.h"
@@ -22,6 +25,8 @@
 #include "world/kv_mwall.h"
 #include "world/kv_setup.h"
 #include "world/kv_static.h"
+
+uint8_t picturepastspritessaid = 0;
 
 namespace
 {
@@ -341,6 +346,13 @@ void CollectActors()
         // An actor restored with a picture past the sprites is passed over rather than drawn.
         if (!IsSpriteLump(lump))
         {
+            if (!picturepastspritessaid)
+            {
+                picturepastspritessaid = 1;
+                printf("A %s at x=%" PRId32 " y=%" PRId32 " shows lump %" PRId32 ", which is no "
+                       "sprite, as its saved game left it: it is not drawn\n",
+                       ClassName(actor->obclass), actor->tilex, actor->tiley, lump);
+            }
             continue;
         }
         v->lump = lump;

@@ -18,6 +18,9 @@ constexpr int32_t STATICTRANSLEVEL = 30;
 constexpr int32_t HEIGHTFRAMEDITEM = 89;
 
 void CollectAndDrawSprites();
+// Set once an actor with a picture past the sprites (only a damaged save gives it one) was said;
+// cleared with the session's globals.
+extern uint8_t picturepastspritessaid;
 // Projects a world point into v (scale) and screenx; false when it is too near or behind.
 bool ProjectSpritePoint(int32_t x, int32_t y, int32_t *screenx, visobj_t *v);
 // Rotation frame 0..7 of a rotating static as the local player sees it.

@@ -733,6 +733,55 @@ TEST_F(ActorSaveTest, AnActorInAnyStateOfTheTablesIsAcceptedInAClassThatTakesIt)
     }
 }
 
+// The ownership above is a block of slots for each class, written by hand beside the state
+// table: the blocks are apart, and every chain a class runs on from its table's start states
+// and its code's own frames stays in its block, so a state added to a class cannot fall
+// outside it, or into another's, unseen.
+TEST(ActorSaveOwnership, EachClassChainsStayInItsOwnBlock)
+{
+    const std::vector<ownedblock_t> blocks = OwnedStateBlocks();
+    ASSERT_FALSE(blocks.empty());
+    for (size_t i = 0; i < blocks.size(); i++)
+    {
+        const ownedblock_t &a = blocks[i];
+        SCOPED_TRACE(ClassName(a.obclass));
+        EXPECT_LE(0, a.first);
+        EXPECT_LE(a.first, a.last);
+        EXPECT_LT(a.last, NUMSTATES);
+        for (size_t j = i + 1; j < blocks.size(); j++)
+        {
+            const ownedblock_t &b = blocks[j];
+            EXPECT_TRUE(a.last < b.first || b.last < a.first)
+                << "shares slots with " << ClassName(b.obclass);
+        }
+        std::vector<const state_t *> starts;
+        for (int32_t kind = 0; kind < NUMSTATEKINDS; kind++)
+        {
+            starts.push_back(ClassState(kind, a.obclass));
+        }
+        for (int32_t entry : a.entries)
+        {
+            starts.push_back(&states[entry]);
+        }
+        for (const state_t *start : starts)
+        {
+            std::vector<bool> seen(NUMSTATES);
+            for (const state_t *s = start; s != nullptr && !seen[s - states]; s = NextState(s))
+            {
+                seen[s - states] = true;
+                const int32_t slot = static_cast<int32_t>(s - states);
+                if (slot < a.first || slot > a.last)
+                {
+                    ADD_FAILURE() << "the chain from slot " << start - states
+                                  << " runs out of the block into slot " << slot;
+                    break;
+                }
+                EXPECT_EQ(OwnerOfState(slot), a.obclass) << "slot " << slot;
+            }
+        }
+    }
+}
+
 TEST_F(ActorSaveTest, StatesAreSavedByTheirSlots)
 {
     EXPECT_EQ(GetIndexForState(nullptr), -1);

@@ -2,6 +2,7 @@
 // deaths of each violence level, the death bookkeeping and the level end it can trigger,
 // corpses, the blitzguard's playing dead, destroyed statics and items dropped.
 #include <cstring>
+#include <string>
 
 #include "actors/kv_actor.h"
 #include "actors/kv_damage.h"
@@ -184,10 +185,12 @@ TEST_F(DamageTest, TheViolenceLevelChoosesTheDeath)
     }
 }
 
-// Only a restored game kills a class that has no death: it is passed over and plays on.
+// Only a restored game kills a class that has no death: it is passed over and plays on, said
+// once.
 TEST_F(DamageTest, AKilledClassWithoutADeathPlaysOn)
 {
     int32_t x = 5;
+    testing::internal::CaptureStdout();
     for (int32_t obclass : {int32_t{wallop}, int32_t{diskobj}})
     {
         SCOPED_TRACE(obclass);
@@ -199,6 +202,10 @@ TEST_F(DamageTest, AKilledClassWithoutADeathPlaysOn)
         EXPECT_EQ(robot->state, state);
         EXPECT_EQ(robot->flags & FL_DYING, 0u);
     }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              std::string("A ") + ClassName(wallop) +
+                  " at x=5 y=4 was killed, but its class has no death, as its saved game left "
+                  "it: it plays on\n");
 }
 
 TEST_F(DamageTest, PainHoldsTheEnemyAFewTicsThenItGivesChase)

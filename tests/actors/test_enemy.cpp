@@ -2,6 +2,7 @@
 // close-range specials and its step, the theft, the drain, and the turn-and-fire patrol.
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "actors/kv_actor.h"
@@ -122,6 +123,7 @@ TEST_F(EnemyTest, NoShotFromAnInactiveAreaAndNoShotWithoutATarget)
                     {strikeguard, S_STRIKEGUARD_ATTACK - 1, S_STRIKEGUARD_CHASE},
                     {blitzguard, S_BLITZGUARD_ATTACK - 1, S_BLITZGUARD_CHASE}};
     int32_t x = 6;
+    testing::internal::CaptureStdout();
     for (const auto &c : shooters)
     {
         SCOPED_TRACE(c.obclass);
@@ -135,6 +137,11 @@ TEST_F(EnemyTest, NoShotFromAnInactiveAreaAndNoShotWithoutATarget)
         EXPECT_EQ(b->flags & FL_BRIGHT, 0u);
         EXPECT_EQ(GetGameRandomIndex(), random) << "no aim was drawn";
     }
+    // Said once, of the first.
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              std::string("A ") + ClassName(highguard) +
+                  " at x=6 y=4 shoots with no target, as its saved game left it: it gives "
+                  "chase instead\n");
 }
 
 TEST_F(EnemyTest, ABlitzguardFiresAStolenWeaponOnlyOnHardDifficultiesAndFarAway)

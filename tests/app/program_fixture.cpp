@@ -177,7 +177,9 @@ programrun_t RunProgram(const std::string &directory, const std::vector<std::str
         ADD_FAILURE() << "pipe: " << strerror(errno);
         return run;
     }
-    std::vector<std::string> words = {options.clockspeed > 0 ? KORV_FAST_BINARY : KORV_BINARY};
+    // The test build of the program: the real one's start-up on an ordinary day, with its seed
+    // pinned, so a run does not change with the date or the second it starts in.
+    std::vector<std::string> words = {KORV_FAST_BINARY};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char *> argv;
     for (std::string &word : words)

@@ -381,6 +381,45 @@ TEST_F(BattleMenuTest, ATypedCodeNameReplacesTheOldOne)
     }
 }
 
+namespace
+{
+// The code-name field as the page leaves it: the box inside the bevel, column by column.
+std::vector<uint8_t> CodeNameField()
+{
+    std::vector<uint8_t> field;
+    for (int32_t x = 98; x < 98 + 92; x++)
+    {
+        const uint8_t *column = menubuf + x * MENUBUFHEIGHT;
+        field.insert(field.end(), column + 80, column + 78 + 14);
+    }
+    return field;
+}
+} // namespace
+
+// The field holds the name as it stands until a typed one replaces it: kept by Return or left
+// by Esc, the page closes on the name.
+TEST_F(BattleMenuTest, TheCodeNameFieldShowsTheNameItKeeps)
+{
+    gamestate.battlemode = BATTLE_NORMAL;
+    auto CodeNameFieldAfter = [this](const char *old, const std::vector<keystep_t> &keys)
+    {
+        UL_CopyString(codename, old);
+        Type(keys);
+        CP_EnterCodeName();
+        EXPECT_FALSE(typisthung);
+        return CodeNameField();
+    };
+    const std::vector<uint8_t> typed =
+        CodeNameFieldAfter("x", Keys({W, SDLK_t, SDLK_e, SDLK_s, SDLK_t, ENTER}));
+    ASSERT_STREQ(codename, "test");
+    const std::vector<uint8_t> empty = CodeNameFieldAfter("", Keys({W, ENTER}));
+    ASSERT_NE(typed, empty) << "the typed name was never drawn";
+    EXPECT_EQ(CodeNameFieldAfter("test", Keys({W, ENTER})), typed) << "Return";
+    EXPECT_STREQ(codename, "test");
+    EXPECT_EQ(CodeNameFieldAfter("test", Keys({W, ESC})), typed) << "Esc";
+    EXPECT_STREQ(codename, "test");
+}
+
 TEST_F(BattleMenuTest, TheUniformColourWrapsAndStaysInsideTheColourTables)
 {
     struct

@@ -390,19 +390,18 @@ TEST_F(ScaledScreenTest, EachHolidayShowsItsPictureOnTheScreensThatDrawIt)
             const std::vector<uint8_t> holiday = shown.layout;
             const picturemask_t hat = PictureAtCorner(d.picture);
             ASSERT_GT(hat.count, 0);
-            // Where the screen changed, the picture covers it; text crosses it and the tally's
-            // panel shades part of it, but most of it shows, some in its own colours.
-            int32_t outside = 0, changed = 0, ashat = 0;
+            // Where the screen changed, the picture covers it; and it fits its corner: no text,
+            // panel or plaque of the screen lies over any of it.
+            int32_t outside = 0, hidden = 0;
             for (size_t i = 0; i < holiday.size(); i++)
             {
                 const bool differs = holiday[i] != ordinary[i];
                 outside += differs && !hat.covered[i] ? 1 : 0;
-                changed += differs && hat.covered[i] ? 1 : 0;
-                ashat += differs && hat.covered[i] && holiday[i] == hat.pixels[i] ? 1 : 0;
+                hidden += hat.covered[i] && holiday[i] != hat.pixels[i] ? 1 : 0;
             }
             EXPECT_EQ(outside, 0) << "pixels changed where " << d.picture << " does not cover";
-            EXPECT_GE(changed * 2, hat.count) << changed << " of " << hat.count << " changed";
-            EXPECT_GT(ashat * 8, hat.count) << ashat << " of " << hat.count << " as " << d.picture;
+            EXPECT_EQ(hidden, 0) << hidden << " of " << hat.count << " pixels of " << d.picture
+                                 << " lie under what the screen draws";
         }
     }
 }

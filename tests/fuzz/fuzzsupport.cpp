@@ -13,6 +13,7 @@
 #include "core/kv_wad.h"
 #include "core/kv_zone.h"
 #include "kv_gamerun.h"
+#include "kv_testdate.h"
 #include "kv_testlevel.h"
 #include "kv_testsupport.h"
 
@@ -51,6 +52,9 @@ void StartFuzzing()
         return;
     }
     StartTestZones();
+    // An ordinary day with its seed pinned, as in the tests: an input found once does the same
+    // again on any day, at any second.
+    PinOrdinaryDay();
     quietstartup = 1;
     fatalhooks.escape = EscapeFatal;
     showfatal = getenv("KORV_FUZZ_SHOWFATAL") != nullptr;

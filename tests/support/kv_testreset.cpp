@@ -6,6 +6,7 @@
 
 #include "actors/kv_actor.h"
 #include "actors/kv_damage.h"
+#include "actors/kv_enemy.h"
 #include "core/kv_clock.h"
 #include "core/kv_font.h"
 #include "core/kv_gamestate.h"
@@ -33,6 +34,7 @@
 #include "view/kv_bands.h"
 #include "view/kv_frame.h"
 #include "view/kv_shade.h"
+#include "view/kv_sprite.h"
 #include "world/kv_area.h"
 #include "world/kv_cache.h"
 #include "world/kv_door.h"
@@ -54,6 +56,10 @@ void ResetGameGlobals()
     // The screen a test starts on is the play screen, not a 2-D screen the last test left.
     VL_SetScreenMode(SCREEN_WHOLE);
 
+    // Each damaged-save notice is said again in the next test.
+    shotwithouttargetsaid = 0;
+    deathlesskillsaid = 0;
+    picturepastspritessaid = 0;
     gamestate = {};
     gamestate.version = GAMESTATEVERSION;
     gamestate.randomindex = -1;

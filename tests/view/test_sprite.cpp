@@ -307,6 +307,8 @@ TEST_F(CollectTest, TheScreenSplatIsNotASprite)
 // others are.
 TEST_F(CollectTest, AnActorWithAPictureOutsideTheSpritesIsNotDrawn)
 {
+    picturepastspritessaid = 0;
+    testing::internal::CaptureStdout();
     for (int32_t shape : {0, -2, NUMTESTSHAPES + 1, 1 << 20})
     {
         SCOPED_TRACE(shape);
@@ -316,6 +318,13 @@ TEST_F(CollectTest, AnActorWithAPictureOutsideTheSpritesIsNotDrawn)
         EXPECT_EQ(CollectedShape(), 5);
         EXPECT_EQ(actors[0].flags & FL_VISIBLE, 0u);
     }
+    // Said once, of the first.
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(said.find(std::string("A ") + ClassName(lowguard) + " at x="), 0u) << said;
+    EXPECT_NE(said.find(", which is no sprite, as its saved game left it: it is not drawn\n"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }
 
 struct FrameCase

@@ -1843,53 +1843,66 @@ MkSprite PaintLed(int32_t ramp)
     return s;
 }
 
+// Each picture hangs in the screen's top left corner, where the screens that show it draw
+// nothing: a strip 12 wide down the left edge to row 75 (the loading screen's plaque, the
+// story's text and the tally's panel begin to its right) and a band 4 high along the top.
 MkSprite PaintHoliday(int32_t which)
 {
-    MkSprite s = MkNewSprite(96, 64);
+    MkSprite s = MkNewSprite(48, 80);
     switch (which)
     {
-    case 0: // Santa's hat
+    case 0: // Santa's hat over the corner: the fur along the top, the cap drooping down the side
     {
-        int32_t xs[3] = {8, 70, 78};
-        int32_t ys[3] = {52, 52, 8};
-        SpriteFillPolygon(s, xs, ys, 3, RAMP_RED, 170, 80);
-        SpriteFillRect(s, 4, 50, 72, 10, RAMP_GREY, 240, 20);
-        SpriteFillEllipse(s, 80, 8, 7, 7, RAMP_GREY, 250, 30);
+        int32_t xs[7] = {0, 11, 11, 9, 6, 2, 0};
+        int32_t ys[7] = {3, 3, 20, 36, 48, 50, 40};
+        SpriteFillPolygon(s, xs, ys, 7, RAMP_RED, 170, 80);
+        SpriteFillRect(s, 0, 0, 36, 4, RAMP_GREY, 240, 20);
+        SpriteFillEllipse(s, 5, 55, 5, 5, RAMP_GREY, 250, 30);
         break;
     }
-    case 1: // a sombrero
-        SpriteFillEllipse(s, 48, 50, 44, 8, RAMP_GOLD, 170, 60);
-        SpriteFillEllipse(s, 48, 34, 16, 18, RAMP_GOLD, 190, 70);
-        SpriteFillRect(s, 32, 42, 32, 4, RAMP_RED, 170, 0);
+    case 1: // a sombrero hung on the wall by its brim, crown outward
+        SpriteFillRect(s, 0, 0, 26, 3, RAMP_RED, 150, 20);
+        SpriteLine(s, 6, 3, 4, 16, 1, RAMP_GOLD, 120);
+        SpriteFillEllipse(s, 4, 44, 4, 28, RAMP_GOLD, 170, 60);
+        SpriteFillEllipse(s, 8, 44, 4, 11, RAMP_GOLD, 200, 70);
+        SpriteFillRect(s, 6, 36, 2, 16, RAMP_RED, 170, 0);
         break;
-    case 2: // a striped flag on a pole
-        SpriteFillRect(s, 4, 2, 3, 60, RAMP_GREY, 200, 30);
-        for (int32_t stripe = 0; stripe < 7; stripe++)
+    case 2: // a striped banner hung from a pole along the top
+        SpriteFillRect(s, 0, 0, 44, 3, RAMP_GREY, 200, 30);
+        SpriteFillEllipse(s, 45, 1, 2, 2, RAMP_GOLD, 220, 30);
+        for (int32_t stripe = 0; stripe < 12; stripe++)
         {
-            SpriteFillRect(s, 7, 4 + stripe * 5, 70, 5, stripe % 2 ? RAMP_GREY : RAMP_RED,
+            SpriteFillRect(s, 0, 3 + stripe * 6, 12, 6, stripe % 2 ? RAMP_GREY : RAMP_RED,
                            stripe % 2 ? 240 : 170, 0);
         }
-        SpriteFillRect(s, 7, 4, 30, 20, RAMP_BLUE, 120, 0);
-        for (int32_t star = 0; star < 12; star++)
+        SpriteFillRect(s, 0, 3, 12, 22, RAMP_BLUE, 120, 0);
+        for (int32_t star = 0; star < 8; star++)
         {
-            s.Put(10 + (star % 4) * 7, 7 + (star / 4) * 6, MkShade(RAMP_GREY, 255));
+            s.Put(2 + (star % 2) * 6 + (star / 2) % 2 * 2, 6 + (star / 2) * 5,
+                  MkShade(RAMP_GREY, 255));
         }
         break;
-    case 3: // a witch's hat
+    case 3: // a witch's hat over the corner: the brim along the top, the cone bent down the side
     {
-        int32_t xs[4] = {30, 62, 56, 70};
-        int32_t ys[4] = {50, 50, 6, 12};
-        SpriteFillPolygon(s, xs, ys, 4, RAMP_PURPLE, 70, 60);
-        SpriteFillEllipse(s, 46, 52, 40, 7, RAMP_PURPLE, 60, 40);
-        SpriteFillRect(s, 30, 44, 32, 4, RAMP_ORANGE, 190, 0);
+        SpriteFillEllipse(s, 22, 1, 22, 2, RAMP_PURPLE, 60, 40);
+        int32_t xs[7] = {0, 11, 10, 9, 11, 4, 0};
+        int32_t ys[7] = {3, 3, 22, 36, 52, 58, 40};
+        SpriteFillPolygon(s, xs, ys, 7, RAMP_PURPLE, 70, 60);
+        SpriteFillRect(s, 0, 4, 12, 4, RAMP_ORANGE, 190, 0);
         break;
     }
-    default: // a bonnet with eggs
-        SpriteFillEllipse(s, 48, 40, 30, 20, RAMP_GOLD, 200, 60);
-        SpriteFillEllipse(s, 48, 54, 44, 6, RAMP_GOLD, 170, 40);
-        SpriteFillEllipse(s, 36, 28, 5, 7, RAMP_PURPLE, 200, 50);
-        SpriteFillEllipse(s, 50, 24, 5, 7, RAMP_GREEN, 200, 50);
-        SpriteFillEllipse(s, 62, 28, 5, 7, RAMP_BLUE, 200, 50);
+    default: // eggs on a ribbon down the side, a bow at the corner
+        SpriteFillRect(s, 0, 0, 30, 3, RAMP_PURPLE, 200, 20);
+        SpriteFillRect(s, 5, 3, 2, 70, RAMP_PURPLE, 200, 20);
+        SpriteFillEllipse(s, 4, 8, 4, 3, RAMP_PURPLE, 220, 40);
+        SpriteFillEllipse(s, 6, 22, 5, 6, RAMP_GOLD, 210, 50);
+        SpriteFillEllipse(s, 6, 38, 5, 6, RAMP_GREEN, 200, 50);
+        SpriteFillEllipse(s, 6, 54, 5, 6, RAMP_BLUE, 200, 50);
+        SpriteFillEllipse(s, 6, 69, 5, 6, RAMP_RED, 200, 50);
+        for (int32_t egg = 0; egg < 4; egg++)
+        {
+            SpriteFillRect(s, 2, 21 + egg * 16, 9, 2, RAMP_GREY, 245, 0);
+        }
         break;
     }
     SpriteOutline(s, 3);
