@@ -648,17 +648,21 @@ TEST_F(NetSyncTest, TheWaitingHostShowsWhatItPrints)
     testing::internal::CaptureStdout();
     SetupGameMaster();
     const std::string out = testing::internal::GetCapturedStdout();
+    // The first line comes at once, and each says what follows and when.
+    ASSERT_EQ(out.find("Set-up: waiting for 2 players to join, 30 seconds at most."), 0u) << out;
     const char *said[] = {
-        "Set-up: waiting for 2 players to join. Each calls this host at its address and port, "
-        "with the same key as this host.",
-        "Set-up: player#2 does not answer; the game starts without him",
-        "Set-up: player#3 does not answer; the game starts without him",
+        "Set-up: waiting for 2 players to join, 30 seconds at most. Each calls this host at its "
+        "address and port, with the same key as this host.",
+        "Set-up: player#2 does not answer; the game starts without him, once 1 more player has "
+        "joined or been given up on, within 1 second.",
+        "Set-up: player#3 does not answer; the game starts without him, now.",
     };
     const char *shown[] = {
-        "frame: Set-up: waiting for 2 players to join. / Each calls this host at its address and "
-        "port, / with the same key as this host.",
-        "frame: Set-up: player#2 does not answer; the game starts without him",
-        "frame: Set-up: player#3 does not answer; the game starts without him",
+        "frame: Set-up: waiting for 2 players to join, 30 seconds at most. / Each calls this host "
+        "at its address and port, / with the same key as this host.",
+        "frame: Set-up: player#2 does not answer; the game starts without him, / once 1 more "
+        "player has joined or been given up on, within 1 second.",
+        "frame: Set-up: player#3 does not answer; the game starts without him, now.",
     };
     for (size_t i = 0; i < 3; i++)
     {
@@ -671,9 +675,137 @@ TEST_F(NetSyncTest, TheWaitingHostShowsWhatItPrints)
     InitMessageSystem();
     shownlines.clear();
     EXPECT_FATAL(SetupGameMaster(),
-                 "Set-up: waiting for 1 player to join\\. Each calls this host at its address and "
-                 "port, with the same key as this host\\.\nframe: Set-up: waiting for 1 player to "
-                 "join\\. / .*The other player has not answered");
+                 "Set-up: waiting for 1 player to join, 30 seconds at most\\. Each calls this host "
+                 "at its address and port, with the same key as this host\\.\nframe: Set-up: "
+                 "waiting for 1 player to join, 30 seconds at most\\. / .*frame: The other player "
+                 "has not answered for 30 seconds: / the game has ended\\.\n");
+}
+
+// Behind a standalone server: the master (driver node 1) and player 2 (node 2) call, player 3
+// never does. The scripted master starts the game once the server says the third seat has left.
+uint32_t masterlastsaid = 0, playerlastsaid = 0;
+bool mastersilent = false;
+void MasterAndOnePlayerCallTheServer()
+{
+    if (!mastersilent && fakeclock.now - masterlastsaid >= 400)
+    {
+        masterlastsaid = fakeclock.now;
+        const uint8_t ack[2] = {PKT_GAME_ACK, 0};
+        DeliverFake(1, ack, sizeof(ack));
+    }
+    if (fakeclock.now - playerlastsaid >= 400)
+    {
+        playerlastsaid = fakeclock.now;
+        uint8_t description[20] = {PKT_GAME_DESCRIPTION, 1};
+        WriteLE32(description + 4, static_cast<uint32_t>(gamestate.version));
+        DeliverFake(2, description, sizeof(description));
+    }
+    for (; sentseen < fakenet.sent.size(); sentseen++)
+    {
+        const std::vector<uint8_t> payload = SentPayload(fakenet.sent[sentseen]);
+        if (payload.empty() || payload[0] != PKT_GAME_ACK)
+        {
+            continue;
+        }
+        if (fakenet.sent[sentseen].node == 2)
+        {
+            heardat.push_back(fakeclock.now);
+        }
+        if (fakenet.sent[sentseen].node == 1 && payload.size() == 6 && payload[5] == 2)
+        {
+            const uint8_t start[20] = {PKT_START_GAME};
+            DeliverFake(1, start, sizeof(start));
+        }
+    }
+}
+
+// The standalone server is the one node that knows who has called: it keeps those it heard
+// hearing it, gives up on the seat that never called and tells the master, so the game starts
+// without him; without its master it ends the set-up, and says so.
+TEST_F(NetSyncTest, TheStandaloneServerGivesUpOnAnAbsentSeatAndTellsTheMaster)
+{
+    for (bool silent : {false, true})
+    {
+        SCOPED_TRACE(silent ? "a silent master" : "the master calls");
+        JoinGame(1, 3, 0, false, nullptr);
+        ASSERT_TRUE(standaloneserver);
+        gamestate.battlemode = 1;
+        heardat.assign(1, fakeclock.now);
+        sentseen = 0;
+        masterlastsaid = playerlastsaid = fakeclock.now;
+        mastersilent = silent;
+        fakenet.onrequest = MasterAndOnePlayerCallTheServer;
+        const uint32_t before = fakeclock.now;
+        if (silent)
+        {
+            EXPECT_FATAL(RelayGameSetup(),
+                         "The game's master \\(player#1\\) has not answered for 30 seconds");
+            continue;
+        }
+        RelayGameSetup();
+        EXPECT_EQ(playerstatus[0], PLAYER_IN_GAME);
+        EXPECT_EQ(playerstatus[1], PLAYER_IN_GAME);
+        EXPECT_EQ(playerstatus[2], PLAYER_LEFT);
+        EXPECT_LT(fakeclock.now - before, NETTIMEOUTMS + 2000);
+        uint32_t longest = 0;
+        for (size_t i = 1; i < heardat.size(); i++)
+        {
+            longest = heardat[i] - heardat[i - 1] > longest ? heardat[i] - heardat[i - 1] : longest;
+        }
+        EXPECT_GT(heardat.size(), 1u) << "the server said nothing to the player who called";
+        EXPECT_LT(longest, CALLINGSAYMS / 10) << "the longest silence toward the player";
+    }
+}
+
+// The master behind a standalone server, told by it that the third seat has left: it fixes the
+// game with the one player who came, and enters play with every seat as the others do (the
+// server's first packet says who left).
+bool mastersent = false;
+uint32_t setupbegan = 0;
+void ServerRelaysOnePlayerAndALeftSeat()
+{
+    if (fakeclock.now - masterlastsaid >= 400)
+    {
+        masterlastsaid = fakeclock.now;
+        const uint8_t waiting[6] = {PKT_GAME_ACK, 0, 20, 0, 0, 2};
+        DeliverFake(1, waiting, sizeof(waiting));
+        uint8_t description[20] = {PKT_GAME_DESCRIPTION, 1};
+        WriteLE32(description + 4, static_cast<uint32_t>(gamestate.version));
+        DeliverFake(1, description, sizeof(description));
+    }
+    for (; sentseen < fakenet.sent.size(); sentseen++)
+    {
+        const std::vector<uint8_t> payload = SentPayload(fakenet.sent[sentseen]);
+        if (!payload.empty() && payload[0] == PKT_GAME_MASTER && !mastersent)
+        {
+            mastersent = true;
+            const uint8_t ack[2] = {PKT_GAME_ACK, 1};
+            DeliverFake(1, ack, sizeof(ack));
+        }
+    }
+    // A master that waits on past the server's bound is stuck: it is made to end.
+    if (fakeclock.now - setupbegan > NETTIMEOUTMS * 2)
+    {
+        fakenet.onrequest = nullptr;
+    }
+}
+
+TEST_F(NetSyncTest, TheMasterBehindAStandaloneServerCountsASeatItSaysHasLeft)
+{
+    JoinGame(1, 3, 1, true, nullptr);
+    gamestate.battlemode = 1;
+    sentseen = 0;
+    mastersent = false;
+    masterlastsaid = setupbegan = fakeclock.now;
+    fakenet.onrequest = ServerRelaysOnePlayerAndALeftSeat;
+    EXPECT_EXIT(
+        {
+            SetupGameMaster();
+            exit(playerstatus[2] != PLAYER_IN_GAME           ? 3
+                 : fakeclock.now - setupbegan > NETTIMEOUTMS ? 4
+                                                             : 0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 } // namespace
 
