@@ -681,6 +681,78 @@ TEST_F(NetSyncTest, TheWaitingHostShowsWhatItPrints)
                  "has not answered for 30 seconds: / the game has ended\\.\n");
 }
 
+// A playing server of four: player 2 (driver node 2) has described himself, player 3 (node 3)
+// describes himself and then leaves with Esc, player 4 never calls.
+bool quitsent = false;
+void OneDescribesOneLeavesOneNeverCalls()
+{
+    if (!quitsent)
+    {
+        for (int32_t node : {2, 3})
+        {
+            uint8_t description[20] = {PKT_GAME_DESCRIPTION, static_cast<uint8_t>(node - 1)};
+            WriteLE32(description + 4, static_cast<uint32_t>(gamestate.version));
+            DeliverFake(node, description, sizeof(description));
+        }
+        const uint8_t quit[8] = {PKT_QUIT};
+        DeliverFake(3, quit, sizeof(quit));
+        quitsent = true;
+    }
+    for (; sentseen < fakenet.sent.size(); sentseen++)
+    {
+        const std::vector<uint8_t> payload = SentPayload(fakenet.sent[sentseen]);
+        // What the host tells the one still in: the seats' states, player 3's left.
+        if (fakenet.sent[sentseen].node == 2 && payload.size() == 7 && payload[0] == PKT_GAME_ACK &&
+            payload[5] == 2)
+        {
+            heardat.push_back(fakeclock.now);
+        }
+        if (payload.size() > 0 && payload[0] == PKT_GAME_MASTER)
+        {
+            const uint8_t ack[2] = {PKT_GAME_ACK, 1};
+            DeliverFake(2, ack, sizeof(ack));
+        }
+    }
+}
+
+// The host says whom it starts without and what it still waits for, with the bound, and the
+// player still in is told who has left; the host starts once it waits for nobody else.
+TEST_F(NetSyncTest, APlayerWhoLeavesTheSetUpIsSaidToTheHostAndTheOthers)
+{
+    JoinGame(1, 4, 1, false, nullptr);
+    gamestate.battlemode = 1;
+    quitsent = false;
+    sentseen = 0;
+    heardat.clear();
+    fakenet.onrequest = OneDescribesOneLeavesOneNeverCalls;
+    const uint32_t before = fakeclock.now;
+    testing::internal::CaptureStdout();
+    SetupGameMaster();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Set-up: player#3 has left; the game starts without him, once 1 more "
+                       "player has joined or been given up on, within 30 seconds.\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("Set-up: player#4 does not answer; the game starts without him, now.\n"),
+              std::string::npos)
+        << out;
+    EXPECT_FALSE(heardat.empty()) << "player 2 was not told that player 3 has left";
+    EXPECT_EQ(playerstatus[2], PLAYER_LEFT);
+    EXPECT_LT(fakeclock.now - before, NETTIMEOUTMS + 2000);
+
+    // The player still in says it.
+    JoinGame(1, 4, 2, true, nullptr);
+    testing::internal::CaptureStdout();
+    const uint8_t waiting[7] = {PKT_GAME_ACK, 0, 21, 0, 0, 2, 1};
+    DeliverFake(1, waiting, sizeof(waiting));
+    while (ProcessSetupPacket() != 0)
+    {
+    }
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(said, "Set-up: player#3 has left; the game starts without him.\nSet-up: in the "
+                    "game. The host waits for 1 more player to join, 21 seconds at most.\n");
+}
+
 // Behind a standalone server: the master (driver node 1) and player 2 (node 2) call, player 3
 // never does. The scripted master starts the game once the server says the third seat has left.
 uint32_t masterlastsaid = 0, playerlastsaid = 0;
