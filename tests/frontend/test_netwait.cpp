@@ -5,8 +5,11 @@
 #include <vector>
 
 #include "core/kv_gamestate.h"
+#include "core/kv_pal.h"
 #include "core/kv_screen.h"
 #include "core/kv_vid.h"
+#include "core/kv_wad.h"
+#include "core/kv_zone.h"
 #include "frontend/kv_menubuf.h"
 #include "kv_fakeclock.h"
 #include "kv_fakenet.h"
@@ -15,12 +18,37 @@
 #include "play/kv_msg.h"
 #include "play/kv_net.h"
 #include "view/kv_frame.h"
+#include "view/kv_msgdraw.h"
 #include "view/kv_viewtab.h"
 
 namespace
 {
+std::vector<uint8_t> blankpage;
 uint32_t waitbegan = 0;
 int32_t stage = 0;
+
+void KeepBlank(const uint8_t *screen, const uint8_t *)
+{
+    blankpage.assign(screen, screen + SCREENBYTES);
+}
+
+// The lines are drawn, and only where the lines go: the rows of as many lines as are shown.
+bool LinesDrawn(const uint8_t *screen)
+{
+    int32_t changed = 0;
+    for (int32_t i = 0; i < SCREENBYTES; i++)
+    {
+        if (screen[i] != blankpage[i])
+        {
+            changed++;
+            if (i / SCREENWIDTH >= MessageLineY(messagesshown))
+            {
+                return false;
+            }
+        }
+    }
+    return changed > 0;
+}
 
 std::string SystemLines()
 {
@@ -50,9 +78,14 @@ void HostAnswersLater()
 
 // Each frame the wait presents: the first within its first second, with a line naming where
 // it calls; the one after the host's answer, how many the host still waits for, and the bound.
-void CheckWaitingFrame(const uint8_t *, const uint8_t *)
+void CheckWaitingFrame(const uint8_t *screen, const uint8_t *)
 {
     const std::string lines = SystemLines();
+    if (!LinesDrawn(screen))
+    {
+        fprintf(stderr, "the lines \"%s\" were not drawn where they go\n", lines.c_str());
+        exit(7);
+    }
     if (stage == 0)
     {
         if (fakeclock.now - waitbegan > 1000)
@@ -79,8 +112,10 @@ void CheckWaitingFrame(const uint8_t *, const uint8_t *)
 
 struct NetWaitTest : MenuTest
 {
+    int32_t keptcolours[16] = {};
     void TearDown() override
     {
+        memcpy(basiccolourmap, keptcolours, sizeof(keptcolours));
         VL_SetPresentHook(nullptr);
         commandcalls.drawframe = nullptr;
         StopFakeNet();
@@ -100,11 +135,22 @@ TEST_F(NetWaitTest, APlayerWaitingInTheSetUpShowsWhatItWaitsFor)
     networkmode = 1;
     numplayers = 3;
     InitCommandRings();
-    // As the program is when a battle starts from its launch: the view sized, no level yet.
+    // As the program is when a battle starts from its launch: the text colours matched to the
+    // palette, the view sized, no level yet.
     CloseMenuBuf();
+    memcpy(keptcolours, basiccolourmap, sizeof(keptcolours));
+    uint8_t palette[768];
+    memcpy(palette, W_CacheLumpByName("pal", PU_CACHE, nullptr, 1), sizeof(palette));
+    uint8_t *keptpalette = basepalette;
+    basepalette = palette;
+    MatchTextColours();
+    basepalette = keptpalette;
     SetViewSize(8);
     InitMessageSystem();
     commandcalls.drawframe = RenderFrame;
+    VL_SetPresentHook(KeepBlank);
+    RenderFrame();
+    ASSERT_EQ(blankpage.size(), static_cast<size_t>(SCREENBYTES));
     fakenet.calling = "127.0.0.1:5029";
     fakenet.onrequest = HostAnswersLater;
     stage = 0;
