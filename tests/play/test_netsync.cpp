@@ -753,6 +753,47 @@ TEST_F(NetSyncTest, APlayerWhoLeavesTheSetUpIsSaidToTheHostAndTheOthers)
                     "game. The host waits for 1 more player to join, 21 seconds at most.\n");
 }
 
+// A seat the host gave up on that calls after all is told so, and ends saying why; a host's
+// plain quit still says that the master ended the set-up.
+TEST_F(NetSyncTest, ASeatCallingAfterTheHostGaveUpOnHimIsToldSo)
+{
+    for (bool standalone : {false, true})
+    {
+        SCOPED_TRACE(standalone ? "a standalone server" : "a playing server");
+        JoinGame(1, 3, standalone ? 0 : 1, false, nullptr);
+        playerstatus[2] = PLAYER_LEFT;
+        uint8_t description[20] = {PKT_GAME_DESCRIPTION, 2};
+        WriteLE32(description + 4, static_cast<uint32_t>(gamestate.version));
+        DeliverFake(3, description, sizeof(description));
+        fakenet.sent.clear();
+        while (ProcessSetupPacket() != 0)
+        {
+        }
+        ASSERT_EQ(fakenet.sent.size(), 1u);
+        EXPECT_EQ(fakenet.sent[0].node, 3);
+        const std::vector<uint8_t> told = SentPayload(fakenet.sent[0]);
+        EXPECT_EQ(told[0], PKT_QUIT);
+        EXPECT_EQ(told[1], 1);
+        EXPECT_EQ(descriptionreceived[2], 0);
+    }
+    struct
+    {
+        uint8_t why;
+        const char *said;
+    } ends[] = {
+        {1, "The host has started the game without this player: it had not heard him for 30 "
+            "seconds\\."},
+        {0, "The game's master has ended the set-up\\."},
+    };
+    for (const auto &e : ends)
+    {
+        JoinGame(1, 3, 3, true, nullptr);
+        const uint8_t quit[8] = {PKT_QUIT, e.why};
+        DeliverFake(1, quit, sizeof(quit));
+        EXPECT_FATAL(ProcessSetupPacket(), e.said);
+    }
+}
+
 // Behind a standalone server: the master (driver node 1) and player 2 (node 2) call, player 3
 // never does. The scripted master starts the game once the server says the third seat has left.
 uint32_t masterlastsaid = 0, playerlastsaid = 0;
