@@ -201,6 +201,9 @@ bool callingsaid = false;
 // The host says how many players it still waits for, from the start and whenever that changes;
 // -1 before its first line.
 int32_t waitingsaid = -1;
+// The bound the screen shows with the count, counted down on it each second (standard output
+// has each count once).
+int32_t secondsshown = -1;
 // A player says what the host waits for as the host's waiting acknowledgement tells it: the
 // seats' states it said last, none before the first.
 bool hostwaitheard = false;
@@ -219,6 +222,7 @@ void StartSetupWait()
     callingsaid = false;
     callingshown = false;
     waitingsaid = -1;
+    secondsshown = -1;
     hostwaitheard = false;
     memset(setupheard, 0, sizeof(setupheard));
     memset(setupleft, 0, sizeof(setupleft));
@@ -918,17 +922,13 @@ void SayPlayersAwaited()
     uint8_t states[MAXPLAYERS];
     HostSeatStates(states);
     const int32_t awaited = SeatsAwaited(states);
-    if (awaited == waitingsaid || (awaited == 0 && waitingsaid < 0))
-    {
-        return;
-    }
-    waitingsaid = awaited;
-    char first[120];
     if (awaited == 0)
     {
-        UL_FormatString(first, sizeof(first),
-                        "Set-up: no player is awaited any more: the game starts in a moment.");
-        Say(first);
+        if (waitingsaid > 0)
+        {
+            waitingsaid = 0;
+            Say("Set-up: no player is awaited any more: the game starts in a moment.");
+        }
         return;
     }
     // Behind a standalone server the bound is the server's, as its last word said it.
@@ -940,21 +940,30 @@ void SayPlayersAwaited()
                       ? hostwaitseconds - static_cast<int32_t>(since)
                       : 0;
     }
+    if (awaited == waitingsaid && seconds == secondsshown)
+    {
+        return;
+    }
+    char first[120];
     UL_FormatString(first, sizeof(first),
                     "Set-up: waiting for %" PRId32 " player%s to join, %" PRId32
                     " seconds at most.",
                     awaited, awaited == 1 ? "" : "s", seconds);
-    if (!isserver && !ModemGame())
+    // Behind a standalone server the players call the server, which gives up on them.
+    const bool behind = !isserver && !ModemGame();
+    const char *const lines[] = {first,
+                                 behind ? "Each calls the server at its address and port,"
+                                        : "Each calls this host at its address and port,",
+                                 behind ? "with the same key as this player."
+                                        : "with the same key as this host."};
+    secondsshown = seconds;
+    if (awaited != waitingsaid)
     {
-        // Behind a standalone server the players call the server, which gives up on them.
-        const char *const lines[] = {first, "Each calls the server at its address and port,",
-                                     "with the same key as this player."};
+        waitingsaid = awaited;
         SayLines(lines, 3);
         return;
     }
-    const char *const lines[] = {first, "Each calls this host at its address and port,",
-                                 "with the same key as this host."};
-    SayLines(lines, 3);
+    ShowLines(lines, 3);
 }
 
 // The host keeps every seat it has heard hearing it while it waits, and says what it waits for.
@@ -1029,10 +1038,11 @@ void HearHostWaiting(const uint8_t *packet, int32_t length)
     }
     hostwaitheard = true;
     memcpy(hostwaitseats, states, static_cast<size_t>(numplayers));
-    if (!changed)
+    if (!changed && (awaited == 0 || packet[WAIT_SECONDS] == secondsshown))
     {
         return;
     }
+    secondsshown = packet[WAIT_SECONDS];
     char first[96];
     char second[96];
     UL_FormatString(first, sizeof(first), "Set-up: in the game. The host waits for %" PRId32,
@@ -1050,7 +1060,13 @@ void HearHostWaiting(const uint8_t *packet, int32_t length)
                         awaited == 1 ? "" : "s", static_cast<int32_t>(packet[WAIT_SECONDS]));
     }
     const char *const lines[] = {first, second};
-    SayLines(lines, 2);
+    if (changed)
+    {
+        SayLines(lines, 2);
+        return;
+    }
+    // Only the bound has moved: the screen counts it down.
+    ShowLines(lines, 2);
 }
 } // namespace
 

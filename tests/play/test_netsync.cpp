@@ -664,6 +664,10 @@ TEST_F(NetSyncTest, TheWaitingHostShowsWhatItPrints)
         "player has joined or been given up on, within 1 second.",
         "frame: Set-up: player#3 does not answer; the game starts without him, now.",
     };
+    // The screen counts the bound down; standard output has each count once.
+    EXPECT_NE(out.find("frame: Set-up: waiting for 2 players to join, 15 seconds at most. /"),
+              std::string::npos);
+    EXPECT_EQ(out.find("\nSet-up: waiting for 2 players to join, 15"), std::string::npos);
     for (size_t i = 0; i < 3; i++)
     {
         EXPECT_NE(out.find(std::string(said[i]) + "\n"), std::string::npos) << said[i] << "\n"
@@ -761,6 +765,7 @@ TEST_F(NetSyncTest, ASeatCallingAfterTheHostGaveUpOnHimIsToldSo)
     {
         SCOPED_TRACE(standalone ? "a standalone server" : "a playing server");
         JoinGame(1, 3, standalone ? 0 : 1, false, nullptr);
+        memset(descriptionreceived, 0, sizeof(descriptionreceived));
         playerstatus[2] = PLAYER_LEFT;
         uint8_t description[20] = {PKT_GAME_DESCRIPTION, 2};
         WriteLE32(description + 4, static_cast<uint32_t>(gamestate.version));
