@@ -204,6 +204,45 @@ int32_t waitingsaid = -1;
 // The bound the screen shows with the count, counted down on it each second (standard output
 // has each count once).
 int32_t secondsshown = -1;
+// The set-up's last word on who left stays on the screen above the count that follows it.
+char eventlines[2][160];
+int32_t eventcount = 0;
+
+void KeepEvent(const char *const *lines, int32_t count)
+{
+    eventcount = count < 2 ? count : 2;
+    for (int32_t i = 0; i < eventcount; i++)
+    {
+        UL_CopyString(eventlines[i], sizeof(eventlines[i]), lines[i]);
+    }
+}
+
+// The count's lines under the last event: printed when said, shown whenever they change.
+void ShowCount(const char *const *lines, int32_t count, bool print)
+{
+    if (print)
+    {
+        char joined[512] = {};
+        for (int32_t i = 0; i < count; i++)
+        {
+            UL_AppendString(joined, i > 0 ? " " : "");
+            UL_AppendString(joined, lines[i]);
+        }
+        printf("%s\n", joined);
+        fflush(stdout);
+    }
+    const char *shown[5];
+    int32_t n = 0;
+    for (int32_t i = 0; i < eventcount; i++)
+    {
+        shown[n++] = eventlines[i];
+    }
+    for (int32_t i = 0; i < count && n < 5; i++)
+    {
+        shown[n++] = lines[i];
+    }
+    ShowLines(shown, n);
+}
 // A player says what the host waits for as the host's waiting acknowledgement tells it: the
 // seats' states it said last, none before the first.
 bool hostwaitheard = false;
@@ -223,6 +262,7 @@ void StartSetupWait()
     callingshown = false;
     waitingsaid = -1;
     secondsshown = -1;
+    eventcount = 0;
     hostwaitheard = false;
     memset(setupheard, 0, sizeof(setupheard));
     memset(setupleft, 0, sizeof(setupleft));
@@ -827,6 +867,8 @@ void SayWithoutHim(const char *first)
     {
         UL_FormatString(line, sizeof(line), "%s, now.", first);
         Say(line);
+        const char *const event[] = {line};
+        KeepEvent(event, 1);
         waitingsaid = awaited;
         return;
     }
@@ -840,6 +882,7 @@ void SayWithoutHim(const char *first)
                     awaited, awaited == 1 ? " has" : "s have", seconds, seconds == 1 ? "" : "s");
     const char *const lines[] = {line, next};
     SayLines(lines, 2);
+    KeepEvent(lines, 2);
     waitingsaid = awaited;
 }
 
@@ -957,13 +1000,9 @@ void SayPlayersAwaited()
                                  behind ? "with the same key as this player."
                                         : "with the same key as this host."};
     secondsshown = seconds;
-    if (awaited != waitingsaid)
-    {
-        waitingsaid = awaited;
-        SayLines(lines, 3);
-        return;
-    }
-    ShowLines(lines, 3);
+    const bool said = awaited == waitingsaid;
+    waitingsaid = awaited;
+    ShowCount(lines, 3, !said);
 }
 
 // The host keeps every seat it has heard hearing it while it waits, and says what it waits for.
@@ -1013,6 +1052,8 @@ void HearHostWaiting(const uint8_t *packet, int32_t length)
                 UL_FormatString(line, sizeof(line),
                                 "Set-up: player#%" PRId32 " has left the server's set-up.", p + 1);
                 Say(line);
+                const char *const event[] = {line};
+                KeepEvent(event, 1);
             }
         }
         return;
@@ -1033,6 +1074,8 @@ void HearHostWaiting(const uint8_t *packet, int32_t length)
                             "Set-up: player#%" PRId32 " has left; the game starts without him.",
                             p + 1);
             Say(line);
+            const char *const event[] = {line};
+            KeepEvent(event, 1);
             changed = true;
         }
     }
@@ -1060,13 +1103,8 @@ void HearHostWaiting(const uint8_t *packet, int32_t length)
                         awaited == 1 ? "" : "s", static_cast<int32_t>(packet[WAIT_SECONDS]));
     }
     const char *const lines[] = {first, second};
-    if (changed)
-    {
-        SayLines(lines, 2);
-        return;
-    }
-    // Only the bound has moved: the screen counts it down.
-    ShowLines(lines, 2);
+    // Where only the bound has moved, the screen counts it down.
+    ShowCount(lines, 2, changed);
 }
 } // namespace
 

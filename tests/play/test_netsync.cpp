@@ -729,10 +729,20 @@ TEST_F(NetSyncTest, APlayerWhoLeavesTheSetUpIsSaidToTheHostAndTheOthers)
     sentseen = 0;
     heardat.clear();
     fakenet.onrequest = OneDescribesOneLeavesOneNeverCalls;
+    InitMessageSystem();
+    commandcalls.drawframe = RecordShownLines;
+    shownlines.clear();
     const uint32_t before = fakeclock.now;
     testing::internal::CaptureStdout();
     SetupGameMaster();
     const std::string out = testing::internal::GetCapturedStdout();
+    commandcalls.drawframe = nullptr;
+    // The word on who left stays on the screen above the count as it goes down.
+    EXPECT_NE(out.find("frame: Set-up: player#3 has left; the game starts without him, / once 1 "
+                       "more player has joined or been given up on, within 30 seconds. / Set-up: "
+                       "waiting for 1 player to join, 20 seconds at most. /"),
+              std::string::npos)
+        << out;
     EXPECT_NE(out.find("Set-up: player#3 has left; the game starts without him, once 1 more "
                        "player has joined or been given up on, within 30 seconds.\n"),
               std::string::npos)
