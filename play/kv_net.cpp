@@ -924,7 +924,8 @@ void GiveUpOnSilentSeats()
 {
     for (int32_t p = 0; p < numplayers; p++)
     {
-        const bool self = p == consoleplayer && !standaloneserver;
+        // A standalone server cannot start without the master: it ends the set-up instead.
+        const bool self = standaloneserver ? p == 0 : p == consoleplayer;
         const bool waited = standaloneserver || !acknowledged[p];
         if (!self && PlayerInGame(p) && waited && NodeTimedOut(p))
         {
@@ -1120,7 +1121,7 @@ void RelayGameSetup()
     {
         AbortOnEscape("SetupGameServer aborted");
         GiveUpOnSilentSeats();
-        if (playerstatus[0] != PLAYER_IN_GAME)
+        if (NodeTimedOut(0))
         {
             // Nobody fixes the game without the master: the players are told the set-up ended.
             const uint8_t quit[8] = {PKT_QUIT};
