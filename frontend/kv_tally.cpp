@@ -571,6 +571,12 @@ int32_t StatsPlayers()
     return battleplayers < 0 ? 0 : (battleplayers > MAXPLAYERS ? MAXPLAYERS : battleplayers);
 }
 
+// A seat the host started without: nobody played it, so it is not ranked.
+bool NeverJoined(int32_t player)
+{
+    return player >= 0 && player < MAXBATTLETEAMS && seatplayed[player] == SEAT_NEVER_JOINED;
+}
+
 int32_t TeamOf(int32_t player)
 {
     return player >= 0 && player < MAXPLAYERS ? playerteam[player] : -1;
@@ -769,21 +775,30 @@ int32_t BattleStatsRows(int32_t page, int32_t viewer, statsrow_t *rows)
             statsrow_t row = {};
             row.who = team;
             row.total = teampoints[team];
+            bool joined = false;
             for (int32_t p = 0; p < players; p++)
             {
                 if (TeamOf(p) == team)
                 {
                     row.first += KillsOfTeams(p, false);
                     row.second += KillsOfTeams(p, true);
+                    joined = joined || !NeverJoined(p);
                 }
             }
-            rows[n++] = row;
+            if (joined)
+            {
+                rows[n++] = row;
+            }
         }
     }
     else
     {
         for (int32_t p = 0; p < players; p++)
         {
+            if (NeverJoined(p))
+            {
+                continue;
+            }
             statsrow_t row = {};
             row.who = p;
             if (page == 2)

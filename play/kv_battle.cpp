@@ -17,6 +17,7 @@ uint8_t battleactive = 0;
 uint8_t battlehudchanged = 0;
 int32_t activebattlemode = BATTLE_NONE;
 int32_t battleplayers = 1;
+uint8_t seatplayed[MAXBATTLETEAMS];
 int32_t numteams = 1;
 int16_t teamfirstplayer[MAXBATTLETEAMS];
 int16_t playerteam[MAXBATTLETEAMS];
@@ -302,6 +303,7 @@ void StartBattleSession(int32_t mode, int32_t players)
     Option(BO_RESPAWNITEMS) = 0;
     battleplayers = players;
     numteams = players;
+    memset(seatplayed, SEAT_NOT_YET, sizeof(seatplayed));
 
     for (int32_t i = 0; i < MAXBATTLETEAMS; i++)
     {
@@ -654,6 +656,7 @@ void ClearBattleSession()
     battleactive = 0;
     battleplayers = 1;
     numteams = 1;
+    memset(seatplayed, SEAT_NOT_YET, sizeof(seatplayed));
     pointgoal = 0;
     goalendsbattle = 0;
     killsscore = 0;

@@ -85,6 +85,15 @@ extern int16_t teamranking[MAXBATTLETEAMS];
 // By killer (row) and victim (column): kills, or in Score More the points won; deaths without
 // a killer add to the diagonal.
 extern int16_t killmatrix[MAXBATTLETEAMS][MAXBATTLETEAMS];
+// Each player's part in the battle: none yet, played a command, or left before he played any
+// (a seat that never joined, which the scores do not rank).
+enum : uint8_t
+{
+    SEAT_NOT_YET = 0,
+    SEAT_PLAYED = 1,
+    SEAT_NEVER_JOINED = 2,
+};
+extern uint8_t seatplayed[MAXBATTLETEAMS];
 // Tag: the team that is it; Hunter: the hunted team; other modes: the leading team.
 extern int32_t specialteam;
 // The effective point goal; in Hunter the number of rounds.

@@ -14,6 +14,7 @@
 #include "core/kv_music.h"
 #include "core/kv_util.h"
 #include "core/kv_zone.h"
+#include "play/kv_battle.h"
 #include "play/kv_control.h"
 #include "play/kv_demo.h"
 #include "play/kv_msg.h"
@@ -1059,6 +1060,12 @@ void ExecuteCommand(int32_t player)
         return;
     }
     const uint8_t *command = PlayerCommand(player, oldpolltime);
+    // A seat whose first command is its quit never joined the game (the host started without
+    // him, and the first tic says so on every node).
+    if (player < MAXBATTLETEAMS && seatplayed[player] == SEAT_NOT_YET)
+    {
+        seatplayed[player] = command[0] == PKT_QUIT ? SEAT_NEVER_JOINED : SEAT_PLAYED;
+    }
     switch (command[0])
     {
     case PKT_CONTROL:

@@ -80,6 +80,14 @@ constexpr int32_t MASTERENTRYBYTES = 11;
 constexpr int32_t ENTRYNAMEBYTES = 9;
 constexpr int32_t MASTERPACKETBYTES = 296;
 constexpr int32_t ACKBYTES = 2;
+// The host's acknowledgement while it waits says what for: the seconds until it gives up on
+// the last seat it waits for, then each seat's state. An earlier build reads the first two
+// bytes alone, and takes the packet for nothing.
+constexpr int32_t WAIT_SECONDS = 2;
+constexpr int32_t WAIT_SEATS = 3;
+constexpr uint8_t SEAT_IN = 0;
+constexpr uint8_t SEAT_AWAITED = 1;
+constexpr uint8_t SEAT_LEFT = 2;
 constexpr int32_t STARTGAMEBYTES = 20;
 constexpr int32_t MAXVIOLENCE = 3;
 constexpr int32_t MAXLEVEL = 99;
@@ -161,6 +169,24 @@ void Say(const char *line)
     SayLines(&line, 1);
 }
 
+int32_t NowTic();
+void Idle();
+
+// A node that ends before play shows why a moment before its window closes.
+void SayLastWords(const char *const *lines, int32_t count)
+{
+    if (!messagesystemstarted)
+    {
+        return;
+    }
+    ShowLines(lines, count);
+    for (const int32_t until = NowTic() + LASTWORDTICS; NowTic() < until;)
+    {
+        DrawFrame();
+        Idle();
+    }
+}
+
 const char *Calling()
 {
     return netdriver.calling != nullptr && !isserver ? netdriver.calling() : nullptr;
@@ -172,16 +198,88 @@ constexpr const char *CHECKCALL = "Check that it runs there, at that port, with 
 
 // A calling node that has heard nothing from the host says so once, after a while.
 bool callingsaid = false;
-// The master says how many players it still waits for, once it has waited a while.
-int32_t waitingsaid = 0;
-uint32_t setupstartms = 0;
+// The host says how many players it still waits for, from the start and whenever that changes;
+// -1 before its first line.
+int32_t waitingsaid = -1;
+// The bound the screen shows with the count, counted down on it each second (standard output
+// has each count once).
+int32_t secondsshown = -1;
+// The set-up's last word on who left stays on the screen above the count that follows it.
+char eventlines[2][160];
+int32_t eventcount = 0;
+
+void KeepEvent(const char *const *lines, int32_t count)
+{
+    eventcount = count < 2 ? count : 2;
+    for (int32_t i = 0; i < eventcount; i++)
+    {
+        UL_CopyString(eventlines[i], sizeof(eventlines[i]), lines[i]);
+    }
+}
+
+// The count's lines under the last event: printed when said, shown whenever they change.
+void ShowCount(const char *const *lines, int32_t count, bool print)
+{
+    if (print)
+    {
+        char joined[512] = {};
+        for (int32_t i = 0; i < count; i++)
+        {
+            UL_AppendString(joined, i > 0 ? " " : "");
+            UL_AppendString(joined, lines[i]);
+        }
+        printf("%s\n", joined);
+        fflush(stdout);
+    }
+    const char *shown[5];
+    int32_t n = 0;
+    for (int32_t i = 0; i < eventcount; i++)
+    {
+        shown[n++] = eventlines[i];
+    }
+    for (int32_t i = 0; i < count && n < 5; i++)
+    {
+        shown[n++] = lines[i];
+    }
+    ShowLines(shown, n);
+}
+// A player says what the host waits for as the host's waiting acknowledgement tells it: the
+// seats' states it said last, none before the first.
+bool hostwaitheard = false;
+uint8_t hostwaitseats[MAXPLAYERS];
+int32_t hostwaitseconds = 0;
+uint32_t hostwaitheardms = 0;
+bool callingshown = false;
+// Seats the standalone server has heard in this set-up; seats the master behind it learnt to
+// be left there.
+uint8_t setupheard[MAXPLAYERS];
+uint8_t setupleft[MAXPLAYERS];
 
 void StartSetupWait()
 {
     ResetNetTimeouts();
-    setupstartms = ReadMilliseconds();
     callingsaid = false;
-    waitingsaid = 0;
+    callingshown = false;
+    waitingsaid = -1;
+    secondsshown = -1;
+    eventcount = 0;
+    hostwaitheard = false;
+    memset(setupheard, 0, sizeof(setupheard));
+    memset(setupleft, 0, sizeof(setupleft));
+}
+
+// A node still calling says where from its first moment: a black window says nothing.
+void ShowCalling()
+{
+    const char *where = Calling();
+    if (callingshown || callingsaid || where == nullptr)
+    {
+        return;
+    }
+    callingshown = true;
+    char line[256];
+    UL_FormatString(line, sizeof(line), "Set-up: calling the host at %s.", where);
+    Say(line);
 }
 
 void SayCallingUnanswered()
@@ -699,11 +797,110 @@ void LeaveSetupOnEscape(const char *text)
     }
 }
 
+// A seat the host has given up on that calls after all is told it came too late.
+void RefuseLateSeat(int32_t node)
+{
+    const uint8_t quit[8] = {PKT_QUIT, 1};
+    WritePacket(quit, sizeof(quit), node);
+}
+
+// What the host knows of a seat in its set-up: a standalone server has heard it or not, a
+// master has its description or not.
+uint8_t HostSeatState(int32_t p)
+{
+    if (playerstatus[p] != PLAYER_IN_GAME || setupleft[p])
+    {
+        return SEAT_LEFT;
+    }
+    if (standaloneserver)
+    {
+        return setupheard[p] ? SEAT_IN : SEAT_AWAITED;
+    }
+    return p == consoleplayer || descriptionreceived[p] ? SEAT_IN : SEAT_AWAITED;
+}
+
+int32_t SeatsAwaited(const uint8_t *states)
+{
+    int32_t awaited = 0;
+    for (int32_t p = 0; p < numplayers; p++)
+    {
+        awaited += states[p] == SEAT_AWAITED ? 1 : 0;
+    }
+    return awaited;
+}
+
+void HostSeatStates(uint8_t *states)
+{
+    for (int32_t p = 0; p < numplayers; p++)
+    {
+        states[p] = HostSeatState(p);
+    }
+}
+
+// Seconds until the host gives up on the last seat it waits for, each counted from when it was
+// last heard (the set-up's start for one never heard): the bound its lines name.
+int32_t SecondsToGiveUp()
+{
+    const uint32_t now = ReadMilliseconds();
+    uint32_t most = 0;
+    for (int32_t p = 0; p < numplayers; p++)
+    {
+        if (HostSeatState(p) == SEAT_AWAITED)
+        {
+            const uint32_t silence = now - lastheardms[p];
+            const uint32_t left = silence < NETTIMEOUTMS ? NETTIMEOUTMS - silence : 0;
+            most = left > most ? left : most;
+        }
+    }
+    return static_cast<int32_t>((most + 999) / 1000);
+}
+
+// What follows a seat's end, said on the host: the game starts without him at once, or once
+// the others it still waits for have come or been given up on.
+void SayWithoutHim(const char *first)
+{
+    uint8_t states[MAXPLAYERS];
+    HostSeatStates(states);
+    const int32_t awaited = SeatsAwaited(states);
+    char line[160];
+    if (awaited == 0)
+    {
+        UL_FormatString(line, sizeof(line), "%s, now.", first);
+        Say(line);
+        const char *const event[] = {line};
+        KeepEvent(event, 1);
+        waitingsaid = awaited;
+        return;
+    }
+    // The ones silent as long go on the same turn: the bound is a second at least.
+    const int32_t seconds = SecondsToGiveUp() > 1 ? SecondsToGiveUp() : 1;
+    char next[120];
+    UL_FormatString(line, sizeof(line), "%s,", first);
+    UL_FormatString(next, sizeof(next),
+                    "once %" PRId32 " more player%s joined or been given up on, within %" PRId32
+                    " second%s.",
+                    awaited, awaited == 1 ? " has" : "s have", seconds, seconds == 1 ? "" : "s");
+    const char *const lines[] = {line, next};
+    SayLines(lines, 2);
+    KeepEvent(lines, 2);
+    waitingsaid = awaited;
+}
+
 // A quit during set-up: the other side could not go on with this game.
 void ProcessSetupQuit(int32_t node)
 {
+    if (consoleplayer != 0 && packetbuffer[1] == 1)
+    {
+        const char *const lines[] = {"The host has started the game without this player:",
+                                     "it had not heard him for 30 seconds."};
+        SayLastWords(lines, 2);
+        FatalError("The host has started the game without this player: it had not heard him for "
+                   "30 seconds.\n");
+    }
     if (consoleplayer != 0)
     {
+        const char *const lines[] = {"The game's master has ended the set-up."};
+        SayLastWords(lines, 1);
         FatalError("The game's master has ended the set-up.\n");
     }
     if (!isserver)
@@ -713,8 +910,32 @@ void ProcessSetupQuit(int32_t node)
     }
     if (node != consoleplayer && PlayerInGame(node))
     {
-        printf("Set-up: player#%" PRId32 " has left; the game starts without him\n", node + 1);
         playerstatus[node] = PLAYER_LEFT;
+        char first[80];
+        UL_FormatString(first, sizeof(first),
+                        "Set-up: player#%" PRId32 " has left; the game starts without him",
+                        node + 1);
+        SayWithoutHim(first);
+    }
+}
+
+// The host gives up on a seat silent for the time-out: the game starts without him.
+void GiveUpOnSilentSeats()
+{
+    for (int32_t p = 0; p < numplayers; p++)
+    {
+        // A standalone server cannot start without the master: it ends the set-up instead.
+        const bool self = standaloneserver ? p == 0 : p == consoleplayer;
+        const bool waited = standaloneserver || !acknowledged[p];
+        if (!self && PlayerInGame(p) && waited && NodeTimedOut(p))
+        {
+            playerstatus[p] = PLAYER_LEFT;
+            char first[80];
+            UL_FormatString(
+                first, sizeof(first),
+                "Set-up: player#%" PRId32 " does not answer; the game starts without him", p + 1);
+            SayWithoutHim(first);
+        }
     }
 }
 
@@ -723,6 +944,7 @@ void CheckSetupSilence()
 {
     if (!isserver)
     {
+        ShowCalling();
         SayCallingUnanswered();
         if (NodeTimedOut(servernode))
         {
@@ -730,46 +952,206 @@ void CheckSetupSilence()
         }
         return;
     }
+    GiveUpOnSilentSeats();
+}
+
+// The host waiting for players to describe themselves says how many it waits for, from the
+// start and again whenever the count changes; so does the master behind a standalone server.
+void SayPlayersAwaited()
+{
+    if (!isserver && !ModemGame() && !(networkgame && consoleplayer == 0))
+    {
+        return;
+    }
+    uint8_t states[MAXPLAYERS];
+    HostSeatStates(states);
+    const int32_t awaited = SeatsAwaited(states);
+    if (awaited == 0)
+    {
+        if (waitingsaid > 0)
+        {
+            waitingsaid = 0;
+            Say("Set-up: no player is awaited any more: the game starts in a moment.");
+        }
+        return;
+    }
+    // Behind a standalone server the bound is the server's, as its last word said it.
+    int32_t seconds = SecondsToGiveUp();
+    if (!isserver && !ModemGame() && hostwaitheard)
+    {
+        const uint32_t since = (ReadMilliseconds() - hostwaitheardms) / 1000;
+        seconds = hostwaitseconds > static_cast<int32_t>(since)
+                      ? hostwaitseconds - static_cast<int32_t>(since)
+                      : 0;
+    }
+    if (awaited == waitingsaid && seconds == secondsshown)
+    {
+        return;
+    }
+    char first[120];
+    UL_FormatString(first, sizeof(first),
+                    "Set-up: waiting for %" PRId32 " player%s to join, %" PRId32
+                    " seconds at most.",
+                    awaited, awaited == 1 ? "" : "s", seconds);
+    // Behind a standalone server the players call the server, which gives up on them.
+    const bool behind = !isserver && !ModemGame();
+    const char *const lines[] = {first,
+                                 behind ? "Each calls the server at its address and port,"
+                                        : "Each calls this host at its address and port,",
+                                 behind ? "with the same key as this player."
+                                        : "with the same key as this host."};
+    secondsshown = seconds;
+    const bool said = awaited == waitingsaid;
+    waitingsaid = awaited;
+    ShowCount(lines, 3, !said);
+}
+
+// The host keeps every seat it has heard hearing it while it waits, and says what it waits for.
+void SendSetupWaiting()
+{
+    uint8_t packet[WAIT_SEATS + MAXPLAYERS] = {PKT_GAME_ACK, static_cast<uint8_t>(consoleplayer)};
+    packet[WAIT_SECONDS] = static_cast<uint8_t>(SecondsToGiveUp());
+    HostSeatStates(packet + WAIT_SEATS);
     for (int32_t p = 0; p < numplayers; p++)
     {
-        if (p != consoleplayer && PlayerInGame(p) && !acknowledged[p] && NodeTimedOut(p))
+        const bool self = p == consoleplayer && !standaloneserver;
+        if (!self && packet[WAIT_SEATS + p] == SEAT_IN)
         {
-            char line[80];
-            UL_FormatString(
-                line, sizeof(line),
-                "Set-up: player#%" PRId32 " does not answer; the game starts without him", p + 1);
-            Say(line);
-            playerstatus[p] = PLAYER_LEFT;
+            WritePacket(packet, WAIT_SEATS + numplayers, p);
         }
     }
 }
 
-// The host waiting for players to describe themselves says how many it waits for, once it has
-// waited a while and again whenever the count changes.
-void SayPlayersAwaited()
+// A player says what the host waits for, whenever that changes: who has left, and how many it
+// still waits for, with the bound.
+void HearHostWaiting(const uint8_t *packet, int32_t length)
 {
-    if ((!isserver && !ModemGame()) || ReadMilliseconds() - setupstartms <= CALLINGSAYMS)
+    if (length < WAIT_SEATS + numplayers || packet[1] != 0)
     {
         return;
     }
-    int32_t awaited = 0;
+    const uint8_t *states = packet + WAIT_SEATS;
     for (int32_t p = 0; p < numplayers; p++)
     {
-        awaited += PlayerInGame(p) && !descriptionreceived[p] ? 1 : 0;
+        if (states[p] > SEAT_LEFT)
+        {
+            return;
+        }
     }
-    if (awaited == 0 || awaited == waitingsaid)
+    hostwaitseconds = packet[WAIT_SECONDS];
+    hostwaitheardms = ReadMilliseconds();
+    // The master behind a standalone server learns there who will not come.
+    if (consoleplayer == 0 && !isserver && !ModemGame())
+    {
+        hostwaitheard = true;
+        for (int32_t p = 0; p < numplayers; p++)
+        {
+            if (p != consoleplayer && states[p] == SEAT_LEFT && !setupleft[p])
+            {
+                setupleft[p] = 1;
+                char line[96];
+                UL_FormatString(line, sizeof(line),
+                                "Set-up: player#%" PRId32 " has left the server's set-up.", p + 1);
+                Say(line);
+                const char *const event[] = {line};
+                KeepEvent(event, 1);
+            }
+        }
+        return;
+    }
+    if (consoleplayer == 0)
     {
         return;
     }
-    waitingsaid = awaited;
-    char first[80];
-    UL_FormatString(first, sizeof(first), "Set-up: waiting for %" PRId32 " player%s to join.",
-                    awaited, awaited == 1 ? "" : "s");
-    const char *const lines[] = {first, "Each calls this host at its address and port,",
-                                 "with the same key as this host."};
-    SayLines(lines, 3);
+    const int32_t awaited = SeatsAwaited(states);
+    bool changed = !hostwaitheard || awaited != SeatsAwaited(hostwaitseats);
+    for (int32_t p = 0; p < numplayers; p++)
+    {
+        if (p != consoleplayer && states[p] == SEAT_LEFT &&
+            (!hostwaitheard || hostwaitseats[p] != SEAT_LEFT))
+        {
+            char line[96];
+            UL_FormatString(line, sizeof(line),
+                            "Set-up: player#%" PRId32 " has left; the game starts without him.",
+                            p + 1);
+            Say(line);
+            const char *const event[] = {line};
+            KeepEvent(event, 1);
+            changed = true;
+        }
+    }
+    hostwaitheard = true;
+    memcpy(hostwaitseats, states, static_cast<size_t>(numplayers));
+    if (!changed && (awaited == 0 || packet[WAIT_SECONDS] == secondsshown))
+    {
+        return;
+    }
+    secondsshown = packet[WAIT_SECONDS];
+    char first[96];
+    char second[96];
+    UL_FormatString(first, sizeof(first), "Set-up: in the game. The host waits for %" PRId32,
+                    awaited);
+    if (awaited == 0)
+    {
+        UL_FormatString(first, sizeof(first),
+                        "Set-up: in the game. The host waits for nobody more:");
+        UL_FormatString(second, sizeof(second), "the game starts in a moment.");
+    }
+    else
+    {
+        UL_FormatString(second, sizeof(second),
+                        "more player%s to join, %" PRId32 " seconds at most.",
+                        awaited == 1 ? "" : "s", static_cast<int32_t>(packet[WAIT_SECONDS]));
+    }
+    const char *const lines[] = {first, second};
+    // Where only the bound has moved, the screen counts it down.
+    ShowCount(lines, 2, changed);
+}
+} // namespace
+
+// The standalone server's set-up: it relays the players' descriptions and acknowledgements to
+// the master and the master's packets to them until the start, keeps each node it has heard
+// hearing it, and gives up on a seat silent for the time-out, telling the master, so that one
+// player who never comes ends nobody's game.
+void RelayGameSetup()
+{
+    StartSetupWait();
+    int32_t nextsend = NowTic();
+    for (;;)
+    {
+        AbortOnEscape("SetupGameServer aborted");
+        GiveUpOnSilentSeats();
+        if (NodeTimedOut(0))
+        {
+            // Nobody fixes the game without the master: the players are told the set-up ended.
+            const uint8_t quit[8] = {PKT_QUIT};
+            for (int32_t p = 1; p < numplayers; p++)
+            {
+                if (setupheard[p])
+                {
+                    WritePacket(quit, sizeof(quit), p);
+                }
+            }
+            FatalError("The game's master (player#1) has not answered for %" PRIu32
+                       " seconds: the set-up ends.\n",
+                       NETTIMEOUTMS / 1000);
+        }
+        SayPlayersAwaited();
+        if (NowTic() >= nextsend)
+        {
+            nextsend = NowTic() + SYNCINTERVAL;
+            SendSetupWaiting();
+        }
+        if (ProcessSetupPacket() == 3)
+        {
+            return;
+        }
+        IdleBetweenPolls();
+    }
 }
 
+namespace
+{
 bool LevelFileIsSound(const char *name)
 {
     size_t length = strnlen(name, LEVELFILEBYTES);
@@ -878,24 +1260,28 @@ void LostContact(int32_t node)
         const char *const lines[] = {first, "the game has ended.", CHECKCALL};
         char text[512];
         UL_FormatString(text, sizeof(text), "%s %s %s\n", lines[0], lines[1], lines[2]);
-        // The last words stay on the screen a moment before the window closes.
-        ShowLines(lines, 3);
-        for (const int32_t until = NowTic() + LASTWORDTICS; NowTic() < until;)
-        {
-            DrawFrame();
-            Idle();
-        }
+        SayLastWords(lines, 3);
         FatalError("%s", text);
     }
+    char first[96];
     if (ModemGame())
     {
-        FatalError("The other player has not answered for %" PRIu32
-                   " seconds: the game has ended.\n",
-                   NETTIMEOUTMS / 1000);
+        UL_FormatString(
+            first, sizeof(first),
+            "The other player has not answered for %" PRIu32 " seconds:", NETTIMEOUTMS / 1000);
     }
-    FatalError("The server (node %" PRId32 ") has not answered for %" PRIu32
-               " seconds: the game has ended.\n",
-               node, NETTIMEOUTMS / 1000);
+    else
+    {
+        UL_FormatString(first, sizeof(first),
+                        "The server (node %" PRId32 ") has not answered for %" PRIu32 " seconds:",
+                        node, NETTIMEOUTMS / 1000);
+    }
+    const char *const lines[] = {first, "the game has ended."};
+    if (!controlsstarted)
+    {
+        SayLastWords(lines, 2);
+    }
+    FatalError("%s %s\n", lines[0], lines[1]);
 }
 
 void OpenNetControl()
@@ -1168,11 +1554,13 @@ void ComSetTime()
     startseen = false;
 }
 
+// A seat the standalone server said has left counts as described and acknowledged, as a seat
+// left here does.
 bool AllDescriptionsReceived()
 {
     for (int32_t p = 0; p < numplayers; p++)
     {
-        if (!descriptionreceived[p] && playerstatus[p] == PLAYER_IN_GAME)
+        if (!descriptionreceived[p] && playerstatus[p] == PLAYER_IN_GAME && !setupleft[p])
         {
             return false;
         }
@@ -1184,7 +1572,7 @@ bool AllPlayersAcknowledged()
 {
     for (int32_t p = 0; p < numplayers; p++)
     {
-        if (!acknowledged[p] && playerstatus[p] == PLAYER_IN_GAME)
+        if (!acknowledged[p] && playerstatus[p] == PLAYER_IN_GAME && !setupleft[p])
         {
             return false;
         }
@@ -1213,14 +1601,12 @@ void SendGameAcknowledgement()
     WritePacket(packet, sizeof(packet), servernode);
 }
 
-// A server waiting for the last descriptions keeps the players already in hearing from it, so
-// each one's silence limit measures the server, not the last player to join: the master's own
-// acknowledgement, which a player takes for nothing else. (Behind a standalone server the
-// master hears the players only through the server, and cannot tell which of them is absent.)
+// The master behind a standalone server keeps the server hearing it while it waits for the
+// last descriptions, so the server's silence limit on it measures the master.
 static void SendMasterWaiting()
 {
     const uint8_t packet[ACKBYTES] = {PKT_GAME_ACK, static_cast<uint8_t>(consoleplayer)};
-    WriteToMasterTargets(packet, sizeof(packet));
+    WritePacket(packet, sizeof(packet), servernode);
 }
 
 void SendStartGamePacket()
@@ -1431,12 +1817,26 @@ int32_t ProcessSetupPacket()
     if (standaloneserver)
     {
         const int32_t from = packetbuffer[1];
+        if (node >= 0 && node < numplayers)
+        {
+            setupheard[node] = 1;
+        }
         switch (type)
         {
         case PKT_GAME_DESCRIPTION:
         case PKT_GAME_ACK:
             if (from != node)
             {
+                return 2;
+            }
+            if (node == 0)
+            {
+                // The master's own, said while it waits: it is heard, and that is all.
+                return 2;
+            }
+            if (!PlayerInGame(node))
+            {
+                RefuseLateSeat(node);
                 return 2;
             }
             printf(type == PKT_GAME_ACK ? "Received GameAcknowledgement from player#%" PRId32 "\n"
@@ -1487,6 +1887,12 @@ int32_t ProcessSetupPacket()
         LogSoftError("ProcessSetupPacket: dropped a set-up packet from node %" PRId32 "\n", node);
         return 2;
     }
+    if (isserver && (type == PKT_GAME_DESCRIPTION || type == PKT_GAME_ACK) &&
+        node != consoleplayer && node >= 0 && node < numplayers && !PlayerInGame(node))
+    {
+        RefuseLateSeat(node);
+        return 2;
+    }
     switch (type)
     {
     case PKT_GAME_DESCRIPTION:
@@ -1501,6 +1907,10 @@ int32_t ProcessSetupPacket()
         if (consoleplayer == 0 && player < numplayers && (!isserver || node == player))
         {
             acknowledged[player] = 1;
+        }
+        if (!isserver && packetlength > ACKBYTES)
+        {
+            HearHostWaiting(packetbuffer, packetlength);
         }
         return 2;
     }
@@ -1552,6 +1962,11 @@ void SetupGameMaster()
             }
             else if (isserver)
             {
+                SendSetupWaiting();
+            }
+            else if (!ModemGame())
+            {
+                // The server behind which this master waits hears it, as it hears the players.
                 SendMasterWaiting();
             }
         }
@@ -1568,7 +1983,9 @@ void SetupGameMaster()
     int32_t end = NowTic() + SETUPTRAIL;
     while (NowTic() < end)
     {
-        if (ProcessSetupPacket() == 2 && packetbuffer[0] == PKT_GAME_ACK && !badpacket)
+        // A player's, not the server's word that it waited.
+        if (ProcessSetupPacket() == 2 && packetbuffer[0] == PKT_GAME_ACK && !badpacket &&
+            packetbuffer[1] != consoleplayer)
         {
             SendStartGamePacket();
             end = NowTic() + SETUPTRAIL;
@@ -1594,6 +2011,7 @@ void SetupGamePlayer()
     for (bool done = false; !done;)
     {
         LeaveSetupOnEscape("SetupGamePlayer aborted\n");
+        ShowCalling();
         SayCallingUnanswered();
         if (NodeTimedOut(servernode))
         {

@@ -96,6 +96,8 @@ void SendGameAcknowledgement();
 void SendStartGamePacket();
 bool AllDescriptionsReceived();
 bool AllPlayersAcknowledged();
+// The standalone server's set-up, until the master's start packet has been relayed.
+void RelayGameSetup();
 
 // A node that sends nothing for this long has gone.
 constexpr uint32_t NETTIMEOUTMS = 30000;

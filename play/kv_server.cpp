@@ -711,16 +711,7 @@ void SetupGameServer()
     {
         StopControlClock();
         servergameover = 0;
-        ResetNetTimeouts();
-        for (;;)
-        {
-            AbortOnEscape("SetupGameServer aborted");
-            if (ProcessSetupPacket() == 3)
-            {
-                break;
-            }
-            IdleBetweenPolls();
-        }
+        RelayGameSetup();
         ComSetTime();
         StartControlClock();
         while (!servergameover)

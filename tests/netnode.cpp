@@ -172,7 +172,9 @@ void AfterWorldTic()
         if (playerstatus[p] == PLAYER_LEFT && !saidleft[p])
         {
             saidleft[p] = true;
-            printf("player#%" PRId32 " left at world tic %" PRId32 "\n", p, worldtics);
+            printf("player#%" PRId32 " left at world tic %" PRId32 "%s\n", p, worldtics,
+                   p < MAXBATTLETEAMS && seatplayed[p] == SEAT_NEVER_JOINED ? ", never joined"
+                                                                            : "");
         }
     }
     if (worldtics % MARKTICS == 0)

@@ -591,6 +591,54 @@ TEST_F(StatsTest, TheScoresPageListsTeamsByRankWithOwnAndOtherKills)
     EXPECT_TRUE(Column(1, 0).empty()) << "no teams, no rows";
 }
 
+// A seat the host started without (its first command of the battle was its quit) is ranked on
+// no page, alone or in a team; one who played and left keeps his row.
+TEST_F(StatsTest, ASeatThatNeverJoinedIsNotRanked)
+{
+    for (bool teamplay : {false, true})
+    {
+        SCOPED_TRACE(teamplay ? "teams" : "each on his own");
+        Teams(teamplay);
+        memset(seatplayed, SEAT_PLAYED, sizeof(seatplayed));
+        seatplayed[3] = SEAT_NEVER_JOINED;
+        killmatrix[0][1] = 2;
+        for (int32_t t = 0; t < 4; t++)
+        {
+            teamranking[t] = static_cast<int16_t>(t);
+            teampoints[t] = 0;
+        }
+        teampoints[0] = 2;
+        for (int32_t page = 1; page <= 3; page++)
+        {
+            SCOPED_TRACE(page);
+            for (const std::string &row : Column(page, 0))
+            {
+                // Place, then whose row: without teams, team 3 is player 3.
+                const std::string who = row.substr(row.find(' ') + 1, 2);
+                EXPECT_TRUE(teamplay || who != "3 ") << "the seat that never joined: " << row;
+            }
+        }
+        const std::vector<std::string> scores = Column(1, 0);
+        if (teamplay)
+        {
+            // Team 1 still holds player 1, who played.
+            EXPECT_EQ(scores.size(), 2u);
+        }
+        else
+        {
+            EXPECT_EQ(scores, (std::vector<std::string>{"1 0 2 0", "2 1 0 0", "Tie 2 0 0"}));
+        }
+        seatplayed[1] = SEAT_NEVER_JOINED;
+        if (teamplay)
+        {
+            EXPECT_EQ(Column(1, 0), (std::vector<std::string>{"1 0 2 0"}))
+                << "team 1 holds seats 1 and 3, and neither played";
+        }
+        memset(seatplayed, SEAT_NOT_YET, sizeof(seatplayed));
+        memset(killmatrix, 0, sizeof(killmatrix));
+    }
+}
+
 struct ShowStatsTest : MenuTest
 {
     void SetUp() override

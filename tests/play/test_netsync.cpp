@@ -648,18 +648,26 @@ TEST_F(NetSyncTest, TheWaitingHostShowsWhatItPrints)
     testing::internal::CaptureStdout();
     SetupGameMaster();
     const std::string out = testing::internal::GetCapturedStdout();
+    // The first line comes at once, and each says what follows and when.
+    ASSERT_EQ(out.find("Set-up: waiting for 2 players to join, 30 seconds at most."), 0u) << out;
     const char *said[] = {
-        "Set-up: waiting for 2 players to join. Each calls this host at its address and port, "
-        "with the same key as this host.",
-        "Set-up: player#2 does not answer; the game starts without him",
-        "Set-up: player#3 does not answer; the game starts without him",
+        "Set-up: waiting for 2 players to join, 30 seconds at most. Each calls this host at its "
+        "address and port, with the same key as this host.",
+        "Set-up: player#2 does not answer; the game starts without him, once 1 more player has "
+        "joined or been given up on, within 1 second.",
+        "Set-up: player#3 does not answer; the game starts without him, now.",
     };
     const char *shown[] = {
-        "frame: Set-up: waiting for 2 players to join. / Each calls this host at its address and "
-        "port, / with the same key as this host.",
-        "frame: Set-up: player#2 does not answer; the game starts without him",
-        "frame: Set-up: player#3 does not answer; the game starts without him",
+        "frame: Set-up: waiting for 2 players to join, 30 seconds at most. / Each calls this host "
+        "at its address and port, / with the same key as this host.",
+        "frame: Set-up: player#2 does not answer; the game starts without him, / once 1 more "
+        "player has joined or been given up on, within 1 second.",
+        "frame: Set-up: player#3 does not answer; the game starts without him, now.",
     };
+    // The screen counts the bound down; standard output has each count once.
+    EXPECT_NE(out.find("frame: Set-up: waiting for 2 players to join, 15 seconds at most. /"),
+              std::string::npos);
+    EXPECT_EQ(out.find("\nSet-up: waiting for 2 players to join, 15"), std::string::npos);
     for (size_t i = 0; i < 3; i++)
     {
         EXPECT_NE(out.find(std::string(said[i]) + "\n"), std::string::npos) << said[i] << "\n"
@@ -671,9 +679,261 @@ TEST_F(NetSyncTest, TheWaitingHostShowsWhatItPrints)
     InitMessageSystem();
     shownlines.clear();
     EXPECT_FATAL(SetupGameMaster(),
-                 "Set-up: waiting for 1 player to join\\. Each calls this host at its address and "
-                 "port, with the same key as this host\\.\nframe: Set-up: waiting for 1 player to "
-                 "join\\. / .*The other player has not answered");
+                 "Set-up: waiting for 1 player to join, 30 seconds at most\\. Each calls this host "
+                 "at its address and port, with the same key as this host\\.\nframe: Set-up: "
+                 "waiting for 1 player to join, 30 seconds at most\\. / .*frame: The other player "
+                 "has not answered for 30 seconds: / the game has ended\\.\n");
+}
+
+// A playing server of four: player 2 (driver node 2) has described himself, player 3 (node 3)
+// describes himself and then leaves with Esc, player 4 never calls.
+bool quitsent = false;
+void OneDescribesOneLeavesOneNeverCalls()
+{
+    if (!quitsent)
+    {
+        for (int32_t node : {2, 3})
+        {
+            uint8_t description[20] = {PKT_GAME_DESCRIPTION, static_cast<uint8_t>(node - 1)};
+            WriteLE32(description + 4, static_cast<uint32_t>(gamestate.version));
+            DeliverFake(node, description, sizeof(description));
+        }
+        const uint8_t quit[8] = {PKT_QUIT};
+        DeliverFake(3, quit, sizeof(quit));
+        quitsent = true;
+    }
+    for (; sentseen < fakenet.sent.size(); sentseen++)
+    {
+        const std::vector<uint8_t> payload = SentPayload(fakenet.sent[sentseen]);
+        // What the host tells the one still in: the seats' states, player 3's left.
+        if (fakenet.sent[sentseen].node == 2 && payload.size() == 7 && payload[0] == PKT_GAME_ACK &&
+            payload[5] == 2)
+        {
+            heardat.push_back(fakeclock.now);
+        }
+        if (payload.size() > 0 && payload[0] == PKT_GAME_MASTER)
+        {
+            const uint8_t ack[2] = {PKT_GAME_ACK, 1};
+            DeliverFake(2, ack, sizeof(ack));
+        }
+    }
+}
+
+// The host says whom it starts without and what it still waits for, with the bound, and the
+// player still in is told who has left; the host starts once it waits for nobody else.
+TEST_F(NetSyncTest, APlayerWhoLeavesTheSetUpIsSaidToTheHostAndTheOthers)
+{
+    JoinGame(1, 4, 1, false, nullptr);
+    gamestate.battlemode = 1;
+    quitsent = false;
+    sentseen = 0;
+    heardat.clear();
+    fakenet.onrequest = OneDescribesOneLeavesOneNeverCalls;
+    InitMessageSystem();
+    commandcalls.drawframe = RecordShownLines;
+    shownlines.clear();
+    const uint32_t before = fakeclock.now;
+    testing::internal::CaptureStdout();
+    SetupGameMaster();
+    const std::string out = testing::internal::GetCapturedStdout();
+    commandcalls.drawframe = nullptr;
+    // The word on who left stays on the screen above the count as it goes down.
+    EXPECT_NE(out.find("frame: Set-up: player#3 has left; the game starts without him, / once 1 "
+                       "more player has joined or been given up on, within 30 seconds. / Set-up: "
+                       "waiting for 1 player to join, 20 seconds at most. /"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("Set-up: player#3 has left; the game starts without him, once 1 more "
+                       "player has joined or been given up on, within 30 seconds.\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("Set-up: player#4 does not answer; the game starts without him, now.\n"),
+              std::string::npos)
+        << out;
+    EXPECT_FALSE(heardat.empty()) << "player 2 was not told that player 3 has left";
+    EXPECT_EQ(playerstatus[2], PLAYER_LEFT);
+    EXPECT_LT(fakeclock.now - before, NETTIMEOUTMS + 2000);
+
+    // The player still in says it.
+    JoinGame(1, 4, 2, true, nullptr);
+    testing::internal::CaptureStdout();
+    const uint8_t waiting[7] = {PKT_GAME_ACK, 0, 21, 0, 0, 2, 1};
+    DeliverFake(1, waiting, sizeof(waiting));
+    while (ProcessSetupPacket() != 0)
+    {
+    }
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(said, "Set-up: player#3 has left; the game starts without him.\nSet-up: in the "
+                    "game. The host waits for 1 more player to join, 21 seconds at most.\n");
+}
+
+// A seat the host gave up on that calls after all is told so, and ends saying why; a host's
+// plain quit still says that the master ended the set-up.
+TEST_F(NetSyncTest, ASeatCallingAfterTheHostGaveUpOnHimIsToldSo)
+{
+    for (bool standalone : {false, true})
+    {
+        SCOPED_TRACE(standalone ? "a standalone server" : "a playing server");
+        JoinGame(1, 3, standalone ? 0 : 1, false, nullptr);
+        memset(descriptionreceived, 0, sizeof(descriptionreceived));
+        playerstatus[2] = PLAYER_LEFT;
+        uint8_t description[20] = {PKT_GAME_DESCRIPTION, 2};
+        WriteLE32(description + 4, static_cast<uint32_t>(gamestate.version));
+        DeliverFake(3, description, sizeof(description));
+        fakenet.sent.clear();
+        while (ProcessSetupPacket() != 0)
+        {
+        }
+        ASSERT_EQ(fakenet.sent.size(), 1u);
+        EXPECT_EQ(fakenet.sent[0].node, 3);
+        const std::vector<uint8_t> told = SentPayload(fakenet.sent[0]);
+        EXPECT_EQ(told[0], PKT_QUIT);
+        EXPECT_EQ(told[1], 1);
+        EXPECT_EQ(descriptionreceived[2], 0);
+    }
+    struct
+    {
+        uint8_t why;
+        const char *said;
+    } ends[] = {
+        {1, "The host has started the game without this player: it had not heard him for 30 "
+            "seconds\\."},
+        {0, "The game's master has ended the set-up\\."},
+    };
+    for (const auto &e : ends)
+    {
+        JoinGame(1, 3, 3, true, nullptr);
+        const uint8_t quit[8] = {PKT_QUIT, e.why};
+        DeliverFake(1, quit, sizeof(quit));
+        EXPECT_FATAL(ProcessSetupPacket(), e.said);
+    }
+}
+
+// Behind a standalone server: the master (driver node 1) and player 2 (node 2) call, player 3
+// never does. The scripted master starts the game once the server says the third seat has left.
+uint32_t masterlastsaid = 0, playerlastsaid = 0;
+bool mastersilent = false;
+void MasterAndOnePlayerCallTheServer()
+{
+    if (!mastersilent && fakeclock.now - masterlastsaid >= 400)
+    {
+        masterlastsaid = fakeclock.now;
+        const uint8_t ack[2] = {PKT_GAME_ACK, 0};
+        DeliverFake(1, ack, sizeof(ack));
+    }
+    if (fakeclock.now - playerlastsaid >= 400)
+    {
+        playerlastsaid = fakeclock.now;
+        uint8_t description[20] = {PKT_GAME_DESCRIPTION, 1};
+        WriteLE32(description + 4, static_cast<uint32_t>(gamestate.version));
+        DeliverFake(2, description, sizeof(description));
+    }
+    for (; sentseen < fakenet.sent.size(); sentseen++)
+    {
+        const std::vector<uint8_t> payload = SentPayload(fakenet.sent[sentseen]);
+        if (payload.empty() || payload[0] != PKT_GAME_ACK)
+        {
+            continue;
+        }
+        if (fakenet.sent[sentseen].node == 2)
+        {
+            heardat.push_back(fakeclock.now);
+        }
+        if (fakenet.sent[sentseen].node == 1 && payload.size() == 6 && payload[5] == 2)
+        {
+            const uint8_t start[20] = {PKT_START_GAME};
+            DeliverFake(1, start, sizeof(start));
+        }
+    }
+}
+
+// The standalone server is the one node that knows who has called: it keeps those it heard
+// hearing it, gives up on the seat that never called and tells the master, so the game starts
+// without him; without its master it ends the set-up, and says so.
+TEST_F(NetSyncTest, TheStandaloneServerGivesUpOnAnAbsentSeatAndTellsTheMaster)
+{
+    for (bool silent : {false, true})
+    {
+        SCOPED_TRACE(silent ? "a silent master" : "the master calls");
+        JoinGame(1, 3, 0, false, nullptr);
+        ASSERT_TRUE(standaloneserver);
+        gamestate.battlemode = 1;
+        heardat.assign(1, fakeclock.now);
+        sentseen = 0;
+        masterlastsaid = playerlastsaid = fakeclock.now;
+        mastersilent = silent;
+        fakenet.onrequest = MasterAndOnePlayerCallTheServer;
+        const uint32_t before = fakeclock.now;
+        if (silent)
+        {
+            EXPECT_FATAL(RelayGameSetup(),
+                         "The game's master \\(player#1\\) has not answered for 30 seconds");
+            continue;
+        }
+        RelayGameSetup();
+        EXPECT_EQ(playerstatus[0], PLAYER_IN_GAME);
+        EXPECT_EQ(playerstatus[1], PLAYER_IN_GAME);
+        EXPECT_EQ(playerstatus[2], PLAYER_LEFT);
+        EXPECT_LT(fakeclock.now - before, NETTIMEOUTMS + 2000);
+        uint32_t longest = 0;
+        for (size_t i = 1; i < heardat.size(); i++)
+        {
+            longest = heardat[i] - heardat[i - 1] > longest ? heardat[i] - heardat[i - 1] : longest;
+        }
+        EXPECT_GT(heardat.size(), 1u) << "the server said nothing to the player who called";
+        EXPECT_LT(longest, CALLINGSAYMS / 10) << "the longest silence toward the player";
+    }
+}
+
+// The master behind a standalone server, told by it that the third seat has left: it fixes the
+// game with the one player who came, and enters play with every seat as the others do (the
+// server's first packet says who left).
+bool mastersent = false;
+uint32_t setupbegan = 0;
+void ServerRelaysOnePlayerAndALeftSeat()
+{
+    if (fakeclock.now - masterlastsaid >= 400)
+    {
+        masterlastsaid = fakeclock.now;
+        const uint8_t waiting[6] = {PKT_GAME_ACK, 0, 20, 0, 0, 2};
+        DeliverFake(1, waiting, sizeof(waiting));
+        uint8_t description[20] = {PKT_GAME_DESCRIPTION, 1};
+        WriteLE32(description + 4, static_cast<uint32_t>(gamestate.version));
+        DeliverFake(1, description, sizeof(description));
+    }
+    for (; sentseen < fakenet.sent.size(); sentseen++)
+    {
+        const std::vector<uint8_t> payload = SentPayload(fakenet.sent[sentseen]);
+        if (!payload.empty() && payload[0] == PKT_GAME_MASTER && !mastersent)
+        {
+            mastersent = true;
+            const uint8_t ack[2] = {PKT_GAME_ACK, 1};
+            DeliverFake(1, ack, sizeof(ack));
+        }
+    }
+    // A master that waits on past the server's bound is stuck: it is made to end.
+    if (fakeclock.now - setupbegan > NETTIMEOUTMS * 2)
+    {
+        fakenet.onrequest = nullptr;
+    }
+}
+
+TEST_F(NetSyncTest, TheMasterBehindAStandaloneServerCountsASeatItSaysHasLeft)
+{
+    JoinGame(1, 3, 1, true, nullptr);
+    gamestate.battlemode = 1;
+    sentseen = 0;
+    mastersent = false;
+    masterlastsaid = setupbegan = fakeclock.now;
+    fakenet.onrequest = ServerRelaysOnePlayerAndALeftSeat;
+    EXPECT_EXIT(
+        {
+            SetupGameMaster();
+            exit(playerstatus[2] != PLAYER_IN_GAME           ? 3
+                 : fakeclock.now - setupbegan > NETTIMEOUTMS ? 4
+                                                             : 0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 } // namespace
 
