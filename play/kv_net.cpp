@@ -151,7 +151,7 @@ void ShowLines(const char *const *lines, int32_t count)
 
 // What a waiting node prints it also shows, as the clock sync shows its words. Standard output
 // has the lines as one.
-void SayLines(const char *const *lines, int32_t count)
+void PrintJoined(const char *const *lines, int32_t count)
 {
     char joined[512] = {};
     for (int32_t i = 0; i < count; i++)
@@ -161,6 +161,11 @@ void SayLines(const char *const *lines, int32_t count)
     }
     printf("%s\n", joined);
     fflush(stdout);
+}
+
+void SayLines(const char *const *lines, int32_t count)
+{
+    PrintJoined(lines, count);
     ShowLines(lines, count);
 }
 
@@ -222,14 +227,7 @@ void ShowCount(const char *const *lines, int32_t count, bool print)
 {
     if (print)
     {
-        char joined[512] = {};
-        for (int32_t i = 0; i < count; i++)
-        {
-            UL_AppendString(joined, i > 0 ? " " : "");
-            UL_AppendString(joined, lines[i]);
-        }
-        printf("%s\n", joined);
-        fflush(stdout);
+        PrintJoined(lines, count);
     }
     const char *shown[5];
     int32_t n = 0;
