@@ -14,12 +14,14 @@
 #include "app/kv_main.h"
 #include "core/kv_clock.h"
 #include "core/kv_gamestate.h"
+#include "core/kv_in.h"
 #include "frontend/kv_cp.h"
 #include "frontend/kv_menu.h"
 #include "frontend/kv_savegame.h"
 #include "play/kv_cheat.h"
 #include "play/kv_playr.h"
 #include "support/kv_testdate.h"
+#include "world/kv_setup.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" const char *__lsan_default_suppressions()
@@ -42,8 +44,7 @@ enum restorestep_t
 {
     RESTORE_NONE,
     RESTORE_MAINMENU, // waits for the main menu, then chooses RESTORE GAME
-    RESTORE_SLOT,     // waits for the load menu, then chooses the slot under the cursor
-    RESTORE_LOADING,  // waits for the load's answer
+    RESTORE_SLOT,     // chooses the slot under the cursor, then waits for the load's answer
     RESTORE_PLAYING,
     RESTORE_DONE
 };
@@ -51,8 +52,9 @@ restorestep_t restorestep = RESTORE_NONE;
 constexpr int32_t RESTOREITEM = 2;
 int32_t restoretics = 0;
 int32_t restoredat = 0;
-uint32_t lastpress = 0;
+// The key the player holds, and the menu item a move down was pressed on.
 SDLKey held = SDLK_UNKNOWN;
+int32_t movedfrom = -1;
 std::thread::id mainthread;
 
 void PushKey(SDLKey key, bool down)
@@ -63,54 +65,94 @@ void PushKey(SDLKey key, bool down)
     event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
     event.key.keysym.sym = key;
     SDL_PushEvent(&event);
-    held = down ? key : SDLK_UNKNOWN;
 }
 
-// A key held for half a second, a second between two presses: longer than a frame of the
-// slowest build.
-bool Press(uint32_t now, SDLKey key)
+// A key event the game has not read yet, in SDL's queue or in its own.
+bool KeysPending()
 {
-    if (held != SDLK_UNKNOWN || now - lastpress < 1000)
+    SDL_Event events[8];
+    const int waiting = SDL_PeepEvents(events, 8, SDL_PEEKEVENT,
+                                       SDL_EVENTMASK(SDL_KEYDOWN) | SDL_EVENTMASK(SDL_KEYUP));
+    return waiting != 0 || keyqueuehead != keyqueuetail;
+}
+
+bool GameHolds(SDLKey key)
+{
+    return key < SDLKEYMAPSIZE && keystate[sdlkeymap[key]] != 0;
+}
+
+// Presses go by what the game shows, never by the time: on a busy machine a frame of the menu
+// may last longer than any pause a player would leave between two keys.
+bool Press(SDLKey key)
+{
+    if (held != SDLK_UNKNOWN || KeysPending() || GameHolds(key))
     {
         return false;
     }
     PushKey(key, true);
-    lastpress = now;
+    held = key;
     return true;
 }
 
-void RestoreStep(uint32_t now)
+// A held key is let go once the game has answered it: a move once the cursor has left its item,
+// since the menus sample the keys and must see the arrow down and up again between two moves; a
+// choice once the game has read it into its keys, since the menu waits for it to be let go. A
+// press the game read and then cleared with its keys before it acted on it is pressed again.
+void FollowHeldKey()
+{
+    if (held == SDLK_UNKNOWN || KeysPending())
+    {
+        return;
+    }
+    const bool answered = held == SDLK_DOWN ? menuposition != movedfrom : GameHolds(held);
+    if (answered)
+    {
+        PushKey(held, false);
+        held = SDLK_UNKNOWN;
+    }
+    else if (!GameHolds(held))
+    {
+        PushKey(held, true);
+    }
+}
+
+void RestoreStep()
 {
     if (restorestep == RESTORE_NONE || restorestep == RESTORE_DONE ||
         std::this_thread::get_id() != mainthread || SDL_WasInit(SDL_INIT_VIDEO) == 0)
     {
         return;
     }
-    if (held != SDLK_UNKNOWN && now - lastpress >= 500)
-    {
-        PushKey(held, false);
-    }
+    FollowHeldKey();
     switch (restorestep)
     {
     case RESTORE_MAINMENU:
-        // Down to RESTORE GAME, the third item, then chosen.
-        if (menukind == MENU_PLAIN && menupagecount > 0 &&
-            Press(now, menuposition == RESTOREITEM ? SDLK_RETURN : SDLK_DOWN) &&
-            menuposition == RESTOREITEM)
+        // Down to RESTORE GAME, the third item, one move at a time, then chosen with the menus'
+        // first button until the load menu shows: a choice the menu cleared with its keys
+        // before it acted on it is made again.
+        if (menukind == MENU_LOAD)
         {
             restorestep = RESTORE_SLOT;
+            break;
+        }
+        if (menukind != MENU_PLAIN || menupagecount == 0 || menuposition == movedfrom)
+        {
+            break;
+        }
+        if (menuposition != RESTOREITEM)
+        {
+            const int32_t from = menuposition;
+            if (Press(SDLK_DOWN))
+            {
+                movedfrom = from;
+            }
+        }
+        else
+        {
+            Press(SDLK_LCTRL);
         }
         break;
     case RESTORE_SLOT:
-        if (menukind == MENU_LOAD && Press(now, SDLK_RETURN))
-        {
-            // Unharmed from the first tic after the load: a game saved near death under fire
-            // plays on.
-            woundless = 1;
-            restorestep = RESTORE_LOADING;
-        }
-        break;
-    case RESTORE_LOADING:
         if (savedgameproblem[0] != '\0')
         {
             printf("Restore refused: %s\n", savedgameproblem);
@@ -126,10 +168,12 @@ void RestoreStep(uint32_t now)
             fflush(stdout);
             restorestep = RESTORE_PLAYING;
         }
-        // A press the menu took before it read keys: pressed again.
-        else if (now - lastpress > 2000 && menukind == MENU_LOAD)
+        // The slot under the cursor, chosen until its load begins.
+        else if (menukind == MENU_LOAD && restoringgame == 0 && Press(SDLK_LCTRL))
         {
-            restorestep = RESTORE_SLOT;
+            // Unharmed from the first tic after the load: a game saved near death under fire
+            // plays on.
+            woundless = 1;
         }
         break;
     case RESTORE_PLAYING:
@@ -160,7 +204,7 @@ uint32_t FastClock()
     if (!stepping)
     {
         stepping = true;
-        RestoreStep(now);
+        RestoreStep();
         stepping = false;
     }
     return now;

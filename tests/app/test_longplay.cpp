@@ -146,8 +146,10 @@ void LongSteer(int32_t)
 }
 
 // The save in slot `slot` of the run's directory, restored from the main menu of a program
-// started afresh (no level built before it), plays on.
-void LoadsInAFreshProgram(const gamerun_t &run, int32_t slot, int32_t level)
+// started afresh (no level built before it), plays on. The faster its clock, the more of it a
+// frame of the menus lasts, as on a busy machine.
+void LoadsInAFreshProgram(const gamerun_t &run, int32_t slot, int32_t level,
+                          uint32_t clockspeed = 16)
 {
     TempDir dir;
     LinkSampleData(dir.path);
@@ -155,7 +157,7 @@ void LoadsInAFreshProgram(const gamerun_t &run, int32_t slot, int32_t level)
     snprintf(name, sizeof(name), "/korvgam%x.kor", slot);
     WriteTextFile(dir.File("korvgam0.kor"), ReadTextFile(GameRunDirectory(run) + name));
     programoptions_t options;
-    options.clockspeed = 16;
+    options.clockspeed = clockspeed;
     options.environment = {"KORV_RESTORE_TICS=300"};
     const programrun_t program = RunProgram(dir.path, {"NOWAIT"}, options);
     EXPECT_EQ(program.status, 0) << program.output << program.errors;
@@ -570,6 +572,11 @@ TEST(LongPlaySave, ALevelWithLightningLoadsIntoTheSameFlashes)
     const std::vector<uint64_t> after = RunSampleGame(loading);
     EXPECT_EQ(FirstDifference(after, std::vector<uint64_t>(whole.begin() + SAVED, whole.end())), -1)
         << "world tics after the load";
-    LoadsInAFreshProgram(straight, 0, STORMCOURT);
+    // The player at the keys goes by what the menus show, however long their frames last.
+    for (uint32_t clockspeed : {16u, 1000u})
+    {
+        SCOPED_TRACE("a clock " + std::to_string(clockspeed) + " times as fast");
+        LoadsInAFreshProgram(straight, 0, STORMCOURT, clockspeed);
+    }
 }
 } // namespace
