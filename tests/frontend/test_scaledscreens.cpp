@@ -39,6 +39,7 @@
 #include "menu_fixture.h"
 #include "play/kv_playr.h"
 #include "view/kv_automap.h"
+#include "view/kv_bosslevel.h"
 #include "view/kv_frame.h"
 #include "view/kv_scale.h"
 #include "world/kv_mapfile.h"
@@ -427,6 +428,51 @@ TEST_F(ScaledScreenTest, MouseMotionOnAScaledScreenIsInLayoutPixels)
         EXPECT_EQ(totalx, 6) << mode;
         EXPECT_EQ(totaly, -6) << mode;
         mousedx = mousedy = 0;
+    }
+}
+
+// The story page before each boss level shows its caption below its picture: no line of the
+// text is drawn over the picture.
+TEST_F(ScaledScreenTest, EachBossStoryCaptionLiesBelowItsPicture)
+{
+    for (const bosslevel_t &boss : bosslevels)
+    {
+        if (boss.lump == nullptr)
+        {
+            continue;
+        }
+        SCOPED_TRACE(boss.lump);
+        const auto page = [&](const char *text)
+        {
+            const screencase_t c = {"story", {{SDLK_SPACE, 100}}, [&] {
+                                        ShowStoryCaption(boss.y, boss.lump, 10, text);
+                                    }};
+            ShowScreen(c, STALEFILLS[0]);
+            return shown.layout;
+        };
+        const std::vector<uint8_t> bare = page("");
+        const std::vector<uint8_t> captioned = page(boss.text);
+        const picturemask_t picture = PictureAtCorner(boss.lump);
+        ASSERT_GT(picture.count, 0);
+        int32_t picturebottom = -1;
+        int32_t texttop = LAYOUTHEIGHT;
+        for (int32_t y = 0; y < LAYOUTHEIGHT; y++)
+        {
+            for (int32_t x = 0; x < LAYOUTWIDTH; x++)
+            {
+                const size_t i = static_cast<size_t>(y * LAYOUTWIDTH + x);
+                if (picture.covered[i] && y + boss.y > picturebottom)
+                {
+                    picturebottom = y + boss.y;
+                }
+                if (bare[i] != captioned[i] && y < texttop)
+                {
+                    texttop = y;
+                }
+            }
+        }
+        ASSERT_LT(texttop, LAYOUTHEIGHT) << "no caption drawn";
+        EXPECT_GT(texttop, picturebottom) << "the caption's first line is over the picture";
     }
 }
 } // namespace

@@ -515,6 +515,8 @@ MkPicture MakeEarth()
 
 // Story pictures of the episode introduction, 320 by 140 over the caption.
 constexpr int32_t STORYROWS = 140;
+// The doors are shown 20 rows lower over a caption of four lines, so they stop short of it.
+constexpr int32_t DOORSTORYROWS = 130;
 
 void Hill(MkPicture &p, int32_t top, int32_t ramp, int32_t value, uint32_t seed)
 {
@@ -631,14 +633,15 @@ MkPicture MakeStoryPicture(int32_t n)
     default: // the pair of wooden doors
     {
         MkPicture door = MakeDoorScene();
-        for (int32_t y = 0; y < STORYROWS; y++)
+        p = MkNewPicture(320, DOORSTORYROWS, 0);
+        for (int32_t y = 0; y < DOORSTORYROWS; y++)
         {
             for (int32_t x = 0; x < 320; x++)
             {
-                p.At(x, y) = door.Get(x, y * 119 / (STORYROWS - 1));
+                p.At(x, y) = door.Get(x, y * 119 / (DOORSTORYROWS - 1));
             }
         }
-        FillRamp(p, 159, 30, 2, STORYROWS - 30, RAMP_BROWN, 10);
+        FillRamp(p, 159, 30, 2, DOORSTORYROWS - 30, RAMP_BROWN, 10);
         break;
     }
     }
