@@ -23,8 +23,9 @@ bool SoundPacketTaken()
 bool DesignedEnd(const char *message)
 {
     static const char *const ends[] = {
-        "has not answered for",    // the peer fell silent
-        "has dropped this player", // the server's quit for this node
+        "has not answered for",                     // the peer fell silent
+        "has dropped this player",                  // the server's quit for this node
+        "has started the game without this player", // the host gave up on this node
         "The game's master has ended the set-up",
         "The other player has left the game",
         "is using a different version",
