@@ -169,6 +169,12 @@ void EnterHighScore(int32_t score, int32_t completed, int32_t inmenu)
             memcpy(entry.name, name, sizeof(entry.name));
             entry.name[sizeof(entry.name) - 1] = 0;
         }
+        // On the disk at once: a crash or a kill after a won game must not take the row with
+        // it. A table never read from the disk is not written over it.
+        if (settingsread)
+        {
+            SaveHighScores();
+        }
     }
     activefont = savedfont;
     if (!inmenu)

@@ -1,10 +1,13 @@
 // The high-score table: where a new score goes, the table on the menu page, and entering a
 // name from the game and from the control panel.
 #include <cstring>
+#include <unistd.h>
 
+#include "core/kv_bytes.h"
 #include "core/kv_config.h"
 #include "core/kv_font.h"
 #include "core/kv_gamestate.h"
+#include "core/kv_util.h"
 #include "frontend/kv_menubuf.h"
 #include "frontend/kv_score.h"
 #include "kv_fakeclock.h"
@@ -198,4 +201,71 @@ TEST_F(ScoreTest, AWinningScoreTakesTheTypedName)
         OpenMenuBuf();
     }
 }
+
+// A name entered reaches "scores.kor" as the entry ends, from the game and from the control
+// panel alike: a program killed or crashing afterwards keeps it. A score that enters no row
+// writes nothing, and neither does a run whose settings were never read (the file on the disk
+// was not taken in, and is left as it is).
+TEST_F(ScoreTest, AnEnteredScoreIsOnTheDiskAsTheEntryEnds)
+{
+    struct diskcase_t
+    {
+        const char *what;
+        int32_t score;
+        int32_t inmenu;
+        uint8_t settings;
+        std::vector<keystep_t> keys;
+        const char *name; // the name in the file's row 2; nullptr: no file
+    };
+    const diskcase_t cases[] = {
+        {"from the game", 55000, 0, 1, {{SDLK_a, 60}, {SDLK_l, 60}, {SDLK_RETURN, 60}}, "al"},
+        {"from the panel", 55000, 1, 1, {{SDLK_b, 60}, {SDLK_RETURN, 60}}, "b"},
+        {"a name given up", 55000, 0, 1, {{SDLK_z, 60}, {SDLK_ESCAPE, 60}}, ""},
+        {"no row entered", 5000, 1, 1, {{SDLK_SPACE, 60}}, nullptr},
+        {"settings never read", 55000, 0, 0, {{SDLK_c, 60}, {SDLK_RETURN, 60}}, nullptr},
+    };
+    TempDir dir;
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof(here)), nullptr);
+    ASSERT_EQ(chdir(dir.path.c_str()), 0);
+    for (const diskcase_t &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        highscore_t before[NUMHIGHSCORES];
+        memcpy(before, highscores, sizeof(before));
+        remove("scores.kor");
+        settingsread = c.settings;
+        if (!c.inmenu)
+        {
+            CloseMenuBuf();
+        }
+        Type(c.keys);
+        EnterHighScore(c.score, 3, c.inmenu);
+        EXPECT_FALSE(typisthung);
+        if (c.name == nullptr)
+        {
+            EXPECT_FALSE(FileExists("scores.kor"));
+        }
+        else
+        {
+            uint8_t data[NUMHIGHSCORES * HIGHSCOREBYTES + 1] = {};
+            FILE *file = fopen("scores.kor", "rb");
+            EXPECT_NE(file, nullptr) << "the table is not on the disk";
+            if (file != nullptr)
+            {
+                EXPECT_EQ(fread(data, 1, sizeof(data), file), sizeof(data) - 1);
+                fclose(file);
+            }
+            const uint8_t *row = data + 2 * HIGHSCOREBYTES;
+            EXPECT_STRCASEEQ(reinterpret_cast<const char *>(row), c.name);
+            EXPECT_EQ(ReadLES32(row + 60), c.score);
+            EXPECT_FALSE(FileExists("scores.kor.tmp"));
+        }
+        memcpy(highscores, before, sizeof(before));
+        OpenMenuBuf();
+    }
+    settingsread = 0;
+    EXPECT_EQ(chdir(here), 0);
+}
+
 } // namespace
