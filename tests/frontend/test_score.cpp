@@ -1,6 +1,8 @@
 // The high-score table: where a new score goes, the table on the menu page, and entering a
 // name from the game and from the control panel.
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <unistd.h>
 
 #include "core/kv_bytes.h"
@@ -8,12 +10,16 @@
 #include "core/kv_font.h"
 #include "core/kv_gamestate.h"
 #include "core/kv_util.h"
+#include "frontend/kv_cp.h"
 #include "frontend/kv_menubuf.h"
 #include "frontend/kv_score.h"
+#include "frontend/kv_tally.h"
 #include "kv_fakeclock.h"
 #include "kv_fakesound.h"
 #include "menu_fixture.h"
+#include "view/kv_bosslevel.h"
 #include "view/kv_hudstat.h"
+#include "world/kv_setup.h"
 
 namespace
 {
@@ -189,12 +195,12 @@ TEST_F(ScoreTest, AWinningScoreTakesTheTypedName)
             CloseMenuBuf();
         }
         Type(c.keys);
-        // Level index 9 of episode 2 is its second level.
+        // Level index 9 is the last level: the final level's letter.
         EnterHighScore(55000, 10, c.inmenu);
         EXPECT_FALSE(typisthung);
         EXPECT_STRCASEEQ(highscores[2].name, c.name);
         EXPECT_EQ(highscores[2].score, 55000);
-        EXPECT_EQ(highscores[2].completed, GetLevelInEpisode(2, 9));
+        EXPECT_EQ(highscores[2].completed, 10);
         EXPECT_EQ(highscores[2].episode, 2);
         EXPECT_EQ(memcmp(&highscores[3], &before[2], sizeof(highscore_t)), 0);
         memcpy(highscores, before, sizeof(before));
@@ -268,4 +274,41 @@ TEST_F(ScoreTest, AnEnteredScoreIsOnTheDiskAsTheEntryEnds)
     EXPECT_EQ(chdir(here), 0);
 }
 
+// The screens that name a level agree on its area: the tally, a saved game's slot and the
+// high-score table give its number within its episode (the table writes 7 to 10 as letters),
+// and the last level, whose tally shows no number, has none on the slot either and is the final
+// level's letter in the table.
+TEST(LevelWords, TheTallyTheSaveSlotAndTheHighScoresNameTheSameArea)
+{
+    struct wordscase_t
+    {
+        int32_t level;
+        const char *slot;  // the area after "E n A"
+        const char *table; // episode, "-" and the completed column
+    };
+    const wordscase_t cases[] = {
+        {0, "1", "1-1"}, {bosslevels[0].level, "7", "1-B"}, {7, "8", "1-S"},
+        {8, "1", "2-1"}, {LASTBOSSLEVEL, "", "2-D"},
+    };
+    for (const wordscase_t &c : cases)
+    {
+        SCOPED_TRACE(c.level);
+        SetEpisodeFromLevel(c.level);
+        const int32_t episode = gamestate.episode;
+        char slot[16];
+        CP_FormatSlotArea(slot, sizeof(slot), episode, c.level);
+        EXPECT_STREQ(slot, c.slot);
+        char tally[16] = "";
+        if (TallyShowsAreaNumber(c.level))
+        {
+            snprintf(tally, sizeof(tally), "%d",
+                     static_cast<int>(GetLevelInEpisode(episode, c.level)));
+        }
+        EXPECT_STREQ(tally, c.slot) << "the tally's area";
+        char level[16];
+        FormatCompletedLevel(level, sizeof(level), HighScoreLevel(episode, c.level));
+        EXPECT_EQ(std::to_string(episode) + "-" + level, c.table);
+    }
+    gamestate = {};
+}
 } // namespace
