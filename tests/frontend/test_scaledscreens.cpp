@@ -321,9 +321,9 @@ picturemask_t PictureAtCorner(const char *name)
     return mask;
 }
 
-// On a holiday the loading screen, the tally, the story page and the automap's whole map show
-// the day's picture at (0, 0) over what they show on an ordinary day, and only that; on other
-// days nothing.
+// On a holiday the loading screen, the tally, the title sequence's story page and the automap's
+// whole map show the day's picture at (0, 0) over what they show on an ordinary day, and only
+// that; on other days nothing. The other screens show none.
 TEST_F(ScaledScreenTest, EachHolidayShowsItsPictureOnTheScreensThatDrawIt)
 {
     struct
@@ -404,6 +404,21 @@ TEST_F(ScaledScreenTest, EachHolidayShowsItsPictureOnTheScreensThatDrawIt)
             EXPECT_EQ(hidden, 0) << hidden << " of " << hat.count << " pixels of " << d.picture
                                  << " lie under what the screen draws";
         }
+    }
+    // The story pictures before the boss levels and the high scores keep their own corner.
+    for (const screencase_t &c : ScreenCases())
+    {
+        if (strcmp(c.name, "story-caption") != 0 && strcmp(c.name, "high-scores") != 0)
+        {
+            continue;
+        }
+        SCOPED_TRACE(c.name);
+        ShowScreen(c, STALEFILLS[0]);
+        const std::vector<uint8_t> ordinary = shown.layout;
+        SetCalendarDateOverride(&days[0].date);
+        ShowScreen(c, STALEFILLS[0]);
+        PinOrdinaryDay();
+        EXPECT_TRUE(shown.layout == ordinary) << "a holiday picture";
     }
 }
 
