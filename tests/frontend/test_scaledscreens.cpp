@@ -2,7 +2,8 @@
 // centred, every pixel repeated and nothing around it, whatever the page held before; golden
 // per screen size.
 //
-// KORV_BLESS_FRAMES=1 rewrites the golden file of this build from the frames shown now.
+// KORV_BLESS_FRAMES=1 rewrites the golden file of this build from the frames shown now, and fails
+// saying so.
 // KORV_VIEW_SHOTS=DIR writes the frames as pictures into DIR.
 #include <cinttypes>
 #include <cstdio>
@@ -241,7 +242,7 @@ const std::vector<screencase_t> &ScreenCases()
 
 TEST_F(ScaledScreenTest, EachTwoDScreenFillsTheScreenScaledWithNothingStaleAround)
 {
-    const bool bless = getenv("KORV_BLESS_FRAMES") != nullptr;
+    const bool bless = BlessingGoldenFrames();
     const char *shots = getenv("KORV_VIEW_SHOTS");
     std::map<std::string, std::string> golden;
     {
@@ -282,8 +283,7 @@ TEST_F(ScaledScreenTest, EachTwoDScreenFillsTheScreenScaledWithNothingStaleAroun
     }
     if (bless)
     {
-        std::ofstream out(GoldenPath());
-        out << blessed.str();
+        BlessGoldenFile(GoldenPath(), blessed.str());
     }
 }
 
