@@ -31,6 +31,8 @@ step = echo "=== make $@: $(1)"; ( $(2) ) || failed="$${failed:+$$failed,} $(1)"
 # The whole suite in the build DIR, made by make target BUILD: the tests of this screen size,
 # those of the others, then every fuzz target briefly from its seeds (a crash in a seed or a
 # quick find fails).
+# A developer's KORV_BLESS_FRAMES, which makes the golden-frame tests write their goldens instead
+# of comparing them, never reaches the suite's tests.
 # The tests that failed or skipped in a step (ctest STEP) are named as the step ends, and gathered
 # to be named again at the end, where a short tail of the output still shows them. A skip fails
 # its step as a failure does: a test that did not run has not passed. The skips are read from the
@@ -39,7 +41,7 @@ failedtests = $(1)/Testing/failed-tests
 skippedtests = $(1)/Testing/skipped-tests
 ctests = cd $(1) || exit 1; \
 	rm -f Testing/Temporary/LastTestsFailed.log Testing/step-junit.xml Testing/step-skipped; \
-	$(CTEST) --output-junit Testing/step-junit.xml $(2); status=$$?; \
+	env -u KORV_BLESS_FRAMES $(CTEST) --output-junit Testing/step-junit.xml $(2); status=$$?; \
 	awk '/<testcase / { name = $$0; sub(/.*<testcase name="/, "", name); sub(/".*/, "", name) } \
 	    /^[ \t]*<skipped/ { print "    " name }' Testing/step-junit.xml \
 	    2>/dev/null | tee -a Testing/skipped-tests > Testing/step-skipped; \

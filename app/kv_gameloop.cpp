@@ -331,11 +331,15 @@ void WaitForAnyKey()
 
 void BossScreen()
 {
-    int32_t lump = W_GetNumForName("deadboss");
-    ShowPackedPicture(
-        static_cast<const uint8_t *>(W_CacheLumpNum(lump, PU_CACHE, PackedPicEndianConverter, 1)),
-        W_LumpLength(lump), 0);
+    // One page, so nothing of it may show before it is whole: the play view goes at once, the
+    // backdrop, portrait and caption are drawn in the dark, and the screen fades in once.
+    VL_ClearBuffer(showbuffer, 0);
     VL_FadeToColour(0, 255, 0, 0, 0, 10);
+    int32_t lump = W_GetNumForName("deadboss");
+    uint8_t palette[PALETTEBYTES];
+    DrawPackedPicture(
+        static_cast<const uint8_t *>(W_CacheLumpNum(lump, PU_CACHE, PackedPicEndianConverter, 1)),
+        W_LumpLength(lump), palette);
     const bosslevel_t *boss = BossLevel(gamestate.level);
     if (boss != nullptr && boss->portrait != nullptr)
     {

@@ -259,24 +259,25 @@ int32_t UnpackPackedRuns(const uint8_t *runs, int32_t length, uint8_t *out, int3
     return made;
 }
 
-void ShowPackedPicture(const uint8_t *picture, int32_t length, int32_t present)
+namespace
+{
+void DrawPackedPage(const char *caller, const uint8_t *picture, int32_t length, uint8_t *palette)
 {
     if (length < PACKEDPIC_HEADER)
     {
-        FatalError("ShowPackedPicture: picture of %" PRId32 " bytes has no header\n", length);
+        FatalError("%s: picture of %" PRId32 " bytes has no header\n", caller, length);
     }
     int32_t width = ReadLES16(picture);
     int32_t height = ReadLES16(picture + 2);
     if (width <= 0 || height <= 0 || width * height > PACKEDPIC_MAXPIXELS)
     {
-        FatalError("ShowPackedPicture: a picture of %" PRId32 " x %" PRId32 " does not fit\n",
-                   width, height);
+        FatalError("%s: a picture of %" PRId32 " x %" PRId32 " does not fit\n", caller, width,
+                   height);
     }
     VL_SetScreenMode(SCREEN_LAYOUT);
     VL_ClearBuffer(showbuffer, 0);
     // A copy: the cached lump keeps its 8-bit palette for the next showing.
-    uint8_t palette[PALETTEBYTES];
-    memcpy(palette, picture + 4, sizeof(palette));
+    memcpy(palette, picture + 4, PALETTEBYTES);
     VL_PaletteTo6Bit(palette);
 
     uint8_t *pixels = static_cast<uint8_t *>(SafeMalloc(PACKEDPIC_MAXPIXELS));
@@ -294,6 +295,18 @@ void ShowPackedPicture(const uint8_t *picture, int32_t length, int32_t present)
         }
     }
     SafeFree(pixels);
+}
+} // namespace
+
+void DrawPackedPicture(const uint8_t *picture, int32_t length, uint8_t *palette)
+{
+    DrawPackedPage("DrawPackedPicture", picture, length, palette);
+}
+
+void ShowPackedPicture(const uint8_t *picture, int32_t length, int32_t present)
+{
+    uint8_t palette[PALETTEBYTES];
+    DrawPackedPage("ShowPackedPicture", picture, length, palette);
     if (present == 1)
     {
         RefreshScreen();

@@ -50,6 +50,9 @@ void DrawShadedBar(int32_t x, int32_t y, int32_t width, int32_t height);
 // Decodes the runs of a packed picture into at most pixels bytes; returns the bytes decoded.
 int32_t UnpackPackedRuns(const uint8_t *runs, int32_t length, uint8_t *out, int32_t pixels);
 void ShowPackedPicture(const uint8_t *picture, int32_t length, int32_t present);
+// The full-screen picture on the page, as ShowPackedPicture draws it, without showing it or
+// changing the colours: its 6-bit palette (768 bytes) is given back.
+void DrawPackedPicture(const uint8_t *picture, int32_t length, uint8_t *palette);
 
 void DrawScreenLump(int32_t lump);
 void DrawFullScreenLump(int32_t lump);

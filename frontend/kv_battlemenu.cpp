@@ -958,11 +958,20 @@ bool CP_EnterCodeName()
     char typed[EDITBUFFERSIZE] = {};
     int32_t accepted =
         US_EditReplacingLine(98, 80, typed, sizeof(typed), codename, 1, CODENAMELENGTH, 92, 0);
-    activefont = savedfont;
     if (!accepted)
     {
+        activefont = savedfont;
         return false;
     }
+    // A field emptied is no name: the old one stays, as with Return alone, and shows again.
+    if (typed[0] == '\0')
+    {
+        UL_CopyString(typed, codename);
+        EraseMenuBufRegion(98, 80, 92, activefont->height);
+        DrawMenuBufPropString(98, 80, codename);
+        RefreshMenuBuf(0);
+    }
+    activefont = savedfont;
     UL_CopyString(codename, typed);
     if (localplayerstate != nullptr)
     {

@@ -79,6 +79,9 @@ void CP_ScanSavedGames();
 void CP_SaveSlotDeleted(int32_t slot, int32_t deleted);
 void CP_QuickSave();
 void CP_UndoQuickSave();
+// The area of a saved game's level as its slot shows it after "E n A": its number within the
+// episode, nothing for the last level, whose tally shows none either.
+void CP_FormatSlotArea(char *text, int32_t size, int32_t episode, int32_t map);
 // The character choice of a new game and a battle; 0 when cancelled.
 int32_t CP_ChoosePlayer();
 // Ends the game in progress: purges its caches and offers the high-score entry.

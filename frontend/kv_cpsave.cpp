@@ -13,9 +13,20 @@
 #include "frontend/kv_menu.h"
 #include "frontend/kv_menubuf.h"
 #include "frontend/kv_savegame.h"
+#include "frontend/kv_tally.h"
 #include "play/kv_msg.h"
 #include "play/kv_sound.h"
 #include "world/kv_setup.h"
+
+void CP_FormatSlotArea(char *text, int32_t size, int32_t episode, int32_t map)
+{
+    if (!TallyShowsAreaNumber(map))
+    {
+        UL_CopyString(text, static_cast<size_t>(size), "");
+        return;
+    }
+    UL_FormatString(text, static_cast<size_t>(size), "%" PRId32, map + 1 - (episode - 1) * 8);
+}
 
 int32_t savedslotused[NUMMENUSLOTS];
 char saveddescriptions[NUMMENUSLOTS][SLOTDESCRIPTIONBYTES];
@@ -122,7 +133,7 @@ void DrawEpisodeAndArea(int32_t episode, int32_t map)
     UL_FormatString(text, sizeof(text), "%" PRId32, episode);
     DrawMenuBufPropString(87, 128, text);
     DrawMenuBufPropString(103, 128, "A");
-    UL_FormatString(text, sizeof(text), "%" PRId32, map + 1 - (episode - 1) * 8);
+    CP_FormatSlotArea(text, sizeof(text), episode, map);
     DrawMenuBufPropString(117, 128, text);
 }
 

@@ -7,6 +7,8 @@
 
 #include "actors/kv_actor.h"
 #include "actors/kv_actsave.h"
+#include "actors/kv_damage.h"
+#include "actors/kv_enemy.h"
 #include "actors/kv_states.h"
 #include "core/kv_bytes.h"
 #include "core/kv_clock.h"
@@ -31,6 +33,7 @@
 #include "view/kv_hud.h"
 #include "view/kv_hudstat.h"
 #include "view/kv_shade.h"
+#include "view/kv_sprite.h"
 #include "view/kv_viewtab.h"
 #include "world/kv_area.h"
 #include "world/kv_cache.h"
@@ -509,6 +512,11 @@ void ApplySavedGame(const savedgame_t &game, gamestate_t state, const playerstat
                     const filechoice_t &levelfile)
 {
     restoringgame = 1;
+    // Each game loaded is told once of what its set-up and play pass over, whatever an earlier
+    // one was told.
+    shotwithouttargetsaid = 0;
+    picturepastspritessaid = 0;
+    deathlesskillsaid = 0;
     gamelevelfile = levelfile;
     gamestate.episode = game.header.episode;
     gamestate.level = game.header.level;

@@ -12,6 +12,7 @@
 #include "core/kv_zone.h"
 #include "frontend/kv_menu.h"
 #include "frontend/kv_menubuf.h"
+#include "frontend/kv_tally.h"
 #include "play/kv_sound.h"
 #include "view/kv_hud.h"
 #include "view/kv_hudstat.h"
@@ -28,6 +29,7 @@ constexpr int32_t NAMEROOM = LEVELCOLUMN - NAMECOLUMN - 4;
 constexpr int32_t INFO_NOTENTERED = 5;
 constexpr int32_t INFO_ENTERED = 6;
 constexpr int32_t SHOWTABLETICS = 150;
+constexpr uint16_t FINALLEVELCOMPLETED = 10;
 
 void UseSmallFont()
 {
@@ -76,6 +78,16 @@ int32_t InsertHighScore(int32_t score, uint16_t completed, uint16_t episode)
     entry.completed = completed;
     entry.episode = episode;
     return row;
+}
+
+uint16_t HighScoreLevel(int32_t episode, int32_t level)
+{
+    // The last level has no area number (its tally shows none): it is the final level, "D".
+    if (!TallyShowsAreaNumber(level))
+    {
+        return FINALLEVELCOMPLETED;
+    }
+    return static_cast<uint16_t>(GetLevelInEpisode(episode, level));
 }
 
 void FormatCompletedLevel(char *text, int32_t size, uint16_t completed)
@@ -130,8 +142,7 @@ void EnterHighScore(int32_t score, int32_t completed, int32_t inmenu)
     int32_t row = -1;
     if (score != 0)
     {
-        const int32_t level = GetLevelInEpisode(gamestate.episode, completed - 1);
-        row = InsertHighScore(score, static_cast<uint16_t>(level),
+        row = InsertHighScore(score, HighScoreLevel(gamestate.episode, completed - 1),
                               static_cast<uint16_t>(gamestate.episode));
     }
     const int32_t info = row < 0 ? INFO_NOTENTERED : INFO_ENTERED;
@@ -168,6 +179,12 @@ void EnterHighScore(int32_t score, int32_t completed, int32_t inmenu)
         {
             memcpy(entry.name, name, sizeof(entry.name));
             entry.name[sizeof(entry.name) - 1] = 0;
+        }
+        // On the disk at once: a crash or a kill after a won game must not take the row with
+        // it. A table never read from the disk is not written over it.
+        if (settingsread)
+        {
+            SaveHighScores();
         }
     }
     activefont = savedfont;

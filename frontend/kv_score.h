@@ -18,5 +18,8 @@ constexpr int32_t HIGHSCORENAMEWIDTH = 98;
 int32_t InsertHighScore(int32_t score, uint16_t completed, uint16_t episode);
 // The table on the menu page, in the small font; names are cut to their column.
 void DrawScoreTable();
+// The completed column of a row for a game that ended on the level of this index: its number
+// within the episode, or 10 ("D") for the last level, which has no number.
+uint16_t HighScoreLevel(int32_t episode, int32_t level);
 // The completed column: "B", "S", "C", "D" for levels 7 to 10, else the number.
 void FormatCompletedLevel(char *text, int32_t size, uint16_t completed);

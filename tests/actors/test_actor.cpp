@@ -1,4 +1,6 @@
 #include <cstring>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "actors/kv_actor.h"
@@ -153,6 +155,16 @@ struct EntryCase
     int32_t ticsinstate;
 };
 
+// gtest prints a parameter without a printer as its bytes, padding included.
+std::string EntryName(const EntryCase &c)
+{
+    return "tictime" + std::to_string(c.tictime) + (c.fromthink ? "_fromthink" : "_fromstep");
+}
+void PrintTo(const EntryCase &c, std::ostream *os)
+{
+    *os << EntryName(c);
+}
+
 class TicTimeTest : public ActorTest, public ::testing::WithParamInterface<EntryCase>
 {
 };
@@ -187,7 +199,9 @@ INSTANTIATE_TEST_SUITE_P(Entries, TicTimeTest,
                          ::testing::Values(EntryCase{0, false, 1}, EntryCase{1, false, 1},
                                            EntryCase{2, false, 2}, EntryCase{5, false, 3},
                                            EntryCase{0, true, 0}, EntryCase{1, true, 0},
-                                           EntryCase{2, true, 1}, EntryCase{5, true, 2}));
+                                           EntryCase{2, true, 1}, EntryCase{5, true, 2}),
+                         [](const ::testing::TestParamInfo<EntryCase> &info)
+                         { return EntryName(info.param); });
 
 TEST_F(ActorTest, SelfLoopingStateOfTicTimeZeroHoldsTheActor)
 {
@@ -522,6 +536,11 @@ struct ShakeCase
     int32_t shakeamount;
 };
 
+void PrintTo(const ShakeCase &c, std::ostream *os)
+{
+    *os << ClassName(c.obclass);
+}
+
 class BossShakeTest : public ActorTest, public ::testing::WithParamInterface<ShakeCase>
 {
 };
@@ -542,7 +561,9 @@ TEST_P(BossShakeTest, CountdownFollowsTheBossClass)
 INSTANTIATE_TEST_SUITE_P(Bosses, BossShakeTest,
                          ::testing::Values(ShakeCase{b_dravos, 8, 8}, ShakeCase{b_corvel, 8, 8},
                                            ShakeCase{b_darkmonk, 9, 9},
-                                           ShakeCase{b_darksnake, 9, 4}));
+                                           ShakeCase{b_darksnake, 9, 4}),
+                         [](const ::testing::TestParamInfo<ShakeCase> &info)
+                         { return std::string(ClassName(info.param.obclass)); });
 
 TEST_F(ActorTest, ResetForgetsEverythingAndRestoresParticleDefaults)
 {

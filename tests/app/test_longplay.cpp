@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,12 @@ struct longlevel_t
     // Tics of the clock that saves when nothing else has: a short level needs a fast one.
     int32_t saveevery = 250;
 };
+
+// gtest prints a parameter without a printer as its bytes, pointers and padding included.
+void PrintTo(const longlevel_t &c, std::ostream *os)
+{
+    *os << "Level" << c.slot + 1;
+}
 
 class LongPlay : public ::testing::TestWithParam<longlevel_t>
 {

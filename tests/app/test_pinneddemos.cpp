@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,12 @@ struct pinneddemo_t
     const std::vector<scriptkey_t> *keys;
     int32_t tics; // at most, as recorded
 };
+
+// gtest prints a parameter without a printer as its bytes, pointers and padding included.
+void PrintTo(const pinneddemo_t &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 const pinneddemo_t pinneddemos[] = {
     {"level1", 0, nullptr, &fightscript, 420},

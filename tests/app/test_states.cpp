@@ -106,6 +106,43 @@ void CountPresent(const uint8_t *page, const uint8_t *)
     }
 }
 
+// What the player saw of the screen at each present or change of colours, while the boss
+// screen waits for its key.
+struct seen_t
+{
+    std::vector<uint8_t> screen;
+    bool black; // every pixel shown in black
+};
+bool watchboss = false;
+std::vector<seen_t> bossseen;
+
+void SeeScreen(const uint8_t *screen, const uint8_t *colours)
+{
+    if (!watchboss || keypressms == 0)
+    {
+        return;
+    }
+    seen_t seen;
+    seen.screen.assign(screen, screen + pagebytes);
+    seen.black = true;
+    for (uint8_t p : seen.screen)
+    {
+        seen.black &= colours[3 * p] == 0 && colours[3 * p + 1] == 0 && colours[3 * p + 2] == 0;
+    }
+    bossseen.push_back(seen);
+}
+
+void SeePresent(const uint8_t *page, const uint8_t *colours)
+{
+    CountPresent(page, colours);
+    SeeScreen(page, colours);
+}
+
+void SeeColours(const uint8_t *colours)
+{
+    SeeScreen(VL_ComposeScreen(), colours);
+}
+
 uint8_t testpalette[768];
 
 // The world step of the play tests: the first tic ends the level.
@@ -166,6 +203,8 @@ class GameStateTest : public ::testing::Test
         clicking = false;
         mousebuttons = 0;
         VL_SetPresentHook(nullptr);
+        VL_SetColoursHook(nullptr);
+        watchboss = false;
         FreeCommandRings();
         EXPECT_EQ(chdir(startcwd), 0);
         memcpy(thinkfunctions, savedthinks, sizeof(savedthinks));
@@ -430,6 +469,53 @@ TEST_F(GameStateTest, DefeatedBossShowsItsPortraitUntilAKey)
             EXPECT_NE(screens[i], screens[j])
                 << "levels " << cases[i].level << " and " << cases[j].level;
         }
+    }
+}
+
+// The boss screen comes in once from black, whole: nothing of its backdrop shows before the
+// portrait and caption are on it, and it does not go dark again before its key.
+TEST_F(GameStateTest, TheBossScreenFadesInOnceWithItsPortrait)
+{
+    uint8_t palette[PALETTEBYTES];
+    memcpy(palette, W_CacheLumpByName("pal", PU_CACHE, nullptr, 1), sizeof(palette));
+    VL_PaletteTo6Bit(palette);
+    basepalette = palette;
+    VL_SetPresentHook(SeePresent);
+    VL_SetColoursHook(SeeColours);
+    watchboss = true;
+    for (int32_t level : {3, 6, 7, 8, 9})
+    {
+        SCOPED_TRACE(level);
+        ReadKORVMap("ASHFALL.KVL", 0);
+        gamestate.level = level;
+        // The level's last frame, in its colours.
+        memset(drawpagestart, 77, pagebytes);
+        VL_SetScreenMode(SCREEN_WHOLE);
+        VL_SetGammaPalette(palette);
+        palettefaded = 0;
+        bossseen.clear();
+        keypressms = fakeclock.now + 5000;
+        clickafterkey = true;
+        Turn(RUN_BOSS_DEFEATED);
+        clicking = false;
+        mousebuttons = 0;
+        ASSERT_FALSE(bossseen.empty());
+        // The screen as it stood when the key came.
+        const std::vector<uint8_t> &page = bossseen.back().screen;
+        ASSERT_FALSE(bossseen.back().black);
+        // The first step lit, the first lit with another screen, the first dark after a lit one.
+        const size_t none = bossseen.size();
+        size_t lit = none, other = none, darkagain = none;
+        for (size_t i = 0; i < bossseen.size(); i++)
+        {
+            const seen_t &seen = bossseen[i];
+            lit = !seen.black && lit == none ? i : lit;
+            other = !seen.black && seen.screen != page && other == none ? i : other;
+            darkagain = seen.black && lit < i && darkagain == none ? i : darkagain;
+        }
+        EXPECT_EQ(other, none) << "of " << none << " steps, this one shows another screen";
+        EXPECT_EQ(darkagain, none)
+            << "of " << none << " steps, this one is dark again after " << lit << " was lit";
     }
 }
 

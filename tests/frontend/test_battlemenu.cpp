@@ -368,6 +368,9 @@ TEST_F(BattleMenuTest, ATypedCodeNameReplacesTheOldOne)
         {"TESTER", Keys({W, SDLK_t, SDLK_e, SDLK_s, SDLK_t, SDLK_e, SDLK_r, ENTER}), "tester"},
         {"zed", Keys({W, SDLK_a, SDLK_l, ENTER}), "al"},
         {"TESTER", Keys({W, ENTER}), "TESTER"}, // Return alone keeps the name
+        {"zed", Keys({W, SDLK_BACKSPACE, ENTER}), "ze"},
+        // A field emptied is no name: Return keeps the old one, as Return alone does.
+        {"zed", Keys({W, SDLK_BACKSPACE, SDLK_BACKSPACE, SDLK_BACKSPACE, ENTER}), "zed"},
     };
     for (const auto &c : cases)
     {
@@ -417,6 +420,10 @@ TEST_F(BattleMenuTest, TheCodeNameFieldShowsTheNameItKeeps)
     EXPECT_EQ(CodeNameFieldAfter("test", Keys({W, ENTER})), typed) << "Return";
     EXPECT_STREQ(codename, "test");
     EXPECT_EQ(CodeNameFieldAfter("test", Keys({W, ESC})), typed) << "Esc";
+    EXPECT_STREQ(codename, "test");
+    const std::vector<keystep_t> emptied = Keys(
+        {W, SDLK_BACKSPACE, SDLK_BACKSPACE, SDLK_BACKSPACE, SDLK_BACKSPACE, SDLK_BACKSPACE, ENTER});
+    EXPECT_EQ(CodeNameFieldAfter("test", emptied), typed) << "a field emptied";
     EXPECT_STREQ(codename, "test");
 }
 

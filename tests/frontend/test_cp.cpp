@@ -837,7 +837,7 @@ std::string GoldenPath()
 
 TEST_F(PanelTest, TheMainMenuSlabMatchesItsFrames)
 {
-    bool bless = getenv("KORV_BLESS_FRAMES") != nullptr;
+    bool bless = BlessingGoldenFrames();
     std::string golden[2];
     {
         std::ifstream in(GoldenPath());
@@ -880,8 +880,7 @@ TEST_F(PanelTest, TheMainMenuSlabMatchesItsFrames)
     gameinprogress = 0;
     if (bless)
     {
-        std::ofstream out(GoldenPath());
-        out << "no-game " << drawn[0] << "\nin-a-game " << drawn[1] << "\n";
+        BlessGoldenFile(GoldenPath(), "no-game " + drawn[0] + "\nin-a-game " + drawn[1] + "\n");
     }
 }
 } // namespace

@@ -1,6 +1,7 @@
 // Whole frames of a menu on its slab, golden per screen size, and pictures to look at.
 //
-// KORV_BLESS_FRAMES=1 rewrites the golden file of this build from the frames drawn now.
+// KORV_BLESS_FRAMES=1 rewrites the golden file of this build from the frames drawn now, and fails
+// saying so.
 // KORV_VIEW_SHOTS=DIR writes the frames as pictures into DIR.
 #include <cinttypes>
 #include <cstdio>
@@ -80,7 +81,7 @@ std::string HashText(uint64_t hash)
 
 TEST_F(MenuTest, FramesOfAMenuSlabMatchTheirHashes)
 {
-    bool bless = getenv("KORV_BLESS_FRAMES") != nullptr;
+    bool bless = BlessingGoldenFrames();
     const char *shots = getenv("KORV_VIEW_SHOTS");
     std::map<std::string, std::string> golden;
     {
@@ -118,7 +119,6 @@ TEST_F(MenuTest, FramesOfAMenuSlabMatchTheirHashes)
     }
     if (bless)
     {
-        std::ofstream out(GoldenPath());
-        out << blessed.str();
+        BlessGoldenFile(GoldenPath(), blessed.str());
     }
 }

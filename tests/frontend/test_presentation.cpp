@@ -3,7 +3,8 @@
 // of a network game's clock sync, per screen size. The fade that starts the end sequence from
 // play shows the last frame of the view whole too.
 //
-// KORV_BLESS_FRAMES=1 rewrites the golden file of this build from the frames shown now.
+// KORV_BLESS_FRAMES=1 rewrites the golden file of this build from the frames shown now, and fails
+// saying so.
 // KORV_VIEW_SHOTS=DIR writes the golden frames as pictures into DIR.
 #include <cinttypes>
 #include <cstdio>
@@ -350,7 +351,7 @@ TEST_F(PresentationTest, EveryFrameOfTheViewIsShownWholeWhateverScreenCameBefore
          },
          RenderViewUnderTheMenu, 0},
     };
-    const bool bless = getenv("KORV_BLESS_FRAMES") != nullptr;
+    const bool bless = BlessingGoldenFrames();
     const char *shots = getenv("KORV_VIEW_SHOTS");
     std::map<std::string, std::string> golden;
     {
@@ -399,8 +400,7 @@ TEST_F(PresentationTest, EveryFrameOfTheViewIsShownWholeWhateverScreenCameBefore
     }
     if (bless)
     {
-        std::ofstream out(GoldenPath());
-        out << blessed.str();
+        BlessGoldenFile(GoldenPath(), blessed.str());
     }
 }
 // A restore's zoom shows its first step first: the finished view is its last frame, never one

@@ -15,6 +15,7 @@
 #include "actors/kv_actor.h"
 #include "actors/kv_actsave.h"
 #include "actors/kv_damage.h"
+#include "actors/kv_enemy.h"
 #include "actors/kv_states.h"
 #include "core/kv_bytes.h"
 #include "core/kv_clock.h"
@@ -40,6 +41,7 @@
 #include "play/kv_playr.h"
 #include "view/kv_hud.h"
 #include "view/kv_shade.h"
+#include "view/kv_sprite.h"
 #include "view/kv_viewtab.h"
 #include "world/kv_area.h"
 #include "world/kv_door.h"
@@ -864,6 +866,28 @@ TEST_F(SaveGameTest, TheHeaderAndDescriptionReadWithoutTheGame)
     EXPECT_FALSE(ReadSavedHeader(7, &out));
     EXPECT_FALSE(ReadSavedDescription(7, text, sizeof(text)));
     EXPECT_FALSE(ReadSavedDescription(8, text, sizeof(text))) << "no file";
+}
+
+// What a damaged save set up and play pass over is said once for each saved game loaded: the
+// notices of the game loaded before it are not held against it. A refused file changes
+// nothing, those notices included.
+TEST_F(SaveGameTest, EachSavedGameLoadedIsToldOfWhatItsPlayPassesOver)
+{
+    Build();
+    ASSERT_TRUE(WriteSavedGame(0, &header));
+    std::vector<uint8_t> refused = ReadBytes(SlotFile(0));
+    refused.resize(refused.size() / 2);
+    WriteBytes(SlotFile(1), refused);
+    const auto said = [] {
+        return std::vector<int32_t>{shotwithouttargetsaid, picturepastspritessaid,
+                                    deathlesskillsaid};
+    };
+    shotwithouttargetsaid = picturepastspritessaid = deathlesskillsaid = 1;
+    savegameheader_t loaded = {};
+    EXPECT_FALSE(ReadSavedGame(1, &loaded));
+    EXPECT_EQ(said(), std::vector<int32_t>({1, 1, 1})) << "a refused file";
+    ASSERT_TRUE(ReadSavedGame(0, &loaded)) << savedgameproblem;
+    EXPECT_EQ(said(), std::vector<int32_t>({0, 0, 0})) << "a loaded one";
 }
 
 TEST_F(SaveGameTest, ALevelFileOfItsOwnIsStoredAndTakenBackOnLoading)

@@ -2,7 +2,8 @@
 // centred, every pixel repeated and nothing around it, whatever the page held before; golden
 // per screen size.
 //
-// KORV_BLESS_FRAMES=1 rewrites the golden file of this build from the frames shown now.
+// KORV_BLESS_FRAMES=1 rewrites the golden file of this build from the frames shown now, and fails
+// saying so.
 // KORV_VIEW_SHOTS=DIR writes the frames as pictures into DIR.
 #include <cinttypes>
 #include <cstdio>
@@ -241,7 +242,7 @@ const std::vector<screencase_t> &ScreenCases()
 
 TEST_F(ScaledScreenTest, EachTwoDScreenFillsTheScreenScaledWithNothingStaleAround)
 {
-    const bool bless = getenv("KORV_BLESS_FRAMES") != nullptr;
+    const bool bless = BlessingGoldenFrames();
     const char *shots = getenv("KORV_VIEW_SHOTS");
     std::map<std::string, std::string> golden;
     {
@@ -282,8 +283,7 @@ TEST_F(ScaledScreenTest, EachTwoDScreenFillsTheScreenScaledWithNothingStaleAroun
     }
     if (bless)
     {
-        std::ofstream out(GoldenPath());
-        out << blessed.str();
+        BlessGoldenFile(GoldenPath(), blessed.str());
     }
 }
 
@@ -321,9 +321,9 @@ picturemask_t PictureAtCorner(const char *name)
     return mask;
 }
 
-// On a holiday the loading screen, the tally, the story page and the automap's whole map show
-// the day's picture at (0, 0) over what they show on an ordinary day, and only that; on other
-// days nothing.
+// On a holiday the loading screen, the tally, the title sequence's story page and the automap's
+// whole map show the day's picture at (0, 0) over what they show on an ordinary day, and only
+// that; on other days nothing. The other screens show none.
 TEST_F(ScaledScreenTest, EachHolidayShowsItsPictureOnTheScreensThatDrawIt)
 {
     struct
@@ -404,6 +404,21 @@ TEST_F(ScaledScreenTest, EachHolidayShowsItsPictureOnTheScreensThatDrawIt)
             EXPECT_EQ(hidden, 0) << hidden << " of " << hat.count << " pixels of " << d.picture
                                  << " lie under what the screen draws";
         }
+    }
+    // The story pictures before the boss levels and the high scores keep their own corner.
+    for (const screencase_t &c : ScreenCases())
+    {
+        if (strcmp(c.name, "story-caption") != 0 && strcmp(c.name, "high-scores") != 0)
+        {
+            continue;
+        }
+        SCOPED_TRACE(c.name);
+        ShowScreen(c, STALEFILLS[0]);
+        const std::vector<uint8_t> ordinary = shown.layout;
+        SetCalendarDateOverride(&days[0].date);
+        ShowScreen(c, STALEFILLS[0]);
+        PinOrdinaryDay();
+        EXPECT_TRUE(shown.layout == ordinary) << "a holiday picture";
     }
 }
 

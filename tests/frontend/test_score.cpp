@@ -1,16 +1,25 @@
 // The high-score table: where a new score goes, the table on the menu page, and entering a
 // name from the game and from the control panel.
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <unistd.h>
 
+#include "core/kv_bytes.h"
 #include "core/kv_config.h"
 #include "core/kv_font.h"
 #include "core/kv_gamestate.h"
+#include "core/kv_util.h"
+#include "frontend/kv_cp.h"
 #include "frontend/kv_menubuf.h"
 #include "frontend/kv_score.h"
+#include "frontend/kv_tally.h"
 #include "kv_fakeclock.h"
 #include "kv_fakesound.h"
 #include "menu_fixture.h"
+#include "view/kv_bosslevel.h"
 #include "view/kv_hudstat.h"
+#include "world/kv_setup.h"
 
 namespace
 {
@@ -186,16 +195,120 @@ TEST_F(ScoreTest, AWinningScoreTakesTheTypedName)
             CloseMenuBuf();
         }
         Type(c.keys);
-        // Level index 9 of episode 2 is its second level.
+        // Level index 9 is the last level: the final level's letter.
         EnterHighScore(55000, 10, c.inmenu);
         EXPECT_FALSE(typisthung);
         EXPECT_STRCASEEQ(highscores[2].name, c.name);
         EXPECT_EQ(highscores[2].score, 55000);
-        EXPECT_EQ(highscores[2].completed, GetLevelInEpisode(2, 9));
+        EXPECT_EQ(highscores[2].completed, 10);
         EXPECT_EQ(highscores[2].episode, 2);
         EXPECT_EQ(memcmp(&highscores[3], &before[2], sizeof(highscore_t)), 0);
         memcpy(highscores, before, sizeof(before));
         OpenMenuBuf();
     }
+}
+
+// A name entered reaches "scores.kor" as the entry ends, from the game and from the control
+// panel alike: a program killed or crashing afterwards keeps it. A score that enters no row
+// writes nothing, and neither does a run whose settings were never read (the file on the disk
+// was not taken in, and is left as it is).
+TEST_F(ScoreTest, AnEnteredScoreIsOnTheDiskAsTheEntryEnds)
+{
+    struct diskcase_t
+    {
+        const char *what;
+        int32_t score;
+        int32_t inmenu;
+        uint8_t settings;
+        std::vector<keystep_t> keys;
+        const char *name; // the name in the file's row 2; nullptr: no file
+    };
+    const diskcase_t cases[] = {
+        {"from the game", 55000, 0, 1, {{SDLK_a, 60}, {SDLK_l, 60}, {SDLK_RETURN, 60}}, "al"},
+        {"from the panel", 55000, 1, 1, {{SDLK_b, 60}, {SDLK_RETURN, 60}}, "b"},
+        {"a name given up", 55000, 0, 1, {{SDLK_z, 60}, {SDLK_ESCAPE, 60}}, ""},
+        {"no row entered", 5000, 1, 1, {{SDLK_SPACE, 60}}, nullptr},
+        {"settings never read", 55000, 0, 0, {{SDLK_c, 60}, {SDLK_RETURN, 60}}, nullptr},
+    };
+    TempDir dir;
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof(here)), nullptr);
+    ASSERT_EQ(chdir(dir.path.c_str()), 0);
+    for (const diskcase_t &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        highscore_t before[NUMHIGHSCORES];
+        memcpy(before, highscores, sizeof(before));
+        remove("scores.kor");
+        settingsread = c.settings;
+        if (!c.inmenu)
+        {
+            CloseMenuBuf();
+        }
+        Type(c.keys);
+        EnterHighScore(c.score, 3, c.inmenu);
+        EXPECT_FALSE(typisthung);
+        if (c.name == nullptr)
+        {
+            EXPECT_FALSE(FileExists("scores.kor"));
+        }
+        else
+        {
+            uint8_t data[NUMHIGHSCORES * HIGHSCOREBYTES + 1] = {};
+            FILE *file = fopen("scores.kor", "rb");
+            EXPECT_NE(file, nullptr) << "the table is not on the disk";
+            if (file != nullptr)
+            {
+                EXPECT_EQ(fread(data, 1, sizeof(data), file), sizeof(data) - 1);
+                fclose(file);
+            }
+            const uint8_t *row = data + 2 * HIGHSCOREBYTES;
+            EXPECT_STRCASEEQ(reinterpret_cast<const char *>(row), c.name);
+            EXPECT_EQ(ReadLES32(row + 60), c.score);
+            EXPECT_FALSE(FileExists("scores.kor.tmp"));
+        }
+        memcpy(highscores, before, sizeof(before));
+        OpenMenuBuf();
+    }
+    settingsread = 0;
+    EXPECT_EQ(chdir(here), 0);
+}
+
+// The screens that name a level agree on its area: the tally, a saved game's slot and the
+// high-score table give its number within its episode (the table writes 7 to 10 as letters),
+// and the last level, whose tally shows no number, has none on the slot either and is the final
+// level's letter in the table.
+TEST(LevelWords, TheTallyTheSaveSlotAndTheHighScoresNameTheSameArea)
+{
+    struct wordscase_t
+    {
+        int32_t level;
+        const char *slot;  // the area after "E n A"
+        const char *table; // episode, "-" and the completed column
+    };
+    const wordscase_t cases[] = {
+        {0, "1", "1-1"}, {bosslevels[0].level, "7", "1-B"}, {7, "8", "1-S"},
+        {8, "1", "2-1"}, {LASTBOSSLEVEL, "", "2-D"},
+    };
+    for (const wordscase_t &c : cases)
+    {
+        SCOPED_TRACE(c.level);
+        SetEpisodeFromLevel(c.level);
+        const int32_t episode = gamestate.episode;
+        char slot[16];
+        CP_FormatSlotArea(slot, sizeof(slot), episode, c.level);
+        EXPECT_STREQ(slot, c.slot);
+        char tally[16] = "";
+        if (TallyShowsAreaNumber(c.level))
+        {
+            snprintf(tally, sizeof(tally), "%d",
+                     static_cast<int>(GetLevelInEpisode(episode, c.level)));
+        }
+        EXPECT_STREQ(tally, c.slot) << "the tally's area";
+        char level[16];
+        FormatCompletedLevel(level, sizeof(level), HighScoreLevel(episode, c.level));
+        EXPECT_EQ(std::to_string(episode) + "-" + level, c.table);
+    }
+    gamestate = {};
 }
 } // namespace

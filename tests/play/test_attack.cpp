@@ -1,6 +1,7 @@
 // The attack steps of every weapon with fire held, the spent missile weapon, the aim of bullets
 // and aimed missiles, and the melee hits.
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,12 @@ struct stepcase_t
     int32_t weaponafter;
     int32_t stateafter;
 };
+
+// gtest prints a parameter without a printer as its bytes, pointers and padding included.
+void PrintTo(const stepcase_t &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 // A step lasts its tics + 1; its action comes at its end. The missile weapons run out after
 // three shots and the pistol comes back and fires on, still held.
@@ -413,6 +420,12 @@ struct batstaggercase_t
     int32_t stateafter; // -1: any state of the class's die or pain chains
     bool stopped;
 };
+
+// gtest prints a parameter without a printer as its bytes, pointers and padding included.
+void PrintTo(const batstaggercase_t &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 const batstaggercase_t batstaggercases[] = {
     {"KilledLyingFakeDead", S_BLITZGUARD_FAKEDEAD, 5, false, S_BLITZGUARD_GROUNDLIE, true},

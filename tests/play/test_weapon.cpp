@@ -1,5 +1,6 @@
 // The firing cone: what a bullet or a line of sight may hit narrows with the distance.
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include "actors/kv_actor.h"
 #include "play/kv_weapon.h"
@@ -17,6 +18,12 @@ struct conecase_t
     int32_t spread;
     bool inside;
 };
+
+// gtest prints a parameter without a printer as its bytes, pointers and padding included.
+void PrintTo(const conecase_t &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 constexpr conecase_t conecases[] = {
     {"dead ahead east", 0, 10 * TILE, 0, 0, true},

@@ -114,6 +114,19 @@ void WriteTextFile(const std::string &path, const std::string &text)
     out << text;
 }
 
+bool BlessingGoldenFrames()
+{
+    return getenv("KORV_BLESS_FRAMES") != nullptr;
+}
+
+void BlessGoldenFile(const std::string &path, const std::string &text)
+{
+    WriteTextFile(path, text);
+    ADD_FAILURE() << "KORV_BLESS_FRAMES is set: " << path
+                  << " was written from the frames drawn now and nothing was compared; look at "
+                     "its diff, then run the tests without the variable";
+}
+
 bool WritePaletteImage(const std::string &path, const uint8_t *pixels, int width, int height,
                        int pitch, const uint8_t *colours)
 {

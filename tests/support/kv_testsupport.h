@@ -46,3 +46,10 @@ void WriteBinaryFile(const std::string &path, const std::vector<uint8_t> &bytes)
 bool WritePaletteImage(const std::string &path, const uint8_t *pixels, int width, int height,
                        int pitch, const uint8_t *colours);
 void WriteTextFile(const std::string &path, const std::string &text);
+
+// KORV_BLESS_FRAMES set: the golden-frame tests write their golden files from the frames drawn
+// now instead of comparing them. make test clears it.
+bool BlessingGoldenFrames();
+// Writes a golden file in a blessing run and fails the test, saying so: a run that compared
+// nothing never passes for one that did.
+void BlessGoldenFile(const std::string &path, const std::string &text);

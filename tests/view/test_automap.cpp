@@ -343,9 +343,9 @@ TEST_F(AutomapTest, DrawnMap)
                              ".txt";
     char hash[24];
     snprintf(hash, sizeof(hash), "%016" PRIx64, PageHash());
-    if (getenv("KORV_BLESS_FRAMES") != nullptr)
+    if (BlessingGoldenFrames())
     {
-        std::ofstream(path) << "automap " << hash << "\n";
+        BlessGoldenFile(path, std::string("automap ") + hash + "\n");
         return;
     }
     std::string name, golden;

@@ -1,7 +1,8 @@
 // Whole frames of the sample data: golden page hashes per build, a random camera sweep that
 // must never draw outside the window, and pictures to look at.
 //
-// KORV_BLESS_FRAMES=1 rewrites the golden file of this build from the frames drawn now.
+// KORV_BLESS_FRAMES=1 rewrites the golden file of this build from the frames drawn now, and fails
+// saying so.
 // KORV_VIEW_SHOTS=DIR writes the frames as pictures into DIR.
 #include <cinttypes>
 #include <cstdio>
@@ -9,6 +10,8 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+
+#include <gtest/gtest-spi.h>
 
 #include "actors/kv_actor.h"
 #include "core/kv_config.h"
@@ -117,7 +120,7 @@ struct GoldenFrames : ViewTest
 
 TEST_F(GoldenFrames, FramesOfTheSampleDataMatchTheirHashes)
 {
-    bool bless = getenv("KORV_BLESS_FRAMES") != nullptr;
+    bool bless = BlessingGoldenFrames();
     const char *shots = getenv("KORV_VIEW_SHOTS");
     std::map<std::string, std::string> golden = ReadGolden();
     std::ostringstream blessed;
@@ -145,13 +148,23 @@ TEST_F(GoldenFrames, FramesOfTheSampleDataMatchTheirHashes)
     }
     if (bless)
     {
-        std::ofstream out(GoldenPath());
-        out << blessed.str();
+        BlessGoldenFile(GoldenPath(), blessed.str());
     }
     viewsize = LARGESTVIEWSIZE;
 }
 
 // Mid-move doors and push walls stay where the scene put them: the sweep draws frames only.
+// A blessing run writes the golden file and fails, saying so: with KORV_BLESS_FRAMES left set in a
+// shell, a run of the tests that compared nothing never looks like one that passed.
+TEST(GoldenBlessing, ABlessedGoldenIsWrittenAndTheTestFails)
+{
+    TempDir dir;
+    const std::string path = dir.File("golden.txt");
+    EXPECT_NONFATAL_FAILURE(BlessGoldenFile(path, "frame 0123456789abcdef\n"),
+                            "KORV_BLESS_FRAMES is set: " + path + " was written");
+    EXPECT_EQ(ReadTextFile(path), "frame 0123456789abcdef\n");
+}
+
 TEST_F(GoldenFrames, ARandomCameraSweepNeverDrawsOutsideTheWindow)
 {
     camerasweep_t sweep{12345};

@@ -1,5 +1,6 @@
 // The weapon over the view: the frame of every weapon, the paired pistols of each character, the
 // knife of a netted player, the offsets and the sway.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,12 @@ struct overlaycase_t
     int32_t first, second;
     int32_t x, y;
 };
+
+// gtest prints a parameter without a printer as its bytes, pointers and padding included.
+void PrintTo(const overlaycase_t &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 const overlaycase_t overlaycases[] = {
     {"pistol", 0, 0, 0, 0, 0, 0, 0, 0, 20, 0, 0, 0},
