@@ -40,7 +40,7 @@ std::deque<queued_t> inqueue;
 std::vector<uint8_t> heldback;
 int32_t heldto = -1;
 uint32_t faultseed = 1;
-int32_t faultsmade = 0;
+netfaultsmade_t faultsmade = {};
 // A joining node says hello until it hears the host, so the host knows where it is even when it
 // has nothing to send yet (a master behind a standalone server only listens at first).
 uint32_t lasthello = 0;
@@ -99,28 +99,31 @@ void SendDatagram(const uint8_t *data, int32_t length, int32_t to)
     SendTo(data, length, *address);
 }
 
-// Sends, with the faults of a test run.
+// Sends, with the faults of a test run, each counted as it is made.
 void SendWithFaults(std::vector<uint8_t> &datagram, int32_t to)
 {
     if (running.faults > 0 && FaultRoll() < running.faults)
     {
-        faultsmade++;
         switch (FaultRoll() % 4)
         {
         case 0:
+            faultsmade.dropped++;
             return;
         case 1:
+            faultsmade.doubled++;
             SendDatagram(datagram.data(), static_cast<int32_t>(datagram.size()), to);
             break;
         case 2:
             if (heldback.empty())
             {
+                faultsmade.held++;
                 heldback = datagram;
                 heldto = to;
                 return;
             }
             break;
         default:
+            faultsmade.damaged++;
             datagram[static_cast<size_t>(FaultRoll()) % datagram.size()] ^= 0x5A;
             break;
         }
@@ -952,6 +955,7 @@ int32_t NET_AcceptDatagram(netpeers_t *peers, const netconfig_t *config, netaddr
     if (length < DATAGRAMHEADERBYTES + macbytes || length > MAXDATAGRAMBYTES ||
         !NET_HeaderIsSound(d))
     {
+        peers->met.damaged++;
         return -1;
     }
     const int32_t kind = d[DATAGRAM_KIND];
@@ -991,6 +995,7 @@ int32_t NET_AcceptDatagram(netpeers_t *peers, const netconfig_t *config, netaddr
         const int32_t signedbytes = length - DATAGRAMMACBYTES;
         if (crypto_auth_verify(d + signedbytes, d, static_cast<uint64_t>(signedbytes), key) != 0)
         {
+            peers->met.damaged++;
             return -1;
         }
     }
@@ -1003,6 +1008,7 @@ int32_t NET_AcceptDatagram(netpeers_t *peers, const netconfig_t *config, netaddr
         copylength[k] = ReadLE16(d + DATAGRAM_COPYLENGTHS + 2 * k);
         if (copylength[k] < 3 || copylength[k] > bodylength - 3)
         {
+            peers->met.damaged++;
             return -1;
         }
         bodylength -= copylength[k];
@@ -1034,6 +1040,7 @@ int32_t NET_AcceptDatagram(netpeers_t *peers, const netconfig_t *config, netaddr
             delivery->payload[delivery->count] = d + offsets[k];
             delivery->length[delivery->count] = copylength[k];
             delivery->count++;
+            peers->met.recovered++;
         }
     }
     if (NET_TakeSequence(&peers->window[sender], seq, peers->keyed))
@@ -1042,6 +1049,7 @@ int32_t NET_AcceptDatagram(netpeers_t *peers, const netconfig_t *config, netaddr
         delivery->length[delivery->count] = bodylength;
         delivery->count++;
     }
+    peers->met.repeats += delivery->count == 0 ? 1 : 0;
     // A packet of the game that is new and holds its MAC only the seat's node could have made,
     // though anyone may have sent this copy of it.
     if (peers->host && peers->keyed && delivery->count > 0)
@@ -1191,9 +1199,14 @@ bool NET_StartDriver()
     return true;
 }
 
-int32_t NET_FaultsMade()
+netfaultsmade_t NET_FaultsMade()
 {
     return faultsmade;
+}
+
+netmet_t NET_DatagramsMet()
+{
+    return peers.met;
 }
 
 const netconfig_t *NET_RunningConfig()

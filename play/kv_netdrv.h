@@ -127,6 +127,14 @@ struct netpath_t
     uint8_t challenge[NONCEBYTES];
 };
 
+// What the datagrams a node took met on the way: the faults of a test run show here.
+struct netmet_t
+{
+    uint32_t damaged;   // refused: the header's check, a length or the MAC did not hold
+    uint32_t repeats;   // sound and authentic, but all they brought had been taken before
+    uint32_t recovered; // packets taken first from the copies a later datagram carried
+};
+
 // The sequence numbers taken of one sender: the newest, and which of the ones before it.
 struct netwindow_t
 {
@@ -172,6 +180,7 @@ struct netpeers_t
     uint8_t confirmed[MAXPLAYERS + 1];
     // Under a key, the seat's addresses; address[] is then the validated one heard last.
     netpath_t path[MAXPLAYERS + 1][SEATPATHS];
+    netmet_t met;
     uint32_t now; // ms, as the driver last read its clock
     netwindow_t window[MAXPLAYERS + 1];
     uint32_t sent[MAXPLAYERS + 1]; // the last sequence number sent to each
@@ -219,7 +228,13 @@ int32_t NET_SeatAddresses(const netpeers_t *peers, int32_t seat, uint32_t now, n
 // Starts the UDP driver from the settings: the block and the driver are handed over.
 bool NET_StartDriver();
 void NET_StopDriver();
-// The datagrams the `faults` setting has picked so far to drop, double, hold back or damage.
-int32_t NET_FaultsMade();
+// The datagrams the `faults` setting has dropped, doubled, held back and damaged so far.
+struct netfaultsmade_t
+{
+    int32_t dropped, doubled, held, damaged;
+};
+netfaultsmade_t NET_FaultsMade();
+// What the datagrams the running driver took met on the way.
+netmet_t NET_DatagramsMet();
 // The settings the driver runs with; null before it has started.
 const netconfig_t *NET_RunningConfig();

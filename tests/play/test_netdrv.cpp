@@ -371,6 +371,35 @@ TEST_F(NetDriverTest, LostDatagramsArriveWithTheNextOne)
     }
 }
 
+// The faults a datagram met on the way show at the side that takes it: a damaged one is refused
+// (by its header's check, or under a key by its MAC), a second copy brings nothing new, and the
+// packet of a lost one comes with the next.
+TEST_F(NetDriverTest, WhatTheDatagramsMetIsCounted)
+{
+    for (const char *key : {"", "red fox"})
+    {
+        SCOPED_TRACE(key);
+        SetUpGame(key, key);
+        Handshake(&host, &node);
+        const netmet_t clean = host.peers.met;
+        std::vector<std::vector<uint8_t>> sent;
+        for (int32_t time = 1; time <= 3; time++)
+        {
+            sent.push_back(Packet(&node, time));
+        }
+        std::vector<uint8_t> damaged = sent[1];
+        damaged[key[0] != '\0' ? DATAGRAMHEADERBYTES + 1 : DATAGRAM_SEQUENCE] ^= 0x5A;
+        EXPECT_EQ(Brought(&host, node.address, sent[0]), std::vector<int32_t>({1}));
+        EXPECT_EQ(Brought(&host, node.address, damaged), std::vector<int32_t>());
+        EXPECT_EQ(Brought(&host, node.address, sent[0]), std::vector<int32_t>());
+        EXPECT_EQ(Brought(&host, node.address, sent[2]), std::vector<int32_t>({2, 3}));
+        const netmet_t &met = host.peers.met;
+        EXPECT_EQ(met.damaged - clean.damaged, 1u);
+        EXPECT_EQ(met.repeats - clean.repeats, 1u);
+        EXPECT_EQ(met.recovered - clean.recovered, 1u);
+    }
+}
+
 // Copies a datagram cannot hold are refused with it, and a copy numbered before the first
 // packet is never taken: the window stays where the node's packets put it.
 TEST_F(NetDriverTest, DamagedCopiesAreRefused)
