@@ -866,6 +866,60 @@ TEST_P(NetSeatsTest, ANodeThatMovesIsFollowedOnceItsAddressFallsSilent)
     EXPECT_EQ(SeatAt(host, 2).port, two.address.port);
 }
 
+// A node that really moves, with a stranger who sends each of its datagrams again from six
+// addresses of his own, passes the probes sent there to the node and sends its answers back
+// from where they went: the seat's probes stay at four a second whatever the addresses, none of
+// them gets more bytes than came from it, and the node, whose own answer came first, takes the
+// seat where it now is.
+TEST_P(NetSeatsTest, ProbesInADoubtStayFewWhateverTheAddresses)
+{
+    if (GetParam()[0] == '\0')
+    {
+        return;
+    }
+    const netaddress_t moved = {0x0100007Fu, 41002};
+    movingnode_t node = {&host, &two, two.address};
+    host.peers.now = 100;
+    EXPECT_EQ(SendFrom(&node), 2);
+    node.at = moved;
+    size_t from[6] = {}, to[6] = {};
+    int32_t probes = 0;
+    for (uint32_t ms = 0; ms < PATHSILENTMS + PATHDOUBTMS && SeatAt(host, 2).port != moved.port;
+         ms += 20)
+    {
+        host.peers.now += 20;
+        std::vector<uint8_t> probe;
+        const std::vector<uint8_t> d = DataDatagram(&two, 1);
+        std::vector<std::pair<netaddress_t, std::vector<uint8_t>>> sent = {{moved, d}};
+        for (uint16_t a = 0; a < 6; a++)
+        {
+            sent.push_back({{STRANGER.host, static_cast<uint16_t>(STRANGER.port + a)}, d});
+        }
+        for (size_t i = 0; i < sent.size(); i++)
+        {
+            DeliverVector(&host, sent[i].first, sent[i].second, &probe);
+            probes += probe.empty() ? 0 : 1;
+            if (i > 0)
+            {
+                from[i - 1] += d.size();
+                to[i - 1] += probe.size();
+            }
+            if (!probe.empty())
+            {
+                std::vector<uint8_t> answer;
+                DeliverVector(&two, host.address, probe, &answer);
+                DeliverVector(&host, sent[i].first, answer);
+            }
+        }
+    }
+    EXPECT_EQ(SeatAt(host, 2).port, moved.port);
+    EXPECT_LE(probes, static_cast<int32_t>(PATHSILENTMS / PROBEMS) + 1);
+    for (size_t a = 0; a < 6; a++)
+    {
+        EXPECT_LE(to[a], from[a]) << "address " << a;
+    }
+}
+
 // A probe's nonce is used once, in the doubt it was sent in: the answer again, or kept until the
 // seat's address falls silent another time, keeps no address live and moves nothing, while
 // answers to old probes, re-sent every 1.9 s from where the seat was, keep it there no longer.
