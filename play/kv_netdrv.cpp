@@ -40,7 +40,7 @@ std::deque<queued_t> inqueue;
 std::vector<uint8_t> heldback;
 int32_t heldto = -1;
 uint32_t faultseed = 1;
-int32_t faultsmade = 0;
+netfaultsmade_t faultsmade = {};
 // A joining node says hello until it hears the host, so the host knows where it is even when it
 // has nothing to send yet (a master behind a standalone server only listens at first).
 uint32_t lasthello = 0;
@@ -74,53 +74,45 @@ void SendTo(const uint8_t *data, int32_t length, IPaddress address)
 
 void SendDatagram(const uint8_t *data, int32_t length, int32_t to)
 {
-    const IPaddress *address = nullptr;
-    IPaddress seat;
-    if (!NET_IsHost(&running))
+    IPaddress address = hostaddress;
+    netaddress_t seat;
+    if (NET_IsHost(&running))
     {
-        address = &hostaddress;
-    }
-    else
-    {
-        netaddress_t addresses[SEATPATHS];
-        const int32_t count = NET_SeatAddresses(&peers, to, SDL_GetTicks(), addresses);
-        for (int32_t i = 0; i < count; i++)
+        if (!NET_SeatAddress(&peers, to, &seat))
         {
-            seat.host = addresses[i].host;
-            seat.port = addresses[i].port;
-            SendTo(data, length, seat);
+            return;
         }
-        return;
+        address.host = seat.host;
+        address.port = seat.port;
     }
-    if (address == nullptr)
-    {
-        return;
-    }
-    SendTo(data, length, *address);
+    SendTo(data, length, address);
 }
 
-// Sends, with the faults of a test run.
+// Sends, with the faults of a test run, each counted as it is made.
 void SendWithFaults(std::vector<uint8_t> &datagram, int32_t to)
 {
     if (running.faults > 0 && FaultRoll() < running.faults)
     {
-        faultsmade++;
         switch (FaultRoll() % 4)
         {
         case 0:
+            faultsmade.dropped++;
             return;
         case 1:
+            faultsmade.doubled++;
             SendDatagram(datagram.data(), static_cast<int32_t>(datagram.size()), to);
             break;
         case 2:
             if (heldback.empty())
             {
+                faultsmade.held++;
                 heldback = datagram;
                 heldto = to;
                 return;
             }
             break;
         default:
+            faultsmade.damaged++;
             datagram[static_cast<size_t>(FaultRoll()) % datagram.size()] ^= 0x5A;
             break;
         }
@@ -520,27 +512,9 @@ void KeySeats(netpeers_t *peers, const netconfig_t *config)
     }
 }
 
-// An address the seat's node is known to receive at: where it was bound, or under a key any of
-// its validated ones.
 bool SeatsAddress(const netpeers_t *peers, int32_t seat, netaddress_t from)
 {
-    if (!peers->bound[seat])
-    {
-        return false;
-    }
-    if (SameAddress(peers->address[seat], from))
-    {
-        return true;
-    }
-    for (int32_t i = 0; peers->keyed && i < SEATPATHS; i++)
-    {
-        const netpath_t &p = peers->path[seat][i];
-        if (p.used && p.validated && SameAddress(p.address, from))
-        {
-            return true;
-        }
-    }
-    return false;
+    return peers->bound[seat] && SameAddress(peers->address[seat], from);
 }
 
 bool AnotherSeatsAddress(const netpeers_t *peers, int32_t seat, netaddress_t from)
@@ -555,88 +529,159 @@ bool AnotherSeatsAddress(const netpeers_t *peers, int32_t seat, netaddress_t fro
     return false;
 }
 
-// The seat's path at `at`, made if it has none. An unvalidated one heard longest ago gives way
-// first, so a stranger's many addresses cannot push out the node's own.
-netpath_t *SeatPath(netpeers_t *peers, int32_t seat, netaddress_t at)
+void BindSeat(netpeers_t *peers, int32_t seat, netaddress_t at)
 {
-    netpath_t *paths = peers->path[seat];
-    for (int32_t i = 0; i < SEATPATHS; i++)
+    peers->bound[seat] = 1;
+    peers->address[seat] = at;
+    peers->seats[seat] = {};
+    peers->seats[seat].heard = peers->now;
+}
+
+// The seat's path at `at`, made if it has none. One that answered in this doubt, or whose probe
+// is out, gives way last, then the one heard longest ago.
+netpath_t *SeatPath(netseat_t *seat, netaddress_t at, uint32_t now)
+{
+    for (netpath_t &p : seat->path)
     {
-        if (paths[i].used && SameAddress(paths[i].address, at))
+        if (p.used && SameAddress(p.address, at))
         {
-            return &paths[i];
+            return &p;
         }
     }
-    netpath_t *pick = &paths[0];
-    for (int32_t i = 0; i < SEATPATHS && pick->used; i++)
+    netpath_t *pick = &seat->path[0];
+    for (netpath_t &p : seat->path)
     {
-        netpath_t *p = &paths[i];
-        const bool older = peers->now - p->heard > peers->now - pick->heard;
-        if (!p->used || (pick->validated && !p->validated) ||
-            (pick->validated == p->validated && older))
+        const bool busy = p.answered || p.probing;
+        const bool pickbusy = pick->answered || pick->probing;
+        if (!pick->used)
         {
-            pick = p;
+            break;
+        }
+        if (!p.used || (pickbusy && !busy) ||
+            (pickbusy == busy && now - p.heard > now - pick->heard))
+        {
+            pick = &p;
         }
     }
     *pick = {};
     pick->used = 1;
     pick->address = at;
-    pick->heard = peers->now;
+    pick->heard = now;
     return pick;
 }
 
-// The seat's address becomes its validated one heard last.
-void NotePrimary(netpeers_t *peers, int32_t seat)
+void EndDoubt(netseat_t *seat)
 {
-    const netpath_t *newest = nullptr;
-    for (const netpath_t &p : peers->path[seat])
+    seat->doubt = 0;
+    for (netpath_t &p : seat->path)
     {
-        if (p.used && p.validated &&
-            (newest == nullptr || peers->now - p.heard < peers->now - newest->heard))
-        {
-            newest = &p;
-        }
-    }
-    if (newest != nullptr)
-    {
-        peers->address[seat] = newest->address;
+        p.probing = 0;
+        p.answered = 0;
     }
 }
 
-// An authentic datagram of the seat from `from`, new or a copy: that address is live. One the
-// node has not been shown to receive at draws a probe now and then, never more bytes than it
-// sent, and gets nothing else: it may be a forged address.
-void HearPath(netpeers_t *peers, const netconfig_t *config, int32_t seat, netaddress_t from,
-              int32_t length, uint8_t *reply, int32_t *replylength)
+// A doubt starts when the seat's address has been silent for a while or has fallen behind, and
+// ends when it keeps up again: what its paths were sent and answered until then counts no more.
+void ReviewSeat(netseat_t *seat, uint32_t now)
 {
-    netpath_t *p = SeatPath(peers, seat, from);
-    p->heard = peers->now;
+    const bool keepsup = seat->lead <= PATHBEHINDBYTES && now - seat->heard < PATHDOUBTMS;
+    if (!keepsup && !seat->doubt)
+    {
+        seat->doubt = 1;
+    }
+    else if (keepsup && seat->doubt)
+    {
+        EndDoubt(seat);
+    }
+}
+
+// Once the address has been silent long enough or is behind, the path whose own answer came
+// back first takes the seat. The address it leaves becomes a path, which a doubt of its own can
+// bring back.
+void MoveSeat(netpeers_t *peers, int32_t seat)
+{
+    netseat_t *s = &peers->seats[seat];
+    const uint32_t now = peers->now;
+    if (!s->doubt || (s->lead <= PATHBEHINDBYTES && now - s->heard < PATHSILENTMS))
+    {
+        return;
+    }
+    netpath_t *to = nullptr;
+    for (netpath_t &p : s->path)
+    {
+        if (p.used && p.answered && (to == nullptr || now - p.answeredat > now - to->answeredat))
+        {
+            to = &p;
+        }
+    }
+    if (to == nullptr)
+    {
+        return;
+    }
+    const netaddress_t left = peers->address[seat];
+    const uint32_t leftheard = s->heard;
+    const uint32_t leftnewest = s->newest;
+    peers->address[seat] = to->address;
+    s->heard = now;
+    s->newest = to->newest;
+    s->lead = 0;
+    *to = {};
+    to->used = 1;
+    to->address = left;
+    to->heard = leftheard;
+    to->newest = leftnewest;
+    EndDoubt(s);
+}
+
+// An authentic datagram of the seat, new or a copy, from `from`; `brought` it brought a packet
+// not taken before. From anywhere but the seat's address it may draw a probe.
+void FollowSeat(netpeers_t *peers, const netconfig_t *config, int32_t seat, netaddress_t from,
+                uint32_t sequence, int32_t length, bool brought, uint8_t *reply,
+                int32_t *replylength)
+{
+    netseat_t *s = &peers->seats[seat];
+    const uint32_t now = peers->now;
+    if (brought)
+    {
+        s->lead = s->lead + length < PATHLEADCEILING ? s->lead + length : PATHLEADCEILING;
+    }
+    if (SeatsAddress(peers, seat, from))
+    {
+        s->heard = now;
+        s->newest = sequence > s->newest ? sequence : s->newest;
+        s->lead = s->lead - 2 * length > PATHLEADFLOOR ? s->lead - 2 * length : PATHLEADFLOOR;
+        ReviewSeat(s, now);
+        return;
+    }
+    netpath_t *p = SeatPath(s, from, now);
+    p->heard = now;
+    p->newest = sequence > p->newest ? sequence : p->newest;
     p->received += p->received < 0x7FFFFFFFu ? static_cast<uint32_t>(length) : 0;
-    if (p->validated)
+    ReviewSeat(s, now);
+    // Only the seat's newest datagrams, and only in a doubt: while its address keeps up, the
+    // copies a stranger sends from elsewhere draw nothing at all.
+    const bool due = s->probed == 0 || now - s->probed >= PROBEMS;
+    if (s->doubt && sequence > s->newest && !p->answered && due &&
+        (!p->probing || now - p->probed >= PROBERETRYMS) && p->received - p->sent >= PROBEBYTES)
     {
-        peers->address[seat] = from;
-        return;
+        randombytes_buf(p->nonce, NONCEBYTES);
+        *replylength = NET_PackDatagram(peers, config, reply, DG_PROBE, seat, p->nonce, NONCEBYTES);
+        p->sent += static_cast<uint32_t>(*replylength);
+        p->probing = 1;
+        p->probed = now;
+        s->probed = now != 0 ? now : 1;
     }
-    constexpr uint32_t probebytes = DATAGRAMHEADERBYTES + NONCEBYTES + DATAGRAMMACBYTES;
-    if ((p->sent != 0 && peers->now - p->probed < PROBEMS) || p->received - p->sent < probebytes)
-    {
-        return;
-    }
-    randombytes_buf(p->challenge, NONCEBYTES);
-    *replylength = NET_PackDatagram(peers, config, reply, DG_PROBE, seat, p->challenge, NONCEBYTES);
-    p->sent += static_cast<uint32_t>(*replylength);
-    p->probed = peers->now;
+    MoveSeat(peers, seat);
 }
 
 int32_t AcceptAtHost(netpeers_t *peers, netaddress_t from, int32_t kind, int32_t sender,
-                     uint64_t session, const uint8_t *body, int32_t bodylength, int32_t length,
+                     uint64_t session, const uint8_t *body, int32_t bodylength,
                      const netconfig_t *config, uint8_t *reply, int32_t *replylength)
 {
     const bool elsewhere = peers->bound[sender] && !SeatsAddress(peers, sender, from);
-    // Under a key a seat may gain an address: a packet of the game under its key from there
-    // draws a probe, which the node's answer validates; and until a new packet has come, a call
-    // and its answer from elsewhere validate theirs too, for a stranger can send a node's
-    // answer back from his own address first.
+    // Under a key, until a new packet of the game has come, a call and its answer from
+    // elsewhere bind the seat there, for a stranger can send a node's answer back from his own
+    // address first; packets of the game and answers to probes may come from anywhere.
     const bool movable =
         peers->keyed && (!peers->confirmed[sender] || kind == DG_DATA || kind == DG_PROBEANSWER);
     if (elsewhere && !movable)
@@ -669,57 +714,41 @@ int32_t AcceptAtHost(netpeers_t *peers, netaddress_t from, int32_t kind, int32_t
         {
             return -1;
         }
-        const bool first = !peers->bound[sender];
-        if (first)
+        if (!peers->bound[sender])
         {
             peers->window[sender] = {};
-            memset(peers->path[sender], 0, sizeof(peers->path[sender]));
         }
-        peers->bound[sender] = 1;
-        if (!peers->keyed)
+        // The cookie went to this address and came back under the seat's key. The same answer
+        // again only asks for the welcome again.
+        if (!peers->bound[sender] || elsewhere)
         {
-            peers->address[sender] = from;
-        }
-        else if (first || elsewhere)
-        {
-            // The cookie went to this address and came back under the seat's key. The same
-            // answer again only asks for the welcome again.
-            netpath_t *p = SeatPath(peers, sender, from);
-            p->validated = 1;
-            p->heard = peers->now;
-            peers->address[sender] = from;
+            BindSeat(peers, sender, from);
         }
         *replylength = NET_PackDatagram(peers, config, reply, DG_WELCOME, sender, body, NONCEBYTES);
         return -1;
     }
     if (kind == DG_PROBEANSWER && peers->keyed && peers->bound[sender] && bodylength == NONCEBYTES)
     {
-        // The node received what went to the probed address, wherever its answer comes from.
-        for (netpath_t &p : peers->path[sender])
+        // Its own answer, from the address the nonce went to, once: one passed on from elsewhere
+        // shows only that the node got the probe, not that the address is its own.
+        netseat_t *s = &peers->seats[sender];
+        ReviewSeat(s, peers->now);
+        for (netpath_t &p : s->path)
         {
-            if (p.used && p.sent != 0 && sodium_memcmp(p.challenge, body, NONCEBYTES) == 0)
+            if (p.used && p.probing && SameAddress(p.address, from) &&
+                sodium_memcmp(p.nonce, body, NONCEBYTES) == 0)
             {
-                p.validated = 1;
-                if (SameAddress(p.address, from))
-                {
-                    p.heard = peers->now;
-                    peers->address[sender] = from;
-                }
-                else
-                {
-                    NotePrimary(peers, sender);
-                }
+                p.probing = 0;
+                p.answered = s->doubt;
+                p.answeredat = peers->now;
             }
         }
+        MoveSeat(peers, sender);
         return -1;
     }
     if (kind == DG_DATA && peers->bound[sender] &&
         !(elsewhere && AnotherSeatsAddress(peers, sender, from)))
     {
-        if (peers->keyed)
-        {
-            HearPath(peers, config, sender, from, length, reply, replylength);
-        }
         return sender;
     }
     return -1;
@@ -952,6 +981,7 @@ int32_t NET_AcceptDatagram(netpeers_t *peers, const netconfig_t *config, netaddr
     if (length < DATAGRAMHEADERBYTES + macbytes || length > MAXDATAGRAMBYTES ||
         !NET_HeaderIsSound(d))
     {
+        peers->met.damaged++;
         return -1;
     }
     const int32_t kind = d[DATAGRAM_KIND];
@@ -991,6 +1021,7 @@ int32_t NET_AcceptDatagram(netpeers_t *peers, const netconfig_t *config, netaddr
         const int32_t signedbytes = length - DATAGRAMMACBYTES;
         if (crypto_auth_verify(d + signedbytes, d, static_cast<uint64_t>(signedbytes), key) != 0)
         {
+            peers->met.damaged++;
             return -1;
         }
     }
@@ -1003,12 +1034,13 @@ int32_t NET_AcceptDatagram(netpeers_t *peers, const netconfig_t *config, netaddr
         copylength[k] = ReadLE16(d + DATAGRAM_COPYLENGTHS + 2 * k);
         if (copylength[k] < 3 || copylength[k] > bodylength - 3)
         {
+            peers->met.damaged++;
             return -1;
         }
         bodylength -= copylength[k];
     }
     const int32_t taken = peers->host ? AcceptAtHost(peers, from, kind, sender, session, body,
-                                                     bodylength, length, config, reply, replylength)
+                                                     bodylength, config, reply, replylength)
                                       : AcceptAtJoiner(peers, from, kind, sender, session, body,
                                                        bodylength, config, reply, replylength);
     if (taken < 0 || bodylength < 3)
@@ -1034,6 +1066,7 @@ int32_t NET_AcceptDatagram(netpeers_t *peers, const netconfig_t *config, netaddr
             delivery->payload[delivery->count] = d + offsets[k];
             delivery->length[delivery->count] = copylength[k];
             delivery->count++;
+            peers->met.recovered++;
         }
     }
     if (NET_TakeSequence(&peers->window[sender], seq, peers->keyed))
@@ -1042,35 +1075,26 @@ int32_t NET_AcceptDatagram(netpeers_t *peers, const netconfig_t *config, netaddr
         delivery->length[delivery->count] = bodylength;
         delivery->count++;
     }
-    // A packet of the game that is new and holds its MAC only the seat's node could have made,
-    // though anyone may have sent this copy of it.
-    if (peers->host && peers->keyed && delivery->count > 0)
+    peers->met.repeats += delivery->count == 0 ? 1 : 0;
+    if (peers->host && peers->keyed)
     {
-        peers->confirmed[sender] = 1;
+        // A packet of the game that is new and holds its MAC only the seat's node could have
+        // made, though anyone may have sent this copy of it.
+        peers->confirmed[sender] |= delivery->count > 0 ? 1 : 0;
+        FollowSeat(peers, config, sender, from, seq, length, delivery->count > 0, reply,
+                   replylength);
     }
     return delivery->count > 0 ? sender : -1;
 }
 
-int32_t NET_SeatAddresses(const netpeers_t *peers, int32_t seat, uint32_t now, netaddress_t *out)
+bool NET_SeatAddress(const netpeers_t *peers, int32_t seat, netaddress_t *out)
 {
     if (seat < 0 || seat > MAXPLAYERS || !peers->bound[seat])
     {
-        return 0;
+        return false;
     }
-    int32_t count = 0;
-    for (int32_t i = 0; peers->keyed && i < SEATPATHS; i++)
-    {
-        const netpath_t &p = peers->path[seat][i];
-        if (p.used && p.validated && now - p.heard < PATHLIVEMS)
-        {
-            out[count++] = p.address;
-        }
-    }
-    if (count == 0)
-    {
-        out[count++] = peers->address[seat];
-    }
-    return count;
+    *out = peers->address[seat];
+    return true;
 }
 
 bool NET_StartPeers(netpeers_t *peers, const netconfig_t *config, const char *passphrase,
@@ -1191,9 +1215,14 @@ bool NET_StartDriver()
     return true;
 }
 
-int32_t NET_FaultsMade()
+netfaultsmade_t NET_FaultsMade()
 {
     return faultsmade;
+}
+
+netmet_t NET_DatagramsMet()
+{
+    return peers.met;
 }
 
 const netconfig_t *NET_RunningConfig()

@@ -105,26 +105,63 @@ struct netaddress_t
     uint16_t port;
 };
 
-// Under a key every copy of a seat's datagram is authentic, and whoever stands nearer the host
-// sends his first: where one came from proves nothing about where the node receives. So a seat
-// has a few addresses, each live while authentic datagrams of the seat come from it; the host
-// sends the seat's traffic to every live one its node has been shown to receive at (the
-// handshake's, or one whose probe the node answered), and to one that has not, only probes,
-// within the bytes that came from it.
+// Under a key every copy of a seat's datagram is authentic, whoever sends it, and one nearer the
+// host sends his first: where a datagram came from proves nothing, nor does the answer to a
+// probe, for one who sees the probe can pass it on to the node. So a seat's traffic goes to one
+// address, its node's: where the handshake bound it, or where it moved. It leaves that address
+// only once it no longer keeps up: nothing authentic has come from there for PATHSILENTMS, or
+// it brought less than half the bytes of the seat's new datagrams (not even late copies of the
+// rest). While it is in doubt (silent for PATHDOUBTMS, or behind), the other addresses that
+// brought the seat's newest datagrams each draw a probe with a fresh nonce, used once: at most
+// one probe every PROBEMS for the seat, and never more bytes than came from the address. The
+// first whose own answer comes back takes the seat once the doubt has lasted. Any other address
+// gets nothing.
 constexpr int32_t SEATPATHS = 4;
-constexpr uint32_t PATHLIVEMS = 2000;
+constexpr uint32_t PATHDOUBTMS = 500;
+constexpr uint32_t PATHSILENTMS = 2000;
 constexpr uint32_t PROBEMS = 250;
+// A path whose probe went unanswered is probed again after this, so an answer on a slow way
+// still finds its nonce.
+constexpr uint32_t PROBERETRYMS = 1000;
+constexpr uint32_t PROBEBYTES = DATAGRAMHEADERBYTES + NONCEBYTES + DATAGRAMMACBYTES;
+// The seat's lead over its address: the bytes of its new datagrams, less twice those that came
+// from its address. Past PATHBEHINDBYTES the address is behind; its credit stops at the floor.
+constexpr int32_t PATHBEHINDBYTES = 4096;
+constexpr int32_t PATHLEADFLOOR = -8192;
+constexpr int32_t PATHLEADCEILING = 1 << 24;
+// Another address the seat's authentic datagrams came from.
 struct netpath_t
 {
     uint8_t used;
-    uint8_t validated;
+    uint8_t probing;  // a probe's nonce is out, and not yet answered
+    uint8_t answered; // its own answer to a probe of this doubt came back
     netaddress_t address;
-    uint32_t heard; // ms, when the last authentic datagram of the seat came from it
-    uint32_t probed;
+    uint32_t heard;  // ms, when the last authentic datagram of the seat came from it
+    uint32_t newest; // the highest sequence number of those
+    uint32_t probed; // ms, when its probe went out
+    uint32_t answeredat;
     // Bytes of the seat's authentic datagrams from it, and of the probes sent there.
     uint32_t received;
     uint32_t sent;
-    uint8_t challenge[NONCEBYTES];
+    uint8_t nonce[NONCEBYTES];
+};
+// How a seat's address keeps up, on the host of a keyed game.
+struct netseat_t
+{
+    uint32_t heard;  // ms, when an authentic datagram of the seat last came from its address
+    uint32_t newest; // the highest sequence number from there
+    int32_t lead;
+    uint8_t doubt;
+    uint32_t probed; // ms, the seat's last probe
+    netpath_t path[SEATPATHS];
+};
+
+// What the datagrams a node took met on the way: the faults of a test run show here.
+struct netmet_t
+{
+    uint32_t damaged;   // refused: the header's check, a length or the MAC did not hold
+    uint32_t repeats;   // sound and authentic, but all they brought had been taken before
+    uint32_t recovered; // packets taken first from the copies a later datagram carried
 };
 
 // The sequence numbers taken of one sender: the newest, and which of the ones before it.
@@ -167,11 +204,11 @@ struct netpeers_t
     uint8_t bound[MAXPLAYERS + 1];
     netaddress_t address[MAXPLAYERS + 1];
     // Under a key: a new packet of the game under the seat's key has come. Until then a call
-    // and its answer from elsewhere add their address to the seat's, as a stranger can send the
-    // node's answer back from his own address first; after, only the answer to a probe does.
+    // and its answer from elsewhere bind the seat there, as a stranger can send the node's
+    // answer back from his own address first; after, the seat moves only as netseat_t says.
     uint8_t confirmed[MAXPLAYERS + 1];
-    // Under a key, the seat's addresses; address[] is then the validated one heard last.
-    netpath_t path[MAXPLAYERS + 1][SEATPATHS];
+    netseat_t seats[MAXPLAYERS + 1];
+    netmet_t met;
     uint32_t now; // ms, as the driver last read its clock
     netwindow_t window[MAXPLAYERS + 1];
     uint32_t sent[MAXPLAYERS + 1]; // the last sequence number sent to each
@@ -212,14 +249,19 @@ int32_t NET_AcceptDatagram(netpeers_t *peers, const netconfig_t *config, netaddr
                            const uint8_t *datagram, int32_t length, netdelivery_t *delivery,
                            uint8_t *reply, int32_t *replylength);
 
-// Where the host sends a seat's traffic at `now`: its bound address, or under a key each live
-// address its node was shown to receive at (the one heard last when none is live); the count.
-int32_t NET_SeatAddresses(const netpeers_t *peers, int32_t seat, uint32_t now, netaddress_t *out);
+// Where the host sends a seat's traffic; false for a seat not bound.
+bool NET_SeatAddress(const netpeers_t *peers, int32_t seat, netaddress_t *out);
 
 // Starts the UDP driver from the settings: the block and the driver are handed over.
 bool NET_StartDriver();
 void NET_StopDriver();
-// The datagrams the `faults` setting has picked so far to drop, double, hold back or damage.
-int32_t NET_FaultsMade();
+// The datagrams the `faults` setting has dropped, doubled, held back and damaged so far.
+struct netfaultsmade_t
+{
+    int32_t dropped, doubled, held, damaged;
+};
+netfaultsmade_t NET_FaultsMade();
+// What the datagrams the running driver took met on the way.
+netmet_t NET_DatagramsMet();
 // The settings the driver runs with; null before it has started.
 const netconfig_t *NET_RunningConfig();

@@ -39,6 +39,13 @@
 // two, every datagram of player 2; syncs, the first clock-sync packet of each player but 1;
 // twolate, every datagram of player 2 from 6 s into play; twothird, every third datagram of
 // player 2 in play; twoforged, every datagram of player 2 from the third address.
+// forward: every datagram of player 2 (forwardall: of every player) re-sent first from each of
+// four addresses of the seat's own, and each probe the host sends to one of the first three
+// passed on to the node in the host's name, so the node answers it (the rest is dropped); with
+// nohold his copies come after the node's own, as from one no nearer the host. replay: the same
+// from one address, for player 2, until the node's PLAYCOPIES-th datagram of play, and from
+// then on only the oldest answer the node gave to what went there (else its answer of the
+// handshake) again, every 1.9 s. Each address's bytes, sent in its name and got back, count.
 #include <array>
 // Without either, the flood (20,000 datagrams a second to the host from strangers) lasts ten
 // seconds from the game's FLOODAFTER-th datagram of play, even past SECONDS.
@@ -128,10 +135,14 @@ enum
     NEARER_TWOLATE,
     NEARER_TWOTHIRD,
     NEARER_TWOFORGED,
+    NEARER_FORWARD,
+    NEARER_FORWARDALL,
+    NEARER_REPLAY,
     NUMNEARER
 };
-const char *const nearernames[NUMNEARER] = {"none",  "all",     "sync",     "forged",   "two",
-                                            "syncs", "twolate", "twothird", "twoforged"};
+const char *const nearernames[NUMNEARER] = {"none",      "all",     "sync",       "forged",
+                                            "two",       "syncs",   "twolate",    "twothird",
+                                            "twoforged", "forward", "forwardall", "replay"};
 bool nearer = false;
 int32_t nearerwhat = NEARER_NONE;
 UDPsocket forgedaddress = nullptr;
@@ -139,6 +150,37 @@ bool syncresent[RELAYCLIENTS + 1] = {};
 uint64_t playfrom = 0;
 int32_t twoinplay = 0;
 int64_t nearersent = 0, nearersentbytes = 0, nearerback = 0, nearerbackbytes = 0;
+// The addresses of the forwarding stranger, FORWARDERS for each seat attacked (one to replay).
+constexpr int32_t FORWARDERS = 4;
+constexpr int32_t PLAYCOPIES = 300;
+constexpr uint64_t REPLAYMS = 1900;
+struct forwarder_t
+{
+    UDPsocket socket;
+    int32_t sender; // the player whose datagrams it sends, as they name him
+    int64_t sent, back;
+    // From the node's PLAYCOPIES-th datagram of play on: only old answers.
+    bool replaying;
+    int64_t replaysent, replayback, replays;
+    std::vector<nonce_t> probes;    // the nonces of the probes the host sent there
+    std::vector<uint8_t> answer;    // the node's oldest answer to one of them
+    std::vector<uint8_t> handshake; // else the node's answer of its handshake
+    uint64_t replayedat;
+};
+forwarder_t forwarders[RELAYCLIENTS][FORWARDERS] = {};
+int64_t forwardedprobes = 0;
+// Without the hold, his copies follow the node's own datagram, AFTERMS after the relay passed
+// it, so the host hears them after the node's on its millisecond clock.
+bool holding = true;
+constexpr uint64_t AFTERMS = 2;
+struct aftercopy_t
+{
+    forwarder_t *from;
+    std::vector<uint8_t> data;
+    uint64_t due;
+};
+std::deque<aftercopy_t> aftercopies;
+int32_t playcopies[RELAYCLIENTS] = {};
 // The flood too lands in play: commands and server packets, which only play sends, counted both
 // ways in every kind of game. A flood or copies that never met play prove nothing, so the
 // run is told how much of them did.
@@ -410,6 +452,152 @@ void PassStrangersHandshake()
     }
 }
 
+bool Forwarding()
+{
+    return nearerwhat == NEARER_FORWARD || nearerwhat == NEARER_FORWARDALL ||
+           nearerwhat == NEARER_REPLAY;
+}
+
+void SendFromForwarder(forwarder_t *f, const std::vector<uint8_t> &d)
+{
+    memcpy(outpacket->data, d.data(), d.size());
+    outpacket->len = static_cast<int>(d.size());
+    outpacket->address = relay.host;
+    SDLNet_UDP_Send(f->socket, -1, outpacket);
+    sent++;
+    nearersent++;
+    nearersentbytes += static_cast<int64_t>(d.size());
+    f->sent += static_cast<int64_t>(d.size());
+    if (f->replaying)
+    {
+        f->replaysent += static_cast<int64_t>(d.size());
+        f->replays++;
+    }
+}
+
+// A node's datagram on its way to the host, re-sent first from each address of the forwarding
+// stranger for its seat; the node's answers to what went to an address are kept there.
+void Forward(const relayed_t &d)
+{
+    const int32_t sender = ReadLE16(d.data.data() + DATAGRAM_SENDER);
+    const int32_t kind = d.data[DATAGRAM_KIND];
+    const uint8_t type = d.data[DATAGRAMHEADERBYTES];
+    if (d.client < 0 || d.client >= RELAYCLIENTS ||
+        (nearerwhat != NEARER_FORWARDALL && sender != 2))
+    {
+        return;
+    }
+    const int32_t count = nearerwhat == NEARER_REPLAY ? 1 : FORWARDERS;
+    const bool play = kind == DG_DATA && (type == PKT_CONTROL || type == PKT_NO_CONTROL);
+    playcopies[d.client] += play ? 1 : 0;
+    for (int32_t k = 0; k < count; k++)
+    {
+        forwarder_t *f = &forwarders[d.client][k];
+        if (f->socket == nullptr && (f->socket = SDLNet_UDP_Open(0)) == nullptr)
+        {
+            continue;
+        }
+        f->sender = sender;
+        const bool body = d.data.size() >= static_cast<size_t>(DATAGRAMHEADERBYTES) + NONCEBYTES;
+        if (body && kind == DG_PROBEANSWER && f->answer.empty())
+        {
+            for (const nonce_t &n : f->probes)
+            {
+                f->answer = n == BodyAt(d.data, 0) ? d.data : f->answer;
+            }
+        }
+        if (body && kind == DG_ANSWER)
+        {
+            f->handshake = d.data;
+        }
+        if (nearerwhat == NEARER_REPLAY && playcopies[d.client] >= PLAYCOPIES && !f->replaying)
+        {
+            f->replaying = true;
+            printf("korvnethostile: address %d of player %d re-sends only old answers from its "
+                   "%d-th datagram of play\n",
+                   k, sender, PLAYCOPIES);
+            fflush(stdout);
+        }
+        if (!f->replaying && holding)
+        {
+            SendFromForwarder(f, d.data);
+        }
+        else if (!f->replaying)
+        {
+            aftercopies.push_back({f, d.data, RL_Now() + AFTERMS});
+        }
+    }
+}
+
+// The probes the host sends to the forwarding stranger's addresses go on to their node in the
+// host's name, and the rest is dropped; an address that only replays sends its old answer now
+// and then.
+void PassForwardersDatagrams()
+{
+    const uint64_t now = RL_Now();
+    for (; !aftercopies.empty() && aftercopies.front().due <= now; aftercopies.pop_front())
+    {
+        SendFromForwarder(aftercopies.front().from, aftercopies.front().data);
+    }
+    for (int32_t c = 0; c < RELAYCLIENTS; c++)
+    {
+        for (int32_t k = 0; k < FORWARDERS; k++)
+        {
+            forwarder_t &f = forwarders[c][k];
+            // The last of the four only pushes: what the host sends it goes nowhere.
+            const bool passes = nearerwhat == NEARER_REPLAY || k < FORWARDERS - 1;
+            while (f.socket != nullptr && SDLNet_UDP_Recv(f.socket, inpacket) > 0)
+            {
+                const std::vector<uint8_t> d(inpacket->data, inpacket->data + inpacket->len);
+                f.back += inpacket->len;
+                f.replayback += f.replaying ? inpacket->len : 0;
+                nearerback++;
+                nearerbackbytes += inpacket->len;
+                if (passes && d.size() >= static_cast<size_t>(DATAGRAMHEADERBYTES) + NONCEBYTES &&
+                    d[DATAGRAM_KIND] == DG_PROBE)
+                {
+                    f.probes.push_back(BodyAt(d, 0));
+                    RL_SendToClient(&relay, c, d.data(), static_cast<int32_t>(d.size()));
+                    sent++;
+                    forwardedprobes++;
+                }
+            }
+            const std::vector<uint8_t> &old = f.answer.empty() ? f.handshake : f.answer;
+            if (f.replaying && !old.empty() && now - f.replayedat >= REPLAYMS)
+            {
+                f.replayedat = now;
+                SendFromForwarder(&f, old);
+            }
+        }
+    }
+}
+
+void SayForwarders()
+{
+    for (int32_t c = 0; c < RELAYCLIENTS; c++)
+    {
+        for (int32_t k = 0; k < FORWARDERS; k++)
+        {
+            const forwarder_t &f = forwarders[c][k];
+            if (f.socket == nullptr)
+            {
+                continue;
+            }
+            printf("korvnethostile: address %d of player %d: %" PRId64 " bytes sent in its name, "
+                   "%" PRId64 " bytes back",
+                   k, f.sender, f.sent, f.back);
+            if (f.replaying)
+            {
+                printf("; replaying: %" PRId64 " old answers, %" PRId64 " bytes sent, %" PRId64
+                       " bytes back",
+                       f.replays, f.replaysent, f.replayback);
+            }
+            printf("\n");
+            SDLNet_UDP_Close(f.socket);
+        }
+    }
+}
+
 // A node's datagram on its way to the host, which the stranger sends first from his socket.
 void Nearer(const relayed_t &d)
 {
@@ -426,6 +614,11 @@ void Nearer(const relayed_t &d)
         playfrom = RL_Now();
     }
     const bool inplay = playfrom != 0;
+    if (Forwarding())
+    {
+        Forward(d);
+        return;
+    }
     bool resend = true;
     switch (nearerwhat)
     {
@@ -795,10 +988,12 @@ int main(int argc, char **argv)
         if (nearerwhat < 0 || badsuffix)
         {
             fprintf(stderr, "korvnethostile: --nearer all, sync, forged, none, two, syncs, "
-                            "twolate, twothird or twoforged, then ,nohold or nothing\n");
+                            "twolate, twothird, twoforged, forward, forwardall or replay, then "
+                            ",nohold or nothing\n");
             return 2;
         }
     }
+    holding = hold;
     // Nearer the host than the nodes: their way there takes a few ms more than his.
     const relayoptions_t options = {
         atoi(argv[1]), atoi(argv[2]), nearer && hold ? 1 : 0, nearer && hold ? 5 : 0, 0, 7, nearer};
@@ -855,7 +1050,7 @@ int main(int argc, char **argv)
         }
         if (nearer)
         {
-            DropWhatComesBack();
+            Forwarding() ? PassForwardersDatagrams() : DropWhatComesBack();
             continue;
         }
         const uint64_t now = RL_Now();
@@ -928,8 +1123,16 @@ int main(int argc, char **argv)
                " bytes) re-sent from %s; the host sent there %" PRId64 " datagrams (%" PRId64
                " bytes)\n",
                nearersent, nearersentbytes,
-               forgedaddress != nullptr ? "a forged address" : "its own address", nearerback,
-               nearerbackbytes);
+               forgedaddress != nullptr ? "a forged address"
+               : Forwarding()           ? "addresses of its own, each seat's"
+                                        : "its own address",
+               nearerback, nearerbackbytes);
+        if (Forwarding())
+        {
+            printf("korvnethostile: %" PRId64 " probes passed on to the nodes in the host's name\n",
+                   forwardedprobes);
+        }
+        SayForwarders();
     }
     else if (crossseat)
     {

@@ -221,7 +221,16 @@ void AfterWorldTic()
     printf("tic rate %" PRId64 ".%" PRId64 " %% of 35 a second\n", permille / 10, permille % 10);
     printf("memory grew %" PRId64 " KB in play\n", PeakMemoryKB() - memoryatstart);
     printf("longest real wait between world tics %" PRIu32 " ms\n", longestwait);
-    printf("network faults made %" PRId32 "\n", NET_FaultsMade());
+    // The faults this node made, and what the datagrams it took met: the others' faults.
+    const netfaultsmade_t made = NET_FaultsMade();
+    printf("network faults made %" PRId32 ": %" PRId32 " dropped, %" PRId32 " doubled, %" PRId32
+           " held back, %" PRId32 " damaged\n",
+           made.dropped + made.doubled + made.held + made.damaged, made.dropped, made.doubled,
+           made.held, made.damaged);
+    const netmet_t met = NET_DatagramsMet();
+    printf("network datagrams met: %" PRIu32 " refused as damaged, %" PRIu32
+           " that brought nothing new, %" PRIu32 " packets taken from the copies of a later one\n",
+           met.damaged, met.repeats, met.recovered);
     fflush(stdout);
     const uint32_t until = SDL_GetTicks() + lingerms;
     while (SDL_GetTicks() < until)

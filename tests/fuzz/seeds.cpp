@@ -699,6 +699,26 @@ void DatagramSeeds()
                 }
             }
         }
+        // Under a key, a probe of the host and the node's answer to it.
+        if (keyed)
+        {
+            from = game.host[DATAGRAMSTATES - 1];
+            static fuzzend_t node;
+            node = game.node[DATAGRAMSTATES - 1];
+            const uint8_t nonce[NONCEBYTES] = {7, 6, 5, 4, 3, 2, 1, 0, 7, 6, 5, 4, 3, 2, 1, 0};
+            std::vector<uint8_t> probe(MAXDATAGRAMBYTES), answer(MAXDATAGRAMBYTES);
+            probe.resize(static_cast<size_t>(
+                NET_PackDatagram(&from.peers, &from.config, probe.data(), DG_PROBE,
+                                 node.config.player, nonce, NONCEBYTES)));
+            netdelivery_t delivery;
+            int32_t answerlength = 0;
+            NET_AcceptDatagram(&node.peers, &node.config, from.address, probe.data(),
+                               static_cast<int32_t>(probe.size()), &delivery, answer.data(),
+                               &answerlength);
+            answer.resize(static_cast<size_t>(answerlength));
+            Put("fuzz_datagram", tag + "probe", probe);
+            Put("fuzz_datagram", tag + "probeanswer", answer);
+        }
     }
 }
 

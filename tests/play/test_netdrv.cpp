@@ -371,6 +371,35 @@ TEST_F(NetDriverTest, LostDatagramsArriveWithTheNextOne)
     }
 }
 
+// The faults a datagram met on the way show at the side that takes it: a damaged one is refused
+// (by its header's check, or under a key by its MAC), a second copy brings nothing new, and the
+// packet of a lost one comes with the next.
+TEST_F(NetDriverTest, WhatTheDatagramsMetIsCounted)
+{
+    for (const char *key : {"", "red fox"})
+    {
+        SCOPED_TRACE(key);
+        SetUpGame(key, key);
+        Handshake(&host, &node);
+        const netmet_t clean = host.peers.met;
+        std::vector<std::vector<uint8_t>> sent;
+        for (int32_t time = 1; time <= 3; time++)
+        {
+            sent.push_back(Packet(&node, time));
+        }
+        std::vector<uint8_t> damaged = sent[1];
+        damaged[key[0] != '\0' ? DATAGRAMHEADERBYTES + 1 : DATAGRAM_SEQUENCE] ^= 0x5A;
+        EXPECT_EQ(Brought(&host, node.address, sent[0]), std::vector<int32_t>({1}));
+        EXPECT_EQ(Brought(&host, node.address, damaged), std::vector<int32_t>());
+        EXPECT_EQ(Brought(&host, node.address, sent[0]), std::vector<int32_t>());
+        EXPECT_EQ(Brought(&host, node.address, sent[2]), std::vector<int32_t>({2, 3}));
+        const netmet_t &met = host.peers.met;
+        EXPECT_EQ(met.damaged - clean.damaged, 1u);
+        EXPECT_EQ(met.repeats - clean.repeats, 1u);
+        EXPECT_EQ(met.recovered - clean.recovered, 1u);
+    }
+}
+
 // Copies a datagram cannot hold are refused with it, and a copy numbered before the first
 // packet is never taken: the window stays where the node's packets put it.
 TEST_F(NetDriverTest, DamagedCopiesAreRefused)
@@ -631,10 +660,10 @@ TEST_P(NetSeatsTest, TheNextCallFollowsAChallengeForAnotherAddress)
 // One on the way between the node and the host copies its hello from his own address, passes
 // the challenge that draws to the node before the host's own, and sends the node's answer back
 // from his address, so the host binds the seat there. Under a key the seat goes to the node's
-// own address as soon as the node shows it receives there: it answers the probe its packets
-// from there draw, or, when the stranger keeps the welcome, its next call's challenge. Without
-// a key nothing tells the node from the stranger, and the seat stays where the handshake bound
-// it.
+// own address: at once when he keeps the welcome and the node calls again, before any packet of
+// the game; else once his address has been silent for a while and the node has answered the
+// probe its packets from its own address drew. Without a key nothing tells the node from the
+// stranger, and the seat stays where the handshake bound it.
 TEST_P(NetSeatsTest, ASeatBoundAtAStrangersAddressGoesWhereTheKeyIs)
 {
     const bool keyed = GetParam()[0] != '\0';
@@ -660,22 +689,20 @@ TEST_P(NetSeatsTest, ASeatBoundAtAStrangersAddressGoesWhereTheKeyIs)
         {
             DeliverVector(&four, host.address, welcome);
             ASSERT_TRUE(four.peers.joined);
-            const std::vector<uint8_t> first = DataDatagram(&four, 1);
-            EXPECT_EQ(DeliverVector(&host, four.address, first), keyed ? 4 : -1);
-            // Without a key the seat is his: the copy is taken as the seat's.
-            EXPECT_EQ(DeliverVector(&host, STRANGER, first), keyed ? -1 : 4)
-                << "the stranger's copy";
-            // Under a key the node's packets from its own address draw a probe there, which
-            // only the node can answer.
             std::vector<uint8_t> probe, probeanswer;
-            const std::vector<uint8_t> second = DataDatagram(&four, 1);
-            EXPECT_EQ(DeliverVector(&host, four.address, second, &probe), keyed ? 4 : -1);
-            EXPECT_EQ(probe.empty(), !keyed);
+            EXPECT_EQ(DeliverVector(&host, four.address, DataDatagram(&four, 1), &probe),
+                      keyed ? 4 : -1);
+            EXPECT_TRUE(probe.empty()) << "while the stranger's address is not in doubt";
             if (keyed)
             {
-                EXPECT_EQ(host.peers.address[4].port, STRANGER.port) << "before the answer";
+                host.peers.now += PATHDOUBTMS;
+                EXPECT_EQ(DeliverVector(&host, four.address, DataDatagram(&four, 1), &probe), 4);
+                ASSERT_FALSE(probe.empty());
                 DeliverVector(&four, host.address, probe, &probeanswer);
                 DeliverVector(&host, four.address, probeanswer);
+                EXPECT_EQ(host.peers.address[4].port, STRANGER.port) << "a doubt not yet long";
+                host.peers.now += PATHSILENTMS;
+                EXPECT_EQ(DeliverVector(&host, four.address, DataDatagram(&four, 1)), 4);
             }
         }
         else
@@ -688,23 +715,16 @@ TEST_P(NetSeatsTest, ASeatBoundAtAStrangersAddressGoesWhereTheKeyIs)
             }
         }
         EXPECT_EQ(host.peers.address[4].port, keyed ? four.address.port : STRANGER.port);
-        // Once the node's own address is shown, nothing the stranger re-sends takes the seat
-        // from it: a packet he holds back and sends first from his address draws the seat's
-        // traffic there too, as it was shown to reach the node, but not away from the node.
+        // Once at the node's own address, nothing the stranger re-sends takes the seat from it:
+        // not his old answer, nor a packet he holds back and sends first from his address, which
+        // draws nothing there.
         DeliverVector(&host, STRANGER, answer, &reply);
-        EXPECT_EQ(host.peers.address[4].port, keyed ? four.address.port : STRANGER.port);
+        EXPECT_EQ(reply.empty(), keyed) << "the welcome again, to the seat's address alone";
         if (keyed)
         {
             const std::vector<uint8_t> held = DataDatagram(&four, 1);
-            EXPECT_EQ(DeliverVector(&host, STRANGER, held), 4);
-            netaddress_t to[SEATPATHS];
-            const int32_t count = NET_SeatAddresses(&host.peers, 4, host.peers.now, to);
-            bool tonode = false;
-            for (int32_t i = 0; i < count; i++)
-            {
-                tonode = tonode || to[i].port == four.address.port;
-            }
-            EXPECT_TRUE(tonode) << "the node's own address left";
+            EXPECT_EQ(DeliverVector(&host, STRANGER, held, &reply), 4);
+            EXPECT_TRUE(reply.empty());
             EXPECT_EQ(DeliverVector(&host, four.address, held), -1) << "a second time";
             EXPECT_EQ(DeliverVector(&host, four.address, DataDatagram(&four, 1)), 4);
             EXPECT_EQ(host.peers.address[4].port, four.address.port);
@@ -713,86 +733,282 @@ TEST_P(NetSeatsTest, ASeatBoundAtAStrangersAddressGoesWhereTheKeyIs)
 }
 
 // One nearer the host than seat 2's node sends each of its datagrams first, byte for byte, from
-// his own address, and drops whatever comes back there. Being first proves nothing: under a
-// key his copies are taken, yet the seat's traffic stays where its node receives, and his
-// address gets only probes, never more bytes than came from it. Without a key the seat is where
-// the handshake bound it, and his copies are refused.
+// addresses of his own, and passes on to the node, in the host's name, whatever comes back
+// there, so the node would answer any probe sent there. Being first proves nothing: under a key
+// his copies are taken, yet the seat's traffic stays with its node, which keeps up, and his
+// addresses get nothing at all. Without a key the seat is where the handshake bound it, and
+// his copies are refused.
 TEST_P(NetSeatsTest, CopiesSentFirstFromElsewhereLeaveTheSeatWithItsNode)
 {
     const bool keyed = GetParam()[0] != '\0';
-    // From one address, then from many, which push none of the node's own out.
-    for (const uint16_t addresses : {1, 6})
+    // From one address, then from four after each datagram, then from many in turn.
+    for (const uint16_t addresses : {1, 4, 6})
     {
         SCOPED_TRACE(addresses);
-        size_t fromstranger = 0, tostranger = 0;
-        int32_t probes = 0;
-        for (int32_t i = 0; i < 40; i++)
+        size_t tostranger = 0;
+        for (int32_t i = 0; i < 200; i++)
         {
             host.peers.now += 20;
-            const netaddress_t from = {STRANGER.host,
-                                       static_cast<uint16_t>(STRANGER.port + i % addresses)};
             const std::vector<uint8_t> d = DataDatagram(&two, 1);
             std::vector<uint8_t> reply;
-            EXPECT_EQ(DeliverVector(&host, from, d, &reply), keyed ? 2 : -1) << i;
-            fromstranger += d.size();
-            tostranger += reply.size();
-            probes += reply.empty() ? 0 : 1;
+            for (uint16_t a = 0; a < (addresses == 4 ? 4 : 1); a++)
+            {
+                const uint16_t at = addresses == 4 ? a : static_cast<uint16_t>(i % addresses);
+                const netaddress_t from = {STRANGER.host,
+                                           static_cast<uint16_t>(STRANGER.port + at)};
+                EXPECT_EQ(DeliverVector(&host, from, d, &reply), keyed && a == 0 ? 2 : -1) << i;
+                tostranger += reply.size();
+                if (!reply.empty())
+                {
+                    std::vector<uint8_t> answer;
+                    DeliverVector(&two, host.address, reply, &answer);
+                    DeliverVector(&host, from, answer);
+                }
+            }
             EXPECT_EQ(DeliverVector(&host, two.address, d, &reply), keyed ? -1 : 2)
                 << "the node's own, second";
             EXPECT_TRUE(reply.empty());
-            EXPECT_EQ(host.peers.address[2].port, two.address.port) << i;
-            netaddress_t to[SEATPATHS];
-            ASSERT_EQ(NET_SeatAddresses(&host.peers, 2, host.peers.now, to), 1);
-            EXPECT_EQ(to[0].port, two.address.port);
+            netaddress_t to;
+            ASSERT_TRUE(NET_SeatAddress(&host.peers, 2, &to));
+            EXPECT_EQ(to.port, two.address.port) << i;
         }
-        EXPECT_LE(tostranger, fromstranger);
-        EXPECT_EQ(probes > 0, keyed) << "a probe now and then, to find out";
-        EXPECT_LE(probes, addresses == 1 ? 4 : 40) << "every 250 ms at most";
+        EXPECT_EQ(tostranger, 0u);
     }
 }
 
-// A node whose address changes under a key (a router that maps it anew) is followed once it
-// answers the probe sent where its datagrams now come from; until then the host goes on
-// sending to where it was. The answer validates the address probed and no other, and the old
-// address, heard no more, stops getting the seat's traffic.
-TEST_P(NetSeatsTest, ANodeThatMovesIsFollowedOnceItAnswersAProbe)
+// The node whose packets come from an address and its answers to probes sent there.
+struct movingnode_t
+{
+    netend_t *host;
+    netend_t *node;
+    netaddress_t at;
+};
+
+// One packet of the node from where it is now; a probe it draws is answered from there.
+int32_t SendFrom(movingnode_t *m, std::vector<uint8_t> *probe = nullptr)
+{
+    std::vector<uint8_t> reply, answer;
+    const int32_t sender = DeliverVector(m->host, m->at, DataDatagram(m->node, 1), &reply);
+    if (!reply.empty())
+    {
+        DeliverVector(m->node, m->host->address, reply, &answer);
+        EXPECT_EQ(answer.size(), reply.size());
+        DeliverVector(m->host, m->at, answer);
+    }
+    if (probe != nullptr)
+    {
+        *probe = reply;
+    }
+    return sender;
+}
+
+netaddress_t SeatAt(const netend_t &host, int32_t seat)
+{
+    netaddress_t to = {};
+    EXPECT_TRUE(NET_SeatAddress(&host.peers, seat, &to));
+    return to;
+}
+
+// A node whose address changes under a key (a router that maps it anew) is followed once the
+// address it left has been silent for a while and it has answered, from its new address, a
+// probe sent there; until then the host goes on sending where it was. An answer passed on
+// from elsewhere validates nothing. When the new address falls silent in turn and the node is
+// heard at the old one again, the seat goes back there the same way.
+TEST_P(NetSeatsTest, ANodeThatMovesIsFollowedOnceItsAddressFallsSilent)
 {
     const netaddress_t moved = {0x0100007Fu, 41002};
-    std::vector<uint8_t> probe, answer, none;
+    movingnode_t node = {&host, &two, two.address};
+    host.peers.now = 100;
+    EXPECT_EQ(SendFrom(&node), 2);
+    node.at = moved;
+    std::vector<uint8_t> probe, answer;
     if (GetParam()[0] == '\0')
     {
         // Without a key a seat never moves.
-        EXPECT_EQ(DeliverVector(&host, moved, DataDatagram(&two, 1), &probe), -1);
+        host.peers.now += 10 * PATHSILENTMS;
+        EXPECT_EQ(SendFrom(&node, &probe), -1);
         EXPECT_TRUE(probe.empty());
-        EXPECT_EQ(host.peers.address[2].port, two.address.port);
+        EXPECT_EQ(SeatAt(host, 2).port, two.address.port);
         return;
     }
-    host.peers.now = 1000;
+    host.peers.now += PATHDOUBTMS - 1;
+    EXPECT_EQ(SendFrom(&node, &probe), 2);
+    EXPECT_TRUE(probe.empty()) << "while the seat's address keeps up";
+    host.peers.now += 1;
     EXPECT_EQ(DeliverVector(&host, moved, DataDatagram(&two, 1), &probe), 2);
-    EXPECT_TRUE(probe.empty()) << "a probe longer than what came from there";
+    ASSERT_FALSE(probe.empty()) << "in doubt";
+    // The node's answer passed on by a stranger, from his address or from another the host
+    // probed, shows only that the node got the probe: the host probes again later.
+    DeliverVector(&two, host.address, probe, &answer);
+    DeliverVector(&host, STRANGER, answer);
+    EXPECT_EQ(SeatAt(host, 2).port, two.address.port);
+    // A packet from the new address every 100 ms: the node answers what it draws, from there.
+    int32_t probes = 1;
+    for (uint32_t ms = PATHDOUBTMS; ms < PATHSILENTMS - 100; ms += 100)
+    {
+        host.peers.now += 100;
+        EXPECT_EQ(SendFrom(&node, &probe), 2);
+        probes += probe.empty() ? 0 : 1;
+        EXPECT_EQ(SeatAt(host, 2).port, two.address.port) << "before the silence has lasted";
+    }
+    EXPECT_EQ(probes, 2) << "the one passed on, then the one answered from there; no more";
+    host.peers.now += 100;
+    EXPECT_EQ(SendFrom(&node), 2);
+    EXPECT_EQ(SeatAt(host, 2).port, moved.port);
+    // The old address back, the new one silent: the seat goes back once that has lasted.
+    node.at = two.address;
+    host.peers.now += PATHDOUBTMS;
+    EXPECT_EQ(SendFrom(&node, &probe), 2);
+    EXPECT_FALSE(probe.empty());
+    EXPECT_EQ(SeatAt(host, 2).port, moved.port);
+    host.peers.now += PATHSILENTMS;
+    EXPECT_EQ(SendFrom(&node), 2);
+    EXPECT_EQ(SeatAt(host, 2).port, two.address.port);
+}
+
+// A node that really moves, with a stranger who sends each of its datagrams again from six
+// addresses of his own, passes the probes sent there to the node and sends its answers back
+// from where they went: the seat's probes stay at four a second whatever the addresses, none of
+// them gets more bytes than came from it, and the node, whose own answer came first, takes the
+// seat where it now is.
+TEST_P(NetSeatsTest, ProbesInADoubtStayFewWhateverTheAddresses)
+{
+    if (GetParam()[0] == '\0')
+    {
+        return;
+    }
+    const netaddress_t moved = {0x0100007Fu, 41002};
+    movingnode_t node = {&host, &two, two.address};
+    host.peers.now = 100;
+    EXPECT_EQ(SendFrom(&node), 2);
+    node.at = moved;
+    size_t from[6] = {}, to[6] = {};
+    int32_t probes = 0;
+    for (uint32_t ms = 0; ms < PATHSILENTMS + PATHDOUBTMS && SeatAt(host, 2).port != moved.port;
+         ms += 20)
+    {
+        host.peers.now += 20;
+        std::vector<uint8_t> probe;
+        const std::vector<uint8_t> d = DataDatagram(&two, 1);
+        std::vector<std::pair<netaddress_t, std::vector<uint8_t>>> sent = {{moved, d}};
+        for (uint16_t a = 0; a < 6; a++)
+        {
+            sent.push_back({{STRANGER.host, static_cast<uint16_t>(STRANGER.port + a)}, d});
+        }
+        for (size_t i = 0; i < sent.size(); i++)
+        {
+            DeliverVector(&host, sent[i].first, sent[i].second, &probe);
+            probes += probe.empty() ? 0 : 1;
+            if (i > 0)
+            {
+                from[i - 1] += d.size();
+                to[i - 1] += probe.size();
+            }
+            if (!probe.empty())
+            {
+                std::vector<uint8_t> answer;
+                DeliverVector(&two, host.address, probe, &answer);
+                DeliverVector(&host, sent[i].first, answer);
+            }
+        }
+    }
+    EXPECT_EQ(SeatAt(host, 2).port, moved.port);
+    EXPECT_LE(probes, static_cast<int32_t>(PATHSILENTMS / PROBEMS) + 1);
+    for (size_t a = 0; a < 6; a++)
+    {
+        EXPECT_LE(to[a], from[a]) << "address " << a;
+    }
+}
+
+// A probe's nonce is used once, in the doubt it was sent in: the answer again, or kept until the
+// seat's address falls silent another time, keeps no address live and moves nothing, while
+// answers to old probes, re-sent every 1.9 s from where the seat was, keep it there no longer.
+TEST_P(NetSeatsTest, ReplayedAnswersKeepNoAddressLive)
+{
+    if (GetParam()[0] == '\0')
+    {
+        return;
+    }
+    const netaddress_t moved = {0x0100007Fu, 41002};
+    movingnode_t atnode = {&host, &two, two.address};
+    host.peers.now = 100;
+    EXPECT_EQ(SendFrom(&atnode), 2);
+    // A doubt, in which a copy from elsewhere draws a probe and its answer; then the node's
+    // address is heard again, and the doubt ends.
+    host.peers.now += PATHDOUBTMS;
+    std::vector<uint8_t> probe, answer, none;
     EXPECT_EQ(DeliverVector(&host, moved, DataDatagram(&two, 1), &probe), 2);
     ASSERT_FALSE(probe.empty());
-    EXPECT_EQ(host.peers.address[2].port, two.address.port) << "before the answer";
-    EXPECT_EQ(DeliverVector(&two, host.address, probe, &answer), -1);
-    ASSERT_FALSE(answer.empty());
-    EXPECT_EQ(answer.size(), probe.size());
-    // However it comes back (here a stranger passes it on), it shows the node hears there.
-    DeliverVector(&host, STRANGER, answer, &none);
-    EXPECT_TRUE(none.empty());
-    EXPECT_EQ(host.peers.address[2].port, moved.port);
-    netaddress_t to[SEATPATHS];
-    ASSERT_EQ(NET_SeatAddresses(&host.peers, 2, host.peers.now, to), 2);
-    EXPECT_EQ(to[0].port + to[1].port, two.address.port + moved.port);
-    host.peers.now += PATHLIVEMS;
-    EXPECT_EQ(DeliverVector(&host, moved, DataDatagram(&two, 1)), 2);
-    EXPECT_EQ(host.peers.address[2].port, moved.port);
-    ASSERT_EQ(NET_SeatAddresses(&host.peers, 2, host.peers.now, to), 1);
-    EXPECT_EQ(to[0].port, moved.port);
-    // The stranger's copy of that answer validates nothing at his address.
-    EXPECT_EQ(DeliverVector(&host, STRANGER, DataDatagram(&two, 1)), 2);
-    DeliverVector(&host, STRANGER, answer);
-    ASSERT_EQ(NET_SeatAddresses(&host.peers, 2, host.peers.now, to), 1);
-    EXPECT_EQ(to[0].port, moved.port);
+    DeliverVector(&two, host.address, probe, &answer);
+    DeliverVector(&host, moved, answer);
+    EXPECT_EQ(SendFrom(&atnode), 2);
+    // A new doubt: the old answer, again and again, moves nothing.
+    for (uint32_t ms = 0; ms < 3 * PATHSILENTMS; ms += 1900)
+    {
+        host.peers.now += 1900;
+        EXPECT_EQ(DeliverVector(&host, moved, answer, &none), -1);
+        EXPECT_TRUE(none.empty());
+    }
+    EXPECT_EQ(SeatAt(host, 2).port, two.address.port);
+    // The node moves there for real, and then back; the answers it gave there, re-sent from
+    // there, do not keep the seat there once the address has gone silent.
+    movingnode_t node = {&host, &two, moved};
+    for (uint32_t ms = 0; ms <= PATHSILENTMS; ms += 100)
+    {
+        host.peers.now += 100;
+        SendFrom(&node, &probe);
+        answer = probe.empty() ? answer : probe;
+    }
+    ASSERT_EQ(SeatAt(host, 2).port, moved.port);
+    DeliverVector(&two, host.address, answer, &answer);
+    node.at = two.address;
+    for (uint32_t ms = 0; ms <= PATHSILENTMS + PATHDOUBTMS; ms += 100)
+    {
+        host.peers.now += 100;
+        SendFrom(&node);
+        if (ms % 1900 < 100)
+        {
+            DeliverVector(&host, moved, answer);
+        }
+    }
+    EXPECT_EQ(SeatAt(host, 2).port, two.address.port);
+}
+
+// One who won the race for the seat's handshake holds its address with a copy of one of the
+// node's packets every 1.9 s, and sends the node nothing: his address is never silent for long,
+// but it falls behind the packets coming from the node's own, which then takes the seat. Until
+// then the node's address draws only probes, fewer bytes than came from it.
+TEST_P(NetSeatsTest, AnAddressHeldWithAFewCopiesLosesTheSeat)
+{
+    if (GetParam()[0] == '\0')
+    {
+        return;
+    }
+    const netaddress_t real = {0x0100007Fu, 41002};
+    size_t fromnode = 0, tonode = 0;
+    int32_t sent = 0;
+    for (; sent < 500 && SeatAt(host, 2).port != real.port; sent++)
+    {
+        host.peers.now += 20;
+        std::vector<uint8_t> probe;
+        const std::vector<uint8_t> d = DataDatagram(&two, 1);
+        EXPECT_EQ(DeliverVector(&host, real, d, &probe), 2);
+        fromnode += d.size();
+        tonode += probe.size();
+        if (!probe.empty())
+        {
+            std::vector<uint8_t> answer;
+            DeliverVector(&two, host.address, probe, &answer);
+            DeliverVector(&host, real, answer);
+        }
+        if (sent % 95 == 0)
+        {
+            DeliverVector(&host, two.address, d);
+        }
+    }
+    EXPECT_EQ(SeatAt(host, 2).port, real.port);
+    EXPECT_LT(sent, 2 * (PATHBEHINDBYTES - PATHLEADFLOOR) / 70) << "a few seconds' packets";
+    EXPECT_LE(tonode, fromnode);
 }
 
 // Every player calls before the host listens; one who saw their hellos sends each, unchanged,

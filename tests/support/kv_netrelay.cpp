@@ -142,10 +142,12 @@ void RL_Step(relay_t *relay, uint32_t ms)
         if (d.tohost)
         {
             RL_SendToHost(relay, d.client, d.data.data(), length);
+            relay->tohostbytes[d.client] += length;
         }
         else
         {
             RL_SendToClient(relay, d.client, d.data.data(), length);
+            relay->fromhostbytes[d.client] += length;
         }
         relay->forwarded++;
         relay->due.erase(relay->due.begin());
@@ -164,6 +166,24 @@ void RL_SendToClient(relay_t *relay, int32_t client, const uint8_t *data, int32_
     {
         SendFrom(relay, relay->listen, relay->client[client], data, length);
     }
+}
+
+bool RL_Rebind(relay_t *relay, int32_t client)
+{
+    if (client < 0 || client >= relay->numclients)
+    {
+        return false;
+    }
+    UDPsocket socket = SDLNet_UDP_Open(0);
+    if (socket == nullptr)
+    {
+        return false;
+    }
+    SDLNet_UDP_DelSocket(relay->set, relay->upstream[client]);
+    SDLNet_UDP_Close(relay->upstream[client]);
+    relay->upstream[client] = socket;
+    SDLNet_UDP_AddSocket(relay->set, socket);
+    return true;
 }
 
 void RL_Close(relay_t *relay)

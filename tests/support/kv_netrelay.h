@@ -42,6 +42,8 @@ struct relay_t
     std::multimap<uint64_t, relayed_t> due;
     uint64_t random;
     int64_t forwarded, dropped;
+    // Bytes each node sent to the host, and the host to it, that passed.
+    int64_t tohostbytes[RELAYCLIENTS], fromhostbytes[RELAYCLIENTS];
     // Called with every datagram that passes, before it is delayed; it may change it, or empty
     // it to lose it.
     void (*tap)(relayed_t &datagram);
@@ -57,3 +59,6 @@ void RL_Step(relay_t *relay, uint32_t ms);
 // node from the address the node knows as the host's.
 void RL_SendToHost(relay_t *relay, int32_t client, const uint8_t *data, int32_t length);
 void RL_SendToClient(relay_t *relay, int32_t client, const uint8_t *data, int32_t length);
+// The node's datagrams to the host go out from a new port from now on, as when a router maps the
+// node anew; what the host sends to the old one is lost. False when no port could be opened.
+bool RL_Rebind(relay_t *relay, int32_t client);
