@@ -9,6 +9,7 @@
 #include "app/kv_main.h"
 #include "core/kv_bytes.h"
 #include "core/kv_draw.h"
+#include "core/kv_drawn.h"
 #include "core/kv_font.h"
 #include "core/kv_in.h"
 #include "core/kv_launch.h"
@@ -331,10 +332,7 @@ void WaitForAnyKey()
 
 void BossScreen()
 {
-    int32_t lump = W_GetNumForName("deadboss");
-    ShowPackedPicture(
-        static_cast<const uint8_t *>(W_CacheLumpNum(lump, PU_CACHE, PackedPicEndianConverter, 1)),
-        W_LumpLength(lump), 0);
+    ShowPackedPictureLump(W_GetNumForName("deadboss"), 0);
     VL_FadeToColour(0, 255, 0, 0, 0, 10);
     const bosslevel_t *boss = BossLevel(gamestate.level);
     if (boss != nullptr && boss->portrait != nullptr)
@@ -459,6 +457,7 @@ void ShowMemorialPage()
     DrawNormalSprite(0, 168, W_GetNumForName("oneyear"));
     PresentFrame();
     int32_t lump = W_GetNumForName("mempal");
+    NoteDrawnLump(lump, DRAWN_PALETTE);
     if (W_LumpLength(lump) < PALETTEBYTES)
     {
         FatalError("EpisodeIntro: mempal is %" PRId32 " bytes, not %" PRId32 "\n",
