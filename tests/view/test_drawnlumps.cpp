@@ -15,8 +15,6 @@
 #include "kv_viewtest.h"
 #include "lib/mk_pics.h"
 #include "view/kv_drawcheck.h"
-#include "view/kv_frame.h"
-#include "view/kv_hud.h"
 #include "view_fixture.h"
 
 namespace
@@ -88,16 +86,7 @@ MkLump SampleLump(const char *name)
 // sample's own lumps are checked too with every.
 std::string Refusal(const std::vector<MkLump> &front, bool every = false)
 {
-    // Each front archive under a name of its own: an opened file stays open.
-    static int32_t serial = 0;
-    std::vector<std::string> files;
-    if (!front.empty())
-    {
-        const std::string name = "front" + std::to_string(serial++) + ".wad";
-        files.push_back(WriteTestArchive(ProgramTempDir(), name.c_str(), front));
-    }
-    files.push_back(SampleArchivePath());
-    OpenLumpFiles(files);
+    OpenSampleArchive(front);
     char text[DRAWNFAULTBYTES];
     const std::string sample = SampleArchivePath();
     return FindDrawnLumpFault(every ? nullptr : sample.c_str(), text, sizeof(text)) ? text : "";
