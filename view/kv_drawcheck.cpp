@@ -68,7 +68,7 @@ bool FromFile(int32_t lump, const char *file)
 
 // A run counted from a modder's lump must lie in his file: the lumps after it in the next file
 // are some other picture, or none.
-bool DescribeRunOutsideFile(const drawnlump_t &entry, const drawnrange_t &range, char *text,
+void DescribeRunOutsideFile(const drawnlump_t &entry, const drawnrange_t &range, char *text,
                             size_t size)
 {
     const int32_t total = entry.offset + range.count;
@@ -77,10 +77,6 @@ bool DescribeRunOutsideFile(const drawnlump_t &entry, const drawnrange_t &range,
            SameFile(range.named, range.named + held))
     {
         held++;
-    }
-    if (held == total)
-    {
-        return false;
     }
     const char *name = W_GetNameForNum(range.named);
     const char *file = W_GetFileNameForNum(range.named);
@@ -102,7 +98,6 @@ bool DescribeRunOutsideFile(const drawnlump_t &entry, const drawnrange_t &range,
                         "all %" PRId32 " after it",
                         name, file, range.count, lumps, after, name, range.count);
     }
-    return true;
 }
 
 bool DescribeMarkersApart(const drawnlump_t &entry, const drawnrange_t &range, char *text,
@@ -191,10 +186,9 @@ bool FindDrawnLumpFault(const char *ownfile, char *text, size_t size)
         for (int32_t i = 0; i < range.count; i++)
         {
             const int32_t lump = range.first + i;
-            // The lumps the run counts before this one are in the file, or it is refused.
-            if ((lump >= numlumps || !SameFile(range.named, lump)) &&
-                DescribeRunOutsideFile(entry, range, text, size))
+            if (lump >= numlumps || !SameFile(range.named, lump))
             {
+                DescribeRunOutsideFile(entry, range, text, size);
                 return true;
             }
             const int32_t length = W_LumpLength(lump);
