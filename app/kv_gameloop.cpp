@@ -9,6 +9,7 @@
 #include "app/kv_main.h"
 #include "core/kv_bytes.h"
 #include "core/kv_draw.h"
+#include "core/kv_drawn.h"
 #include "core/kv_font.h"
 #include "core/kv_in.h"
 #include "core/kv_launch.h"
@@ -335,11 +336,8 @@ void BossScreen()
     // backdrop, portrait and caption are drawn in the dark, and the screen fades in once.
     VL_ClearBuffer(showbuffer, 0);
     VL_FadeToColour(0, 255, 0, 0, 0, 10);
-    int32_t lump = W_GetNumForName("deadboss");
     uint8_t palette[PALETTEBYTES];
-    DrawPackedPicture(
-        static_cast<const uint8_t *>(W_CacheLumpNum(lump, PU_CACHE, PackedPicEndianConverter, 1)),
-        W_LumpLength(lump), palette);
+    DrawPackedPictureLump(W_GetNumForName("deadboss"), palette);
     const bosslevel_t *boss = BossLevel(gamestate.level);
     if (boss != nullptr && boss->portrait != nullptr)
     {
@@ -463,6 +461,7 @@ void ShowMemorialPage()
     DrawNormalSprite(0, 168, W_GetNumForName("oneyear"));
     PresentFrame();
     int32_t lump = W_GetNumForName("mempal");
+    NoteDrawnLump(lump, DRAWN_PALETTE);
     if (W_LumpLength(lump) < PALETTEBYTES)
     {
         FatalError("EpisodeIntro: mempal is %" PRId32 " bytes, not %" PRId32 "\n",

@@ -16,6 +16,7 @@
 #include "app/kv_gameloop.h"
 #include "core/kv_clock.h"
 #include "core/kv_config.h"
+#include "core/kv_drawn.h"
 #include "core/kv_font.h"
 #include "core/kv_fx.h"
 #include "core/kv_in.h"
@@ -47,6 +48,7 @@
 #include "play/kv_server.h"
 #include "play/kv_sound.h"
 #include "view/kv_automap.h"
+#include "view/kv_drawcheck.h"
 #include "view/kv_frame.h"
 #include "view/kv_hudstat.h"
 #include "view/kv_light.h"
@@ -554,6 +556,7 @@ int SDL_main(int argc, char **argv)
         CheckWarpLevel();
         ListLumpFiles();
         CheckShapeMarkers();
+        CheckDrawnLumps();
         CheckWallLumps();
         InitViewTables();
         InitViolencePassword();
@@ -754,7 +757,7 @@ void ListLumpFiles()
             files[count++] = commandargs[i + 1];
         }
     }
-    files[count++] = "ashfall.wad";
+    files[count++] = MAINLUMPFILE;
     if (remotesoundfile.usefile == 1)
     {
         // The launcher's fields need not end in a zero.
@@ -787,6 +790,7 @@ void InitFontsAndPalette()
 
     basepalette = static_cast<uint8_t *>(SafeMalloc(PALETTEBYTES));
     int32_t lump = W_GetNumForName("pal");
+    NoteDrawnLump(lump, DRAWN_PALETTE);
     if (W_LumpLength(lump) < PALETTEBYTES)
     {
         FatalError("InitFontsAndPalette: pal is %" PRId32 " bytes, not %" PRId32 "\n",

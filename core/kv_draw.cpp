@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/kv_bytes.h"
+#include "core/kv_drawn.h"
 #include "core/kv_pal.h"
 #include "core/kv_util.h"
 #include "core/kv_vid.h"
@@ -39,15 +40,16 @@ bool ClipRect(int32_t &x, int32_t &y, int32_t &w, int32_t &h)
 
 const planarpic_t *CachePlanarPicNum(int32_t lump, int32_t tag)
 {
-    const planarpic_t *picture =
-        static_cast<const planarpic_t *>(W_CacheLumpNum(lump, tag, PicEndianConverter, 1));
-    if (picture == nullptr || !PlanarPicFits(picture, W_LumpLength(lump)))
+    NoteDrawnLump(lump, DRAWN_PLANARPIC);
+    const uint8_t *picture =
+        static_cast<const uint8_t *>(W_CacheLumpNum(lump, tag, PicEndianConverter, 1));
+    const char *fault = PlanarPicFault(picture, W_LumpLength(lump));
+    if (fault != nullptr)
     {
-        char name[9] = {};
-        memcpy(name, W_GetNameForNum(lump), 8);
-        FatalError("Lump %s is not a planar picture\n", name);
+        FatalError("Lump %.8s of %s is not a planar picture: %s\n", W_GetNameForNum(lump),
+                   W_GetFileNameForNum(lump), fault);
     }
-    return picture;
+    return reinterpret_cast<const planarpic_t *>(picture);
 }
 
 const planarpic_t *CachePlanarPic(const char *name, int32_t tag)
@@ -84,11 +86,54 @@ int32_t InUpdateArea(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 
 bool PlanarPicFits(const planarpic_t *picture, int32_t length)
 {
-    if (length < PLANARPIC_HEADER)
+    return PlanarPicFault(reinterpret_cast<const uint8_t *>(picture), length) == nullptr;
+}
+
+const char *PlanarPicFault(const uint8_t *data, int32_t length)
+{
+    if (data == nullptr || length < PLANARPIC_HEADER)
     {
-        return false;
+        return "the header is cut short";
     }
-    return 4 * picture->width * picture->height <= length - PLANARPIC_HEADER;
+    if (4 * data[0] * data[1] > length - PLANARPIC_HEADER)
+    {
+        return "the pixels run past the end";
+    }
+    return nullptr;
+}
+
+const char *LinearPicFault(const uint8_t *data, int32_t length)
+{
+    if (data == nullptr || length < LINEARPIC_HEADER)
+    {
+        return "the header is cut short";
+    }
+    const int32_t width = ReadLES16(data);
+    const int32_t height = ReadLES16(data + 2);
+    if (width < 0 || height < 0)
+    {
+        return "the width or height is negative";
+    }
+    if (static_cast<int64_t>(width) * height > length - LINEARPIC_HEADER)
+    {
+        return "the pixels run past the end";
+    }
+    return nullptr;
+}
+
+const char *PackedPicFault(const uint8_t *data, int32_t length)
+{
+    if (data == nullptr || length < PACKEDPIC_HEADER)
+    {
+        return "the header is cut short";
+    }
+    const int32_t width = ReadLES16(data);
+    const int32_t height = ReadLES16(data + 2);
+    if (width <= 0 || height <= 0 || width * height > PACKEDPIC_MAXPIXELS)
+    {
+        return "its size is not 1 to 64000 pixels";
+    }
+    return nullptr;
 }
 
 void PutPlanarPic(const uint8_t *data, int32_t w, int32_t h, int32_t x, int32_t y)
@@ -298,9 +343,27 @@ void DrawPackedPage(const char *caller, const uint8_t *picture, int32_t length, 
 }
 } // namespace
 
-void DrawPackedPicture(const uint8_t *picture, int32_t length, uint8_t *palette)
+namespace
 {
-    DrawPackedPage("DrawPackedPicture", picture, length, palette);
+const uint8_t *CheckedPackedPicture(int32_t lump)
+{
+    NoteDrawnLump(lump, DRAWN_PACKEDPIC);
+    const uint8_t *picture =
+        static_cast<const uint8_t *>(W_CacheLumpNum(lump, PU_CACHE, PackedPicEndianConverter, 1));
+    const char *fault = PackedPicFault(picture, W_LumpLength(lump));
+    if (fault != nullptr)
+    {
+        FatalError("Lump %.8s of %s is not a packed picture: %s\n", W_GetNameForNum(lump),
+                   W_GetFileNameForNum(lump), fault);
+    }
+    return picture;
+}
+} // namespace
+
+void DrawPackedPictureLump(int32_t lump, uint8_t *palette)
+{
+    DrawPackedPage("DrawPackedPictureLump", CheckedPackedPicture(lump), W_LumpLength(lump),
+                   palette);
 }
 
 void ShowPackedPicture(const uint8_t *picture, int32_t length, int32_t present)
@@ -314,6 +377,11 @@ void ShowPackedPicture(const uint8_t *picture, int32_t length, int32_t present)
     VL_FadeToPalette(0, 255, palette, 15);
 }
 
+void ShowPackedPictureLump(int32_t lump, int32_t present)
+{
+    ShowPackedPicture(CheckedPackedPicture(lump), W_LumpLength(lump), present);
+}
+
 void DrawScreenLump(int32_t lump)
 {
     DrawFullScreenLump(lump);
@@ -323,11 +391,14 @@ void DrawFullScreenLump(int32_t lump)
 {
     // A picture of the whole layout makes the page a 2-D screen.
     VL_SetScreenMode(SCREEN_LAYOUT);
+    NoteDrawnLump(lump, DRAWN_LINEARPIC);
     const uint8_t *picture =
         static_cast<const uint8_t *>(W_CacheLumpNum(lump, PU_CACHE, LinearPicEndianConverter, 1));
-    if (picture == nullptr)
+    const char *fault = LinearPicFault(picture, W_LumpLength(lump));
+    if (fault != nullptr)
     {
-        return;
+        FatalError("Lump %.8s of %s is not a linear picture: %s\n", W_GetNameForNum(lump),
+                   W_GetFileNameForNum(lump), fault);
     }
     DrawLinearPic(picture, W_LumpLength(lump));
 }

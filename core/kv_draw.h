@@ -35,6 +35,10 @@ void TilePlanarPic(int32_t x, int32_t y, int32_t columns, int32_t rows, int32_t 
                    int32_t rowoffset, const planarpic_t *picture);
 // True when a lump of length bytes holds the whole planar picture its header describes.
 bool PlanarPicFits(const planarpic_t *picture, int32_t length);
+// Why length bytes of data are not a whole picture of each kind; null when they are.
+const char *PlanarPicFault(const uint8_t *data, int32_t length);
+const char *LinearPicFault(const uint8_t *data, int32_t length);
+const char *PackedPicFault(const uint8_t *data, int32_t length);
 // Cache a planar picture lump and check it against its length (fatal when it is short).
 const planarpic_t *CachePlanarPicNum(int32_t lump, int32_t tag);
 const planarpic_t *CachePlanarPic(const char *name, int32_t tag);
@@ -50,9 +54,10 @@ void DrawShadedBar(int32_t x, int32_t y, int32_t width, int32_t height);
 // Decodes the runs of a packed picture into at most pixels bytes; returns the bytes decoded.
 int32_t UnpackPackedRuns(const uint8_t *runs, int32_t length, uint8_t *out, int32_t pixels);
 void ShowPackedPicture(const uint8_t *picture, int32_t length, int32_t present);
-// The full-screen picture on the page, as ShowPackedPicture draws it, without showing it or
-// changing the colours: its 6-bit palette (768 bytes) is given back.
-void DrawPackedPicture(const uint8_t *picture, int32_t length, uint8_t *palette);
+void ShowPackedPictureLump(int32_t lump, int32_t present);
+// The full-screen picture of a packed-picture lump on the page, as ShowPackedPictureLump draws
+// it, without showing it or changing the colours: its 6-bit palette (768 bytes) is given back.
+void DrawPackedPictureLump(int32_t lump, uint8_t *palette);
 
 void DrawScreenLump(int32_t lump);
 void DrawFullScreenLump(int32_t lump);

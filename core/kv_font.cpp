@@ -6,6 +6,7 @@
 
 #include "core/kv_clock.h"
 #include "core/kv_draw.h"
+#include "core/kv_drawn.h"
 #include "core/kv_in.h"
 #include "core/kv_pal.h"
 #include "core/kv_vid.h"
@@ -197,14 +198,37 @@ bool IntensityFontFits(const intensityfont_t *font, int32_t length)
     return true;
 }
 
+const char *FontFault(const uint8_t *data, int32_t length)
+{
+    if (data == nullptr || length < FONT_HEADER)
+    {
+        return "the header is cut short";
+    }
+    return FontFits(reinterpret_cast<const font_t *>(data), length)
+               ? nullptr
+               : "a character runs past the end";
+}
+
+const char *IntensityFontFault(const uint8_t *data, int32_t length)
+{
+    if (data == nullptr || length < INTENSITYFONT_HEADER)
+    {
+        return "the header is cut short";
+    }
+    return IntensityFontFits(reinterpret_cast<const intensityfont_t *>(data), length)
+               ? nullptr
+               : "a character runs past the end";
+}
+
 const font_t *US_CacheFont(const char *name, int32_t tag)
 {
     int32_t lump = W_GetNumForName(name);
+    NoteDrawnLump(lump, DRAWN_FONT);
     const font_t *font =
         static_cast<const font_t *>(W_CacheLumpNum(lump, tag, FontEndianConverter, 1));
     if (font == nullptr || !FontFits(font, W_LumpLength(lump)))
     {
-        FatalError("Font %s is damaged\n", name);
+        FatalError("Font %s of %s is damaged\n", name, W_GetFileNameForNum(lump));
     }
     return font;
 }
@@ -212,11 +236,12 @@ const font_t *US_CacheFont(const char *name, int32_t tag)
 const intensityfont_t *US_CacheIntensityFont(const char *name, int32_t tag)
 {
     int32_t lump = W_GetNumForName(name);
+    NoteDrawnLump(lump, DRAWN_INTENSITYFONT);
     const intensityfont_t *font = static_cast<const intensityfont_t *>(
         W_CacheLumpNum(lump, tag, IntensityFontEndianConverter, 1));
     if (font == nullptr || !IntensityFontFits(font, W_LumpLength(lump)))
     {
-        FatalError("Font %s is damaged\n", name);
+        FatalError("Font %s of %s is damaged\n", name, W_GetFileNameForNum(lump));
     }
     return font;
 }

@@ -59,6 +59,9 @@ bool IntensityGlyph(const intensityfont_t *font, int32_t code, int32_t *width,
 // True when a lump of length bytes holds every glyph the font's tables point at.
 bool FontFits(const font_t *font, int32_t length);
 bool IntensityFontFits(const intensityfont_t *font, int32_t length);
+// Why length bytes of data are not a whole font of each kind; null when they are.
+const char *FontFault(const uint8_t *data, int32_t length);
+const char *IntensityFontFault(const uint8_t *data, int32_t length);
 // Cache a font lump and check it against its length (fatal when it is damaged).
 const font_t *US_CacheFont(const char *name, int32_t tag);
 const intensityfont_t *US_CacheIntensityFont(const char *name, int32_t tag);

@@ -174,8 +174,11 @@ void AddArchive(const char *filename, int fd)
 }
 
 // Drops a table built earlier (tests build several in one process).
+int32_t filesetnumber = 0;
+
 void ReleaseTable()
 {
+    filesetnumber++;
     if (lumpcache != nullptr)
     {
         for (int32_t i = 0; i < numlumps; i++)
@@ -218,6 +221,11 @@ void CheckLumpNumber(int32_t lump, const char *function)
     }
 }
 } // namespace
+
+int32_t W_FileSetNumber()
+{
+    return filesetnumber;
+}
 
 void W_CloseFiles()
 {

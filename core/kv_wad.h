@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <cstring>
 
+// The game's own lump archive, read after any files the player names.
+constexpr const char *MAINLUMPFILE = "ashfall.wad";
+
 struct lumpentry_t
 {
     char name[8];
@@ -23,6 +26,8 @@ void W_InitFiles(const char *const *filenames);
 // Closes the lump files and frees their directory and cache.
 void W_CloseFiles();
 void W_AddLumpFile(const char *filename);
+// Changes whenever the lump files are opened or closed: tables kept per lump know they are old.
+int32_t W_FileSetNumber();
 int32_t W_FindLump(const char *name);
 int32_t W_GetNumForName(const char *name);
 int32_t W_LumpLength(int32_t lump);

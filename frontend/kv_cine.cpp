@@ -188,7 +188,7 @@ void ParseBack(cinematicevent_t *event)
     int32_t width;
     if (event->type == CIN_BACKDROP_SCROLL || event->type == CIN_BACKDROP_NOSCROLL)
     {
-        width = CacheShape(W_GetNumForName(name), PU_CACHE)->width;
+        width = CacheScriptShape(W_GetNumForName(name), PU_CACHE)->width;
     }
     else
     {

@@ -156,7 +156,7 @@ void DrawBackground(int32_t type, const cinematicback_t *back)
 
 void DrawBackdrop(const cinematicback_t *back)
 {
-    const shape_t *shape = CacheShape(back->lump, PU_CACHE);
+    const shape_t *shape = CacheScriptShape(back->lump, PU_CACHE);
     if (back->width <= 0)
     {
         return;
@@ -196,7 +196,7 @@ void DrawSprite(const cinematicsprite_t *sprite)
     {
         return;
     }
-    const shape_t *shape = CacheShape(sprite->lump + sprite->frame, PU_CACHE);
+    const shape_t *shape = CacheScriptShape(sprite->lump + sprite->frame, PU_CACHE);
     int64_t o = shape->origsize;
     int64_t pixels = size >> 16;
     int64_t p = (pixels << 16) / o;
@@ -442,7 +442,7 @@ cinematicsprite_t *SpawnCinematicSprite(const char *name, int32_t duration, int3
         FatalError("SpawnCinematicSprite: %s has no %" PRId32 " frames\n", name, numframes);
     }
     // Checks the shape, its size above all: the drawing divides by it.
-    CacheShape(lump, PU_CACHE);
+    CacheScriptShape(lump, PU_CACHE);
     duration = CheckedDuration(duration);
     cinematicsprite_t *sprite =
         static_cast<cinematicsprite_t *>(NewRecord(sizeof(cinematicsprite_t)));
@@ -614,7 +614,7 @@ void PrecacheCinematicEffect(int32_t type, const void *effect)
     }
     case CIN_BACKDROP_SCROLL:
     case CIN_BACKDROP_NOSCROLL:
-        CacheShape(static_cast<const cinematicback_t *>(effect)->lump, PU_CACHE);
+        CacheScriptShape(static_cast<const cinematicback_t *>(effect)->lump, PU_CACHE);
         break;
     case CIN_BACKGROUNDSPRITE:
     case CIN_FOREGROUNDSPRITE:
@@ -622,7 +622,7 @@ void PrecacheCinematicEffect(int32_t type, const void *effect)
         const cinematicsprite_t *sprite = static_cast<const cinematicsprite_t *>(effect);
         for (int32_t i = 0; i < sprite->numframes; i++)
         {
-            CacheShape(sprite->lump + i, PU_CACHE);
+            CacheScriptShape(sprite->lump + i, PU_CACHE);
         }
         break;
     }

@@ -261,10 +261,7 @@ void OrbitingCamera(actor_t *killer)
 
 void ShowPictureLump(const char *name)
 {
-    const int32_t lump = W_GetNumForName(name);
-    ShowPackedPicture(
-        static_cast<const uint8_t *>(W_CacheLumpNum(lump, PU_CACHE, PackedPicEndianConverter, 1)),
-        W_LumpLength(lump), 0);
+    ShowPackedPictureLump(W_GetNumForName(name), 0);
 }
 
 void GameOver(int32_t slowness)

@@ -6,6 +6,7 @@
 
 #include "core/kv_clock.h"
 #include "core/kv_draw.h"
+#include "core/kv_drawn.h"
 #include "core/kv_font.h"
 #include "core/kv_gamestate.h"
 #include "core/kv_in.h"
@@ -153,6 +154,7 @@ void FadeIn(int32_t steps)
 void UseScenePalette(const char *name)
 {
     const int32_t lump = W_GetNumForName(name);
+    NoteDrawnLump(lump, DRAWN_PALETTE);
     if (W_LumpLength(lump) < PALETTEBYTES)
     {
         FatalError("PlayEndGameSequence: %s is %" PRId32 " bytes, not %" PRId32 "\n", name,

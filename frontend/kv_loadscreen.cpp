@@ -5,6 +5,7 @@
 
 #include "core/kv_clock.h"
 #include "core/kv_draw.h"
+#include "core/kv_drawn.h"
 #include "core/kv_font.h"
 #include "core/kv_gamestate.h"
 #include "core/kv_in.h"
@@ -229,6 +230,7 @@ void DrawLoadingScreen()
     }
     else
     {
+        NoteDrawnLump(W_GetNumForName("mmbk"), DRAWN_PLANARPIC);
         const uint8_t *background =
             static_cast<const uint8_t *>(W_CacheLumpByName("mmbk", PU_CACHE, nullptr, 1));
         const planarpic_t *picture = reinterpret_cast<const planarpic_t *>(background);

@@ -8,6 +8,7 @@
 #include "core/kv_clock.h"
 #include "core/kv_config.h"
 #include "core/kv_draw.h"
+#include "core/kv_drawn.h"
 #include "core/kv_font.h"
 #include "core/kv_sqrt.h"
 #include "core/kv_util.h"
@@ -109,9 +110,12 @@ bool OnPage(int32_t x, int32_t y)
     return x >= 0 && x < MENUBUFWIDTH && y >= 0 && y < MENUBUFHEIGHT;
 }
 
+static_assert(MENUPLANEBYTES == MENUPLANEHEADER + MENUBUFBYTES);
+
 const uint8_t *PlanePixels()
 {
     int32_t lump = W_GetNumForName("plane");
+    NoteDrawnLump(lump, DRAWN_MENUPLANE);
     if (W_LumpLength(lump) < MENUPLANEHEADER + MENUBUFBYTES)
     {
         FatalError("The menu page lump plane is %" PRId32 " bytes, not %" PRId32 "\n",

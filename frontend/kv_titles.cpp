@@ -7,6 +7,7 @@
 #include "core/kv_angle.h"
 #include "core/kv_clock.h"
 #include "core/kv_draw.h"
+#include "core/kv_drawn.h"
 #include "core/kv_in.h"
 #include "core/kv_pal.h"
 #include "core/kv_rand.h"
@@ -88,6 +89,7 @@ void PublisherTitle()
     viewwidth = LAYOUTWIDTH;
     viewheight = LAYOUTHEIGHT;
     const int32_t palettelump = W_GetNumForName("vl_pal");
+    NoteDrawnLump(palettelump, DRAWN_PALETTE);
     if (W_LumpLength(palettelump) < PALETTEBYTES)
     {
         FatalError("PublisherTitle: vl_pal is %" PRId32 " bytes, not %" PRId32 "\n",

@@ -6,6 +6,7 @@
 #include "actors/kv_actor.h"
 #include "core/kv_config.h"
 #include "core/kv_draw.h"
+#include "core/kv_drawn.h"
 #include "core/kv_gamestate.h"
 #include "core/kv_util.h"
 #include "core/kv_vid.h"
@@ -51,8 +52,9 @@ uint16_t HeaderWord(int32_t plane, int32_t word)
 }
 
 // A lump cached for drawing must hold every byte the drawers read.
-const uint8_t *CacheWholeLump(int32_t lump, int32_t tag, int32_t needed)
+const uint8_t *CacheWholeLump(int32_t lump, int32_t tag, int32_t needed, drawnkind_t kind)
 {
+    NoteDrawnLump(lump, kind);
     int32_t length = W_LumpLength(lump);
     if (length < needed)
     {
@@ -143,8 +145,8 @@ int32_t FloorCeilingLump(int32_t n)
 void JoinSkyHalves()
 {
     int32_t first = FirstSkyLump(skynum);
-    const uint8_t *lower = CacheWholeLump(first, PU_STATIC, SKYHALFBYTES);
-    const uint8_t *upper = CacheWholeLump(first + 1, PU_STATIC, SKYHALFBYTES);
+    const uint8_t *lower = CacheWholeLump(first, PU_STATIC, SKYHALFBYTES, DRAWN_SKYHALF);
+    const uint8_t *upper = CacheWholeLump(first + 1, PU_STATIC, SKYHALFBYTES, DRAWN_SKYHALF);
     skyjoined = static_cast<uint8_t *>(SafeMalloc(SKYBYTES));
     for (int32_t c = 0; c < SKYCOLUMNS; c++)
     {
@@ -186,11 +188,13 @@ void SetupLevelPlanes()
     }
 
     int32_t floorlump = FloorCeilingLump(HeaderWord(PLANE_WALLS, FLOORWORD) - FLOORICON);
-    floortexture = CacheWholeLump(floorlump, PU_LEVEL, PLANELUMPBYTES) + PLANEHEADERBYTES;
+    floortexture =
+        CacheWholeLump(floorlump, PU_LEVEL, PLANELUMPBYTES, DRAWN_FLOOR) + PLANEHEADERBYTES;
     if (skynum == 0)
     {
         int32_t ceilinglump = FloorCeilingLump(ceiling - CEILINGICON);
-        ceilingtexture = CacheWholeLump(ceilinglump, PU_LEVEL, PLANELUMPBYTES) + PLANEHEADERBYTES;
+        ceilingtexture =
+            CacheWholeLump(ceilinglump, PU_LEVEL, PLANELUMPBYTES, DRAWN_FLOOR) + PLANEHEADERBYTES;
         return;
     }
     ceilingtexture = nullptr;

@@ -3,7 +3,6 @@
 #include <cinttypes>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "actors/kv_actor.h"
 #include "actors/kv_bullet.h"
@@ -16,6 +15,7 @@
 #include "core/kv_clock.h"
 #include "core/kv_config.h"
 #include "core/kv_draw.h"
+#include "core/kv_drawn.h"
 #include "core/kv_font.h"
 #include "core/kv_gamestate.h"
 #include "core/kv_in.h"
@@ -762,6 +762,8 @@ bool ChooseOverlayShapes(const playerstate_t *ps, overlayshapes_t *out)
 // The overlay draws the frames from the knife's first to the dog's last after "GUNSTART".
 constexpr int32_t FIRSTWEAPONSHAPE = weaponshapes[KNIFESHAPE];
 constexpr int32_t LASTWEAPONSHAPE = weaponshapes[DOGSHAPE] + DOGFRAMES - 1;
+// The table of drawn lumps holds these frames to the shape they are drawn as.
+static_assert(FIRSTWEAPONSHAPE == 1 && LASTWEAPONSHAPE == WEAPONFRAMES);
 } // namespace
 
 void CheckShapeMarkers()
@@ -792,22 +794,6 @@ void CheckShapeMarkers()
                    " to %" PRId32 ")\n",
                    W_GetFileNameForNum(gun), gun + FIRSTWEAPONSHAPE, gun + LASTWEAPONSHAPE,
                    W_GetFileNameForNum(knife), W_GetFileNameForNum(paw), knife, paw);
-    }
-    // Every shape drawn from these ranges is checked now, where a damaged one can be refused
-    // before play, and with its file; the weapon frames are drawn only as ordinary shapes.
-    std::vector<uint8_t> buffer;
-    for (int32_t lump = gun + FIRSTWEAPONSHAPE; lump <= gun + LASTWEAPONSHAPE; lump++)
-    {
-        CheckStoredShape(lump, false, &buffer);
-    }
-    for (int32_t lump = start + 1; lump < stop; lump++)
-    {
-        const bool weapon = lump >= gun + FIRSTWEAPONSHAPE && lump <= gun + LASTWEAPONSHAPE;
-        // A zero-length lump is a marker among the sprites, never drawn.
-        if (!weapon && W_LumpLength(lump) > 0)
-        {
-            CheckStoredShape(lump, true, &buffer);
-        }
     }
 }
 

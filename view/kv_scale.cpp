@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <vector>
 
+#include "core/kv_drawn.h"
 #include "core/kv_sqrt.h"
 #include "core/kv_util.h"
 #include "core/kv_vid.h"
@@ -508,12 +509,13 @@ shapefault_t FindShapeFault(const void *data, int32_t length, bool translucent)
     return {nullptr, -1};
 }
 
-void CheckShapeLump(const void *data, int32_t length, bool translucent, int32_t lump)
+bool DescribeShapeFault(const void *data, int32_t length, bool translucent, int32_t lump,
+                        char *text, size_t size)
 {
     shapefault_t fault = FindShapeFault(data, length, translucent);
     if (fault.what == nullptr)
     {
-        return;
+        return false;
     }
     char name[9];
     memcpy(name, W_GetNameForNum(lump), 8);
@@ -521,39 +523,48 @@ void CheckShapeLump(const void *data, int32_t length, bool translucent, int32_t 
     const char *file = W_GetFileNameForNum(lump);
     if (fault.column >= 0)
     {
-        FatalError("Shape lump %s of %s is damaged: column %" PRId32 " %s", name, file,
-                   fault.column, fault.what);
+        UL_FormatString(text, size, "Shape lump %s of %s is damaged: column %" PRId32 " %s", name,
+                        file, fault.column, fault.what);
     }
-    if (fault.what == SIZEFAULT)
+    else if (fault.what == SIZEFAULT)
     {
-        int16_t size;
-        memcpy(&size, data, sizeof(size));
-        FatalError("Shape lump %s of %s is damaged: its size %d is not 64, 128 or 256", name, file,
-                   static_cast<int>(size));
+        int16_t origsize;
+        memcpy(&origsize, data, sizeof(origsize));
+        UL_FormatString(text, size,
+                        "Shape lump %s of %s is damaged: its size %d is not 64, 128 or 256", name,
+                        file, static_cast<int>(origsize));
     }
-    FatalError("Shape lump %s of %s is damaged: %s", name, file, fault.what);
+    else
+    {
+        UL_FormatString(text, size, "Shape lump %s of %s is damaged: %s", name, file, fault.what);
+    }
+    return true;
 }
 
-void CheckStoredShape(int32_t lump, bool eitherkind, std::vector<uint8_t> *buffer)
+void CheckShapeLump(const void *data, int32_t length, bool translucent, int32_t lump)
 {
-    const int32_t length = W_LumpLength(lump);
-    buffer->resize(length > 0 ? static_cast<size_t>(length) : 1);
-    W_ReadLump(lump, buffer->data());
-    if (eitherkind && FindShapeFault(buffer->data(), length, true).what == nullptr)
+    char text[SHAPEFAULTTEXTBYTES];
+    if (DescribeShapeFault(data, length, translucent, lump, text, sizeof(text)))
     {
-        return;
+        FatalError("%s", text);
     }
-    CheckShapeLump(buffer->data(), length, false, lump);
 }
 
 const shape_t *CacheShape(int32_t lump, int32_t tag)
 {
+    NoteDrawnLump(lump, DRAWN_SHAPE);
     return static_cast<const shape_t *>(CacheCheckedShape(lump, tag, false));
 }
 
 const transshape_t *CacheTransShape(int32_t lump, int32_t tag)
 {
+    NoteDrawnLump(lump, DRAWN_TRANSSHAPE);
     return static_cast<const transshape_t *>(CacheCheckedShape(lump, tag, true));
+}
+
+const shape_t *CacheScriptShape(int32_t lump, int32_t tag)
+{
+    return static_cast<const shape_t *>(CacheCheckedShape(lump, tag, false));
 }
 
 void DrawTexelColumn(uint8_t *column)

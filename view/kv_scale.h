@@ -3,7 +3,6 @@
 // renderer ends in, the post drawers and the shape drawers.
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 #include "core/kv_screen.h"
 
@@ -60,13 +59,16 @@ shapefault_t FindShapeFault(const void *data, int32_t length, bool translucent);
 // Checks a shape lump's header, column offsets and posts against its length; a fault is fatal
 // and names the lump and its file. The drawers see only shapes that passed.
 void CheckShapeLump(const void *data, int32_t length, bool translucent, int32_t lump);
-// The same check on a lump read from its file into buffer, before anything draws it: as an
-// ordinary shape, or with eitherkind as whichever of the two kinds it is sound as (a sprite
-// may be either).
-void CheckStoredShape(int32_t lump, bool eitherkind, std::vector<uint8_t> *buffer);
+// The same check, the refusal written into text (naming the lump and its file); false when the
+// shape is sound.
+constexpr size_t SHAPEFAULTTEXTBYTES = 256;
+bool DescribeShapeFault(const void *data, int32_t length, bool translucent, int32_t lump,
+                        char *text, size_t size);
 // Cached shapes, each checked once per lump the first time it is drawn as that kind.
 const shape_t *CacheShape(int32_t lump, int32_t tag);
 const transshape_t *CacheTransShape(int32_t lump, int32_t tag);
+// A shape a cinematic script names: the script's, not one of the game's table of drawn lumps.
+const shape_t *CacheScriptShape(int32_t lump, int32_t tag);
 // Whether a lump would pass CheckShapeLump as that kind: a question, never fatal.
 bool IsSoundShapeLump(int32_t lump, bool translucent);
 

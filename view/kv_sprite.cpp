@@ -8,6 +8,7 @@
 #include "actors/kv_spawn.h"
 #include "actors/kv_states.h"
 #include "core/kv_clock.h"
+#include "core/kv_drawn.h"
 #include "core/kv_sqrt.h"
 #include "core/kv_util.h"
 #include "core/kv_vid.h"
@@ -566,6 +567,7 @@ void DrawTallDoor(visobj_t *v)
     const uint8_t *upper = nullptr;
     if (levelfloors > 1)
     {
+        NoteDrawnLump(v->lump2, DRAWN_WALL);
         if (W_LumpLength(v->lump2) < WALLTEXTUREBYTES)
         {
             FatalError("Wall texture %.8s is shorter than %d bytes", W_GetNameForNum(v->lump2),

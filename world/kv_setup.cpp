@@ -55,13 +55,23 @@ void NoLightingMode(int32_t)
 }
 
 // The lumps of the files read before the one a lump comes from: a modder's file in front of the
-// game's pushes the game's walls up by as many.
-int32_t LumpsBeforeItsFile(int32_t lump)
+// game's pushes the game's walls up by as many. The files are named with theirs, so that the
+// refusal says which one to take out.
+int32_t LumpsBeforeItsFile(int32_t lump, char *files, size_t size)
 {
     int32_t first = 0;
+    files[0] = '\0';
     while (lumpentries[first].handle != lumpentries[lump].handle)
     {
-        first++;
+        const int32_t start = first;
+        while (lumpentries[first].handle == lumpentries[start].handle)
+        {
+            first++;
+        }
+        char one[KV_MAXPATH + 32];
+        UL_FormatString(one, sizeof(one), "%s%" PRId32 " in %s", start == 0 ? ": " : ", ",
+                        first - start, W_GetFileNameForNum(start));
+        UL_AppendString(files, size, one);
     }
     return first;
 }
@@ -605,11 +615,12 @@ void CheckWallLumps()
         if (lump >= MAXWALLLUMP)
         {
             const char *file = W_GetFileNameForNum(lump);
+            char files[3 * KV_MAXPATH];
+            const int32_t before = LumpsBeforeItsFile(lump, files, sizeof(files));
             FatalError("Wall value %" PRId32 " needs lump %" PRId32 " (%.8s of %s), which does not "
                        "fit a wall word: wall lumps must be numbered below %" PRId32
-                       ", and the files read before %s hold %" PRId32 " lumps.",
-                       v, lump, W_GetNameForNum(lump), file, MAXWALLLUMP, file,
-                       LumpsBeforeItsFile(lump));
+                       ", and the files read before %s hold %" PRId32 " lumps%s.",
+                       v, lump, W_GetNameForNum(lump), file, MAXWALLLUMP, file, before, files);
         }
     }
 }
@@ -645,12 +656,14 @@ void PlaceWalls()
             if (lump >= MAXWALLLUMP)
             {
                 const char *file = W_GetFileNameForNum(lump);
+                char files[3 * KV_MAXPATH];
+                const int32_t before = LumpsBeforeItsFile(lump, files, sizeof(files));
                 FatalError("PlaceWalls: wall value %" PRId32 " at x=%" PRId32 " y=%" PRId32
                            " needs lump %" PRId32 " (%.8s of %s), which does not fit a wall "
                            "word: wall lumps must be numbered below %" PRId32
-                           ", and the files read before %s hold %" PRId32 " lumps.",
-                           v, x, y, lump, W_GetNameForNum(lump), file, MAXWALLLUMP, file,
-                           LumpsBeforeItsFile(lump));
+                           ", and the files read before %s hold %" PRId32 " lumps%s.",
+                           v, x, y, lump, W_GetNameForNum(lump), file, MAXWALLLUMP, file, before,
+                           files);
             }
             tilegrid[x][y] = static_cast<uint16_t>(lump);
             AddPreCacheLump(lump, PRECACHE_WALLTAG);

@@ -117,7 +117,8 @@ TEST_F(ScreenLumps, DrawXYPicKeepsPicturesOffTheLastColumnAndRow)
     EXPECT_EQ(At(0, 198), 8);
     EXPECT_FATAL(DrawXYPic(0, 180, tall), "DrawXYPic: y is out of range");
     EXPECT_FATAL(DrawXYPic(0, -1, tall), "DrawXYPic: y is out of range");
-    EXPECT_FATAL(DrawXYPic(0, 0, W_GetNumForName("SHORT")), "Lump SHORT is not a planar picture");
+    EXPECT_FATAL(DrawXYPic(0, 0, W_GetNumForName("SHORT")),
+                 "Lump SHORT of .*test\\.wad is not a planar picture: the pixels run past the end");
 }
 
 TEST_F(ScreenLumps, DamagedFontLumpsAreFatal)
@@ -132,8 +133,8 @@ TEST_F(ScreenLumps, DamagedFontLumpsAreFatal)
     ASSERT_NE(good, nullptr);
     EXPECT_EQ(good->height, 2);
     EXPECT_NE(US_CacheIntensityFont("igood", PU_CACHE), nullptr);
-    EXPECT_FATAL(US_CacheFont("cut", PU_CACHE), "Font cut is damaged");
-    EXPECT_FATAL(US_CacheIntensityFont("icut", PU_CACHE), "Font icut is damaged");
+    EXPECT_FATAL(US_CacheFont("cut", PU_CACHE), "Font cut of .*test\\.wad is damaged");
+    EXPECT_FATAL(US_CacheIntensityFont("icut", PU_CACHE), "Font icut of .*test\\.wad is damaged");
 }
 
 TEST_F(ScreenLumps, ScreenLumpFillsThePageFromItsColumns)

@@ -381,8 +381,28 @@ void DataSeeds()
             small.push_back(lump);
         }
     }
+    // Pictures, shapes, a font and a palette the game draws by name, its runs whole, as a
+    // modder replaces them.
+    std::vector<MkLump> drawn;
+    const struct
+    {
+        const char *first;
+        size_t count;
+    } drawnruns[] = {{"ERASE", 2},  {"TMNUM0", 10}, {"KEY1", 4},     {"SMALLC01", 9}, {"SND_ON", 1},
+                     {"BLOCK1", 1}, {"LED1", 1},    {"TINYFONT", 1}, {"PAL", 1}};
+    for (size_t i = 0; i < lumps.size(); i++)
+    {
+        for (const auto &run : drawnruns)
+        {
+            if (lumps[i].name == run.first && i + run.count <= lumps.size())
+            {
+                drawn.insert(drawn.end(), lumps.begin() + i, lumps.begin() + i + run.count);
+            }
+        }
+    }
     Put("fuzz_archive", "first", Bytes(WriteTestArchive(scratch, "first.wad", first)));
     Put("fuzz_archive", "small", Bytes(WriteTestArchive(scratch, "small.wad", small)));
+    Put("fuzz_archive", "drawn", Bytes(WriteTestArchive(scratch, "drawn.wad", drawn)));
 }
 // A node of a game that sends for the seeds, on a game clock at tic 0.
 void StartSender(int32_t gametype, int32_t players, int32_t driverplayer, bool client)

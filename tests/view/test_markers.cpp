@@ -6,6 +6,7 @@
 #include "core/kv_wad.h"
 #include "kv_testarchive.h"
 #include "kv_viewtest.h"
+#include "view/kv_drawcheck.h"
 #include "view/kv_frame.h"
 #include "view_fixture.h"
 
@@ -45,6 +46,7 @@ void OpenAndCheck(const std::vector<MkLump> &front)
 {
     OpenSampleArchive(front);
     CheckShapeMarkers();
+    CheckDrawnLumps();
 }
 
 TEST_F(ShapeMarkers, AModsMarkersThatCannotHoldTheShapesAreRefusedNamingTheFile)

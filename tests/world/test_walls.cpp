@@ -202,7 +202,7 @@ TEST(WallLumps, AWallLumpThatDoesNotFitTheWallWordIsFatal)
          ".*test\\.wad hold 0 lumps"},
         {1000, 20,
          "needs lump 1024 \\(WALL4 of .*test\\.wad\\), .* the files read before "
-         ".*test\\.wad hold 1000 lumps"},
+         ".*test\\.wad hold 1000 lumps: 1000 in .*mod\\.wad\\."},
     };
     for (const auto &c : cases)
     {
@@ -245,20 +245,25 @@ TEST(WallLumps, WallsPushedPastTheWallWordAreRefusedAtStartUp)
     const int32_t room = MAXWALLLUMP - 1 - highest;
     const std::string said = "which does not fit a wall word: wall lumps must be numbered below "
                              "1024, and the files read before .*ashfall\\.wad hold ";
+    // The refusal names each file read before the game's, with its lumps.
     const struct
     {
         const char *what;
-        int32_t front;
-        std::string text; // empty when it starts
+        int32_t front, second; // lumps of the mod and of a second one after it
+        std::string text;      // empty when it starts
     } cases[] = {
-        {"no mod", 0, ""},
-        {"a mod that leaves the highest wall on lump 1023", room, ""},
-        {"one lump more", room + 1,
+        {"no mod", 0, 0, ""},
+        {"a mod that leaves the highest wall on lump 1023", room, 0, ""},
+        {"one lump more", room + 1, 0,
          "Wall value [0-9]+ needs lump 1024 \\([A-Z0-9]+ of .*ashfall\\.wad\\), " + said +
-             std::to_string(room + 1) + " lumps"},
-        {"the whole sprite range", 2890,
+             std::to_string(room + 1) + " lumps: " + std::to_string(room + 1) +
+             " in .*mod\\.wad\\."},
+        {"two mods", room, 1,
+         said + std::to_string(room + 1) + " lumps: " + std::to_string(room) +
+             " in .*mod\\.wad, 1 in .*mod2\\.wad\\."},
+        {"the whole sprite range", 2890, 0,
          "Wall value 1 needs lump 2891 \\(" + sample[1].name + " of .*ashfall\\.wad\\), " + said +
-             "2890 lumps"},
+             "2890 lumps: 2890 in .*mod\\.wad\\."},
     };
     for (const auto &c : cases)
     {
@@ -279,6 +284,10 @@ TEST(WallLumps, WallsPushedPastTheWallWordAreRefusedAtStartUp)
             ASSERT_EQ(front.back().name, "SHAPSTOP");
         }
         std::vector<std::string> files = {SampleArchivePath()};
+        if (c.second > 0)
+        {
+            files.insert(files.begin(), WriteTestArchive(dir, "mod2.wad", {{"SECOND", {1}}}));
+        }
         if (c.front > 0)
         {
             files.insert(files.begin(), WriteTestArchive(dir, "mod.wad", front));
