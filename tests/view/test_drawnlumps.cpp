@@ -5,6 +5,7 @@
 #include <gtest/gtest-spi.h>
 
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "core/kv_draw.h"
@@ -195,6 +196,26 @@ TEST_F(DrawnLumps, AModsDamagedPictureIsRefusedAtStartUpNamingItsFile)
             CheckDrawnLumps();
         },
         cases[0].text);
+}
+
+// The game's own file is held to the table as a mod is: a damaged copy of it ends the start-up,
+// not the first frame that draws the picture.
+TEST_F(DrawnLumps, ADamagedPictureOfTheGamesOwnFileIsRefusedAtStartUp)
+{
+    std::vector<MkLump> game = Sample();
+    game[SampleIndex("MAN1")].data.resize(3);
+    TempDir dir;
+    WriteTestArchive(dir, MAINLUMPFILE, game);
+    // Opened as the game opens it, by its name in the data directory.
+    EXPECT_FATAL(
+        {
+            if (chdir(dir.path.c_str()) == 0)
+            {
+                OpenLumpFiles({MAINLUMPFILE});
+                CheckDrawnLumps();
+            }
+        },
+        "Lump MAN1 of ashfall\\.wad is not a planar picture: the pixels run past the end");
 }
 
 // A picture counted from a modder's lump is drawn from the lumps after it: they must be his too,
