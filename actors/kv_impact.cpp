@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "actors/kv_actor.h"
+#include "actors/kv_actsave.h"
 #include "actors/kv_damage.h"
 #include "actors/kv_enemy.h"
 #include "actors/kv_finalboss.h"
@@ -692,7 +693,7 @@ void SplashActors(actor_t *e)
         int32_t pushx, pushy, pushz;
         ComputePushMomentum(victim, e, &pushx, &pushy, &pushz, push);
         Collision(victim, e->link, pushx, pushy);
-        victim->momz += pushz * 64;
+        victim->momz = PiledPush(victim->momz, pushz * 64, MAXACTORRISE);
         if (obclass == player && killed)
         {
             CountPlayerKill(owner, victim, victim->z < groundz);

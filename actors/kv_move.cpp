@@ -182,6 +182,14 @@ void LaunchFromSpring(actor_t *actor, actor_t *spring)
     SetActorState(spring, &states[S_SPRING_LAUNCH]);
 }
 
+// The dark monk's link is its link part, the snake's the segment behind it, the hovering
+// machine's the trap it sets off: they stand on a platform without taking it for their ride.
+bool LinkIsItsOwn(const actor_t *actor)
+{
+    return actor->obclass == b_darkmonk || actor->obclass == b_darksnake ||
+           actor->obclass == b_roboboss;
+}
+
 // Squares of distances within a reach pass the 32 bits.
 bool ComesNearer(const actor_t *actor, const actor_t *other, int32_t x, int32_t y)
 {
@@ -337,7 +345,7 @@ bool ContactActor(actor_t *actor, actor_t *other, int32_t x, int32_t y, int32_t 
             }
             Collision(other, actor, other->momx, other->momy);
         }
-        if (other->obclass == blade || other->obclass == diskobj)
+        if ((other->obclass == blade || other->obclass == diskobj) && !LinkIsItsOwn(actor))
         {
             actor->link = other;
             other->link = actor;

@@ -774,6 +774,49 @@ TEST_F(DarkmonkTest, TheLevelEndsOnlyAfterTheLinkPartHasBurst)
     EXPECT_LT(gone, end);
 }
 
+// A disk that runs under the boss lifts it, but the body keeps its two parts: they follow it
+// every tic, and its death still throws the link part and bursts it.
+TEST_F(DarkmonkTest, ADiskThatRunsUnderItLeavesItsPartsInPlace)
+{
+    Build("e  wall 108 sprite 462\n", "#############\n"
+                                      "#...........#\n"
+                                      "#...........#\n"
+                                      "#P.e.e.e....#\n"
+                                      "#...........#\n"
+                                      "#...........#\n"
+                                      "#...........#\n"
+                                      "#############\n");
+    woundless = 1;
+    actor_t *body = Boss(10, 5, 0);
+    actor_t *link = Link(body);
+    actor_t *target = Target(body);
+    body->flags |= FL_ATTACKMODE;
+    SetActorState(body, &states[S_DARKMONK_CHASE]);
+    bool lifted = false;
+    for (int32_t tic = 0; tic < 400; tic++)
+    {
+        WorldTic();
+        ASSERT_EQ(body->link, link) << "tic " << tic;
+        ASSERT_EQ(body->target, target) << "tic " << tic;
+        ASSERT_EQ(link->x, body->x) << "tic " << tic;
+        lifted = lifted || body->z != groundz;
+    }
+    EXPECT_TRUE(lifted) << "no disk ran under the boss";
+    actor_t *bolt =
+        LaunchProjectile(Player(), p_bazooka, 0x6000, 0, &states[S_PLAYERMISSILE], 0x7000);
+    ProjectileHitActor(Player(), bolt, body, 20000, 0, 0);
+    bool thrown = false, burst = false;
+    for (int32_t tic = 0; tic < 1000 && RunState == 0; tic++)
+    {
+        WorldTic();
+        thrown = thrown || link->state == &states[S_DARKMONK_LINKTHROWN];
+        burst = burst || link->state == &states[S_DARKMONK_LINKBURST];
+    }
+    EXPECT_TRUE(thrown) << "the link part was not thrown";
+    EXPECT_TRUE(burst) << "the link part did not burst";
+    EXPECT_EQ(RunState, RUN_BOSS_DEFEATED);
+}
+
 // A player who walks round the boss's hall and fires at it: the boss goes through its whole
 // fight and its death without a fatal error, from several random indexes.
 TEST_F(DarkmonkTest, TheBossFightsAScriptedPlayerForTenThousandTics)

@@ -5,6 +5,7 @@
 
 #include "actors/kv_actor.h"
 #include "actors/kv_damage.h"
+#include "actors/kv_finalboss.h"
 #include "actors/kv_move.h"
 #include "actors/kv_states.h"
 #include "core/kv_gamestate.h"
@@ -344,6 +345,42 @@ TEST_F(MoveTest, AnActorInsideAnotherMayMoveAwayFromItButNoNearer)
             if (mover != playerobjects[0])
             {
                 RemoveObj(mover);
+            }
+        }
+    }
+}
+
+// A rider takes the platform it lands on into its link; the dark monk's body, the serpent and
+// the hovering machine stand on it and keep theirs: their parts, the segment behind, the trap.
+TEST_F(MoveTest, LandingOnAPlatformRidesItUnlessTheLinkIsTheRidersOwn)
+{
+    levelfloors = 2;
+    levelmaxz = 96;
+    groundz = 64;
+    for (int32_t obclass : {lowguard, b_darkmonk, b_darksnake, b_roboboss})
+    {
+        for (int32_t platform : {diskobj, blade})
+        {
+            SCOPED_TRACE(obclass * 100 + platform);
+            actor_t *disk = Enemy(platform, 6, 4);
+            disk->flags |= FL_ARMED;
+            disk->z = groundz;
+            actor_t *own = Enemy(lowguard, 3, 3);
+            actor_t *rider = Enemy(obclass, 2, 5);
+            const bool rides = obclass == lowguard;
+            rider->link = rides ? nullptr : own;
+            rider->x = disk->x;
+            rider->y = disk->y;
+            rider->z = disk->z - 60;
+            rider->momz = 2 << 16;
+            TryMoveActor(rider, rider->x, rider->y, disk->z - 58);
+            EXPECT_EQ(rider->z, disk->z - ACTORHEIGHT) << "it stands on the platform";
+            EXPECT_EQ(rider->link, rides ? disk : own);
+            EXPECT_EQ((rider->flags & FL_RIDING) != 0, rides);
+            EXPECT_EQ(disk->link, rides ? rider : nullptr);
+            for (actor_t *a : {disk, own, rider})
+            {
+                RemoveObj(a);
             }
         }
     }

@@ -308,6 +308,10 @@ std::vector<uint64_t> RunSampleGame(const gamerun_t &run)
         else
         {
             gamerunloaded = true;
+            if (run.loadonly)
+            {
+                RunState = RUN_DEMO_DONE;
+            }
         }
     }
     else

@@ -46,6 +46,8 @@ struct gamerun_t
     int32_t saveslot = 0;
     // A save the load refuses ends the run with the reason in gamerunrefusal, not a failure.
     bool refusalok = false;
+    // The run ends once its saved game is read, before a frame is drawn.
+    bool loadonly = false;
     // The game's violence level (0..3); -1 leaves the one the reset of the globals gives.
     int32_t violence = -1;
     // Called at every frame wait with the new tic, after the script's keys are held: looks at
