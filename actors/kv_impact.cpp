@@ -8,6 +8,7 @@
 #include "actors/kv_actor.h"
 #include "actors/kv_actsave.h"
 #include "actors/kv_damage.h"
+#include "actors/kv_darkmonk.h"
 #include "actors/kv_enemy.h"
 #include "actors/kv_finalboss.h"
 #include "actors/kv_hazard.h"
@@ -644,6 +645,9 @@ void CountPlayerKill(const actor_t *owner, const actor_t *victim, bool airborne)
 void SplashActors(actor_t *e)
 {
     actor_t *owner = OccupantActor(e->link);
+    // The dark monk's death blows up round him after his defeat, while the level plays on: the
+    // player who beat him is spared.
+    const bool spared = DarkmonkDefeatPlaysOut();
     actor_t *next = nullptr;
     for (actor_t *victim = activehead; victim != nullptr; victim = next)
     {
@@ -657,6 +661,10 @@ void SplashActors(actor_t *e)
             !(victim->flags & FL_SHOOTABLE) ||
             !(obclass < roboguard || obclass == b_roboboss || obclass == ZEKsaucer) ||
             !HasLineOfSight(e, victim, SIGHT_MAP))
+        {
+            continue;
+        }
+        if (obclass == player && spared)
         {
             continue;
         }

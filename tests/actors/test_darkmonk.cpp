@@ -3,6 +3,7 @@
 // long fights against a scripted player.
 #include <cstdlib>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "actors/kv_actor.h"
@@ -772,6 +773,44 @@ TEST_F(DarkmonkTest, TheLevelEndsOnlyAfterTheLinkPartHasBurst)
     EXPECT_GE(burst, 0) << "the link part never burst before the level ended";
     EXPECT_GE(gone, 0) << "the link part's explosion was cut off";
     EXPECT_LT(gone, end);
+}
+
+// The body's blast and the link part's burst come after "ZEK defeated!", while play goes on,
+// and so do the blasts its death scatters round it: a weak player beside the boss lives to see
+// the level end, whichever way the blasts fall.
+TEST_F(DarkmonkTest, TheBlastsOfItsDeathSpareAWeakPlayerBesideIt)
+{
+    for (const int32_t seed : {0, 61, 130, 201})
+    {
+        SCOPED_TRACE("random index " + std::to_string(seed));
+        Build("", room);
+        RunState = 0;
+        gamestate.difficulty = 3;
+        actor_t *pl = Player();
+        actor_t *body = Boss(3, 5, 0);
+        PlayerStateOf(pl)->health = 10;
+        pl->hitpoints = 10;
+        gamerandomindex = seed;
+        actor_t *bolt =
+            LaunchProjectile(pl, p_bazooka, 0x6000, 0, &states[S_PLAYERMISSILE], 0x7000);
+        ProjectileHitActor(pl, bolt, body, 20000, 0, 0);
+        RemoveObj(bolt);
+        ASSERT_TRUE(body->flags & FL_DYING);
+        bool blast = false, burst = false;
+        for (int32_t tic = 0; tic < 1000 && RunState == 0; tic++)
+        {
+            WorldTic();
+            for (const actor_t *a = actorlisthead; a != nullptr; a = a->next)
+            {
+                blast = blast || (a->obclass == b_darkmonk && a->state == &states[S_EXPLOSION]);
+                burst = burst || a->state == &states[S_DARKMONK_LINKBURST];
+            }
+            ASSERT_EQ(PlayerStateOf(pl)->health, 10) << "tic " << tic;
+        }
+        EXPECT_TRUE(blast && burst) << "the death did not play out";
+        EXPECT_EQ(RunState, RUN_BOSS_DEFEATED);
+        EXPECT_FALSE(pl->flags & FL_DYING);
+    }
 }
 
 // A disk that runs under the boss lifts it, but the body keeps its two parts: they follow it
