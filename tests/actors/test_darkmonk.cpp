@@ -950,15 +950,7 @@ TEST(DarkmonkGame, AFightWithTheBossReplaysFromItsDemo)
     fight.keys = {{21, 60, sc_UpArrow},     {40, 55, sc_LeftArrow},    {60, 200, sc_Control},
                   {120, 160, sc_DownArrow}, {200, 230, sc_RightArrow}, {230, 400, sc_Control},
                   {260, 300, sc_UpArrow}};
-    fight.maptext = MapText("D  wall 108 sprite 102\n", "###############\n"
-                                                        "#.............#\n"
-                                                        "#.............#\n"
-                                                        "#......D......#\n"
-                                                        "#.............#\n"
-                                                        "#.............#\n"
-                                                        "#.............#\n"
-                                                        "#......P......#\n"
-                                                        "###############\n");
+    fight.maptext = DarkmonkHallMapText(false);
     std::vector<uint64_t> recorded = RunSampleGame(fight);
     // The player may fall before the end; the replay must fall on the same tic.
     ASSERT_GE(recorded.size(), 200u);

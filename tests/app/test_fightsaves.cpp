@@ -15,7 +15,6 @@
 #include "core/kv_sqrt.h"
 #include "kv_gamerun.h"
 #include "kv_steer.h"
-#include "kv_testlevel.h"
 #include "kv_testsupport.h"
 #include "play/kv_playr.h"
 #include "program_fixture.h"
@@ -24,31 +23,6 @@
 namespace
 {
 constexpr int32_t SAVESLOT = 15;
-
-// The boss's hall; with disks, three elevator disks on his way to the player.
-std::string Hall(bool disks)
-{
-    const char *const hall = disks ? "###############\n"
-                                     "#.............#\n"
-                                     "#.............#\n"
-                                     "#......D......#\n"
-                                     "#.............#\n"
-                                     "#......e......#\n"
-                                     "#......e......#\n"
-                                     "#.e....e....e.#\n"
-                                     "#......P......#\n"
-                                     "###############\n"
-                                   : "###############\n"
-                                     "#.............#\n"
-                                     "#.............#\n"
-                                     "#......D......#\n"
-                                     "#.............#\n"
-                                     "#.............#\n"
-                                     "#.............#\n"
-                                     "#......P......#\n"
-                                     "###############\n";
-    return MapText("D  wall 108 sprite 102\ne  wall 108 sprite 462\n", hall);
-}
 
 // What the saves of a run hold, tic by tic.
 struct fightsaves_t
@@ -83,7 +57,7 @@ void SaveEveryTic(int32_t tic)
 gamerun_t Fight(bool disks, int32_t tics)
 {
     gamerun_t run;
-    run.maptext = Hall(disks);
+    run.maptext = DarkmonkHallMapText(disks);
     run.tics = tics;
     run.woundless = true;
     run.randomindex = 0;

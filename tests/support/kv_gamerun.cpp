@@ -497,6 +497,30 @@ std::string CrossfireMapText()
                    "###########\n");
 }
 
+std::string DarkmonkHallMapText(bool disks)
+{
+    const char *const hall = disks ? "###############\n"
+                                     "#.............#\n"
+                                     "#.............#\n"
+                                     "#......D......#\n"
+                                     "#.............#\n"
+                                     "#......e......#\n"
+                                     "#......e......#\n"
+                                     "#.e....e....e.#\n"
+                                     "#......P......#\n"
+                                     "###############\n"
+                                   : "###############\n"
+                                     "#.............#\n"
+                                     "#.............#\n"
+                                     "#......D......#\n"
+                                     "#.............#\n"
+                                     "#.............#\n"
+                                     "#.............#\n"
+                                     "#......P......#\n"
+                                     "###############\n";
+    return MapText("D  wall 108 sprite 102\ne  wall 108 sprite 462\n", hall);
+}
+
 std::string TrapMapText()
 {
     return MapText("u  wall 108 sprite 430\nK  wall 108 sprite 413\n"

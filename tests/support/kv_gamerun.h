@@ -92,6 +92,9 @@ std::string TrapMapText();
 // a room of move walls: one circling a loop of arrows, a turbo wall that runs into a wall, and
 // one the plate starts.
 std::string PushRoomMapText();
+// The dark monk's hall: the boss up the middle, the player at the foot; with disks, elevator
+// disks on his way down to the player and on either side.
+std::string DarkmonkHallMapText(bool disks);
 
 // Sets going what a player's uses and steps would, all at once: every door opens but the
 // elevators', every elevator is called, every touchplate fires and every push wall that a
