@@ -645,9 +645,6 @@ void CountPlayerKill(const actor_t *owner, const actor_t *victim, bool airborne)
 void SplashActors(actor_t *e)
 {
     actor_t *owner = OccupantActor(e->link);
-    // The dark monk's death blows up round him after his defeat, while the level plays on: the
-    // player who beat him is spared.
-    const bool spared = DarkmonkDefeatPlaysOut();
     actor_t *next = nullptr;
     for (actor_t *victim = activehead; victim != nullptr; victim = next)
     {
@@ -664,7 +661,9 @@ void SplashActors(actor_t *e)
         {
             continue;
         }
-        if (obclass == player && spared)
+        // The dark monk's death blows up round him after his defeat, while the level plays on:
+        // the player who beat him is spared.
+        if (obclass == player && DarkmonkDefeatPlaysOut())
         {
             continue;
         }
