@@ -316,13 +316,17 @@ const char *CheckActorMotion(const uint8_t *p)
     {
         return "an actor stands at a height outside every level";
     }
-    if (!Within(Get32(p, 40), MAXACTORMOVE) || !Within(Get32(p, 44), MAXACTORMOVE) ||
+    // Hits and blasts throw players and enemies, whose moves cap what the pushes piled up;
+    // everything else moves by its momentum as it stands.
+    const bool thrown = p[81] >= player && p[81] <= dfiremonk;
+    const int32_t move = thrown ? MAXPUSHEDMOVE : MAXACTORMOVE;
+    if (!Within(Get32(p, 40), move) || !Within(Get32(p, 44), move) ||
         !Within(Get32(p, 48), MAXACTORRISE))
     {
         return "an actor has a momentum no class moves with";
     }
-    // A player's speed is the length of its momentum.
-    if (!Within(Get32(p, 36), 2 * MAXACTORMOVE))
+    // A player's speed is the length of his momentum.
+    if (!Within(Get32(p, 36), 2 * (p[81] == player ? MAXPUSHEDMOVE : MAXACTORMOVE)))
     {
         return "an actor has a speed no class moves with";
     }

@@ -18,7 +18,12 @@ constexpr int32_t LINK_STATIC = 0x4000;
 // The fastest thing in the game, a saucer at its top speed and one step up, moves this far in a
 // tic along an axis; a move tries only the tile it ends on, so nothing may go farther.
 constexpr int32_t MAXACTORMOVE = 0xFFFF + 512;
-// The fastest fall, lift or throw, per tic: a spring under the strongest gravity is below it.
+// Hits and blasts in one tic add their pushes to a player's or an enemy's momentum, which its
+// next move caps before it is tried; they pile up to this along an axis and no further: eight
+// of the fastest things in the game striking at once.
+constexpr int32_t MAXPUSHEDMOVE = 8 * 0x10000;
+// The fastest fall, lift or throw, per tic: a spring under the strongest gravity is below it,
+// and the blasts of one tic throw no harder.
 constexpr int32_t MAXACTORRISE = 0x2000000;
 // Heights: every level is a few floors of 64 high, and what flies leaves it long before this.
 constexpr int32_t MAXACTORHEIGHT = 0x10000;

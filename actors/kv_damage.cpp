@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "actors/kv_actor.h"
+#include "actors/kv_actsave.h"
 #include "actors/kv_collector.h"
 #include "actors/kv_darkmonk.h"
 #include "actors/kv_effect.h"
@@ -725,14 +726,21 @@ void ApplyDamage(void *target, int32_t amount)
     }
 }
 
+int32_t PiledPush(int32_t momentum, int32_t push, int32_t bound)
+{
+    // 64-bit: two momenta near the bound add past 31 bits.
+    const int64_t sum = int64_t{momentum} + push;
+    return static_cast<int32_t>(sum < -bound ? -bound : sum > bound ? bound : sum);
+}
+
 void Collision(actor_t *actor, void *attacker, int32_t pushx, int32_t pushy)
 {
     if (actor == nullptr || !(actor->flags & FL_SHOOTABLE) || IsDying(actor))
     {
         return;
     }
-    actor->momx += pushx;
-    actor->momy += pushy;
+    actor->momx = PiledPush(actor->momx, pushx, MAXPUSHEDMOVE);
+    actor->momy = PiledPush(actor->momy, pushy, MAXPUSHEDMOVE);
     if (actor->obclass == player)
     {
         if (gamestate.battlemode == BATTLE_ELUDER || (actor->flags & (FL_GODMODE | FL_DOGMODE)) ||

@@ -43,7 +43,10 @@ void T_LevelEndTimer(actor_t *actor);
 
 // Takes hit points from an actor or a static; any other record is ignored.
 void ApplyDamage(void *target, int32_t amount);
-// What a hit or touch does to a shootable actor; attacker is any occupant record, or null.
+// A momentum with a push added, held within +-bound however many pushes pile up in a tic.
+int32_t PiledPush(int32_t momentum, int32_t push, int32_t bound);
+// What a hit or touch does to a shootable actor; attacker is any occupant record, or null. Its
+// momentum takes the push, up to MAXPUSHEDMOVE along each axis.
 void Collision(actor_t *actor, void *attacker, int32_t pushx, int32_t pushy);
 // Bookkeeping when a body stops being an actor that counts.
 void RecordActorDeath(actor_t *actor);

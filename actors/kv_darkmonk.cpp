@@ -750,3 +750,15 @@ void T_DarkmonkPartBounce(actor_t *part)
     }
     MoveActor(part);
 }
+
+bool DarkmonkDefeatPlaysOut()
+{
+    for (const actor_t *a = actorlisthead; a != nullptr; a = a->next)
+    {
+        if (a->obclass == b_darkmonk && (a->flags & FL_DYING))
+        {
+            return true;
+        }
+    }
+    return false;
+}

@@ -29,3 +29,6 @@ bool DarkmonkRamCheck(actor_t *body);
 // One step of the chase's turn-then-move: the link part turns, or the body turns after it, or
 // the body moves (and plans a fan of detours when it cannot).
 void DarkmonkSelectDir(actor_t *body);
+// True from a dark monk's defeat until the part he threw has burst and gone: his body or a part
+// is dying. The blasts of his death all fall within it.
+bool DarkmonkDefeatPlaysOut();

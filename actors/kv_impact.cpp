@@ -6,7 +6,9 @@
 #include <cstdlib>
 
 #include "actors/kv_actor.h"
+#include "actors/kv_actsave.h"
 #include "actors/kv_damage.h"
+#include "actors/kv_darkmonk.h"
 #include "actors/kv_enemy.h"
 #include "actors/kv_finalboss.h"
 #include "actors/kv_hazard.h"
@@ -659,6 +661,12 @@ void SplashActors(actor_t *e)
         {
             continue;
         }
+        // The dark monk's death blows up round him after his defeat, while the level plays on:
+        // the player who beat him is spared.
+        if (obclass == player && DarkmonkDefeatPlaysOut())
+        {
+            continue;
+        }
         if (obclass == ZEKsaucer)
         {
             Explode(victim);
@@ -692,7 +700,7 @@ void SplashActors(actor_t *e)
         int32_t pushx, pushy, pushz;
         ComputePushMomentum(victim, e, &pushx, &pushy, &pushz, push);
         Collision(victim, e->link, pushx, pushy);
-        victim->momz += pushz * 64;
+        victim->momz = PiledPush(victim->momz, pushz * 64, MAXACTORRISE);
         if (obclass == player && killed)
         {
             CountPlayerKill(owner, victim, victim->z < groundz);

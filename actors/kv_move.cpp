@@ -182,6 +182,26 @@ void LaunchFromSpring(actor_t *actor, actor_t *spring)
     SetActorState(spring, &states[S_SPRING_LAUNCH]);
 }
 
+// The dark monk's link is its link part, the snake's the segment behind it, the hovering
+// machine's the trap it sets off: they stand on a platform without taking it for their ride.
+bool LinkIsItsOwn(const actor_t *actor)
+{
+    return actor->obclass == b_darkmonk || actor->obclass == b_darksnake ||
+           actor->obclass == b_roboboss;
+}
+
+// Dravos crushes what he stands on; pillars, wallops, boulders, disks, blades and the other
+// rammers push what they run into, as long as they move.
+bool HoldsWhatItMeets(const actor_t *other)
+{
+    if (other->obclass == b_dravos)
+    {
+        return !IsDying(other);
+    }
+    return (IsRammer(other->obclass) || other->obclass == blade) &&
+           (other->momx != 0 || other->momy != 0);
+}
+
 // Squares of distances within a reach pass the 32 bits.
 bool ComesNearer(const actor_t *actor, const actor_t *other, int32_t x, int32_t y)
 {
@@ -301,9 +321,10 @@ bool ContactActor(actor_t *actor, actor_t *other, int32_t x, int32_t y, int32_t 
             return false;
         }
         // Two already inside each other (one was made or came down on the other) would hold
-        // each other for good: a move that takes them no nearer is let through.
+        // each other for good: a move that takes them no nearer is let through, unless the
+        // other is crushing or pushing what it holds.
         if (std::abs(other->x - actor->x) < reach && std::abs(other->y - actor->y) < reach &&
-            !ComesNearer(actor, other, x, y))
+            !ComesNearer(actor, other, x, y) && !HoldsWhatItMeets(other))
         {
             return false;
         }
@@ -337,7 +358,7 @@ bool ContactActor(actor_t *actor, actor_t *other, int32_t x, int32_t y, int32_t 
             }
             Collision(other, actor, other->momx, other->momy);
         }
-        if (other->obclass == blade || other->obclass == diskobj)
+        if ((other->obclass == blade || other->obclass == diskobj) && !LinkIsItsOwn(actor))
         {
             actor->link = other;
             other->link = actor;

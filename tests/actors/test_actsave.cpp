@@ -2,20 +2,25 @@
 // pointers a load derives, and blocks that cannot be loaded.
 #include "actors/kv_actsave.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "actors/kv_actor.h"
 #include "actors/kv_boss.h"
+#include "actors/kv_damage.h"
 #include "actors/kv_darkmonk.h"
 #include "actors/kv_effect.h"
 #include "actors/kv_finalboss.h"
+#include "actors/kv_impact.h"
+#include "actors/kv_missile.h"
 #include "actors/kv_states.h"
 #include "core/kv_angle.h"
 #include "core/kv_bytes.h"
 #include "core/kv_config.h"
 #include "core/kv_gamestate.h"
 #include "core/kv_zone.h"
+#include "play/kv_cheat.h"
 #include "play/kv_playr.h"
 #include "world/kv_door.h"
 #include "world/kv_pushwall.h"
@@ -542,6 +547,76 @@ TEST_F(ActorSaveTest, ADarkMonksLinkAndTargetAreItsOwnParts)
             EXPECT_EQ(problem, nullptr) << problem;
         }
     }
+}
+
+// Hits and blasts that fall on one tic add their pushes to a player's or an enemy's momentum,
+// which the next move caps; however many pile up, the game keeps what a save of that tic can
+// load, and a momentum past it is refused.
+TEST_F(ActorSaveTest, PushesPiledOnOneTicLeaveAMomentumTheSaveLoads)
+{
+    woundless = 1;
+    actor_t *pl = playerobjects[0];
+    actor_t *guard = Enemy(lowguard, 6, 4);
+    guard->flags |= FL_ATTACKMODE;
+    guard->hitpoints = 30000;
+    const int32_t p = NumberOf(pl);
+    const int32_t g = NumberOf(guard);
+    for (int32_t hits : {1, 2, 5, 40, 1000})
+    {
+        SCOPED_TRACE(hits);
+        for (actor_t *a : {pl, guard})
+        {
+            a->momx = 0x1800;
+            a->momy = -0x800;
+            // A fireball's push at a slant; a saucer at its top speed; the ram.
+            for (int32_t i = 0; i < hits; i++)
+            {
+                const int32_t push[3][2] = {{0x5AC7, 0x1F3B}, {0x101FF, 0}, {0x2D41, -0x2D41}};
+                Collision(a, nullptr, push[i % 3][0], push[i % 3][1]);
+            }
+            EXPECT_LE(std::abs(a->momx), MAXPUSHEDMOVE);
+            EXPECT_LE(std::abs(a->momy), MAXPUSHEDMOVE);
+        }
+        ComputePlayerSpeeds();
+        const block_t block = Save();
+        const char *problem =
+            CheckActorBlock(block.bytes.data(), static_cast<int32_t>(block.bytes.size()), 1, 0);
+        EXPECT_EQ(problem, nullptr) << problem;
+    }
+    // The blasts of one tic under the player throw him up no harder than a save keeps.
+    pl->momx = pl->momy = pl->momz = 0;
+    for (int32_t i = 0; i < 60; i++)
+    {
+        actor_t *blast = LaunchProjectile(guard, inerttype, 0, 0, &states[S_EXPLOSION], 0);
+        blast->x = pl->x;
+        blast->y = pl->y;
+        blast->z = pl->z + 40;
+        blast->ticcount = 0;
+        T_Explosion(blast);
+        RemoveObj(blast);
+    }
+    EXPECT_LT(pl->momz, 0) << "the blasts threw the player up";
+    EXPECT_GE(pl->momz, -MAXACTORRISE);
+    const block_t thrown = Save();
+    const char *problem =
+        CheckActorBlock(thrown.bytes.data(), static_cast<int32_t>(thrown.bytes.size()), 1, 0);
+    EXPECT_EQ(problem, nullptr) << problem;
+    // A momentum no push gives is still refused, and one past any move for what no push throws.
+    const struct
+    {
+        int32_t record, offset, value;
+    } refused[] = {
+        {p, 40, MAXPUSHEDMOVE + 1}, {g, 44, -MAXPUSHEDMOVE - 1}, {p, 48, -MAXACTORRISE - 1}};
+    for (const auto &r : refused)
+    {
+        block_t block = thrown;
+        WriteLE32(block.Record(r.record) + r.offset, static_cast<uint32_t>(r.value));
+        EXPECT_NE(
+            CheckActorBlock(block.bytes.data(), static_cast<int32_t>(block.bytes.size()), 1, 0),
+            nullptr)
+            << r.record << " +" << r.offset;
+    }
+    woundless = 0;
 }
 
 // A particle's gravity is the world's, halved by some deaths, or none set (-1).

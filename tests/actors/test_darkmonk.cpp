@@ -3,6 +3,7 @@
 // long fights against a scripted player.
 #include <cstdlib>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "actors/kv_actor.h"
@@ -774,6 +775,87 @@ TEST_F(DarkmonkTest, TheLevelEndsOnlyAfterTheLinkPartHasBurst)
     EXPECT_LT(gone, end);
 }
 
+// The body's blast and the link part's burst come after "ZEK defeated!", while play goes on,
+// and so do the blasts its death scatters round it: a weak player beside the boss lives to see
+// the level end, whichever way the blasts fall.
+TEST_F(DarkmonkTest, TheBlastsOfItsDeathSpareAWeakPlayerBesideIt)
+{
+    for (const int32_t seed : {0, 61, 130, 201})
+    {
+        SCOPED_TRACE("random index " + std::to_string(seed));
+        Build("", room);
+        RunState = 0;
+        gamestate.difficulty = 3;
+        actor_t *pl = Player();
+        actor_t *body = Boss(3, 5, 0);
+        PlayerStateOf(pl)->health = 10;
+        pl->hitpoints = 10;
+        gamerandomindex = seed;
+        actor_t *bolt =
+            LaunchProjectile(pl, p_bazooka, 0x6000, 0, &states[S_PLAYERMISSILE], 0x7000);
+        ProjectileHitActor(pl, bolt, body, 20000, 0, 0);
+        RemoveObj(bolt);
+        ASSERT_TRUE(body->flags & FL_DYING);
+        bool blast = false, burst = false;
+        for (int32_t tic = 0; tic < 1000 && RunState == 0; tic++)
+        {
+            WorldTic();
+            for (const actor_t *a = actorlisthead; a != nullptr; a = a->next)
+            {
+                blast = blast || (a->obclass == b_darkmonk && a->state == &states[S_EXPLOSION]);
+                burst = burst || a->state == &states[S_DARKMONK_LINKBURST];
+            }
+            ASSERT_EQ(PlayerStateOf(pl)->health, 10) << "tic " << tic;
+        }
+        EXPECT_TRUE(blast && burst) << "the death did not play out";
+        EXPECT_EQ(RunState, RUN_BOSS_DEFEATED);
+        EXPECT_FALSE(pl->flags & FL_DYING);
+    }
+}
+
+// A disk that runs under the boss lifts it, but the body keeps its two parts: they follow it
+// every tic, and its death still throws the link part and bursts it.
+TEST_F(DarkmonkTest, ADiskThatRunsUnderItLeavesItsPartsInPlace)
+{
+    Build("e  wall 108 sprite 462\n", "#############\n"
+                                      "#...........#\n"
+                                      "#...........#\n"
+                                      "#P.e.e.e....#\n"
+                                      "#...........#\n"
+                                      "#...........#\n"
+                                      "#...........#\n"
+                                      "#############\n");
+    woundless = 1;
+    actor_t *body = Boss(10, 5, 0);
+    actor_t *link = Link(body);
+    actor_t *target = Target(body);
+    body->flags |= FL_ATTACKMODE;
+    SetActorState(body, &states[S_DARKMONK_CHASE]);
+    bool lifted = false;
+    for (int32_t tic = 0; tic < 400; tic++)
+    {
+        WorldTic();
+        ASSERT_EQ(body->link, link) << "tic " << tic;
+        ASSERT_EQ(body->target, target) << "tic " << tic;
+        ASSERT_EQ(link->x, body->x) << "tic " << tic;
+        lifted = lifted || body->z != groundz;
+    }
+    EXPECT_TRUE(lifted) << "no disk ran under the boss";
+    actor_t *bolt =
+        LaunchProjectile(Player(), p_bazooka, 0x6000, 0, &states[S_PLAYERMISSILE], 0x7000);
+    ProjectileHitActor(Player(), bolt, body, 20000, 0, 0);
+    bool thrown = false, burst = false;
+    for (int32_t tic = 0; tic < 1000 && RunState == 0; tic++)
+    {
+        WorldTic();
+        thrown = thrown || link->state == &states[S_DARKMONK_LINKTHROWN];
+        burst = burst || link->state == &states[S_DARKMONK_LINKBURST];
+    }
+    EXPECT_TRUE(thrown) << "the link part was not thrown";
+    EXPECT_TRUE(burst) << "the link part did not burst";
+    EXPECT_EQ(RunState, RUN_BOSS_DEFEATED);
+}
+
 // A player who walks round the boss's hall and fires at it: the boss goes through its whole
 // fight and its death without a fatal error, from several random indexes.
 TEST_F(DarkmonkTest, TheBossFightsAScriptedPlayerForTenThousandTics)
@@ -868,15 +950,7 @@ TEST(DarkmonkGame, AFightWithTheBossReplaysFromItsDemo)
     fight.keys = {{21, 60, sc_UpArrow},     {40, 55, sc_LeftArrow},    {60, 200, sc_Control},
                   {120, 160, sc_DownArrow}, {200, 230, sc_RightArrow}, {230, 400, sc_Control},
                   {260, 300, sc_UpArrow}};
-    fight.maptext = MapText("D  wall 108 sprite 102\n", "###############\n"
-                                                        "#.............#\n"
-                                                        "#.............#\n"
-                                                        "#......D......#\n"
-                                                        "#.............#\n"
-                                                        "#.............#\n"
-                                                        "#.............#\n"
-                                                        "#......P......#\n"
-                                                        "###############\n");
+    fight.maptext = DarkmonkHallMapText(false);
     std::vector<uint64_t> recorded = RunSampleGame(fight);
     // The player may fall before the end; the replay must fall on the same tic.
     ASSERT_GE(recorded.size(), 200u);

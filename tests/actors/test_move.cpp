@@ -5,6 +5,7 @@
 
 #include "actors/kv_actor.h"
 #include "actors/kv_damage.h"
+#include "actors/kv_finalboss.h"
 #include "actors/kv_move.h"
 #include "actors/kv_states.h"
 #include "core/kv_gamestate.h"
@@ -344,6 +345,89 @@ TEST_F(MoveTest, AnActorInsideAnotherMayMoveAwayFromItButNoNearer)
             if (mover != playerobjects[0])
             {
                 RemoveObj(mover);
+            }
+        }
+    }
+}
+
+// Dravos crushes what he stands on and a pusher pushes what it runs into: a player inside
+// one stays there while it moves, as he stays inside nothing else.
+TEST_F(MoveTest, WhatCrushesOrPushesHoldsThePlayerInsideIt)
+{
+    struct
+    {
+        const char *what;
+        int32_t obclass;
+        int32_t momx; // of the other
+        bool dying;
+        bool held;
+    } const cases[] = {
+        {"Dravos standing", b_dravos, 0, false, true},
+        {"Dravos walking", b_dravos, 0x800, false, true},
+        {"Dravos dying", b_dravos, 0, true, false},
+        {"a pillar sliding", pillar, 0x800, false, true},
+        {"a pillar at rest", pillar, 0, false, false},
+        {"a wallop on its way", wallop, -0x800, false, true},
+        {"a rolling boulder", boulder, 0x2000, false, true},
+        {"a blade running", blade, 0x1000, false, true},
+        {"a blade at rest", blade, 0, false, false},
+        {"a disk on its way", diskobj, 0x1000, false, true},
+        {"a walking guard", lowguard, 0x800, false, false},
+        {"the serpent", b_darksnake, 0x800, false, false},
+    };
+    actor_t *pl = playerobjects[0];
+    const int32_t homex = pl->x;
+    const int32_t homey = pl->y;
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        actor_t *other = Enemy(c.obclass, 5, 4);
+        other->momx = c.momx;
+        other->flags |= c.dying ? FL_DYING : 0;
+        snakehead = c.obclass == b_darksnake ? other : nullptr;
+        pl->x = other->x;
+        pl->y = other->y + 0x3000;
+        pl->z = other->z;
+        pl->momz = 0;
+        EXPECT_EQ(TryMoveActor(pl, pl->x, pl->y + 0x1000, pl->z), !c.held);
+        snakehead = nullptr;
+        RemoveObj(other);
+        pl->x = homex;
+        pl->y = homey;
+    }
+}
+
+// A rider takes the platform it lands on into its link; the dark monk's body, the serpent and
+// the hovering machine stand on it and keep theirs: their parts, the segment behind, the trap.
+TEST_F(MoveTest, LandingOnAPlatformRidesItUnlessTheLinkIsTheRidersOwn)
+{
+    levelfloors = 2;
+    levelmaxz = 96;
+    groundz = 64;
+    for (int32_t obclass : {lowguard, b_darkmonk, b_darksnake, b_roboboss})
+    {
+        for (int32_t platform : {diskobj, blade})
+        {
+            SCOPED_TRACE(obclass * 100 + platform);
+            actor_t *disk = Enemy(platform, 6, 4);
+            disk->flags |= FL_ARMED;
+            disk->z = groundz;
+            actor_t *own = Enemy(lowguard, 3, 3);
+            actor_t *rider = Enemy(obclass, 2, 5);
+            const bool rides = obclass == lowguard;
+            rider->link = rides ? nullptr : own;
+            rider->x = disk->x;
+            rider->y = disk->y;
+            rider->z = disk->z - 60;
+            rider->momz = 2 << 16;
+            TryMoveActor(rider, rider->x, rider->y, disk->z - 58);
+            EXPECT_EQ(rider->z, disk->z - ACTORHEIGHT) << "it stands on the platform";
+            EXPECT_EQ(rider->link, rides ? disk : own);
+            EXPECT_EQ((rider->flags & FL_RIDING) != 0, rides);
+            EXPECT_EQ(disk->link, rides ? rider : nullptr);
+            for (actor_t *a : {disk, own, rider})
+            {
+                RemoveObj(a);
             }
         }
     }

@@ -47,7 +47,8 @@ actor_t *WorldTest::Enemy(int32_t obclass, int32_t tilex, int32_t tiley)
     actor->z = groundz;
     actor->areanumber = static_cast<uint8_t>(AreaAtTile(tilex, tiley));
     actor->flags = FL_SHOOTABLE | FL_SOLID | FL_ACTIVE;
-    actor->hitpoints = static_cast<int16_t>(starthitpoints[gamestate.difficulty][obclass]);
+    actor->hitpoints = static_cast<int16_t>(
+        obclass < HITPOINTCLASSES ? starthitpoints[gamestate.difficulty][obclass] : 0);
     actor->speed = 0x1000;
     const state_t *stand = ClassState(SK_STAND, obclass);
     SetActorState(actor, stand != nullptr ? stand : &states[S_LOWGUARD_STAND]);

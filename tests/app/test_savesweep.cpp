@@ -959,6 +959,22 @@ std::vector<sweepcase_t> QuickCases()
                          "no target",
                          "ACTOR 1&2 +68 swapped"});
     }
+    // Ninth level, saved from its map as the test runs: the dark monk's body, or one of its
+    // parts, in the body's death with the player for its target. The death would throw or
+    // remove the player; the dark monk's own check refuses it.
+    {
+        const scene_t level9 = static_cast<scene_t>(SCENE_LEVEL1 + 8);
+        const int32_t body = FindRecord(level9, "ACTOR", 81, 1, b_darkmonk);
+        EXPECT_GE(body, 0) << "no dark monk on the ninth level";
+        for (int32_t record = body; body >= 0 && record < body + 3; record++)
+        {
+            const size_t at = RecordAt(Blocks(Save(level9)), "ACTOR", record);
+            cases.push_back({level9,
+                             {{at + 76, 2, S_DARKMONK_DEATH}, {at + 68, 4, 0}},
+                             "dark monk",
+                             "ACTOR " + std::to_string(record) + " in the death at the player"});
+        }
+    }
     // A touchplate action without actions names a static or an actor only as a light or a
     // trap would: the loader looks them up all the same.
     for (const int64_t object : {0xFFFF, 0x7FFF, 0x8000, 0x4000})

@@ -13,9 +13,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include "actors/kv_actor.h"
 #include "actors/kv_actsave.h"
+#include "actors/kv_states.h"
 #include "core/kv_clock.h"
 #include "core/kv_config.h"
+#include "core/kv_crc.h"
 #include "core/kv_gamestate.h"
 #include "core/kv_in.h"
 #include "core/kv_rand.h"
@@ -162,6 +165,96 @@ void MovingSaves(uint8_t scene, gamerun_t run, const std::string &tag)
     }
 }
 
+uint32_t LE32(const std::string &b, size_t at)
+{
+    return static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8 |
+           static_cast<uint8_t>(b[at + 2]) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
+}
+
+// Where the actor block's contents begin in a seed (its scene byte first) and their size.
+std::pair<size_t, size_t> ActorBlockOf(const std::string &b)
+{
+    size_t at = 1 + 4 + SAVEHEADERBYTES;
+    for (const char *tag : {"DOOR", "ELEVATORS", "PWALL", "MWALL", "SWITCH", "STATIC", "ACTOR"})
+    {
+        at += strlen(tag);
+        if (at + 4 > b.size())
+        {
+            return {0, 0};
+        }
+        const size_t size = LE32(b, at);
+        if (strcmp(tag, "ACTOR") == 0)
+        {
+            return {at + 4, size};
+        }
+        at += 4 + size;
+    }
+    return {0, 0};
+}
+
+void PutLE(std::string *b, size_t at, uint32_t value, int32_t width)
+{
+    for (int32_t i = 0; i < width; i++)
+    {
+        (*b)[at + i] = static_cast<char>(value >> (8 * i));
+    }
+}
+
+// The ninth level's saves with the dark monk's body, or one of its parts, put in the body's
+// death with the player for its target: the death would throw or remove the player, and the
+// load refuses it by the dark monk's own check. Made from the maps of this build, so a change
+// of the map leaves them saves of the map as it is; one that no longer reaches that check ends
+// the build.
+void DarkmonkDeathSeeds(const std::string &tag)
+{
+    const std::string path = out + "/fuzz_savegame/" + tag;
+    const std::string saved = ReadTextFile(path);
+    const auto [block, size] = ActorBlockOf(saved);
+    const size_t count =
+        size >= ACTORBLOCKHEADER ? (size - ACTORBLOCKHEADER) / ACTORRECORDBYTES : 0;
+    int32_t body = -1;
+    for (size_t i = 0; i + 2 < count; i++)
+    {
+        if (body < 0 &&
+            static_cast<uint8_t>(saved[block + ACTORBLOCKHEADER + i * ACTORRECORDBYTES + 81]) ==
+                b_darkmonk)
+        {
+            body = static_cast<int32_t>(i);
+        }
+    }
+    if (body < 0)
+    {
+        fprintf(stderr, "fuzzseeds: %s holds no dark monk\n", tag.c_str());
+        exit(1);
+    }
+    const char *const names[3] = {"body", "link", "target"};
+    for (int32_t part = 0; part < 3; part++)
+    {
+        std::string b = saved;
+        const size_t record = block + ACTORBLOCKHEADER + (body + part) * ACTORRECORDBYTES;
+        PutLE(&b, record + 76, S_DARKMONK_DEATH, 2);
+        PutLE(&b, record + 68, 0, 4);
+        // The CRC of the file, the scene byte left out, made good.
+        PutLE(&b, b.size() - 4, Crc16Block(b.data() + 1, static_cast<int32_t>(b.size() - 5)), 4);
+        const std::string name = tag + "-darkmonk-" + names[part] + "-death-at-player";
+        Put("fuzz_savegame", name, std::vector<uint8_t>(b.begin(), b.end()));
+        WriteTextFile(FuzzSceneDirectory(0) + "/korvgam0.kor", b.substr(1));
+        gamerun_t run;
+        SetFuzzScene(&run, 0);
+        run.fromsave = true;
+        run.refusalok = true;
+        run.loadonly = true;
+        RunSampleGame(run);
+        if (gamerunrefusal.find("dark monk") == std::string::npos)
+        {
+            fprintf(stderr, "fuzzseeds: %s is not refused by the dark monk's check: %s\n",
+                    name.c_str(), gamerunloaded ? "it loads" : gamerunrefusal.c_str());
+            exit(1);
+        }
+    }
+}
+
 // Each level of the sample episode, and the push room of the test maps, set going: between them
 // they hold doors, elevators, push walls sliding and moving, masked walls, switches, statics,
 // touchplates and actors.
@@ -174,16 +267,13 @@ void LevelSaveSeeds()
         run.level = level;
         MovingSaves(0, run, "level" + std::to_string(level + 1));
     }
+    for (const char *tag : {"level9tic20", "level9tic60"})
+    {
+        DarkmonkDeathSeeds(tag);
+    }
     gamerun_t room;
     SetFuzzScene(&room, 3);
     MovingSaves(3, room, "pushroom");
-}
-
-uint32_t LE32(const std::string &b, size_t at)
-{
-    return static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8 |
-           static_cast<uint8_t>(b[at + 2]) << 16 |
-           static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
 }
 
 // Fails the build unless the saved-game seeds hold a record of every block kind, and of each

@@ -308,6 +308,10 @@ std::vector<uint64_t> RunSampleGame(const gamerun_t &run)
         else
         {
             gamerunloaded = true;
+            if (run.loadonly)
+            {
+                RunState = RUN_DEMO_DONE;
+            }
         }
     }
     else
@@ -491,6 +495,30 @@ std::string CrossfireMapText()
                    "#.........#\n"
                    "#....P....#\n"
                    "###########\n");
+}
+
+std::string DarkmonkHallMapText(bool disks)
+{
+    const char *const hall = disks ? "###############\n"
+                                     "#.............#\n"
+                                     "#.............#\n"
+                                     "#......D......#\n"
+                                     "#.............#\n"
+                                     "#......e......#\n"
+                                     "#......e......#\n"
+                                     "#.e....e....e.#\n"
+                                     "#......P......#\n"
+                                     "###############\n"
+                                   : "###############\n"
+                                     "#.............#\n"
+                                     "#.............#\n"
+                                     "#......D......#\n"
+                                     "#.............#\n"
+                                     "#.............#\n"
+                                     "#.............#\n"
+                                     "#......P......#\n"
+                                     "###############\n";
+    return MapText("D  wall 108 sprite 102\ne  wall 108 sprite 462\n", hall);
 }
 
 std::string TrapMapText()

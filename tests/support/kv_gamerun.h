@@ -46,6 +46,8 @@ struct gamerun_t
     int32_t saveslot = 0;
     // A save the load refuses ends the run with the reason in gamerunrefusal, not a failure.
     bool refusalok = false;
+    // The run ends once its saved game is read, before a frame is drawn.
+    bool loadonly = false;
     // The game's violence level (0..3); -1 leaves the one the reset of the globals gives.
     int32_t violence = -1;
     // Called at every frame wait with the new tic, after the script's keys are held: looks at
@@ -90,6 +92,9 @@ std::string TrapMapText();
 // a room of move walls: one circling a loop of arrows, a turbo wall that runs into a wall, and
 // one the plate starts.
 std::string PushRoomMapText();
+// The dark monk's hall: the boss up the middle, the player at the foot; with disks, elevator
+// disks on his way down to the player and on either side.
+std::string DarkmonkHallMapText(bool disks);
 
 // Sets going what a player's uses and steps would, all at once: every door opens but the
 // elevators', every elevator is called, every touchplate fires and every push wall that a
