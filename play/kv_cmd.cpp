@@ -15,6 +15,7 @@
 #include "core/kv_util.h"
 #include "core/kv_zone.h"
 #include "play/kv_battle.h"
+#include "play/kv_clocksync.h"
 #include "play/kv_control.h"
 #include "play/kv_demo.h"
 #include "play/kv_msg.h"

@@ -13,9 +13,11 @@
 #include "core/kv_rand.h"
 #include "core/kv_util.h"
 #include "core/kv_zone.h"
+#include "play/kv_clocksync.h"
 #include "play/kv_cmd.h"
 #include "play/kv_msg.h"
 #include "play/kv_net.h"
+#include "play/kv_netsetup.h"
 
 int32_t lastcommandtime[MAXPLAYERS];
 int32_t nextsynctime = 0;

@@ -17,6 +17,7 @@
 #include "play/kv_cmd.h"
 #include "play/kv_msg.h"
 #include "play/kv_net.h"
+#include "play/kv_netsetup.h"
 #include "view/kv_frame.h"
 #include "view/kv_msgdraw.h"
 #include "view/kv_viewtab.h"

@@ -19,10 +19,12 @@
 #include "kv_testsupport.h"
 #include "net_fixture.h"
 #include "netdrv_fixture.h"
+#include "play/kv_clocksync.h"
 #include "play/kv_cmd.h"
 #include "play/kv_msg.h"
 #include "play/kv_net.h"
 #include "play/kv_netdrv.h"
+#include "play/kv_netsetup.h"
 #include "play/kv_playr.h"
 #include "play/kv_server.h"
 

@@ -16,9 +16,11 @@
 #include "kv_fakeclock.h"
 #include "kv_fakenet.h"
 #include "kv_testsupport.h"
+#include "play/kv_clocksync.h"
 #include "play/kv_cmd.h"
 #include "play/kv_msg.h"
 #include "play/kv_net.h"
+#include "play/kv_netsetup.h"
 #include "play/kv_playr.h"
 #include "play_fixture.h"
 
