@@ -66,11 +66,6 @@ constexpr storypage_t introstory[] = {
 
 constexpr int32_t NUMINTROPAGES = sizeof(introstory) / sizeof(introstory[0]);
 
-void PurgeLevel()
-{
-    Z_PurgeTagRange(PU_LEVEL, PU_LEVELEND);
-}
-
 void FadeOutDamageFlash()
 {
     while (damagecount > 0)
