@@ -15,6 +15,7 @@
 #include "play/kv_cmd.h"
 #include "play/kv_msg.h"
 #include "play/kv_net.h"
+#include "play/kv_netsetup.h"
 #include "play/kv_netwait.h"
 #include "play/kv_playr.h"
 
@@ -53,8 +54,10 @@ struct syncwait_t
     // takes, and each waiting player answers it: neither side takes the other's wait for
     // silence.
     int32_t announcedplayer;
+    // The start this sync agreed, once it has.
+    bool agreed;
 };
-syncwait_t syncwait = {false, 0, -1};
+syncwait_t syncwait = {false, 0, -1, false};
 
 bool ModemGame()
 {
@@ -139,11 +142,47 @@ void HearAnnouncement()
     DrawWaitFrame();
 }
 
+// A node that leaves during the sync says so: a server goes on without the player, a player
+// whose host left, or a modem player whose peer left, ends.
+void HearQuit()
+{
+    const int32_t node = receivednode;
+    if (ModemGame())
+    {
+        const char *const lines[] = {"The other player has left the game."};
+        SayLastWords(lines, 1);
+        EndWithMessage("%s\n", lines[0]);
+    }
+    if (!isserver)
+    {
+        if (node == servernode)
+        {
+            EndOnHostQuit(packetbuffer);
+        }
+        return;
+    }
+    if ((node == consoleplayer && !standaloneserver) || !PlayerInGame(node))
+    {
+        return;
+    }
+    playerstatus[node] = PLAYER_LEFT;
+    char line[80];
+    UL_FormatString(line, sizeof(line),
+                    "SyncTime: player#%" PRId32 " has left; the game goes on without him",
+                    node + 1);
+    Say(line);
+}
+
 // True for an undamaged sync packet from the node; a start packet is kept for later.
 bool ReadSyncPacket(syncrecord_t *record, int32_t node)
 {
     if (!ReceivePacket() || badpacket)
     {
+        return false;
+    }
+    if (packetbuffer[0] == PKT_QUIT)
+    {
+        HearQuit();
         return false;
     }
     if (packetbuffer[0] == PKT_START_TIME && !SyncMaster())
@@ -184,6 +223,11 @@ void DiscardUntil(int32_t tic)
 // The master lost the node it synchronises: a server plays on without that player.
 bool MasterLost(int32_t player)
 {
+    // One who left has said so.
+    if (!PlayerInGame(player))
+    {
+        return true;
+    }
     if (!NodeTimedOut(player))
     {
         return false;
@@ -229,7 +273,7 @@ void SyncAsMaster(int32_t player)
     record.sendtime = NowTic() - SYNCINTERVAL;
     for (;;)
     {
-        AbortOnEscape("Initial sync aborted as master");
+        LeaveOnEscape("Initial sync aborted as master");
         AnnounceSync(player, &announceat);
         if (MasterLost(player))
         {
@@ -255,7 +299,7 @@ void SyncAsMaster(int32_t player)
     record.sendtime = NowTic() - SYNCINTERVAL;
     for (bool done = false; !done;)
     {
-        AbortOnEscape("SyncTime aborted as master");
+        LeaveOnEscape("SyncTime aborted as master");
         AnnounceSync(player, &announceat);
         if (MasterLost(player))
         {
@@ -336,7 +380,7 @@ void SyncAsSlave()
     bool carried = false;
     for (bool done = false; !done;)
     {
-        AbortOnEscape("Initial sync aborted as slave");
+        LeaveOnEscape("Initial sync aborted as slave");
         if (NodeTimedOut(servernode))
         {
             LostContact(servernode);
@@ -372,7 +416,7 @@ void SyncAsSlave()
 
     for (bool done = false; !done;)
     {
-        AbortOnEscape("SyncTime aborted as slave");
+        LeaveOnEscape("SyncTime aborted as slave");
         if (NodeTimedOut(servernode))
         {
             LostContact(servernode);
@@ -455,8 +499,10 @@ void ComSetTime()
     {
         return;
     }
+    const setupwaitscope_t wait;
     syncwait.startseen = false;
     syncwait.announcedplayer = -1;
+    syncwait.agreed = false;
     ResetNetTimeouts();
     if (ModemGame())
     {
@@ -487,6 +533,7 @@ void ComSetTime()
     if (SyncMaster())
     {
         gamestarttime = NowTic();
+        syncwait.agreed = true;
         WriteLE32(start + START_TIME, static_cast<uint32_t>(gamestarttime));
         // Said every 8 tics to the end of the wait below, not just twice: a node that missed
         // every copy would wait for one forever while the others play.
@@ -518,7 +565,7 @@ void ComSetTime()
     {
         while (!syncwait.startseen)
         {
-            AbortOnEscape("ComSetTime aborted as client");
+            LeaveOnEscape("ComSetTime aborted as client");
             if (NodeTimedOut(servernode))
             {
                 LostContact(servernode);
@@ -531,6 +578,7 @@ void ComSetTime()
             }
         }
         gamestarttime = syncwait.starttime;
+        syncwait.agreed = true;
         // A start packet taken in place of the last sync phase also sets the clock.
         if (NowTic() < gamestarttime)
         {
@@ -544,4 +592,10 @@ void ComSetTime()
     }
     DiscardUntil(gamestarttime + STARTWAIT);
     syncwait.startseen = false;
+    syncwait.agreed = false;
+}
+
+int32_t AgreedFirstTic()
+{
+    return syncwait.agreed ? FirstNetworkCommandTic(gamestarttime) : -1;
 }

@@ -13,3 +13,6 @@ extern int32_t syncroundtrip;
 void SyncTime(int32_t player);
 // Synchronises every node and agrees gamestarttime.
 void ComSetTime();
+// While the clock sync runs, the first command tic of the game once it has agreed the start;
+// -1 before then and outside the sync.
+int32_t AgreedFirstTic();

@@ -20,6 +20,7 @@
 #include "play/kv_demo.h"
 #include "play/kv_msg.h"
 #include "play/kv_net.h"
+#include "play/kv_netsetup.h"
 #include "play/kv_ridicule.h"
 #include "play/kv_server.h"
 #include "play/kv_sound.h"
@@ -139,14 +140,6 @@ void SetFrameTic(int32_t tic)
     if (commandcalls.setframetic != nullptr)
     {
         commandcalls.setframetic(tic);
-    }
-}
-
-void EndProgram()
-{
-    if (commandcalls.exitprogram != nullptr)
-    {
-        commandcalls.exitprogram();
     }
 }
 
@@ -338,9 +331,19 @@ void ShowLeavingPlayer(int32_t player)
 {
     char codename[CODENAMEBYTES + 1];
     CopyCodeName(player, codename);
+    // A seat whose first command was its quit never came: the host started without him.
+    const bool joined = player >= MAXBATTLETEAMS || seatplayed[player] != SEAT_NEVER_JOINED;
+    const char *what = joined ? "has left the game." : "did not join the game.";
     char line[80];
-    UL_FormatString(line, sizeof(line), "Player #%" PRId32 ", %s has left the game.", player + 1,
-                    codename);
+    if (codename[0] == '\0')
+    {
+        UL_FormatString(line, sizeof(line), "Player #%" PRId32 " %s", player + 1, what);
+    }
+    else
+    {
+        UL_FormatString(line, sizeof(line), "Player #%" PRId32 ", %s %s", player + 1, codename,
+                        what);
+    }
     AddMessage(line, MSG_CHAT);
 }
 
@@ -386,6 +389,22 @@ void CheckNode(int32_t node, const char *where)
     }
 }
 } // namespace
+
+int32_t FirstNetworkCommandTic(int32_t starttime)
+{
+    const int32_t step = ticstep > 0 ? ticstep : 1;
+    const int32_t start = starttime + NETWORKSTARTDELAY;
+    const int32_t rest = start % step;
+    return start - (rest < 0 ? rest + step : rest);
+}
+
+void EndProgram()
+{
+    if (commandcalls.exitprogram != nullptr)
+    {
+        commandcalls.exitprogram();
+    }
+}
 
 void ReadPacketHeader(const uint8_t *packet, packetheader_t *header)
 {
@@ -658,7 +677,7 @@ void StartControlClock()
     int32_t start;
     if (networkgame)
     {
-        start = gamestarttime + NETWORKSTARTDELAY;
+        start = FirstNetworkCommandTic(gamestarttime);
     }
     else if (demoplayback || demorecording)
     {
@@ -946,7 +965,8 @@ void ProcessPacket(const uint8_t *packet, int32_t node)
     case PKT_GAME_MASTER:
     case PKT_GAME_ACK:
     case PKT_GAME_OVER:
-        if (standaloneserver)
+        // The next game's set-up has begun, or everyone is back in the menus.
+        if (standaloneserver && HeardInTheMenus(packet, node))
         {
             servergameover = 1;
         }

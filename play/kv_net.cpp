@@ -12,6 +12,7 @@
 #include "core/kv_in.h"
 #include "core/kv_util.h"
 #include "play/kv_cmd.h"
+#include "play/kv_netsetup.h"
 #include "play/kv_netwait.h"
 #include "play/kv_playr.h"
 
@@ -179,11 +180,7 @@ bool NodeSilentFor(int32_t node, uint32_t ms)
 void LostContact(int32_t node)
 {
     // A node that gives up before play says so, so the other side waits for it no longer.
-    if (!controlsstarted)
-    {
-        const uint8_t quit[8] = {PKT_QUIT};
-        WritePacket(quit, sizeof(quit), servernode);
-    }
+    SayLeavingBeforePlay();
     const char *where = Calling();
     if (where != nullptr)
     {
@@ -195,7 +192,7 @@ void LostContact(int32_t node)
         char text[512];
         UL_FormatString(text, sizeof(text), "%s %s %s\n", lines[0], lines[1], lines[2]);
         SayLastWords(lines, 3);
-        FatalError("%s", text);
+        EndWithMessage("%s", text);
     }
     char first[96];
     if (ModemGame())
@@ -215,7 +212,7 @@ void LostContact(int32_t node)
     {
         SayLastWords(lines, 2);
     }
-    FatalError("%s %s\n", lines[0], lines[1]);
+    EndWithMessage("%s %s\n", lines[0], lines[1]);
 }
 
 void OpenNetControl()

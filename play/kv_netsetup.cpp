@@ -4,6 +4,7 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "actors/kv_damage.h"
@@ -15,6 +16,7 @@
 #include "core/kv_rand.h"
 #include "core/kv_util.h"
 #include "play/kv_battle.h"
+#include "play/kv_clocksync.h"
 #include "play/kv_cmd.h"
 #include "play/kv_msg.h"
 #include "play/kv_net.h"
@@ -64,27 +66,63 @@ constexpr int32_t ACKBYTES = 2;
 // bytes alone, and takes the packet for nothing.
 constexpr int32_t WAIT_SECONDS = 2;
 constexpr int32_t WAIT_SEATS = 3;
+// A node in the menus of a network game says every so often that it is still choosing: an
+// acknowledgement whose player byte is its number with the top bit set, which an earlier build
+// takes for nobody's and so only for a sign of life.
+constexpr uint8_t CHOOSINGBIT = 0x80;
+// Why a host ends a node's set-up, in the byte after a quit's type; an earlier build reads
+// anything but 1 as the master's end.
+enum : uint8_t
+{
+    QUIT_MASTERENDED = 0,
+    QUIT_STARTEDWITHOUT = 1,
+    QUIT_MASTERLOST = 2,
+    QUIT_SERVERENDED = 3,
+};
+// What the standalone server has printed of each seat's packets in this set-up, a bit a kind.
+enum : uint8_t
+{
+    PRINTED_DESCRIPTION = 1,
+    PRINTED_ACK = 2,
+    PRINTED_MASTER = 4,
+    PRINTED_START = 8,
+};
 constexpr int32_t STARTGAMEBYTES = 20;
 constexpr int32_t MAXVIOLENCE = 3;
 constexpr int32_t MAXLEVEL = 99;
 // What this node knows of the seats in the set-up under way.
 struct setupstate_t
 {
-    // Seats the standalone server has heard in this set-up; seats the master behind it learnt
-    // to be left there.
+    // A wait of the set-up or the clock sync runs, and reads the packets itself.
+    int32_t waits;
+    // Seats heard in this set-up (on a standalone server, and on a host in the menus); seats
+    // heard choosing in the menus that have not described themselves since; seats a host gave up
+    // on for their silence; seats the master behind a standalone server learnt there to be out
+    // (the seat's state the server said).
     uint8_t heard[MAXPLAYERS];
+    uint8_t choosing[MAXPLAYERS];
+    uint8_t givenup[MAXPLAYERS];
     uint8_t left[MAXPLAYERS];
+    uint8_t printed[MAXPLAYERS];
+    // Behind a standalone server the master has fixed the game once a packet of his own set-up
+    // comes; only then do the others' bounds run.
+    bool masterfixed;
     // A player says what the host waits for as the host's waiting acknowledgement tells it: the
     // seats' states it said last, none before the first.
     bool hostheard;
     uint8_t hostseats[MAXPLAYERS];
     int32_t hostseconds;
     uint32_t hostheardms;
+    // When a node in the menus last said it is choosing, or a host there what it waits for.
+    int32_t menusaidtic;
+    bool inmenulink;
+    // This node has told the others it leaves.
+    bool leavesaid;
     // Why the last master packet could not be used: the end this node says.
     const char *refusal;
     char refusaltext[96];
 };
-setupstate_t setup = {{}, {}, false, {}, 0, 0, "", {}};
+setupstate_t setup = {};
 
 bool ModemGame()
 {
@@ -101,6 +139,18 @@ void Idle()
     // Every set-up wait idles here, some without reading the keys.
     IN_CheckQuitSignal();
     IdleBetweenPolls();
+}
+
+// The node that answers the others' set-up: a server, or the host of a modem game.
+bool SetupHost()
+{
+    return isserver || (ModemGame() && consoleplayer == 0);
+}
+
+bool IsChoosingAck(const uint8_t *packet, int32_t length, int32_t node)
+{
+    return packet[0] == PKT_GAME_ACK && length == ACKBYTES && node >= 0 && node < numplayers &&
+           packet[1] == (CHOOSINGBIT | node);
 }
 
 bool NameIsTerminated(const uint8_t *name, int32_t bytes)
@@ -121,89 +171,104 @@ void WriteToMasterTargets(const uint8_t *packet, int32_t length)
 }
 
 // A set-up that cannot go on ends here with the text, and the other side is told first, so it
-// ends too rather than wait: the master tells every player, a player the master.
+// ends too rather than wait.
 [[noreturn]] void EndSetup(const char *text)
 {
-    uint8_t quit[8] = {PKT_QUIT};
-    if (consoleplayer == 0 && !standaloneserver)
-    {
-        WriteToMasterTargets(quit, sizeof(quit));
-    }
-    else
-    {
-        WritePacket(quit, sizeof(quit), servernode);
-    }
-    FatalError("%s", text);
-}
-
-// Escape in the set-up leaves it, and the other side is told so.
-void LeaveSetupOnEscape(const char *text)
-{
-    IN_DrainKeyQueue();
-    if (keystate[sc_Escape])
-    {
-        EndSetup(text);
-    }
+    SayLeavingBeforePlay();
+    EndWithMessage("%s", text);
 }
 
 // A seat the host has given up on that calls after all is told it came too late.
 void RefuseLateSeat(int32_t node)
 {
-    const uint8_t quit[8] = {PKT_QUIT, 1};
+    const uint8_t quit[8] = {PKT_QUIT, QUIT_STARTEDWITHOUT};
     WritePacket(quit, sizeof(quit), node);
 }
 
 // What the host knows of a seat in its set-up: a standalone server has heard it or not, a
-// master has its description or not.
+// master has its description or not; a seat heard from the menus is still choosing there, and
+// so is the master on a host in the menus and on a standalone server until he fixes the game.
 uint8_t HostSeatState(int32_t p)
 {
-    if (playerstatus[p] != PLAYER_IN_GAME || setup.left[p])
+    if (playerstatus[p] != PLAYER_IN_GAME)
     {
-        return SEAT_LEFT;
+        return setup.givenup[p] ? SEAT_GIVENUP : SEAT_LEFT;
+    }
+    if (setup.left[p] != 0)
+    {
+        return setup.left[p];
     }
     if (standaloneserver)
     {
-        return setup.heard[p] ? SEAT_IN : SEAT_AWAITED;
+        if (p == 0 && !setup.masterfixed)
+        {
+            return setup.heard[0] || setup.choosing[0] ? SEAT_CHOOSING : SEAT_AWAITED;
+        }
+        return setup.choosing[p] ? SEAT_CHOOSING : setup.heard[p] ? SEAT_IN : SEAT_AWAITED;
     }
-    return p == consoleplayer || descriptionreceived[p] ? SEAT_IN : SEAT_AWAITED;
+    if (p == consoleplayer)
+    {
+        return setup.waits > 0 || p != 0 ? SEAT_IN : SEAT_CHOOSING;
+    }
+    if (descriptionreceived[p])
+    {
+        return SEAT_IN;
+    }
+    // The master behind a standalone server has the server's word on who chooses.
+    const bool chooses = setup.choosing[p] ||
+                         (!SetupHost() && setup.hostheard && setup.hostseats[p] == SEAT_CHOOSING);
+    if (chooses)
+    {
+        return SEAT_CHOOSING;
+    }
+    return setup.waits == 0 && setup.heard[p] ? SEAT_IN : SEAT_AWAITED;
 }
 
-// A quit during set-up: the other side could not go on with this game.
+// The host tells every seat it has heard what it waits for, now as every so often.
+void SendSetupWaiting();
+
+// A quit during set-up: the other side could not go on with this game, or a seat leaves it.
 void ProcessSetupQuit(int32_t node)
 {
-    if (consoleplayer != 0 && packetbuffer[1] == 1)
+    if (ModemGame())
     {
-        const char *const lines[] = {"The host has started the game without this player:",
-                                     "it had not heard him for 30 seconds."};
-        SayLastWords(lines, 2);
-        FatalError("The host has started the game without this player: it had not heard him for "
-                   "30 seconds.\n");
-    }
-    if (consoleplayer != 0)
-    {
-        const char *const lines[] = {"The game's master has ended the set-up."};
+        const char *const lines[] = {"The other player has left the game."};
         SayLastWords(lines, 1);
-        FatalError("The game's master has ended the set-up.\n");
+        EndWithMessage("%s\n", lines[0]);
     }
-    if (!isserver)
+    if (!SetupHost())
     {
-        // The master under a standalone server hears of a player's end as his acknowledgement.
-        FatalError("The other player has left the game.\n");
+        EndOnHostQuit(packetbuffer);
     }
     if (node != consoleplayer && PlayerInGame(node))
     {
         playerstatus[node] = PLAYER_LEFT;
+        setup.choosing[node] = 0;
+        if (setup.waits == 0)
+        {
+            // From the menus: the set-up to come waits for him no more.
+            printf("Set-up: player#%" PRId32 " has left before the game began\n", node + 1);
+            fflush(stdout);
+            return;
+        }
         char first[80];
         UL_FormatString(first, sizeof(first),
                         "Set-up: player#%" PRId32 " has left; the game starts without him",
                         node + 1);
         SayWithoutHim(first);
+        SendSetupWaiting();
     }
 }
 
-// The host gives up on a seat silent for the time-out: the game starts without him.
+// The host gives up on a seat silent for the time-out: the game starts without him. A seat that
+// chooses in the menus says so every few tics, so it is never silent; and behind a standalone
+// server no bound runs before the master has fixed the game.
 void GiveUpOnSilentSeats()
 {
+    if (standaloneserver && !setup.masterfixed)
+    {
+        return;
+    }
     for (int32_t p = 0; p < numplayers; p++)
     {
         // A standalone server cannot start without the master: it ends the set-up instead.
@@ -212,11 +277,14 @@ void GiveUpOnSilentSeats()
         if (!self && PlayerInGame(p) && waited && NodeTimedOut(p))
         {
             playerstatus[p] = PLAYER_LEFT;
+            setup.givenup[p] = 1;
+            setup.choosing[p] = 0;
             char first[80];
             UL_FormatString(
                 first, sizeof(first),
                 "Set-up: player#%" PRId32 " does not answer; the game starts without him", p + 1);
             SayWithoutHim(first);
+            SendSetupWaiting();
         }
     }
 }
@@ -241,7 +309,8 @@ void CheckSetupSilence()
 void SendSetupWaiting()
 {
     uint8_t packet[WAIT_SEATS + MAXPLAYERS] = {PKT_GAME_ACK, static_cast<uint8_t>(consoleplayer)};
-    packet[WAIT_SECONDS] = static_cast<uint8_t>(SecondsToGiveUp());
+    const int32_t seconds = SecondsToGiveUp();
+    packet[WAIT_SECONDS] = static_cast<uint8_t>(seconds < 255 ? seconds : 255);
     HostSeatStates(packet + WAIT_SEATS);
     for (int32_t p = 0; p < numplayers; p++)
     {
@@ -254,7 +323,8 @@ void SendSetupWaiting()
 }
 
 // A player hears what the host waits for from its waiting acknowledgement, and says what
-// changed; the master behind a standalone server learns there who will not come.
+// changed; the master behind a standalone server learns there who will not come, and who still
+// chooses.
 void HearHostWaiting(const uint8_t *packet, int32_t length)
 {
     if (length < WAIT_SEATS + numplayers || packet[1] != 0)
@@ -264,7 +334,7 @@ void HearHostWaiting(const uint8_t *packet, int32_t length)
     const uint8_t *states = packet + WAIT_SEATS;
     for (int32_t p = 0; p < numplayers; p++)
     {
-        if (states[p] > SEAT_LEFT)
+        if (states[p] > SEAT_CHOOSING)
         {
             return;
         }
@@ -273,15 +343,26 @@ void HearHostWaiting(const uint8_t *packet, int32_t length)
     setup.hostheardms = ReadMilliseconds();
     if (consoleplayer == 0 && !isserver && !ModemGame())
     {
-        setup.hostheard = true;
         for (int32_t p = 0; p < numplayers; p++)
         {
-            if (p != consoleplayer && states[p] == SEAT_LEFT && !setup.left[p])
+            const bool out = states[p] == SEAT_LEFT || states[p] == SEAT_GIVENUP;
+            if (p != consoleplayer && out && setup.left[p] == 0)
             {
-                setup.left[p] = 1;
-                SayLeftTheServer(p);
+                setup.left[p] = states[p];
+                char first[80];
+                UL_FormatString(
+                    first, sizeof(first),
+                    states[p] == SEAT_LEFT
+                        ? "Set-up: player#%" PRId32 " has left; the game starts without him"
+                        : "Set-up: player#%" PRId32 " does not answer; the game starts without him",
+                    p + 1);
+                setup.hostheard = true;
+                memcpy(setup.hostseats, states, static_cast<size_t>(numplayers));
+                SayWithoutHim(first);
             }
         }
+        setup.hostheard = true;
+        memcpy(setup.hostseats, states, static_cast<size_t>(numplayers));
         return;
     }
     if (consoleplayer == 0)
@@ -293,13 +374,52 @@ void HearHostWaiting(const uint8_t *packet, int32_t length)
     memcpy(setup.hostseats, states, static_cast<size_t>(numplayers));
 }
 
+// A new set-up: nobody heard in it yet. What seats chose in the menus stays known until they
+// say more, and a seat the host gave up on stays given up on while it is out.
 void StartSetupWait()
 {
     ResetNetTimeouts();
     StartWaitWords();
     setup.hostheard = false;
+    setup.masterfixed = false;
     memset(setup.heard, 0, sizeof(setup.heard));
     memset(setup.left, 0, sizeof(setup.left));
+    memset(setup.printed, 0, sizeof(setup.printed));
+    for (int32_t p = 0; p < MAXPLAYERS; p++)
+    {
+        setup.givenup[p] = playerstatus[p] != PLAYER_IN_GAME ? setup.givenup[p] : 0;
+    }
+}
+
+// The set-up has ended: the game starts with every seat that is in.
+void EndSetupWait()
+{
+    memset(setup.choosing, 0, sizeof(setup.choosing));
+}
+
+// The standalone server's master has fixed the game: from now each seat has the bound to come.
+void NoteMasterFixed()
+{
+    if (setup.masterfixed)
+    {
+        return;
+    }
+    setup.masterfixed = true;
+    setup.choosing[0] = 0;
+    ResetNetTimeouts();
+}
+
+// The standalone server prints each kind of a seat's packets once a set-up: they come again
+// every few tics.
+void PrintReceived(int32_t node, uint8_t kind, const char *name)
+{
+    if (node < 0 || node >= MAXPLAYERS || (setup.printed[node] & kind) != 0)
+    {
+        return;
+    }
+    setup.printed[node] |= kind;
+    printf("Received %s from player#%" PRId32 "\n", name, node + 1);
+    fflush(stdout);
 }
 
 } // namespace
@@ -326,6 +446,10 @@ void HostSeatStates(uint8_t *states)
 // last heard (the set-up's start for one never heard): the bound its lines name.
 int32_t SecondsToGiveUp()
 {
+    if (standaloneserver && !setup.masterfixed)
+    {
+        return 0;
+    }
     uint32_t most = 0;
     for (int32_t p = 0; p < numplayers; p++)
     {
@@ -358,26 +482,26 @@ int32_t BoundSeconds()
 // player who never comes ends nobody's game.
 void RelayGameSetup()
 {
+    const setupwaitscope_t wait;
     StartSetupWait();
     int32_t nextsend = NowTic();
     for (;;)
     {
-        AbortOnEscape("SetupGameServer aborted");
+        LeaveOnEscape("SetupGameServer aborted");
         GiveUpOnSilentSeats();
-        if (NodeTimedOut(0))
+        // A master who chooses in the menus says so; one never heard is waited for as long as
+        // it takes, but one heard and silent since has gone, and nobody else fixes the game.
+        if (setup.heard[0] && NodeTimedOut(0))
         {
-            // Nobody fixes the game without the master: the players are told the set-up ended.
-            const uint8_t quit[8] = {PKT_QUIT};
+            setup.leavesaid = true;
+            const uint8_t quit[8] = {PKT_QUIT, QUIT_MASTERLOST};
             for (int32_t p = 1; p < numplayers; p++)
             {
-                if (setup.heard[p])
-                {
-                    WritePacket(quit, sizeof(quit), p);
-                }
+                WritePacket(quit, sizeof(quit), p);
             }
-            FatalError("The game's master (player#1) has not answered for %" PRIu32
-                       " seconds: the set-up ends.\n",
-                       NETTIMEOUTMS / 1000);
+            EndWithMessage("The game's master (player#1) has not answered for %" PRIu32
+                           " seconds: the set-up ends.\n",
+                           NETTIMEOUTMS / 1000);
         }
         SayPlayersAwaited();
         if (NowTic() >= nextsend)
@@ -387,9 +511,10 @@ void RelayGameSetup()
         }
         if (ProcessSetupPacket() == 3)
         {
+            EndSetupWait();
             return;
         }
-        IdleBetweenPolls();
+        Idle();
     }
 }
 
@@ -702,6 +827,113 @@ bool ProcessGameDescription(const uint8_t *packet, int32_t node)
     return true;
 }
 
+namespace
+{
+// The standalone server's part of the set-up: it hears every seat, relays what the players say
+// to the master and what the master says to them.
+int32_t RelaySetupPacket(int32_t type, int32_t node)
+{
+    const int32_t from = packetbuffer[1];
+    setup.heard[node] = 1;
+    if (IsChoosingAck(packetbuffer, packetlength, node))
+    {
+        if (node != 0 && !PlayerInGame(node))
+        {
+            RefuseLateSeat(node);
+        }
+        // A late word from the menus after the master fixed the game changes nothing.
+        else if (node != 0 || !setup.masterfixed)
+        {
+            setup.choosing[node] = 1;
+        }
+        return 2;
+    }
+    switch (type)
+    {
+    case PKT_GAME_DESCRIPTION:
+    case PKT_GAME_ACK:
+        if (from != node)
+        {
+            return 2;
+        }
+        if (node == 0)
+        {
+            // The master's own, said while he waits for the others: he has fixed the game.
+            if (type == PKT_GAME_ACK)
+            {
+                NoteMasterFixed();
+            }
+            return 2;
+        }
+        if (!PlayerInGame(node))
+        {
+            RefuseLateSeat(node);
+            return 2;
+        }
+        setup.choosing[node] = 0;
+        if (type == PKT_GAME_ACK)
+        {
+            PrintReceived(node, PRINTED_ACK, "GameAcknowledgement");
+        }
+        else
+        {
+            PrintReceived(node, PRINTED_DESCRIPTION, "GameDescription");
+        }
+        WritePacket(packetbuffer, packetlength, 0);
+        return 2;
+    case PKT_GAME_MASTER:
+    case PKT_START_GAME:
+        // Only the master fixes the game.
+        if (node != 0)
+        {
+            LogSoftError("SetupGameServer: dropped a set-up packet from player#%" PRId32 "\n",
+                         node + 1);
+            return 2;
+        }
+        NoteMasterFixed();
+        if (type == PKT_START_GAME)
+        {
+            PrintReceived(node, PRINTED_START, "StartGamePacket");
+        }
+        else
+        {
+            PrintReceived(node, PRINTED_MASTER, "GameMasterPacket");
+        }
+        BroadcastPacket(packetbuffer, packetlength);
+        return type == PKT_START_GAME ? 3 : 2;
+    case PKT_QUIT:
+        if (node == 0)
+        {
+            printf("Received the master's quit: the set-up ends\n");
+            setup.leavesaid = true;
+            const uint8_t quit[8] = {PKT_QUIT, QUIT_MASTERENDED};
+            for (int32_t p = 1; p < numplayers; p++)
+            {
+                WritePacket(quit, sizeof(quit), p);
+            }
+            EndWithMessage("The game's master has ended the set-up.\n");
+        }
+        if (PlayerInGame(node))
+        {
+            playerstatus[node] = PLAYER_LEFT;
+            setup.choosing[node] = 0;
+            char first[80];
+            UL_FormatString(first, sizeof(first),
+                            "Set-up: player#%" PRId32 " has left; the game starts without him",
+                            node + 1);
+            SayWithoutHim(first);
+            // The master then waits for him no more, and the first server packet says he left.
+            uint8_t ack[ACKBYTES] = {PKT_GAME_ACK, static_cast<uint8_t>(node)};
+            WritePacket(ack, sizeof(ack), 0);
+            SendSetupWaiting();
+        }
+        return 2;
+    default:
+        return 2;
+    }
+}
+} // namespace
+
 int32_t ProcessSetupPacket()
 {
     if (!ReceivePacket() || badpacket)
@@ -712,68 +944,7 @@ int32_t ProcessSetupPacket()
     const int32_t node = receivednode;
     if (standaloneserver)
     {
-        const int32_t from = packetbuffer[1];
-        if (node >= 0 && node < numplayers)
-        {
-            setup.heard[node] = 1;
-        }
-        switch (type)
-        {
-        case PKT_GAME_DESCRIPTION:
-        case PKT_GAME_ACK:
-            if (from != node)
-            {
-                return 2;
-            }
-            if (node == 0)
-            {
-                // The master's own, said while it waits: it is heard, and that is all.
-                return 2;
-            }
-            if (!PlayerInGame(node))
-            {
-                RefuseLateSeat(node);
-                return 2;
-            }
-            printf(type == PKT_GAME_ACK ? "Received GameAcknowledgement from player#%" PRId32 "\n"
-                                        : "Received GameDescription from player#%" PRId32 "\n",
-                   node + 1);
-            WritePacket(packetbuffer, packetlength, 0);
-            return 2;
-        case PKT_GAME_MASTER:
-        case PKT_START_GAME:
-            // Only the master fixes the game.
-            if (node != 0)
-            {
-                LogSoftError("SetupGameServer: dropped a set-up packet from player#%" PRId32 "\n",
-                             node + 1);
-                return 2;
-            }
-            printf(type == PKT_START_GAME ? "Received StartGamePacket from player#%" PRId32 "\n"
-                                          : "Received GameMasterPacket from player#%" PRId32 "\n",
-                   node + 1);
-            BroadcastPacket(packetbuffer, packetlength);
-            return type == PKT_START_GAME ? 3 : 2;
-        case PKT_QUIT:
-            if (node == 0)
-            {
-                printf("Received the master's quit: the set-up ends\n");
-                BroadcastPacket(packetbuffer, packetlength);
-                FatalError("The game's master has ended the set-up.\n");
-            }
-            if (PlayerInGame(node))
-            {
-                printf("Received a quit from player#%" PRId32 ": the game starts without him\n",
-                       node + 1);
-                playerstatus[node] = PLAYER_LEFT;
-                // The master then waits for him no more, and the first server packet says he left.
-                uint8_t ack[ACKBYTES] = {PKT_GAME_ACK, static_cast<uint8_t>(node)};
-                WritePacket(ack, sizeof(ack), 0);
-            }
-            return 2;
-        default:
-            return 2;
-        }
+        return RelaySetupPacket(type, node);
     }
     // Only the server or the peer speaks to a node that is not a server: whatever else reaches
     // it could end its set-up in another's name.
@@ -783,11 +954,21 @@ int32_t ProcessSetupPacket()
         LogSoftError("ProcessSetupPacket: dropped a set-up packet from node %" PRId32 "\n", node);
         return 2;
     }
-    if (isserver && (type == PKT_GAME_DESCRIPTION || type == PKT_GAME_ACK) &&
-        node != consoleplayer && node >= 0 && node < numplayers && !PlayerInGame(node))
+    const bool fromseat = SetupHost() && node != consoleplayer;
+    if (fromseat && (type == PKT_GAME_DESCRIPTION || type == PKT_GAME_ACK))
     {
-        RefuseLateSeat(node);
-        return 2;
+        if (isserver && !PlayerInGame(node))
+        {
+            RefuseLateSeat(node);
+            return 2;
+        }
+        setup.heard[node] = 1;
+        const bool choosing = IsChoosingAck(packetbuffer, packetlength, node);
+        setup.choosing[node] = choosing ? 1 : 0;
+        if (choosing)
+        {
+            return 2;
+        }
     }
     switch (type)
     {
@@ -830,6 +1011,16 @@ int32_t ProcessSetupPacket()
     }
 }
 
+setupwaitscope_t::setupwaitscope_t()
+{
+    setup.waits++;
+}
+
+setupwaitscope_t::~setupwaitscope_t()
+{
+    setup.waits--;
+}
+
 void SetupGameMaster()
 {
     // Without a control block there is no peer to agree with.
@@ -837,6 +1028,7 @@ void SetupGameMaster()
     {
         return;
     }
+    const setupwaitscope_t wait;
     memset(descriptionreceived, 0, sizeof(descriptionreceived));
     memset(acknowledged, 0, sizeof(acknowledged));
     descriptionreceived[consoleplayer] = 1;
@@ -846,21 +1038,23 @@ void SetupGameMaster()
     int32_t nextsend = NowTic();
     for (bool done = false; !done;)
     {
-        LeaveSetupOnEscape("SetupGameMaster aborted\n");
+        LeaveOnEscape("SetupGameMaster aborted");
         CheckSetupSilence();
         SayPlayersAwaited();
         if (NowTic() >= nextsend)
         {
             nextsend = NowTic() + SETUPINTERVAL;
+            // A server says what it waits for to the end, so every player hears who it gave up
+            // on, however late.
+            if (isserver)
+            {
+                SendSetupWaiting();
+            }
             if (AllDescriptionsReceived())
             {
                 SendGameMasterPacket();
             }
-            else if (isserver)
-            {
-                SendSetupWaiting();
-            }
-            else if (!ModemGame())
+            else if (!isserver && !ModemGame())
             {
                 // The server behind which this master waits hears it, as it hears the players.
                 SendMasterWaiting();
@@ -892,6 +1086,7 @@ void SetupGameMaster()
         }
         Idle();
     }
+    EndSetupWait();
 }
 
 void SetupGamePlayer()
@@ -901,12 +1096,13 @@ void SetupGamePlayer()
     {
         return;
     }
+    const setupwaitscope_t wait;
     StartSetupWait();
     bool havemaster = false;
     int32_t nextsend = NowTic();
     for (bool done = false; !done;)
     {
-        LeaveSetupOnEscape("SetupGamePlayer aborted\n");
+        LeaveOnEscape("SetupGamePlayer aborted");
         ShowCalling();
         SayCallingUnanswered();
         if (NodeTimedOut(servernode))
@@ -948,4 +1144,159 @@ void SetupGamePlayer()
         ProcessSetupPacket();
         Idle();
     }
+    EndSetupWait();
+}
+
+int32_t SeatsIn(const uint8_t *states, uint8_t state)
+{
+    int32_t count = 0;
+    for (int32_t p = 0; p < numplayers; p++)
+    {
+        const bool self = p == consoleplayer && !standaloneserver;
+        count += !self && states[p] == state ? 1 : 0;
+    }
+    return count;
+}
+
+void KeepSetupLinkInMenus()
+{
+    const bool between = RunState == RUN_TITLES || RunState == RUN_BATTLE_DONE;
+    if (netcontrol == nullptr || !networkgame || standaloneserver || controlsstarted ||
+        setup.waits > 0 || setup.leavesaid || setup.inmenulink || !between)
+    {
+        return;
+    }
+    setup.inmenulink = true;
+    const int32_t now = NowTic();
+    if (now - setup.menusaidtic >= SETUPINTERVAL || now < setup.menusaidtic)
+    {
+        setup.menusaidtic = now;
+        if (isserver)
+        {
+            SendSetupWaiting();
+        }
+        else
+        {
+            const uint8_t ack[ACKBYTES] = {PKT_GAME_ACK,
+                                           static_cast<uint8_t>(CHOOSINGBIT | consoleplayer)};
+            WritePacket(ack, sizeof(ack), servernode);
+        }
+    }
+    // Only who leaves matters here: what else comes is said again once the set-up reads it.
+    while (ReceivePacket())
+    {
+        const int32_t node = receivednode;
+        const int32_t type = packetbuffer[0];
+        // A playing server hears its own packets through the driver.
+        if (badpacket || (isserver && node == consoleplayer))
+        {
+            continue;
+        }
+        if (isserver && (type == PKT_GAME_DESCRIPTION || type == PKT_GAME_ACK))
+        {
+            if (!PlayerInGame(node))
+            {
+                RefuseLateSeat(node);
+                continue;
+            }
+            setup.heard[node] = 1;
+            setup.choosing[node] = IsChoosingAck(packetbuffer, packetlength, node) ? 1 : 0;
+        }
+        else if (type == PKT_QUIT && (isserver || node == servernode))
+        {
+            ProcessSetupQuit(node);
+        }
+    }
+    setup.inmenulink = false;
+}
+
+void SayLeavingBeforePlay()
+{
+    if (netcontrol == nullptr || netdriver.request == nullptr || controlsstarted || setup.leavesaid)
+    {
+        return;
+    }
+    setup.leavesaid = true;
+    uint8_t quit[PACKETHEADERBYTES] = {PKT_QUIT};
+    if (isserver)
+    {
+        quit[1] = standaloneserver ? QUIT_SERVERENDED : QUIT_MASTERENDED;
+        for (int32_t p = 0; p < numplayers; p++)
+        {
+            if (standaloneserver || p != consoleplayer)
+            {
+                WritePacket(quit, sizeof(quit), p);
+            }
+        }
+        return;
+    }
+    // A host already in play takes the quit for this player's first command.
+    const int32_t first = AgreedFirstTic();
+    if (first >= 0)
+    {
+        const packetheader_t header = {PKT_QUIT, first};
+        WritePacketHeader(quit, &header);
+    }
+    WritePacket(quit, sizeof(quit), servernode);
+}
+
+void LeaveOnEscape(const char *text)
+{
+    IN_DrainKeyQueue();
+    if (!keystate[sc_Escape])
+    {
+        return;
+    }
+    printf("%s: %s\n", text, standaloneserver ? "the server ends" : "this player leaves the game");
+    fflush(stdout);
+    SayLeavingBeforePlay();
+    EndProgram();
+    fflush(nullptr);
+    exit(0);
+}
+
+void EndOnHostQuit(const uint8_t *packet)
+{
+    // The host has gone: there is nobody to tell.
+    setup.leavesaid = true;
+    const uint8_t why = packet[1];
+    const char *text = "The game's master has ended the set-up.";
+    const char *second = nullptr;
+    if (why == QUIT_STARTEDWITHOUT && consoleplayer != 0)
+    {
+        text = "The host has started the game without this player:";
+        second = "it had not heard him for 30 seconds.";
+    }
+    else if (why == QUIT_MASTERLOST)
+    {
+        text = "The server has ended the set-up: the game's master";
+        second = "(player#1) has not answered for 30 seconds.";
+    }
+    else if (why == QUIT_SERVERENDED || consoleplayer == 0)
+    {
+        text = "The server has ended the set-up.";
+    }
+    const char *const lines[] = {text, second};
+    const int32_t count = second != nullptr ? 2 : 1;
+    SayLastWords(lines, count);
+    EndWithMessage("%s%s%s\n", text, second != nullptr ? " " : "", second != nullptr ? second : "");
+}
+
+bool HeardInTheMenus(const uint8_t *packet, int32_t node)
+{
+    const bool choosing = packet[0] == PKT_GAME_ACK && node >= 0 && node < numplayers &&
+                          packet[1] == (CHOOSINGBIT | node);
+    if (!choosing)
+    {
+        return true;
+    }
+    setup.choosing[node] = 1;
+    for (int32_t p = 0; p < numplayers; p++)
+    {
+        if (PlayerInGame(p) && !setup.choosing[p])
+        {
+            return false;
+        }
+    }
+    return true;
 }

@@ -52,13 +52,13 @@ void ShowCount(const char *const *lines, int32_t count, bool print)
     {
         PrintJoined(lines, count);
     }
-    const char *shown[5];
+    const char *shown[6];
     int32_t n = 0;
     for (int32_t i = 0; i < words.eventcount; i++)
     {
         shown[n++] = words.eventlines[i];
     }
-    for (int32_t i = 0; i < count && n < 5; i++)
+    for (int32_t i = 0; i < count && n < 6; i++)
     {
         shown[n++] = lines[i];
     }
@@ -210,8 +210,12 @@ void SayPlayersAwaited()
     }
     uint8_t states[MAXPLAYERS];
     HostSeatStates(states);
-    const int32_t awaited = SeatsAwaited(states);
-    if (awaited == 0)
+    // Before the master has fixed the game a standalone server waits for him alone.
+    const int32_t master = standaloneserver && states[0] != SEAT_IN ? states[0] : 0;
+    const int32_t awaited = master != 0 ? 0 : SeatsAwaited(states);
+    const int32_t choosing = master != 0 ? 0 : SeatsIn(states, SEAT_CHOOSING);
+    const int32_t said = awaited | choosing << 4 | master << 8;
+    if (said == 0)
     {
         if (words.waitingsaid > 0)
         {
@@ -220,59 +224,99 @@ void SayPlayersAwaited()
         }
         return;
     }
-    const int32_t seconds = BoundSeconds();
-    if (awaited == words.waitingsaid && seconds == words.secondsshown)
+    const int32_t seconds = awaited > 0 ? BoundSeconds() : 0;
+    if (said == words.waitingsaid && seconds == words.secondsshown)
     {
         return;
     }
+    const bool news = said != words.waitingsaid;
+    words.waitingsaid = said;
+    words.secondsshown = seconds;
+    if (master == SEAT_AWAITED)
+    {
+        const char *const lines[] = {
+            "Set-up: waiting for the game's master (player#1) to call the server."};
+        ShowCount(lines, 1, news);
+        return;
+    }
+    if (master != 0)
+    {
+        const char *const lines[] = {"Set-up: the game's master (player#1) is choosing the game;",
+                                     "the server waits for him."};
+        ShowCount(lines, 2, news);
+        return;
+    }
     char first[120];
+    char more[80];
+    UL_FormatString(more, sizeof(more), "and for %" PRId32 " still choosing in the menus.",
+                    choosing);
+    if (awaited == 0)
+    {
+        UL_FormatString(first, sizeof(first),
+                        "Set-up: waiting for %" PRId32 " player%s still choosing in the menus.",
+                        choosing, choosing == 1 ? "" : "s");
+        const char *const lines[] = {first};
+        ShowCount(lines, 1, news);
+        return;
+    }
     UL_FormatString(first, sizeof(first),
                     "Set-up: waiting for %" PRId32 " player%s to join, %" PRId32
                     " seconds at most.",
                     awaited, awaited == 1 ? "" : "s", seconds);
     // Behind a standalone server the players call the server, which gives up on them.
     const bool behind = !isserver && !ModemGame();
-    const char *const lines[] = {first,
-                                 behind ? "Each calls the server at its address and port,"
-                                        : "Each calls this host at its address and port,",
-                                 behind ? "with the same key as this player."
-                                        : "with the same key as this host."};
-    words.secondsshown = seconds;
-    const bool said = awaited == words.waitingsaid;
-    words.waitingsaid = awaited;
-    ShowCount(lines, 3, !said);
+    const char *lines[4] = {first};
+    int32_t count = 1;
+    if (choosing > 0)
+    {
+        lines[count++] = more;
+    }
+    lines[count++] = behind ? "Each calls the server at its address and port,"
+                            : "Each calls this host at its address and port,";
+    lines[count++] =
+        behind ? "with the same key as this player." : "with the same key as this host.";
+    ShowCount(lines, count, news);
 }
 
-void SayLeftTheServer(int32_t player)
+namespace
 {
-    char line[96];
-    UL_FormatString(line, sizeof(line), "Set-up: player#%" PRId32 " has left the server's set-up.",
-                    player + 1);
-    Say(line);
-    const char *const event[] = {line};
-    KeepEvent(event, 1);
+// What the host's seats tell a player, as one number: a change of it is news.
+int32_t HostWaitsFor(const uint8_t *states)
+{
+    if (states[0] == SEAT_AWAITED || states[0] == SEAT_CHOOSING)
+    {
+        return states[0] << 8;
+    }
+    return SeatsAwaited(states) | SeatsIn(states, SEAT_CHOOSING) << 4;
 }
+} // namespace
 
 void SayHostWaiting(const uint8_t *states, int32_t seconds, bool firstword,
                     const uint8_t *statesbefore)
 {
-    const int32_t awaited = SeatsAwaited(states);
-    bool changed = firstword || awaited != SeatsAwaited(statesbefore);
+    const int32_t said = HostWaitsFor(states);
+    bool changed = firstword || said != HostWaitsFor(statesbefore);
     for (int32_t p = 0; p < numplayers; p++)
     {
-        if (p != consoleplayer && states[p] == SEAT_LEFT &&
-            (firstword || statesbefore[p] != SEAT_LEFT))
+        const bool out = states[p] == SEAT_LEFT || states[p] == SEAT_GIVENUP;
+        if (p == consoleplayer || !out || (!firstword && statesbefore[p] == states[p]))
         {
-            char line[96];
-            UL_FormatString(line, sizeof(line),
-                            "Set-up: player#%" PRId32 " has left; the game starts without him.",
-                            p + 1);
-            Say(line);
-            const char *const event[] = {line};
-            KeepEvent(event, 1);
-            changed = true;
+            continue;
         }
+        char line[96];
+        UL_FormatString(line, sizeof(line),
+                        states[p] == SEAT_LEFT ? "Set-up: player#%" PRId32
+                                                 " has left; the game starts without him."
+                                               : "Set-up: player#%" PRId32
+                                                 " does not answer; the game starts without him.",
+                        p + 1);
+        Say(line);
+        const char *const event[] = {line};
+        KeepEvent(event, 1);
+        changed = true;
     }
+    const int32_t awaited = said & 15;
+    const int32_t choosing = (said >> 4) & 15;
     if (!changed && (awaited == 0 || seconds == words.secondsshown))
     {
         return;
@@ -280,21 +324,44 @@ void SayHostWaiting(const uint8_t *states, int32_t seconds, bool firstword,
     words.secondsshown = seconds;
     char first[96];
     char second[96];
-    UL_FormatString(first, sizeof(first), "Set-up: in the game. The host waits for %" PRId32,
-                    awaited);
-    if (awaited == 0)
+    char third[96] = {};
+    if (states[0] == SEAT_AWAITED)
+    {
+        UL_FormatString(first, sizeof(first), "Set-up: in the game. The host waits for the game's");
+        UL_FormatString(second, sizeof(second), "master (player#1) to call it.");
+    }
+    else if (states[0] == SEAT_CHOOSING)
+    {
+        UL_FormatString(first, sizeof(first), "Set-up: in the game. The game's master is still");
+        UL_FormatString(second, sizeof(second), "choosing the game; the host waits for him.");
+    }
+    else if (awaited > 0)
+    {
+        UL_FormatString(first, sizeof(first), "Set-up: in the game. The host waits for %" PRId32,
+                        awaited);
+        UL_FormatString(second, sizeof(second),
+                        "more player%s to join, %" PRId32 " seconds at most.",
+                        awaited == 1 ? "" : "s", seconds);
+        if (choosing > 0)
+        {
+            UL_FormatString(third, sizeof(third),
+                            "and for %" PRId32 " still choosing in the menus.", choosing);
+        }
+    }
+    else if (choosing > 0)
+    {
+        UL_FormatString(first, sizeof(first), "Set-up: in the game. The host waits for %" PRId32,
+                        choosing);
+        UL_FormatString(second, sizeof(second), "player%s still choosing in the menus.",
+                        choosing == 1 ? "" : "s");
+    }
+    else
     {
         UL_FormatString(first, sizeof(first),
                         "Set-up: in the game. The host waits for nobody more:");
         UL_FormatString(second, sizeof(second), "the game starts in a moment.");
     }
-    else
-    {
-        UL_FormatString(second, sizeof(second),
-                        "more player%s to join, %" PRId32 " seconds at most.",
-                        awaited == 1 ? "" : "s", seconds);
-    }
-    const char *const lines[] = {first, second};
+    const char *const lines[] = {first, second, third};
     // Where only the bound has moved, the screen counts it down.
-    ShowCount(lines, 2, changed);
+    ShowCount(lines, third[0] != 0 ? 3 : 2, changed);
 }

@@ -33,5 +33,3 @@ void KeepEvent(const char *const *lines, int32_t count);
 // host still waits for, with the bound.
 void SayHostWaiting(const uint8_t *states, int32_t seconds, bool firstword,
                     const uint8_t *statesbefore);
-// The master behind a standalone server says the seats the server has given up on.
-void SayLeftTheServer(int32_t player);

@@ -650,7 +650,7 @@ void UpdateGameServer()
         {
             if (standaloneserver)
             {
-                AbortOnEscape("GameServer aborted");
+                LeaveOnEscape("GameServer aborted");
             }
             bool ready = AllClientCommandsReady();
             if (ready)
