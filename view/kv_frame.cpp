@@ -277,6 +277,19 @@ void DrawFrameOnPage()
             DrawPlayScreen(0);
         }
     }
+    // Before a level (the set-up's waits) no view covers the lines' rows, whatever the page
+    // showed before: each line stands on its strip of stone, as a deleted one's row does.
+    if (localplayer == nullptr && missilecam == nullptr)
+    {
+        for (int32_t line = 0; line < messagesshown && line < MAXMESSAGES; line++)
+        {
+            if (messagerepaint[line] == 0)
+            {
+                messagerepaint[line] = 1;
+                messagerepainttotal++;
+            }
+        }
+    }
     RestoreMessageBackground();
     drawbuffer += viewoffset;
 
