@@ -24,6 +24,7 @@
 #include "play/kv_msg.h"
 #include "play/kv_net.h"
 #include "play/kv_netsetup.h"
+#include "play/kv_netwait.h"
 #include "view/kv_frame.h"
 #include "view/kv_msgdraw.h"
 #include "view/kv_viewtab.h"
@@ -403,5 +404,37 @@ TEST_F(NetWaitTest, EveryLineOfTheSetUpAndTheSyncStandsAlone)
     {
         EXPECT_NE(seen.find(line), std::string::npos) << line << " never shown";
     }
+}
+
+// The first wait frame after the menus keeps their screen as it was shown (the layout scaled),
+// with the line on its strip over it, not the small layout in the corner.
+TEST_F(NetWaitTest, AWaitAfterTheMenusKeepsTheirScreenAsItWasShown)
+{
+    SetViewSize(8);
+    InitMessageSystem();
+    commandcalls.drawframe = RenderFrame;
+    VL_SetScreenMode(SCREEN_LAYOUT);
+    for (int32_t i = 0; i < SCREENBYTES; i++)
+    {
+        drawpagestart[i] = static_cast<uint8_t>(i % 251);
+    }
+    const uint8_t *composed = VL_ComposeScreen();
+    const std::vector<uint8_t> shown(composed, composed + SCREENBYTES);
+    frames.clear();
+    VL_SetPresentHook(KeepFrame);
+    const char *line = "Set-up: calling the host at 127.0.0.1:5029.";
+    ShowLines(&line, 1);
+    VL_SetPresentHook(nullptr);
+    ASSERT_EQ(frames.size(), 1u);
+    // Above and below the middle, where the wait's picture stands.
+    int32_t wrong = 0;
+    for (int32_t i = MessageLineY(1) * SCREENWIDTH; i < SCREENBYTES; i++)
+    {
+        const int32_t y = i / SCREENWIDTH;
+        const bool middle = y >= SCREENHEIGHT / 4 && y < SCREENHEIGHT * 3 / 4;
+        wrong +=
+            !middle && frames[0].pixels[static_cast<size_t>(i)] != shown[static_cast<size_t>(i)];
+    }
+    EXPECT_EQ(wrong, 0);
 }
 } // namespace
