@@ -59,32 +59,10 @@ struct syncwait_t
 };
 syncwait_t syncwait = {false, 0, -1, false};
 
-bool ModemGame()
-{
-    return networkgame && !networkmode;
-}
-
-int32_t NowTic()
-{
-    return ReadGameClock();
-}
-
-void Idle()
-{
-    // Every sync wait idles here, some without reading the keys.
-    IN_CheckQuitSignal();
-    IdleBetweenPolls();
-}
-
-bool SyncMaster()
-{
-    return isserver || (ModemGame() && consoleplayer == 0);
-}
-
 void WriteSyncPacket(syncrecord_t *record, int32_t node)
 {
     record->packet[0] = PKT_SYNC;
-    record->sendtime = NowTic();
+    record->sendtime = ReadGameClock();
     WritePacket(record->packet, SYNCPACKETBYTES, node);
 }
 
@@ -185,7 +163,7 @@ bool ReadSyncPacket(syncrecord_t *record, int32_t node)
         HearQuit();
         return false;
     }
-    if (packetbuffer[0] == PKT_START_TIME && !SyncMaster())
+    if (packetbuffer[0] == PKT_START_TIME && !NetHost())
     {
         const int32_t start = ReadLES32(packetbuffer + START_TIME);
         if (ClockTicIsSound(start))
@@ -195,7 +173,7 @@ bool ReadSyncPacket(syncrecord_t *record, int32_t node)
         }
         return false;
     }
-    if (packetbuffer[0] == PKT_SYNC && !SyncMaster() && receivednode == servernode &&
+    if (packetbuffer[0] == PKT_SYNC && !NetHost() && receivednode == servernode &&
         ReadLES32(packetbuffer + SYNC_PHASE) == PHASE_ANNOUNCE)
     {
         HearAnnouncement();
@@ -213,10 +191,10 @@ bool ReadSyncPacket(syncrecord_t *record, int32_t node)
 void DiscardUntil(int32_t tic)
 {
     syncrecord_t scratch = {};
-    while (NowTic() < tic)
+    while (ReadGameClock() < tic)
     {
         ReadSyncPacket(&scratch, -1);
-        Idle();
+        IdleInNetWait();
     }
 }
 
@@ -249,11 +227,11 @@ bool MasterLost(int32_t player)
 // not answer holds the sync for the whole time-out, which is as long as the others wait.
 void AnnounceSync(int32_t player, int32_t *announceat)
 {
-    if (!networkmode || NowTic() < *announceat)
+    if (!networkmode || ReadGameClock() < *announceat)
     {
         return;
     }
-    *announceat = NowTic() + ANNOUNCEREPEAT;
+    *announceat = ReadGameClock() + ANNOUNCEREPEAT;
     syncrecord_t announce = {};
     SetSyncField(&announce, SYNC_PHASE, PHASE_ANNOUNCE);
     SetSyncField(&announce, SYNC_CLOCKTIME, player);
@@ -269,8 +247,8 @@ void AnnounceSync(int32_t player, int32_t *announceat)
 void SyncAsMaster(int32_t player)
 {
     syncrecord_t record = {};
-    int32_t announceat = NowTic();
-    record.sendtime = NowTic() - SYNCINTERVAL;
+    int32_t announceat = ReadGameClock();
+    record.sendtime = ReadGameClock() - SYNCINTERVAL;
     for (;;)
     {
         LeaveOnEscape("Initial sync aborted as master");
@@ -280,23 +258,23 @@ void SyncAsMaster(int32_t player)
             return;
         }
         SetSyncField(&record, SYNC_PHASE, PHASE_HANDSHAKE);
-        if (NowTic() >= record.sendtime + SYNCINTERVAL)
+        if (ReadGameClock() >= record.sendtime + SYNCINTERVAL)
         {
             WriteSyncPacket(&record, player);
         }
         if (ReadSyncPacket(&record, player) && SyncPhase(&record) == PHASE_HANDSHAKE)
         {
-            DiscardUntil(NowTic() + SYNCINTERVAL);
-            DiscardUntil(NowTic() + SYNCINTERVAL);
+            DiscardUntil(ReadGameClock() + SYNCINTERVAL);
+            DiscardUntil(ReadGameClock() + SYNCINTERVAL);
             break;
         }
-        Idle();
+        IdleInNetWait();
     }
 
     int32_t samples[5] = {};
     int32_t phase = 0;
     record = {};
-    record.sendtime = NowTic() - SYNCINTERVAL;
+    record.sendtime = ReadGameClock() - SYNCINTERVAL;
     for (bool done = false; !done;)
     {
         LeaveOnEscape("SyncTime aborted as master");
@@ -306,7 +284,7 @@ void SyncAsMaster(int32_t player)
             return;
         }
         SetSyncField(&record, SYNC_PHASE, phase);
-        if (NowTic() >= record.sendtime + SYNCINTERVAL)
+        if (ReadGameClock() >= record.sendtime + SYNCINTERVAL)
         {
             WriteSyncPacket(&record, player);
         }
@@ -316,11 +294,11 @@ void SyncAsMaster(int32_t player)
         if (!ReadSyncPacket(&echo, player) || SyncPhase(&echo) != phase ||
             !ClockTicIsSound(SyncField(&echo, SYNC_CLOCKTIME)))
         {
-            Idle();
+            IdleInNetWait();
             continue;
         }
         memcpy(record.packet, echo.packet, SYNCPACKETBYTES);
-        const int32_t now = NowTic();
+        const int32_t now = ReadGameClock();
         samples[phase] = now - record.sendtime;
         int32_t sum = 0;
         for (int32_t i = 0; i <= phase; i++)
@@ -358,19 +336,19 @@ void SyncAsMaster(int32_t player)
     }
     // The last phase is said again while waiting: its first copy may have been lost.
     const int32_t agreed = record.sendtime;
-    int32_t repeat = NowTic() + 5;
-    while (NowTic() < agreed + SYNCINTERVAL)
+    int32_t repeat = ReadGameClock() + 5;
+    while (ReadGameClock() < agreed + SYNCINTERVAL)
     {
         syncrecord_t scratch = {};
         ReadSyncPacket(&scratch, -1);
-        if (NowTic() >= repeat)
+        if (ReadGameClock() >= repeat)
         {
             const int32_t keep = record.sendtime;
             WriteSyncPacket(&record, player);
             record.sendtime = keep;
-            repeat = NowTic() + 5;
+            repeat = ReadGameClock() + 5;
         }
-        Idle();
+        IdleInNetWait();
     }
 }
 
@@ -391,14 +369,14 @@ void SyncAsSlave()
         }
         if (!ReadSyncPacket(&record, servernode))
         {
-            Idle();
+            IdleInNetWait();
             continue;
         }
         int32_t phase = SyncPhase(&record);
         if (phase == PHASE_HANDSHAKE)
         {
             WriteSyncPacket(&record, servernode);
-            DiscardUntil(NowTic() + SYNCINTERVAL);
+            DiscardUntil(ReadGameClock() + SYNCINTERVAL);
             done = true;
         }
         else if (phase >= 0 && phase <= 4)
@@ -427,10 +405,10 @@ void SyncAsSlave()
         }
         if (!carried && !ReadSyncPacket(&record, servernode))
         {
-            Idle();
+            IdleInNetWait();
             continue;
         }
-        const int32_t now = NowTic();
+        const int32_t now = ReadGameClock();
         // Each answer of the master follows our echo by one round trip.
         if (!carried && echoed && echoes < 4)
         {
@@ -449,7 +427,7 @@ void SyncAsSlave()
             break;
         case 3:
             SetSyncedClock(static_cast<int64_t>(now) - SyncField(&record, SYNC_DELTA));
-            SetSyncField(&record, SYNC_CLOCKTIME, NowTic());
+            SetSyncField(&record, SYNC_CLOCKTIME, ReadGameClock());
             break;
         case 4:
             SetSyncedClock(static_cast<int64_t>(now) - SyncField(&record, SYNC_DELTA));
@@ -465,8 +443,8 @@ void SyncAsSlave()
         }
     }
     int32_t agreed = SyncField(&record, SYNC_CLOCKTIME);
-    agreed = ClockTicIsSound(agreed) ? agreed : NowTic();
-    while (NowTic() < agreed + SYNCINTERVAL && !syncwait.startseen)
+    agreed = ClockTicIsSound(agreed) ? agreed : ReadGameClock();
+    while (ReadGameClock() < agreed + SYNCINTERVAL && !syncwait.startseen)
     {
         // The agreed tic is the master's word: a master silent since can name one far ahead.
         if (NodeTimedOut(servernode))
@@ -475,7 +453,7 @@ void SyncAsSlave()
         }
         syncrecord_t scratch = {};
         ReadSyncPacket(&scratch, -1);
-        Idle();
+        IdleInNetWait();
     }
 }
 
@@ -483,7 +461,7 @@ void SyncAsSlave()
 
 void SyncTime(int32_t player)
 {
-    if (SyncMaster())
+    if (NetHost())
     {
         SyncAsMaster(player);
     }
@@ -530,9 +508,9 @@ void ComSetTime()
 
     uint8_t start[STARTPACKETBYTES] = {};
     start[0] = PKT_START_TIME;
-    if (SyncMaster())
+    if (NetHost())
     {
-        gamestarttime = NowTic();
+        gamestarttime = ReadGameClock();
         syncwait.agreed = true;
         WriteLE32(start + START_TIME, static_cast<uint32_t>(gamestarttime));
         // Said every 8 tics to the end of the wait below, not just twice: a node that missed
@@ -553,9 +531,9 @@ void ComSetTime()
                     }
                 }
             }
-            const int32_t next = NowTic() + STARTREPEAT;
+            const int32_t next = ReadGameClock() + STARTREPEAT;
             DiscardUntil(next < gamestarttime + STARTWAIT ? next : gamestarttime + STARTWAIT);
-        } while (NowTic() < gamestarttime + STARTWAIT);
+        } while (ReadGameClock() < gamestarttime + STARTWAIT);
         if (standaloneserver)
         {
             printf("ComSetTime: Start packets sent\n");
@@ -574,13 +552,13 @@ void ComSetTime()
             ReadSyncPacket(&scratch, -1);
             if (!syncwait.startseen)
             {
-                Idle();
+                IdleInNetWait();
             }
         }
         gamestarttime = syncwait.starttime;
         syncwait.agreed = true;
         // A start packet taken in place of the last sync phase also sets the clock.
-        if (NowTic() < gamestarttime)
+        if (ReadGameClock() < gamestarttime)
         {
             SetGameClock(gamestarttime);
         }

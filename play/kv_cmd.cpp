@@ -113,11 +113,6 @@ uint8_t inclientupdate = 0;
 uint8_t demoresume = 0;
 int32_t demoresumeclock = 0;
 
-bool ModemGame()
-{
-    return networkgame && !networkmode;
-}
-
 bool NetworkModeGame()
 {
     return networkgame && networkmode;

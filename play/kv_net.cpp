@@ -42,11 +42,6 @@ struct linkstate_t
 };
 linkstate_t netlink = {false, {}, 0};
 
-bool ModemGame()
-{
-    return networkgame && !networkmode;
-}
-
 void Drop(const char *why)
 {
     droppedpackets++;
@@ -131,6 +126,22 @@ void NoteHeard(int32_t node)
     }
 }
 } // namespace
+
+bool ModemGame()
+{
+    return networkgame && !networkmode;
+}
+
+bool NetHost()
+{
+    return isserver || (ModemGame() && consoleplayer == 0);
+}
+
+void IdleInNetWait()
+{
+    IN_CheckQuitSignal();
+    IdleBetweenPolls();
+}
 
 const char *Calling()
 {

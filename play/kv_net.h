@@ -69,6 +69,15 @@ extern uint8_t badpacket;
 // Packets the receive path refused since start-up.
 extern int32_t droppedpackets;
 
+// A two-player modem game, each player the other's peer; else a network game with a server.
+bool ModemGame();
+// The node that answers the others' set-up and sets their clocks: a server, or the host (player
+// 0) of a modem game.
+bool NetHost();
+// Every wait of the set-up and the clock sync idles here between its polls: a quit signal ends
+// it, though some of them read no keys.
+void IdleInNetWait();
+
 void OpenNetControl();
 // Hands one payload to the driver for a node.
 void WritePacket(const uint8_t *data, int32_t length, int32_t destination);

@@ -124,29 +124,6 @@ struct setupstate_t
 };
 setupstate_t setup = {};
 
-bool ModemGame()
-{
-    return networkgame && !networkmode;
-}
-
-int32_t NowTic()
-{
-    return ReadGameClock();
-}
-
-void Idle()
-{
-    // Every set-up wait idles here, some without reading the keys.
-    IN_CheckQuitSignal();
-    IdleBetweenPolls();
-}
-
-// The node that answers the others' set-up: a server, or the host of a modem game.
-bool SetupHost()
-{
-    return isserver || (ModemGame() && consoleplayer == 0);
-}
-
 bool IsChoosingAck(const uint8_t *packet, int32_t length, int32_t node)
 {
     return packet[0] == PKT_GAME_ACK && length == ACKBYTES && node >= 0 && node < numplayers &&
@@ -215,8 +192,8 @@ uint8_t HostSeatState(int32_t p)
         return SEAT_IN;
     }
     // The master behind a standalone server has the server's word on who chooses.
-    const bool chooses = setup.choosing[p] ||
-                         (!SetupHost() && setup.hostheard && setup.hostseats[p] == SEAT_CHOOSING);
+    const bool chooses =
+        setup.choosing[p] || (!NetHost() && setup.hostheard && setup.hostseats[p] == SEAT_CHOOSING);
     if (chooses)
     {
         return SEAT_CHOOSING;
@@ -236,7 +213,7 @@ void ProcessSetupQuit(int32_t node)
         SayLastWords(lines, 1);
         EndWithMessage("%s\n", lines[0]);
     }
-    if (!SetupHost())
+    if (!NetHost())
     {
         EndOnHostQuit(packetbuffer);
     }
@@ -484,7 +461,7 @@ void RelayGameSetup()
 {
     const setupwaitscope_t wait;
     StartSetupWait();
-    int32_t nextsend = NowTic();
+    int32_t nextsend = ReadGameClock();
     for (;;)
     {
         LeaveOnEscape("SetupGameServer aborted");
@@ -504,9 +481,9 @@ void RelayGameSetup()
                            NETTIMEOUTMS / 1000);
         }
         SayPlayersAwaited();
-        if (NowTic() >= nextsend)
+        if (ReadGameClock() >= nextsend)
         {
-            nextsend = NowTic() + SETUPINTERVAL;
+            nextsend = ReadGameClock() + SETUPINTERVAL;
             SendSetupWaiting();
         }
         if (ProcessSetupPacket() == 3)
@@ -514,7 +491,7 @@ void RelayGameSetup()
             EndSetupWait();
             return;
         }
-        Idle();
+        IdleInNetWait();
     }
 }
 
@@ -954,7 +931,7 @@ int32_t ProcessSetupPacket()
         LogSoftError("ProcessSetupPacket: dropped a set-up packet from node %" PRId32 "\n", node);
         return 2;
     }
-    const bool fromseat = SetupHost() && node != consoleplayer;
+    const bool fromseat = NetHost() && node != consoleplayer;
     if (fromseat && (type == PKT_GAME_DESCRIPTION || type == PKT_GAME_ACK))
     {
         if (isserver && !PlayerInGame(node))
@@ -1035,15 +1012,15 @@ void SetupGameMaster()
     acknowledged[consoleplayer] = 1;
     SeedRandomNumbers();
     StartSetupWait();
-    int32_t nextsend = NowTic();
+    int32_t nextsend = ReadGameClock();
     for (bool done = false; !done;)
     {
         LeaveOnEscape("SetupGameMaster aborted");
         CheckSetupSilence();
         SayPlayersAwaited();
-        if (NowTic() >= nextsend)
+        if (ReadGameClock() >= nextsend)
         {
-            nextsend = NowTic() + SETUPINTERVAL;
+            nextsend = ReadGameClock() + SETUPINTERVAL;
             // A server says what it waits for to the end, so every player hears who it gave up
             // on, however late.
             if (isserver)
@@ -1067,24 +1044,24 @@ void SetupGameMaster()
             done = true;
         }
         ProcessSetupPacket();
-        Idle();
+        IdleInNetWait();
     }
     // A player still acknowledging has missed both start packets: they go again.
-    int32_t end = NowTic() + SETUPTRAIL;
-    while (NowTic() < end)
+    int32_t end = ReadGameClock() + SETUPTRAIL;
+    while (ReadGameClock() < end)
     {
         // A player's, not the server's word that it waited.
         if (ProcessSetupPacket() == 2 && packetbuffer[0] == PKT_GAME_ACK && !badpacket &&
             packetbuffer[1] != consoleplayer)
         {
             SendStartGamePacket();
-            end = NowTic() + SETUPTRAIL;
+            end = ReadGameClock() + SETUPTRAIL;
         }
         if (NodeTimedOut(servernode) && !isserver)
         {
             break;
         }
-        Idle();
+        IdleInNetWait();
     }
     EndSetupWait();
 }
@@ -1099,7 +1076,7 @@ void SetupGamePlayer()
     const setupwaitscope_t wait;
     StartSetupWait();
     bool havemaster = false;
-    int32_t nextsend = NowTic();
+    int32_t nextsend = ReadGameClock();
     for (bool done = false; !done;)
     {
         LeaveOnEscape("SetupGamePlayer aborted");
@@ -1109,9 +1086,9 @@ void SetupGamePlayer()
         {
             LostContact(servernode);
         }
-        if (NowTic() >= nextsend)
+        if (ReadGameClock() >= nextsend)
         {
-            nextsend = NowTic() + SETUPINTERVAL;
+            nextsend = ReadGameClock() + SETUPINTERVAL;
             if (havemaster)
             {
                 SendGameAcknowledgement();
@@ -1136,13 +1113,13 @@ void SetupGamePlayer()
         default:
             break;
         }
-        Idle();
+        IdleInNetWait();
     }
-    const int32_t end = NowTic() + SETUPTRAIL;
-    while (NowTic() < end && packetbuffer[0] != PKT_SYNC)
+    const int32_t end = ReadGameClock() + SETUPTRAIL;
+    while (ReadGameClock() < end && packetbuffer[0] != PKT_SYNC)
     {
         ProcessSetupPacket();
-        Idle();
+        IdleInNetWait();
     }
     EndSetupWait();
 }
@@ -1167,7 +1144,7 @@ void KeepSetupLinkInMenus()
         return;
     }
     setup.inmenulink = true;
-    const int32_t now = NowTic();
+    const int32_t now = ReadGameClock();
     if (now - setup.menusaidtic >= SETUPINTERVAL || now < setup.menusaidtic)
     {
         setup.menusaidtic = now;

@@ -40,11 +40,6 @@ struct waitwords_t
 };
 waitwords_t words = {false, false, -1, -1, {}, 0};
 
-bool ModemGame()
-{
-    return networkgame && !networkmode;
-}
-
 // The count's lines under the last event: printed when said, shown whenever they change.
 void ShowCount(const char *const *lines, int32_t count, bool print)
 {

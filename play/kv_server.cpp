@@ -70,11 +70,6 @@ uint8_t serverleft[MAXPLAYERS];
 // waits for him, so they hear from it again first.
 constexpr uint32_t SILENTCLIENTMS = NETTIMEOUTMS * 2 / 3;
 
-bool ModemGame()
-{
-    return networkgame && !networkmode;
-}
-
 bool PlayingServer()
 {
     return isserver && !standaloneserver;

@@ -28,6 +28,7 @@
 #include "core/kv_rand.h"
 #include "frontend/kv_loadscreen.h"
 #include "kv_gamerun.h"
+#include "kv_scriptedkeys.h"
 #include "play/kv_battle.h"
 #include "play/kv_clocksync.h"
 #include "play/kv_cmd.h"
@@ -197,30 +198,6 @@ std::thread::id mainthread;
 // The key the player at the keys holds; when the master's menus of this game first showed.
 SDLKey held = SDLK_UNKNOWN;
 uint32_t menushownat = 0;
-
-void PushKey(SDLKey key, bool down)
-{
-    SDL_Event event{};
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.type = event.type;
-    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.sym = key;
-    SDL_PushEvent(&event);
-}
-
-// A key event the game has not read yet, in SDL's queue or in its own.
-bool KeysPending()
-{
-    SDL_Event events[8];
-    const int waiting = SDL_PeepEvents(events, 8, SDL_PEEKEVENT,
-                                       SDL_EVENTMASK(SDL_KEYDOWN) | SDL_EVENTMASK(SDL_KEYUP));
-    return waiting != 0 || keyqueuehead != keyqueuetail;
-}
-
-bool GameHolds(SDLKey key)
-{
-    return key < SDLKEYMAPSIZE && keystate[sdlkeymap[key]] != 0;
-}
 
 // Presses go by what the game shows, never by the time: each once the last was let go.
 void Press(SDLKey key)

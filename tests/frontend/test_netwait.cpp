@@ -121,6 +121,21 @@ void CheckWaitingFrame(const uint8_t *screen, const uint8_t *)
 struct NetWaitTest : MenuTest
 {
     int32_t keptcolours[16] = {};
+    // As the program is when a battle starts from its launch: the text colours matched to the
+    // palette, the view sized, no level yet.
+    void StartAsABattleFromTheLaunch()
+    {
+        CloseMenuBuf();
+        memcpy(keptcolours, basiccolourmap, sizeof(keptcolours));
+        uint8_t palette[768];
+        memcpy(palette, W_CacheLumpByName("pal", PU_CACHE, nullptr, 1), sizeof(palette));
+        uint8_t *keptpalette = basepalette;
+        basepalette = palette;
+        MatchTextColours();
+        basepalette = keptpalette;
+        SetViewSize(8);
+        InitMessageSystem();
+    }
     void TearDown() override
     {
         memcpy(basiccolourmap, keptcolours, sizeof(keptcolours));
@@ -143,18 +158,7 @@ TEST_F(NetWaitTest, APlayerWaitingInTheSetUpShowsWhatItWaitsFor)
     networkmode = 1;
     numplayers = 3;
     InitCommandRings();
-    // As the program is when a battle starts from its launch: the text colours matched to the
-    // palette, the view sized, no level yet.
-    CloseMenuBuf();
-    memcpy(keptcolours, basiccolourmap, sizeof(keptcolours));
-    uint8_t palette[768];
-    memcpy(palette, W_CacheLumpByName("pal", PU_CACHE, nullptr, 1), sizeof(palette));
-    uint8_t *keptpalette = basepalette;
-    basepalette = palette;
-    MatchTextColours();
-    basepalette = keptpalette;
-    SetViewSize(8);
-    InitMessageSystem();
+    StartAsABattleFromTheLaunch();
     commandcalls.drawframe = RenderFrame;
     VL_SetPresentHook(KeepBlank);
     RenderFrame();
@@ -322,16 +326,7 @@ TEST_F(NetWaitTest, EveryLineOfTheSetUpAndTheSyncStandsAlone)
     numplayers = 3;
     InitCommandRings();
     ASSERT_EQ(consoleplayer, 1);
-    CloseMenuBuf();
-    memcpy(keptcolours, basiccolourmap, sizeof(keptcolours));
-    uint8_t palette[768];
-    memcpy(palette, W_CacheLumpByName("pal", PU_CACHE, nullptr, 1), sizeof(palette));
-    uint8_t *keptpalette = basepalette;
-    basepalette = palette;
-    MatchTextColours();
-    basepalette = keptpalette;
-    SetViewSize(8);
-    InitMessageSystem();
+    StartAsABattleFromTheLaunch();
     commandcalls.drawframe = RenderFrame;
     VL_SetPresentHook(KeepBlank);
     RenderFrame();
