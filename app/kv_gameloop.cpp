@@ -28,10 +28,11 @@
 #include "frontend/kv_score.h"
 #include "frontend/kv_titles.h"
 #include "play/kv_battle.h"
+#include "play/kv_clocksync.h"
 #include "play/kv_cmd.h"
 #include "play/kv_demo.h"
 #include "play/kv_msg.h"
-#include "play/kv_net.h"
+#include "play/kv_netsetup.h"
 #include "play/kv_playr.h"
 #include "play/kv_sound.h"
 #include "view/kv_bosslevel.h"
@@ -65,11 +66,6 @@ constexpr storypage_t introstory[] = {
 };
 
 constexpr int32_t NUMINTROPAGES = sizeof(introstory) / sizeof(introstory[0]);
-
-void PurgeLevel()
-{
-    Z_PurgeTagRange(PU_LEVEL, PU_LEVELEND);
-}
 
 void FadeOutDamageFlash()
 {

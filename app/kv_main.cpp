@@ -44,6 +44,7 @@
 #include "play/kv_msg.h"
 #include "play/kv_net.h"
 #include "play/kv_netdrv.h"
+#include "play/kv_netsetup.h"
 #include "play/kv_playr.h"
 #include "play/kv_server.h"
 #include "play/kv_sound.h"
@@ -504,6 +505,8 @@ void CloseCheatPanel()
 void InstallProgramHooks()
 {
     quitsignalcall = ExitProgram;
+    pumpcall = KeepSetupLinkInMenus;
+    quiteventcall = SayLeavingBeforePlay;
     fatalhooks.printplayer = PrintFatalPlayer;
     fatalhooks.stopsubsystems = StopSubsystems;
     playfadecalls.begin = BeginPlayFade;
@@ -857,6 +860,8 @@ void NewGameReset()
 
 void StopSubsystems()
 {
+    // Whatever ends the program before play, the others hear it leaves.
+    SayLeavingBeforePlay();
     // WriteAllSettings itself refuses until the settings were read to the end, so a fatal
     // error early in start-up never replaces the player's files with defaults.
     if (!standaloneserver || soundsetupmode)

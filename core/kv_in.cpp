@@ -632,6 +632,8 @@ void IN_Close()
 
 volatile sig_atomic_t quitsignalled = 0;
 void (*quitsignalcall)() = nullptr;
+void (*pumpcall)() = nullptr;
+void (*quiteventcall)() = nullptr;
 
 void IN_CheckQuitSignal()
 {
@@ -675,6 +677,10 @@ void ReleaseLocksNotSeenPressed()
 void IN_PumpEvents()
 {
     IN_CheckQuitSignal();
+    if (pumpcall != nullptr)
+    {
+        pumpcall();
+    }
     ReleaseLocksNotSeenPressed();
     SDL_Event event;
     while (SDL_PollEvent(&event))
@@ -701,6 +707,10 @@ void IN_PumpEvents()
             break;
         case SDL_QUIT:
             fprintf(stderr, "\n\n\nSDL_QUIT!\n\n\n");
+            if (quiteventcall != nullptr)
+            {
+                quiteventcall();
+            }
             SDL_Quit();
             exit(42);
         default:

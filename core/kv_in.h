@@ -163,6 +163,11 @@ extern int32_t (*inputclock)();
 extern volatile sig_atomic_t quitsignalled;
 extern void (*quitsignalcall)();
 void IN_CheckQuitSignal();
+// Called on every pump of the events, before they are read: while a menu or a screen waits for
+// the keys, the program keeps its network link. Null: nothing.
+extern void (*pumpcall)();
+// Called once on SDL's quit event, before the program ends with status 42. Null: nothing.
+extern void (*quiteventcall)();
 
 void IN_Startup();
 // Caps Lock and Num Lock are keys the game reads held and let go; SDL 1.2 reports them as locks

@@ -103,15 +103,10 @@ void CopyPath(char (&buffer)[KV_MAXPATH], const char *path)
 }
 } // namespace
 
-void FatalError(const char *format, ...)
+namespace
 {
-    char message[FATALMESSAGESIZE];
-    memset(message, 0, sizeof(message));
-    va_list args;
-    va_start(args, format);
-    UL_FormatStringV(message, sizeof(message), format, args);
-    va_end(args);
-
+[[noreturn]] void EndProgramWithError(bool report, char (&message)[FATALMESSAGESIZE])
+{
     if (fatalhooks.escape != nullptr && fatalerrordepth == 0)
     {
         fatalhooks.escape(message);
@@ -129,17 +124,20 @@ void FatalError(const char *format, ...)
     VL_CloseVideo();
     PrintMessageWords(message);
 
-    if (fatalhooks.printplayer != nullptr)
+    if (report)
     {
-        fatalhooks.printplayer();
+        if (fatalhooks.printplayer != nullptr)
+        {
+            fatalhooks.printplayer();
+        }
+        int32_t area = gamestate.level + 1;
+        if (gamestate.episode > 1)
+        {
+            area -= 8 * (gamestate.episode - 1);
+        }
+        printf("Episode      = %" PRId32 "\n", gamestate.episode);
+        printf("Area         = %" PRId32 "\n", area);
     }
-    int32_t area = gamestate.level + 1;
-    if (gamestate.episode > 1)
-    {
-        area -= 8 * (gamestate.episode - 1);
-    }
-    printf("Episode      = %" PRId32 "\n", gamestate.episode);
-    printf("Area         = %" PRId32 "\n", area);
     fflush(stdout);
 
     if (fatalhooks.stopsubsystems != nullptr)
@@ -153,6 +151,27 @@ void FatalError(const char *format, ...)
     SDL_Quit();
     fflush(nullptr);
     exit(1);
+}
+} // namespace
+
+void FatalError(const char *format, ...)
+{
+    char message[FATALMESSAGESIZE] = {};
+    va_list args;
+    va_start(args, format);
+    UL_FormatStringV(message, sizeof(message), format, args);
+    va_end(args);
+    EndProgramWithError(true, message);
+}
+
+void EndWithMessage(const char *format, ...)
+{
+    char message[FATALMESSAGESIZE] = {};
+    va_list args;
+    va_start(args, format);
+    UL_FormatStringV(message, sizeof(message), format, args);
+    va_end(args);
+    EndProgramWithError(false, message);
 }
 
 void LogSoftError(const char *format, ...)

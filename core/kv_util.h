@@ -27,6 +27,9 @@ extern fatalhooks_t fatalhooks;
 // Prints the message word by word, shuts down and exits with status 1. A call made while a
 // fatal error is already shutting down prints its words and exits with status 1 at once.
 [[noreturn]] void FatalError(const char *format, ...) KV_PRINTF(1, 2);
+// The same end for what is no fault of this program (another node refused it, or went): the
+// message alone, without the report of the player and the level.
+[[noreturn]] void EndWithMessage(const char *format, ...) KV_PRINTF(1, 2);
 
 void LogSoftError(const char *format, ...) KV_PRINTF(1, 2);
 void LogDebugMessage(const char *format, ...) KV_PRINTF(1, 2);

@@ -718,7 +718,7 @@ void CP_EndGame()
 
 void CP_EndGameReset()
 {
-    Z_PurgeTagRange(49, 51);
+    PurgeLevel();
     canquickload = 0;
     EnterHighScore(gamestate.score, gamestate.level + 1, 1);
     if (localplayerstate != nullptr)

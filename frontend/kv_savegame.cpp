@@ -520,13 +520,8 @@ void ApplySavedGame(const savedgame_t &game, gamestate_t state, const playerstat
     gamelevelfile = levelfile;
     gamestate.episode = game.header.episode;
     gamestate.level = game.header.level;
-    Z_PurgeTagRange(PU_LEVEL, PU_LEVELEND);
-    // The purge took every actor and static: nothing may point at them while the level is
-    // rebuilt.
-    ResetActorLists();
-    ResetStatics();
-    localplayer = nullptr;
-    memset(playerobjects, 0, sizeof(playerobjects));
+    // Nothing may point at the old level's actors and statics while it is rebuilt.
+    PurgeLevel();
     gamestate.battlemode = 0;
     PutBattleOptions(&battlemodeoptions[0]);
     StartBattleSession(0, 1);

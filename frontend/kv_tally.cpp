@@ -700,11 +700,14 @@ void DrawStatsPage(int32_t page, int32_t viewer)
         int32_t placewidth, placeheight;
         MeasureIntensityString(row.place, &placewidth, &placeheight);
         DrawIntensityString(PLACECOLUMN - placewidth, y, row.place, colour);
-        char name[sizeof(playerstates[0].codename) + 1] = {};
+        char name[sizeof(playerstates[0].codename) + 16] = {};
+        // A player without a code name has his seat's.
+        int32_t seat = row.who;
         if (page == 1)
         {
             const int32_t first =
                 row.who >= 0 && row.who < MAXBATTLETEAMS ? teamfirstplayer[row.who] : 0;
+            seat = first;
             if (gamestate.teamplay)
             {
                 UL_CopyString(name, sizeof(name), ColourName(first));
@@ -721,6 +724,10 @@ void DrawStatsPage(int32_t page, int32_t viewer)
             {
                 DrawIntensityString(TEAMCOLUMN, y, ColourName(row.who), colour);
             }
+        }
+        if (name[0] == '\0')
+        {
+            UL_FormatString(name, sizeof(name), "Player %" PRId32, seat + 1);
         }
         DrawIntensityString(NAMECOLUMN, y, name, colour);
         if (page != 1 || kind == STATS_SCORES)

@@ -15,10 +15,12 @@
 #include "core/kv_util.h"
 #include "core/kv_zone.h"
 #include "play/kv_battle.h"
+#include "play/kv_clocksync.h"
 #include "play/kv_control.h"
 #include "play/kv_demo.h"
 #include "play/kv_msg.h"
 #include "play/kv_net.h"
+#include "play/kv_netsetup.h"
 #include "play/kv_ridicule.h"
 #include "play/kv_server.h"
 #include "play/kv_sound.h"
@@ -111,11 +113,6 @@ uint8_t inclientupdate = 0;
 uint8_t demoresume = 0;
 int32_t demoresumeclock = 0;
 
-bool ModemGame()
-{
-    return networkgame && !networkmode;
-}
-
 bool NetworkModeGame()
 {
     return networkgame && networkmode;
@@ -138,14 +135,6 @@ void SetFrameTic(int32_t tic)
     if (commandcalls.setframetic != nullptr)
     {
         commandcalls.setframetic(tic);
-    }
-}
-
-void EndProgram()
-{
-    if (commandcalls.exitprogram != nullptr)
-    {
-        commandcalls.exitprogram();
     }
 }
 
@@ -337,9 +326,19 @@ void ShowLeavingPlayer(int32_t player)
 {
     char codename[CODENAMEBYTES + 1];
     CopyCodeName(player, codename);
+    // A seat whose first command was its quit never came: the host started without him.
+    const bool joined = player >= MAXBATTLETEAMS || seatplayed[player] != SEAT_NEVER_JOINED;
+    const char *what = joined ? "has left the game." : "did not join the game.";
     char line[80];
-    UL_FormatString(line, sizeof(line), "Player #%" PRId32 ", %s has left the game.", player + 1,
-                    codename);
+    if (codename[0] == '\0')
+    {
+        UL_FormatString(line, sizeof(line), "Player #%" PRId32 " %s", player + 1, what);
+    }
+    else
+    {
+        UL_FormatString(line, sizeof(line), "Player #%" PRId32 ", %s %s", player + 1, codename,
+                        what);
+    }
     AddMessage(line, MSG_CHAT);
 }
 
@@ -385,6 +384,22 @@ void CheckNode(int32_t node, const char *where)
     }
 }
 } // namespace
+
+int32_t FirstNetworkCommandTic(int32_t starttime)
+{
+    const int32_t step = ticstep > 0 ? ticstep : 1;
+    const int32_t start = starttime + NETWORKSTARTDELAY;
+    const int32_t rest = start % step;
+    return start - (rest < 0 ? rest + step : rest);
+}
+
+void EndProgram()
+{
+    if (commandcalls.exitprogram != nullptr)
+    {
+        commandcalls.exitprogram();
+    }
+}
 
 void ReadPacketHeader(const uint8_t *packet, packetheader_t *header)
 {
@@ -657,7 +672,7 @@ void StartControlClock()
     int32_t start;
     if (networkgame)
     {
-        start = gamestarttime + NETWORKSTARTDELAY;
+        start = FirstNetworkCommandTic(gamestarttime);
     }
     else if (demoplayback || demorecording)
     {
@@ -945,7 +960,8 @@ void ProcessPacket(const uint8_t *packet, int32_t node)
     case PKT_GAME_MASTER:
     case PKT_GAME_ACK:
     case PKT_GAME_OVER:
-        if (standaloneserver)
+        // The next game's set-up has begun, or everyone is back in the menus.
+        if (standaloneserver && HeardInTheMenus(packet, node))
         {
             servergameover = 1;
         }

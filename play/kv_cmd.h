@@ -174,6 +174,11 @@ extern commandcalls_t commandcalls;
 // A control motion as a command (and a demo record) carries it: halved and clamped.
 int16_t PackControlMotion(int32_t control);
 
+// The first command tic of a network game whose clocks agreed to start at the tic.
+int32_t FirstNetworkCommandTic(int32_t starttime);
+// Ends the program as the player asks (a quit, an exit command): status 0.
+void EndProgram();
+
 void InitCommandRings();
 void FreeCommandRings();
 void StartControlClock();

@@ -173,10 +173,21 @@ void InitMessageSystem()
     if (!messagesystemstarted)
     {
         memset(messageslots, 0, sizeof(messageslots));
+        memset(messagerepaint, 0, sizeof(messagerepaint));
+        messagerepainttotal = 0;
         messagesystemstarted = 1;
         if (!quietstartup)
         {
             printf("KV_MSG: Message System Started\n");
+        }
+    }
+    else
+    {
+        // The lines on the screen go with their slots: the next frame paints their rows over,
+        // else a wait that goes on drawing frames keeps their pixels under its own lines.
+        for (int32_t line = 0; line < messagesshown; line++)
+        {
+            MarkRepaint(line);
         }
     }
     for (messageslot_t &m : messageslots)
@@ -188,11 +199,9 @@ void InitMessageSystem()
     }
     typingmessage = 0;
     messageclock = 0;
-    messagerepainttotal = 0;
     messagesshown = 0;
     permanentorder = 0;
     pausedatlastupdate = false;
-    memset(messagerepaint, 0, sizeof(messagerepaint));
     for (int32_t &slot : messageorder)
     {
         slot = -1;

@@ -1,12 +1,15 @@
 #pragma once
-// The program's side of the network driver's control block: packets, clock sync and the
-// set-up exchange.
+// The program's side of the network driver's control block: the packets sent and received, and
+// how long each node has been silent. The clock sync is kv_clocksync, the game's set-up
+// kv_netsetup, what their waits say kv_netwait.
 #include <cstddef>
 #include <cstdint>
 
 constexpr int32_t NETDATABYTES = 2048;
 // The payload of one packet; the CRC-16 takes the last two bytes of the block's data.
 constexpr int32_t NETPAYLOADBYTES = NETDATABYTES - 2;
+// The clock sync's packets and its start packet.
+constexpr int32_t SYNCPACKETBYTES = 48;
 
 // Shared with the driver, so its layout is fixed.
 struct netcontrol_t
@@ -57,21 +60,23 @@ extern bool (*netdriverstart)();
 
 // The live voice of remote ridicule travels in the commands; a server always keeps room for it.
 extern uint8_t liveremoteridicule;
-// The common start tic agreed by ComSetTime.
-extern int32_t gamestarttime;
 
 // The payload of the last packet received, zero past its length.
 extern uint8_t packetbuffer[NETDATABYTES];
 extern int32_t packetlength;
 // The last packet received failed its CRC or its checks and must not be used.
 extern uint8_t badpacket;
-// Set-up progress per player, on the master.
-extern uint8_t descriptionreceived[11];
-extern uint8_t acknowledged[11];
 // Packets the receive path refused since start-up.
 extern int32_t droppedpackets;
-// The round trip to the master in tics, as the last clock sync measured it on the slave.
-extern int32_t syncroundtrip;
+
+// A two-player modem game, each player the other's peer; else a network game with a server.
+bool ModemGame();
+// The node that answers the others' set-up and sets their clocks: a server, or the host (player
+// 0) of a modem game.
+bool NetHost();
+// Every wait of the set-up and the clock sync idles here between its polls: a quit signal ends
+// it, though some of them read no keys.
+void IdleInNetWait();
 
 void OpenNetControl();
 // Hands one payload to the driver for a node.
@@ -82,23 +87,6 @@ extern int32_t receivednode;
 // The payload passes every check of its type: sizes, counts, ranges.
 bool PacketIsSound(const uint8_t *packet, int32_t length);
 
-void SyncTime(int32_t player);
-void SetupGameMaster();
-void SetupGamePlayer();
-void ComSetTime();
-int32_t ProcessSetupPacket();
-void SendGameDescription();
-void SendGameMasterPacket();
-// False, with a logged reason, when the packet cannot be used.
-bool ProcessGameMasterPacket(const uint8_t *packet);
-bool ProcessGameDescription(const uint8_t *packet, int32_t node);
-void SendGameAcknowledgement();
-void SendStartGamePacket();
-bool AllDescriptionsReceived();
-bool AllPlayersAcknowledged();
-// The standalone server's set-up, until the master's start packet has been relayed.
-void RelayGameSetup();
-
 // A node that sends nothing for this long has gone.
 constexpr uint32_t NETTIMEOUTMS = 30000;
 // Every node counts its silence from now.
@@ -106,6 +94,8 @@ void ResetNetTimeouts();
 // A node silent past the time-out: true. Waits that were not looking meanwhile start afresh.
 bool NodeTimedOut(int32_t node);
 bool NodeSilentFor(int32_t node, uint32_t ms);
+// How long the node has been silent, as NodeSilentFor counts it.
+uint32_t NodeSilenceMs(int32_t node);
 // In play, a command from the node that moves the game on: the node is heard.
 void NoteNodeProgress(int32_t node);
 // The node is gone for a client or a modem player: ends the program with a clear message.
@@ -113,3 +103,9 @@ void NoteNodeProgress(int32_t node);
 [[noreturn]] void LostContact(int32_t node);
 // A node calling a host that has not answered for this long says so, and what to check.
 constexpr uint32_t CALLINGSAYMS = 10000;
+// While this node's call has drawn no answer from the host: where it calls ("HOST:PORT"); null
+// on the host and once the host has answered.
+const char *Calling();
+// What a node that cannot reach its host names to check: from there a host that is not there
+// and one with another passphrase look the same.
+extern const char *const CHECKCALL;

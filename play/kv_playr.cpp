@@ -1,6 +1,8 @@
 // The players: records, actors and life cycle.
 #include "play/kv_playr.h"
 
+#include <cstring>
+
 #include "actors/kv_actor.h"
 #include "actors/kv_damage.h"
 #include "actors/kv_effect.h"
@@ -9,6 +11,7 @@
 #include "core/kv_angle.h"
 #include "core/kv_gamestate.h"
 #include "core/kv_sqrt.h"
+#include "core/kv_zone.h"
 #include "play/kv_battle.h"
 #include "play/kv_control.h"
 #include "play/kv_items.h"
@@ -361,6 +364,15 @@ void SetBulletHoleSlot(int32_t slot, static_t *stat)
     {
         bulletholes[slot] = stat;
     }
+}
+
+void PurgeLevel()
+{
+    Z_PurgeTagRange(PU_LEVEL, PU_LEVELEND);
+    ResetActorLists();
+    ResetStatics();
+    localplayer = nullptr;
+    memset(playerobjects, 0, sizeof(playerobjects));
 }
 
 void ClearPlayerTargets(actor_t *actor)

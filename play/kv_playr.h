@@ -91,6 +91,11 @@ extern actor_t *playerobjects[MAXPLAYERS];
 extern static_t *corpses[NUMCORPSES];
 extern int32_t corpseindex;
 
+// Purges the level's zone blocks (tags 49 to 51 in both zones), and with them every pointer at
+// its actors and statics: a frame drawn before the next level is built (the next game's set-up
+// draws them) finds no level to draw.
+void PurgeLevel();
+
 // Forgets an actor that some player holds as a guided target.
 void ClearPlayerTargets(actor_t *actor);
 

@@ -13,9 +13,11 @@
 #include "core/kv_rand.h"
 #include "core/kv_util.h"
 #include "core/kv_zone.h"
+#include "play/kv_clocksync.h"
 #include "play/kv_cmd.h"
 #include "play/kv_msg.h"
 #include "play/kv_net.h"
+#include "play/kv_netsetup.h"
 
 int32_t lastcommandtime[MAXPLAYERS];
 int32_t nextsynctime = 0;
@@ -67,11 +69,6 @@ uint8_t serverleft[MAXPLAYERS];
 // The server drops a silent client sooner than its other clients give up on a server that
 // waits for him, so they hear from it again first.
 constexpr uint32_t SILENTCLIENTMS = NETTIMEOUTMS * 2 / 3;
-
-bool ModemGame()
-{
-    return networkgame && !networkmode;
-}
 
 bool PlayingServer()
 {
@@ -648,7 +645,7 @@ void UpdateGameServer()
         {
             if (standaloneserver)
             {
-                AbortOnEscape("GameServer aborted");
+                LeaveOnEscape("GameServer aborted");
             }
             bool ready = AllClientCommandsReady();
             if (ready)

@@ -18,6 +18,7 @@
 #include "frontend/kv_cp.h"
 #include "frontend/kv_menu.h"
 #include "frontend/kv_savegame.h"
+#include "kv_scriptedkeys.h"
 #include "play/kv_cheat.h"
 #include "play/kv_playr.h"
 #include "support/kv_testdate.h"
@@ -56,30 +57,6 @@ int32_t restoredat = 0;
 SDLKey held = SDLK_UNKNOWN;
 int32_t movedfrom = -1;
 std::thread::id mainthread;
-
-void PushKey(SDLKey key, bool down)
-{
-    SDL_Event event{};
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.type = event.type;
-    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.sym = key;
-    SDL_PushEvent(&event);
-}
-
-// A key event the game has not read yet, in SDL's queue or in its own.
-bool KeysPending()
-{
-    SDL_Event events[8];
-    const int waiting = SDL_PeepEvents(events, 8, SDL_PEEKEVENT,
-                                       SDL_EVENTMASK(SDL_KEYDOWN) | SDL_EVENTMASK(SDL_KEYUP));
-    return waiting != 0 || keyqueuehead != keyqueuetail;
-}
-
-bool GameHolds(SDLKey key)
-{
-    return key < SDLKEYMAPSIZE && keystate[sdlkeymap[key]] != 0;
-}
 
 // Presses go by what the game shows, never by the time: on a busy machine a frame of the menu
 // may last longer than any pause a player would leave between two keys.

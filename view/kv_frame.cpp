@@ -267,6 +267,16 @@ void DrawFrameOnPage()
     renderstage = 21;
     actor_t *savedplayer = localplayer;
     // A frame of the view fills the screen, whatever 2-D screen the page was shown as before.
+    // Without a level (the set-up's waits after the menus) nothing covers that screen: it stays
+    // as it was shown, scaled, rather than as the small layout in a corner.
+    if (localplayer == nullptr && missilecam == nullptr && VL_ScreenMode() == SCREEN_LAYOUT)
+    {
+        const uint8_t *shown = VL_ComposeScreen();
+        if (shown != drawpagestart)
+        {
+            memmove(drawpagestart, shown, SCREENBYTES);
+        }
+    }
     VL_SetScreenMode(SCREEN_WHOLE);
 
     if (pausepicleft && !PausePictureShown())
@@ -275,6 +285,19 @@ void DrawFrameOnPage()
         if (viewwidth < SCREENWIDTH || viewheight < SCREENHEIGHT)
         {
             DrawPlayScreen(0);
+        }
+    }
+    // Before a level (the set-up's waits) no view covers the lines' rows, whatever the page
+    // showed before: each line stands on its strip of stone, as a deleted one's row does.
+    if (localplayer == nullptr && missilecam == nullptr)
+    {
+        for (int32_t line = 0; line < messagesshown && line < MAXMESSAGES; line++)
+        {
+            if (messagerepaint[line] == 0)
+            {
+                messagerepaint[line] = 1;
+                messagerepainttotal++;
+            }
         }
     }
     RestoreMessageBackground();

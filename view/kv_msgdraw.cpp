@@ -12,7 +12,7 @@
 namespace
 {
 constexpr int32_t MESSAGEX = 1;
-constexpr int32_t STRIPWIDTH = 320;
+constexpr int32_t STRIPWIDTH = SCREENWIDTH;
 constexpr int32_t TYPEDTEXTOFFSET = 64;
 // Rows of the text under the smallest view, below the window.
 constexpr int32_t SMALLTEXTGAP = 2;

@@ -671,6 +671,30 @@ TEST_F(GameStateTest, BattleOverLeadsToTheTitlesInTheSameTurn)
     EXPECT_EXIT(Turn(RUN_BATTLE_DONE), ::testing::ExitedWithCode(0), "");
 }
 
+// The frames drawn between a battle and the next (the next game's set-up draws them) must find
+// no actor of the level the battle's end purged: its player's actor went with the zone.
+void SayWhatIsLeftOfTheLevel()
+{
+    fprintf(stderr,
+            localplayer == nullptr && playerobjects[0] == nullptr && actorlisthead == nullptr
+                ? "nothing of the level is left\n"
+                : "the purged level's actors are still pointed at\n");
+}
+
+TEST_F(GameStateTest, TheEndOfABattleLeavesNothingPointingIntoItsLevel)
+{
+    nowaitoption = 1;
+    demoexitoption = 1;
+    StartEndingLevel(RUN_BATTLE_DONE);
+    localplayer = playerobjects[0] = actorlisthead;
+    EXPECT_EXIT(
+        {
+            atexit(SayWhatIsLeftOfTheLevel);
+            Turn(RUN_BATTLE_DONE);
+        },
+        ::testing::ExitedWithCode(0), "nothing of the level is left");
+}
+
 TEST_F(GameStateTest, DemoExitLeavesAtTheTitles)
 {
     nowaitoption = 1;

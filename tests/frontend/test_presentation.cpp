@@ -42,6 +42,7 @@
 #include "kv_testlevel.h"
 #include "kv_viewscene.h"
 #include "menu_fixture.h"
+#include "play/kv_clocksync.h"
 #include "play/kv_cmd.h"
 #include "play/kv_net.h"
 #include "play/kv_playr.h"

@@ -783,8 +783,8 @@ TEST_F(ShowStatsTest, TheBattleClockShowsItsSeparators)
 
 TEST_F(ShowStatsTest, APlaceEndsBeforeTheNameBesideIt)
 {
-    // Nameless tied teams: whatever the row draws between the place and the first numbers'
-    // column is the place running on.
+    // Tied teams: whatever the row draws between the place and the name is the place running
+    // on.
     for (int16_t p = 0; p < 2; p++)
     {
         playerstates[p].codename[0] = 0;
@@ -801,7 +801,7 @@ TEST_F(ShowStatsTest, APlaceEndsBeforeTheNameBesideIt)
         int32_t place = 0, beyond = 0;
         for (int32_t y = 43 + step * row; y < 43 + step * (row + 1); y++)
         {
-            for (int32_t x = 0; x < 136; x++)
+            for (int32_t x = 0; x < 30; x++)
             {
                 if (firstshown[y * rowbytes + x] != backdrop[y * rowbytes + x])
                 {
@@ -812,6 +812,21 @@ TEST_F(ShowStatsTest, APlaceEndsBeforeTheNameBesideIt)
         EXPECT_GT(place, 0) << "the place is drawn";
         EXPECT_EQ(beyond, 0) << "drawn at 28 or after, where the name begins at 30";
     }
+}
+
+// A player who never chose a code name (a fresh settings file) has a row that reads as his
+// seat's: the same as one named so.
+TEST_F(ShowStatsTest, APlayerWithoutACodeNameHasHisSeatsRow)
+{
+    playerstates[0].codename[0] = 0;
+    playerstates[1].codename[0] = 0;
+    ShowStatsOverBackdrop();
+    const std::vector<uint8_t> nameless = firstshown;
+    UL_CopyString(playerstates[0].codename, sizeof(playerstates[0].codename), "Player 1");
+    UL_CopyString(playerstates[1].codename, sizeof(playerstates[1].codename), "Player 2");
+    ShowStatsOverBackdrop();
+    ASSERT_EQ(static_cast<int32_t>(nameless.size()), pagebytes);
+    EXPECT_TRUE(nameless == firstshown);
 }
 
 TEST_F(ShowStatsTest, ArrowsTurnThePagesAndEscLeaves)

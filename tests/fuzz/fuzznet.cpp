@@ -12,8 +12,10 @@
 #include "kv_fakeclock.h"
 #include "kv_fakenet.h"
 #include "kv_testreset.h"
+#include "play/kv_clocksync.h"
 #include "play/kv_cmd.h"
 #include "play/kv_net.h"
+#include "play/kv_netsetup.h"
 #include "play/kv_playr.h"
 #include "play/kv_server.h"
 

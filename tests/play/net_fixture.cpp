@@ -6,6 +6,7 @@
 #include "play/kv_cmd.h"
 #include "play/kv_net.h"
 #include "play/kv_netdrv.h"
+#include "play/kv_netsetup.h"
 #include "play/kv_playr.h"
 #include "play/kv_server.h"
 

@@ -11,6 +11,7 @@
 #include "core/kv_gamestate.h"
 #include "core/kv_zone.h"
 #include "kv_fakeclock.h"
+#include "play/kv_clocksync.h"
 #include "play/kv_cmd.h"
 #include "play/kv_control.h"
 #include "play/kv_demo.h"

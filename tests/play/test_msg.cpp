@@ -164,6 +164,20 @@ TEST_F(MsgTest, APermanentLineHoldsAtMostThirtyThreeCharacters)
     EXPECT_EQ(std::string(messageslots[slot].text), longtext) << "ordinary lines keep their size";
 }
 
+// Lines cleared all at once, at a new level or before the clock sync, leave their strips to be
+// repainted as a deleted line does: a wait that draws frames would keep their pixels.
+TEST_F(MsgTest, ClearedLinesAskForTheirStripsRepainted)
+{
+    AddMessage("a", MSG_SYSTEM);
+    AddMessage("b", MSG_CHAT);
+    memset(messagerepaint, 0, sizeof(messagerepaint));
+    messagerepainttotal = 0;
+    InitMessageSystem();
+    EXPECT_EQ(messagesshown, 0);
+    EXPECT_THAT(messagerepaint, ElementsAreArray({3, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(messagerepainttotal, 6);
+}
+
 TEST_F(MsgTest, MovedAndRemovedLinesAskForTheirStripsRepainted)
 {
     AddMessage("a", MSG_CHAT);

@@ -14,15 +14,19 @@
 #include "core/kv_crc.h"
 #include "core/kv_gamestate.h"
 #include "core/kv_in.h"
+#include "core/kv_util.h"
 #include "kv_fakeclock.h"
 #include "kv_fakenet.h"
 #include "kv_testsupport.h"
 #include "net_fixture.h"
 #include "netdrv_fixture.h"
+#include "play/kv_battle.h"
+#include "play/kv_clocksync.h"
 #include "play/kv_cmd.h"
 #include "play/kv_msg.h"
 #include "play/kv_net.h"
 #include "play/kv_netdrv.h"
+#include "play/kv_netsetup.h"
 #include "play/kv_playr.h"
 #include "play/kv_server.h"
 
@@ -166,8 +170,9 @@ TEST_F(NetFaultTest, PlayingServerRunsAQuittersLastTicLikeItsClients)
     AddSubPacket(Bare(PKT_NO_CONTROL, t).data(), 0);
     AddSubPacket(Bare(PKT_NO_CONTROL, t).data(), 1);
     AddSubPacket(Bare(PKT_QUIT, t).data(), 2);
-    // His command of the tic before set him moving.
+    // His command of the tic before set him moving: he has played.
     playerstates[2].dmx = 0x2000;
+    seatplayed[2] = SEAT_PLAYED;
     controlupdatetime = t + 2;
     SetGameClock(t);
     UpdateGameServer();
@@ -200,6 +205,44 @@ TEST_F(NetFaultTest, PlayerDroppedByTheServerSaysWhyAndFails)
     AddServerPacket(ServerPacket(t, 1, PKT_QUIT).data(), 1);
     ASSERT_EQ(commandstatus[CommandSlotIndex(t)], TIC_READY);
     EXPECT_FATAL(ExecuteCommand(1), "The server has dropped this player from the game");
+}
+
+// Every node says who leaves as it can: a seat the host started without did not join, and a
+// player who never chose a code name is his seat's number alone.
+TEST_F(NetFaultTest, ALeavingSeatIsNamedAsItCameOrNot)
+{
+    struct
+    {
+        const char *codename;
+        bool played;
+        const char *line;
+    } const cases[] = {
+        {"FOX", true, "Player #3, FOX has left the game."},
+        {"", true, "Player #3 has left the game."},
+        {"FOX", false, "Player #3, FOX did not join the game."},
+        {"", false, "Player #3 did not join the game."},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        Join(1, 3, 2, true);
+        StartControlClock();
+        UL_CopyString(playerstates[2].codename, sizeof(playerstates[2].codename), c.codename);
+        seatplayed[2] = c.played ? SEAT_PLAYED : SEAT_NOT_YET;
+        const int32_t t = oldpolltime;
+        AddServerPacket(ServerPacket(t, 2, PKT_QUIT).data(), 1);
+        ExecuteCommand(2);
+        EXPECT_EQ(playerstatus[2], PLAYER_LEFT);
+        std::string said;
+        for (const messageslot_t &m : messageslots)
+        {
+            said = m.active && m.text != nullptr && strstr(m.text, "Player #3") ? m.text : said;
+        }
+        EXPECT_EQ(said, c.line);
+        StopControlClock();
+        FreeCommandRings();
+        StopFakeNet();
+    }
 }
 
 // A client notices a server gone silent, whoever has left: the server is a node, not a player.

@@ -12,13 +12,17 @@
 #include "core/kv_clock.h"
 #include "core/kv_crc.h"
 #include "core/kv_gamestate.h"
+#include "core/kv_in.h"
 #include "core/kv_launch.h"
+#include "core/kv_util.h"
 #include "kv_fakeclock.h"
 #include "kv_fakenet.h"
 #include "kv_testsupport.h"
+#include "play/kv_clocksync.h"
 #include "play/kv_cmd.h"
 #include "play/kv_msg.h"
 #include "play/kv_net.h"
+#include "play/kv_netsetup.h"
 #include "play/kv_playr.h"
 #include "play_fixture.h"
 
@@ -810,20 +814,44 @@ TEST_F(NetSyncTest, ASeatCallingAfterTheHostGaveUpOnHimIsToldSo)
 }
 
 // Behind a standalone server: the master (driver node 1) and player 2 (node 2) call, player 3
-// never does. The scripted master starts the game once the server says the third seat has left.
-uint32_t masterlastsaid = 0, playerlastsaid = 0;
-bool mastersilent = false;
+// never does. The master stays away a while first, saying or not that he chooses in the menus;
+// he fixes the game with his waiting word, and starts it once the server says it gave up on the
+// third seat. One who falls silent after fixing the game starts nothing.
+struct masterscript_t
+{
+    const char *name;
+    uint32_t awayms;
+    bool choosing;
+    bool fallssilent;
+};
+masterscript_t masterscript = {};
+uint32_t masterlastsaid = 0, playerlastsaid = 0, scriptbegan = 0, masterfixedat = 0;
+uint32_t givenupat = 0;
+bool playertwoleft = false;
 void MasterAndOnePlayerCallTheServer()
 {
-    if (!mastersilent && fakeclock.now - masterlastsaid >= 400)
+    const uint32_t now = fakeclock.now;
+    if (now - masterlastsaid >= 400)
     {
-        masterlastsaid = fakeclock.now;
-        const uint8_t ack[2] = {PKT_GAME_ACK, 0};
-        DeliverFake(1, ack, sizeof(ack));
+        masterlastsaid = now;
+        if (now - scriptbegan < masterscript.awayms)
+        {
+            if (masterscript.choosing)
+            {
+                const uint8_t choosing[2] = {PKT_GAME_ACK, 0x80};
+                DeliverFake(1, choosing, sizeof(choosing));
+            }
+        }
+        else if (masterfixedat == 0 || !masterscript.fallssilent)
+        {
+            masterfixedat = masterfixedat == 0 ? now : masterfixedat;
+            const uint8_t ack[2] = {PKT_GAME_ACK, 0};
+            DeliverFake(1, ack, sizeof(ack));
+        }
     }
-    if (fakeclock.now - playerlastsaid >= 400)
+    if (now - playerlastsaid >= 400)
     {
-        playerlastsaid = fakeclock.now;
+        playerlastsaid = now;
         uint8_t description[20] = {PKT_GAME_DESCRIPTION, 1};
         WriteLE32(description + 4, static_cast<uint32_t>(gamestate.version));
         DeliverFake(2, description, sizeof(description));
@@ -837,44 +865,82 @@ void MasterAndOnePlayerCallTheServer()
         }
         if (fakenet.sent[sentseen].node == 2)
         {
-            heardat.push_back(fakeclock.now);
+            heardat.push_back(now);
         }
-        if (fakenet.sent[sentseen].node == 1 && payload.size() == 6 && payload[5] == 2)
+        playertwoleft = playertwoleft || (payload.size() == 6 && payload[4] != SEAT_IN);
+        if (fakenet.sent[sentseen].node == 1 && payload.size() == 6 && payload[5] == SEAT_GIVENUP &&
+            givenupat == 0)
         {
-            const uint8_t start[20] = {PKT_START_GAME};
-            DeliverFake(1, start, sizeof(start));
+            givenupat = now;
+            if (!masterscript.fallssilent)
+            {
+                const uint8_t start[20] = {PKT_START_GAME};
+                DeliverFake(1, start, sizeof(start));
+            }
+        }
+    }
+}
+
+// The server told player 2 that the master was lost, before it ended.
+void SayMasterLostTold(const char *)
+{
+    for (const fakepacket_t &p : fakenet.sent)
+    {
+        const std::vector<uint8_t> payload = SentPayload(p);
+        if (p.node == 2 && payload.size() >= 2 && payload[0] == PKT_QUIT && payload[1] == 2)
+        {
+            fprintf(stderr, "player 2 heard the master was lost\n");
+            return;
         }
     }
 }
 
 // The standalone server is the one node that knows who has called: it keeps those it heard
-// hearing it, gives up on the seat that never called and tells the master, so the game starts
-// without him; without its master it ends the set-up, and says so.
-TEST_F(NetSyncTest, TheStandaloneServerGivesUpOnAnAbsentSeatAndTellsTheMaster)
+// hearing it, and gives up on the seat that never called, telling the master, so the game
+// starts without him. A group takes as long as it likes in the menus: no bound runs before the
+// master has fixed the game, however long he chooses or stays away. One who fixed it and then
+// fell silent has gone, and the server ends the set-up, saying so to the players.
+TEST_F(NetSyncTest, TheStandaloneServerGivesUpOnAnAbsentSeatOnceTheMasterHasFixedTheGame)
 {
-    for (bool silent : {false, true})
+    const masterscript_t cases[] = {
+        {"the master calls at once", 0, false, false},
+        {"the master chooses in the menus for twice the bound", 2 * NETTIMEOUTMS, true, false},
+        {"the master is not heard for twice the bound", 2 * NETTIMEOUTMS, false, false},
+        {"the master falls silent once he has fixed the game", 0, false, true},
+    };
+    for (const masterscript_t &c : cases)
     {
-        SCOPED_TRACE(silent ? "a silent master" : "the master calls");
+        SCOPED_TRACE(c.name);
         JoinGame(1, 3, 0, false, nullptr);
         ASSERT_TRUE(standaloneserver);
         gamestate.battlemode = 1;
         heardat.assign(1, fakeclock.now);
         sentseen = 0;
-        masterlastsaid = playerlastsaid = fakeclock.now;
-        mastersilent = silent;
+        masterscript = c;
+        masterlastsaid = playerlastsaid = scriptbegan = fakeclock.now;
+        masterfixedat = givenupat = 0;
+        playertwoleft = false;
         fakenet.onrequest = MasterAndOnePlayerCallTheServer;
-        const uint32_t before = fakeclock.now;
-        if (silent)
+        if (c.fallssilent)
         {
-            EXPECT_FATAL(RelayGameSetup(),
-                         "The game's master \\(player#1\\) has not answered for 30 seconds");
+            EXPECT_FATAL(
+                {
+                    fatalhooks.escape = SayMasterLostTold;
+                    RelayGameSetup();
+                },
+                "player 2 heard the master was lost(.|\n)*The game's master \\(player#1\\) has "
+                "not answered for 30 seconds");
             continue;
         }
         RelayGameSetup();
         EXPECT_EQ(playerstatus[0], PLAYER_IN_GAME);
         EXPECT_EQ(playerstatus[1], PLAYER_IN_GAME);
         EXPECT_EQ(playerstatus[2], PLAYER_LEFT);
-        EXPECT_LT(fakeclock.now - before, NETTIMEOUTMS + 2000);
+        EXPECT_FALSE(playertwoleft) << "the player who came was given up on";
+        // The third seat's bound ran from when the master fixed the game.
+        ASSERT_NE(masterfixedat, 0u);
+        EXPECT_GE(givenupat - masterfixedat, NETTIMEOUTMS - 1000);
+        EXPECT_LT(givenupat - masterfixedat, NETTIMEOUTMS + 2000);
         uint32_t longest = 0;
         for (size_t i = 1; i < heardat.size(); i++)
         {
@@ -991,5 +1057,176 @@ TEST_F(NetSyncTest, OnePlayerHoldingTheSyncIsNoSilenceToTheOthers)
     ComSetTime();
     EXPECT_GE(fakeclock.now, startat);
     EXPECT_GE(SyncAnnouncements(1, 2), static_cast<int32_t>(NETTIMEOUTMS / 2000));
+}
+
+// The packets sent to a driver node since the index, as payloads.
+std::vector<std::vector<uint8_t>> SentTo(int32_t node, size_t from = 0)
+{
+    std::vector<std::vector<uint8_t>> payloads;
+    for (size_t i = from; i < fakenet.sent.size(); i++)
+    {
+        if (fakenet.sent[i].node == node)
+        {
+            payloads.push_back(SentPayload(fakenet.sent[i]));
+        }
+    }
+    return payloads;
+}
+
+// A node of a network game in the menus keeps its link: a player tells its host every 15 tics
+// that it still chooses, a host tells the players already in their set-up whom it waits for (its
+// own seat choosing), and hears who chooses, who has come and who leaves.
+TEST_F(NetSyncTest, ANodeInTheMenusSaysItChoosesAndHearsWhoLeaves)
+{
+    RunState = RUN_TITLES;
+    JoinGame(1, 3, 2, true, nullptr);
+    ASSERT_EQ(consoleplayer, 1);
+    KeepSetupLinkInMenus();
+    const std::vector<std::vector<uint8_t>> choosing = {{PKT_GAME_ACK, 0x81}};
+    EXPECT_EQ(SentTo(servernode), choosing);
+    fakeclock.now += 200;
+    KeepSetupLinkInMenus();
+    EXPECT_EQ(SentTo(servernode).size(), 1u) << "said again before 15 tics";
+    fakeclock.now += 300;
+    KeepSetupLinkInMenus();
+    EXPECT_EQ(SentTo(servernode).size(), 2u);
+
+    JoinGame(1, 3, 1, false, nullptr);
+    ASSERT_TRUE(isserver && !standaloneserver);
+    // Seat 1 (driver node 2) chooses in the menus; seat 2 (node 3) is in its set-up.
+    const uint8_t seatchooses[2] = {PKT_GAME_ACK, 0x81};
+    DeliverFake(2, seatchooses, sizeof(seatchooses));
+    uint8_t description[20] = {PKT_GAME_DESCRIPTION, 2};
+    WriteLE32(description + 4, static_cast<uint32_t>(gamestate.version));
+    DeliverFake(3, description, sizeof(description));
+    KeepSetupLinkInMenus();
+    fakeclock.now += 500;
+    KeepSetupLinkInMenus();
+    uint8_t states[MAXPLAYERS];
+    HostSeatStates(states);
+    EXPECT_EQ(states[0], SEAT_CHOOSING);
+    EXPECT_EQ(states[1], SEAT_CHOOSING);
+    EXPECT_EQ(states[2], SEAT_IN);
+    const std::vector<std::vector<uint8_t>> waiting = {
+        {PKT_GAME_ACK, 0, 0, SEAT_CHOOSING, SEAT_CHOOSING, SEAT_IN}};
+    EXPECT_EQ(SentTo(3, 0).back(), waiting.back());
+    EXPECT_TRUE(SentTo(2).empty()) << "a seat in the menus needs no word";
+    const uint8_t quit[8] = {PKT_QUIT};
+    DeliverFake(2, quit, sizeof(quit));
+    KeepSetupLinkInMenus();
+    EXPECT_EQ(playerstatus[1], PLAYER_LEFT);
+    RunState = RUN_PLAYING;
+}
+
+// A host that ends before play says why, and a player it ends says so in the host's words: that
+// it started without him, that the master or the server ended the set-up, or that the server
+// lost the master.
+TEST_F(NetSyncTest, APlayerEndedByItsHostSaysWhy)
+{
+    struct
+    {
+        uint8_t why;
+        int32_t driverplayer;
+        const char *said;
+    } const cases[] = {
+        {0, 2, "The game's master has ended the set-up"},
+        {1, 2, "The host has started the game without this player: it had not heard him"},
+        {2, 2,
+         "The server has ended the set-up: the game's master \\(player#1\\) has not answered"},
+        {3, 2, "The server has ended the set-up\\."},
+        {0, 1, "The server has ended the set-up\\."},
+    };
+    RunState = RUN_TITLES;
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.said);
+        JoinGame(1, 3, c.driverplayer, true, nullptr);
+        const uint8_t quit[8] = {PKT_QUIT, c.why};
+        DeliverFake(1, quit, sizeof(quit));
+        EXPECT_FATAL(KeepSetupLinkInMenus(), c.said);
+    }
+    RunState = RUN_PLAYING;
+}
+
+// The server's sync hears a player leave: it goes on without him at once, where it would
+// otherwise wait out his silence.
+void TwoPlayersLeaveInTheSync()
+{
+    static uint32_t said = 0;
+    if (fakenet.sentcount > 0 && said != fakeclock.now / 100000 + 1)
+    {
+        said = fakeclock.now / 100000 + 1;
+        const uint8_t quit[8] = {PKT_QUIT};
+        DeliverFake(2, quit, sizeof(quit));
+        DeliverFake(3, quit, sizeof(quit));
+    }
+}
+
+TEST_F(NetSyncTest, TheServersSyncGoesOnAtOnceWithoutAPlayerWhoLeaves)
+{
+    JoinGame(1, 3, 1, false, nullptr);
+    gamestate.battlemode = 1;
+    fakenet.onrequest = TwoPlayersLeaveInTheSync;
+    const uint32_t before = fakeclock.now;
+    ComSetTime();
+    EXPECT_EQ(playerstatus[1], PLAYER_LEFT);
+    EXPECT_EQ(playerstatus[2], PLAYER_LEFT);
+    EXPECT_LT(fakeclock.now - before, 5000u);
+}
+
+// A player whose host leaves in the clock sync ends with the host's word.
+void HostLeavesInTheSync()
+{
+    const uint8_t quit[8] = {PKT_QUIT, 0};
+    DeliverFake(1, quit, sizeof(quit));
+    fakenet.onrequest = nullptr;
+}
+
+TEST_F(NetSyncTest, APlayerWhoseHostLeavesInTheSyncEnds)
+{
+    JoinGame(1, 3, 2, true, nullptr);
+    fakenet.onrequest = HostLeavesInTheSync;
+    EXPECT_FATAL(ComSetTime(), "The game's master has ended the set-up");
+}
+
+// Escape in a wait of the set-up or the sync leaves the game, as asked: the host is told first,
+// and the program ends with status 0.
+void SayHostTold()
+{
+    for (const fakepacket_t &p : fakenet.sent)
+    {
+        if (p.node == servernode && SentPayload(p)[0] == PKT_QUIT)
+        {
+            fprintf(stderr, "the host was told\n");
+        }
+    }
+    fflush(nullptr);
+    _exit(0);
+}
+
+TEST_F(NetSyncTest, EscapeInTheSetUpOrTheSyncLeavesTellingTheHost)
+{
+    struct
+    {
+        const char *wait;
+        void (*run)();
+        const char *said;
+    } const cases[] = {
+        {"the set-up", SetupGamePlayer, "SetupGamePlayer aborted: this player leaves the game"},
+        {"the sync", ComSetTime, "aborted as slave: this player leaves the game"},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.wait);
+        JoinGame(1, 3, 2, true, nullptr);
+        EXPECT_EXIT(
+            {
+                RedirectStdoutToStderr();
+                commandcalls.exitprogram = SayHostTold;
+                keystate[sc_Escape] = 1;
+                c.run();
+            },
+            testing::ExitedWithCode(0), std::string(c.said) + "(.|\n)*the host was told");
+    }
 }
 } // namespace

@@ -24,6 +24,7 @@
 #include "kv_testsupport.h"
 #include "play/kv_battle.h"
 #include "play/kv_cheat.h"
+#include "play/kv_clocksync.h"
 #include "play/kv_cmd.h"
 #include "play/kv_demo.h"
 #include "play/kv_msg.h"

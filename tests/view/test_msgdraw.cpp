@@ -19,7 +19,7 @@
 
 namespace
 {
-// The strips keep to the 320 by 200 layout.
+// The lines of these tests keep to the 320 by 200 layout.
 constexpr int32_t STRIPEND = 320;
 
 struct MsgDrawTest : ViewTest
@@ -128,10 +128,10 @@ TEST_F(MsgDrawTest, AMovedLinesStripIsRefilledOnThreeFrames)
         const bool refill = frame < 3;
         EXPECT_EQ(Written(0, StripTop(1)), 0);
         EXPECT_EQ(Written(StripBottom(2), SCREENHEIGHT), 0);
-        EXPECT_EQ(Written(StripTop(1), StripBottom(2), STRIPEND, SCREENWIDTH), 0);
+        // Across the whole screen: on a larger one a line runs past 320 columns.
         for (int32_t y = StripTop(1); y < StripBottom(2); y++)
         {
-            for (int32_t x = 0; x < STRIPEND; x++)
+            for (int32_t x = 0; x < SCREENWIDTH; x++)
             {
                 int32_t tx = x % tilew;
                 int32_t ty = y % backtile->height;
