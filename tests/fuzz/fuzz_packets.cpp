@@ -27,6 +27,7 @@ bool DesignedEnd(const char *message)
         "has dropped this player",                  // the server's quit for this node
         "has started the game without this player", // the host gave up on this node
         "The game's master has ended the set-up",
+        "The server has ended the set-up", // a standalone server's quit
         "The other player has left the game",
         "is using a different version",
         "You have different maps",
