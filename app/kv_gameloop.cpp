@@ -456,15 +456,8 @@ void ShowMemorialPage()
     DrawNormalSprite(0, 30, W_GetNumForName("memoria"));
     DrawNormalSprite(0, 168, W_GetNumForName("oneyear"));
     PresentFrame();
-    int32_t lump = W_GetNumForName("mempal");
-    NoteDrawnLump(lump, DRAWN_PALETTE);
-    if (W_LumpLength(lump) < PALETTEBYTES)
-    {
-        FatalError("EpisodeIntro: mempal is %" PRId32 " bytes, not %" PRId32 "\n",
-                   W_LumpLength(lump), PALETTEBYTES);
-    }
     uint8_t palette[PALETTEBYTES];
-    memcpy(palette, W_CacheLumpNum(lump, PU_CACHE, NoOpEndianConverter, 1), PALETTEBYTES);
+    ReadPaletteLump("EpisodeIntro", "mempal", palette);
     VL_PaletteTo6Bit(palette);
     VL_FadeToPalette(0, 255, palette, 20);
     WaitTenthsOrKey(60);

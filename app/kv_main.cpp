@@ -792,14 +792,7 @@ void InitFontsAndPalette()
     }
 
     basepalette = static_cast<uint8_t *>(SafeMalloc(PALETTEBYTES));
-    int32_t lump = W_GetNumForName("pal");
-    NoteDrawnLump(lump, DRAWN_PALETTE);
-    if (W_LumpLength(lump) < PALETTEBYTES)
-    {
-        FatalError("InitFontsAndPalette: pal is %" PRId32 " bytes, not %" PRId32 "\n",
-                   W_LumpLength(lump), PALETTEBYTES);
-    }
-    memcpy(basepalette, W_CacheLumpNum(lump, PU_CACHE, NoOpEndianConverter, 1), PALETTEBYTES);
+    ReadPaletteLump("InitFontsAndPalette", "pal", basepalette);
     MatchTextColours();
     for (int32_t i = 0; i < PALETTEBYTES; i++)
     {
@@ -809,7 +802,7 @@ void InitFontsAndPalette()
     smallfontdata = US_CacheFont("smallfont", PU_STATIC);
     tinyfontdata = US_CacheFont("tinyfont", PU_STATIC);
     activefont = smallfontdata;
-    lump = W_GetNumForName("menucmap");
+    const int32_t lump = W_GetNumForName("menucmap");
     US_SetMenuColourMap(
         static_cast<const uint8_t *>(W_CacheLumpNum(lump, PU_STATIC, NoOpEndianConverter, 1)),
         W_LumpLength(lump));

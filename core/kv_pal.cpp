@@ -1,10 +1,15 @@
 #include "core/kv_pal.h"
 
+#include <cinttypes>
 #include <cstring>
 
 #include "core/kv_draw.h"
+#include "core/kv_drawn.h"
 #include "core/kv_sqrt.h"
+#include "core/kv_util.h"
 #include "core/kv_vid.h"
+#include "core/kv_wad.h"
+#include "core/kv_zone.h"
 
 uint8_t *basepalette = nullptr;
 uint8_t palettefaded = 0;
@@ -244,4 +249,16 @@ uint8_t BestPaletteColour(int32_t r, int32_t g, int32_t b, const uint8_t *palett
         }
     }
     return static_cast<uint8_t>(best);
+}
+
+void ReadPaletteLump(const char *caller, const char *name, uint8_t *palette)
+{
+    const int32_t lump = W_GetNumForName(name);
+    NoteDrawnLump(lump, DRAWN_PALETTE);
+    if (W_LumpLength(lump) < PALETTEBYTES)
+    {
+        FatalError("%s: %s is %" PRId32 " bytes, not %" PRId32 "\n", caller, name,
+                   W_LumpLength(lump), PALETTEBYTES);
+    }
+    memcpy(palette, W_CacheLumpNum(lump, PU_CACHE, NoOpEndianConverter, 1), PALETTEBYTES);
 }

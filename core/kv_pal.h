@@ -23,6 +23,9 @@ void VL_UsePalette(const uint8_t *palette);
 void VL_SolidPalette(int32_t r, int32_t g, int32_t b);
 void VL_ReadPalette6Bit(uint8_t *palette);
 void VL_PaletteTo6Bit(uint8_t *palette);
+// The PALETTEBYTES of the palette lump name, as it stands in the file; a shorter lump ends the
+// game with a line that names the caller.
+void ReadPaletteLump(const char *caller, const char *name, uint8_t *palette);
 void VL_FadeToColour(int32_t start, int32_t end, int32_t r, int32_t g, int32_t b, int32_t steps);
 void VL_FadeToPalette(int32_t start, int32_t end, const uint8_t *palette, int32_t steps);
 void VL_FadeThroughBlack(const uint8_t *palette, int32_t steps);

@@ -624,15 +624,6 @@ bool UL_ChangeDirectory(const char *path)
     return chdir(path) == 0;
 }
 
-void AbortOnEscape(const char *text)
-{
-    IN_DrainKeyQueue();
-    if (keystate[sc_Escape])
-    {
-        FatalError("%s\n", text);
-    }
-}
-
 void PrintWordSpaced(const char *word)
 {
     printf("%s ", word);

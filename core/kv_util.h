@@ -96,7 +96,6 @@ void SetCalendarDateOverride(const calendardate_t *date);
 bool UL_ChangeDirectory(const char *path);
 // Returns after one line, or at the end of the input.
 void WaitConsoleKey();
-void AbortOnEscape(const char *text);
 void PrintWordSpaced(const char *word);
 [[noreturn]] void UL_DisplayMemoryError(int32_t amount);
 

@@ -153,14 +153,7 @@ void FadeIn(int32_t steps)
 
 void UseScenePalette(const char *name)
 {
-    const int32_t lump = W_GetNumForName(name);
-    NoteDrawnLump(lump, DRAWN_PALETTE);
-    if (W_LumpLength(lump) < PALETTEBYTES)
-    {
-        FatalError("PlayEndGameSequence: %s is %" PRId32 " bytes, not %" PRId32 "\n", name,
-                   W_LumpLength(lump), PALETTEBYTES);
-    }
-    memcpy(scenepalette, W_CacheLumpNum(lump, PU_CACHE, NoOpEndianConverter, 1), PALETTEBYTES);
+    ReadPaletteLump("PlayEndGameSequence", name, scenepalette);
     VL_PaletteTo6Bit(scenepalette);
     scenepaletteset = true;
 }

@@ -230,14 +230,7 @@ void DrawLoadingScreen()
     }
     else
     {
-        NoteDrawnLump(W_GetNumForName("mmbk"), DRAWN_PLANARPIC);
-        const uint8_t *background =
-            static_cast<const uint8_t *>(W_CacheLumpByName("mmbk", PU_CACHE, nullptr, 1));
-        const planarpic_t *picture = reinterpret_cast<const planarpic_t *>(background);
-        if (!PlanarPicFits(picture, W_LumpLength(W_GetNumForName("mmbk"))))
-        {
-            FatalError("DrawLoadingScreen: the picture mmbk is damaged");
-        }
+        const planarpic_t *picture = CachePlanarPic("mmbk", PU_CACHE);
         PutPlanarPic(PlanarPicPixels(picture), picture->width, picture->height, 0, 0);
         DrawHolidayHat();
     }

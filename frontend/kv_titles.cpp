@@ -88,15 +88,8 @@ void PublisherTitle()
     IN_ResetKeyStates();
     viewwidth = LAYOUTWIDTH;
     viewheight = LAYOUTHEIGHT;
-    const int32_t palettelump = W_GetNumForName("vl_pal");
-    NoteDrawnLump(palettelump, DRAWN_PALETTE);
-    if (W_LumpLength(palettelump) < PALETTEBYTES)
-    {
-        FatalError("PublisherTitle: vl_pal is %" PRId32 " bytes, not %" PRId32 "\n",
-                   W_LumpLength(palettelump), PALETTEBYTES);
-    }
     uint8_t palette[PALETTEBYTES];
-    memcpy(palette, W_CacheLumpNum(palettelump, PU_CACHE, NoOpEndianConverter, 1), PALETTEBYTES);
+    ReadPaletteLump("PublisherTitle", "vl_pal", palette);
     VL_PaletteTo6Bit(palette);
     if (shademaps != nullptr)
     {

@@ -320,6 +320,9 @@ void HearHostWaiting(const uint8_t *packet, int32_t length)
     setup.hostheardms = ReadMilliseconds();
     if (consoleplayer == 0 && !isserver && !ModemGame())
     {
+        // The lines below count what is left from these seats.
+        setup.hostheard = true;
+        memcpy(setup.hostseats, states, static_cast<size_t>(numplayers));
         for (int32_t p = 0; p < numplayers; p++)
         {
             const bool out = states[p] == SEAT_LEFT || states[p] == SEAT_GIVENUP;
@@ -333,13 +336,9 @@ void HearHostWaiting(const uint8_t *packet, int32_t length)
                         ? "Set-up: player#%" PRId32 " has left; the game starts without him"
                         : "Set-up: player#%" PRId32 " does not answer; the game starts without him",
                     p + 1);
-                setup.hostheard = true;
-                memcpy(setup.hostseats, states, static_cast<size_t>(numplayers));
                 SayWithoutHim(first);
             }
         }
-        setup.hostheard = true;
-        memcpy(setup.hostseats, states, static_cast<size_t>(numplayers));
         return;
     }
     if (consoleplayer == 0)

@@ -117,8 +117,7 @@ void SayLastWords(const char *const *lines, int32_t count)
     for (const int32_t until = ReadGameClock() + LASTWORDTICS; ReadGameClock() < until;)
     {
         DrawWaitFrame();
-        IN_CheckQuitSignal();
-        IdleBetweenPolls();
+        IdleInNetWait();
     }
 }
 
@@ -184,7 +183,8 @@ void SayWithoutHim(const char *first)
         return;
     }
     // The ones silent as long go on the same turn: the bound is a second at least.
-    const int32_t seconds = SecondsToGiveUp() > 1 ? SecondsToGiveUp() : 1;
+    const int32_t bound = BoundSeconds();
+    const int32_t seconds = bound > 1 ? bound : 1;
     char next[120];
     UL_FormatString(line, sizeof(line), "%s,", first);
     UL_FormatString(next, sizeof(next),

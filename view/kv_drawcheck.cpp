@@ -193,7 +193,11 @@ bool FindDrawnLumpFault(const char *ownfile, char *text, size_t size)
             }
             const int32_t length = W_LumpLength(lump);
             buffer.resize(length > 0 ? static_cast<size_t>(length) : 1);
-            W_ReadLump(lump, buffer.data());
+            // The kinds held to their length alone need no bytes read.
+            if (LeastBytes(DrawnMemberKind(entry, lump)) == 0)
+            {
+                W_ReadLump(lump, buffer.data());
+            }
             if (DescribeDrawnLumpFault(lump, buffer.data(), length, DrawnMemberKind(entry, lump),
                                        text, size))
             {

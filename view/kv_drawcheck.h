@@ -1,7 +1,7 @@
 #pragma once
-// The start-up check of a modder's pictures: every lump of the table of drawn lumps that comes
-// from a file other than the game's own archive is held to the kind it is drawn as, so that a
-// damaged one is refused before play rather than when it is first drawn.
+// The start-up check of the pictures: every lump of the table of drawn lumps, whichever file
+// gives it, is held to the kind it is drawn as, so that a damaged one is refused before play
+// rather than when it is first drawn.
 #include <cstddef>
 #include <cstdint>
 
@@ -17,5 +17,5 @@ bool DescribeDrawnLumpFault(int32_t lump, const uint8_t *data, int32_t length, d
 // it was opened; null for none) that cannot be drawn as its kind, or of a run counted from such
 // a lump that leaves its file; false when there is none.
 bool FindDrawnLumpFault(const char *ownfile, char *text, size_t size);
-// Ends the start-up with that refusal, the lumps of "ashfall.wad" taken as they are.
+// Ends the start-up with that refusal, the lumps of every file held to it.
 void CheckDrawnLumps();

@@ -553,7 +553,7 @@ void CheckShapeLump(const void *data, int32_t length, bool translucent, int32_t 
 const shape_t *CacheShape(int32_t lump, int32_t tag)
 {
     NoteDrawnLump(lump, DRAWN_SHAPE);
-    return static_cast<const shape_t *>(CacheCheckedShape(lump, tag, false));
+    return CacheScriptShape(lump, tag);
 }
 
 const transshape_t *CacheTransShape(int32_t lump, int32_t tag)

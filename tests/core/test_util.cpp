@@ -354,18 +354,6 @@ TEST(BoundedStrings, AlwaysTerminateAndReportCuts)
     EXPECT_NE(UL_CompareNoCaseN("NOW", "no", 3), 0);
 }
 
-TEST(AbortOnEscape, FatalOnlyWhileEscapeIsHeld)
-{
-    keystate[1] = 0;
-    AbortOnEscape("SetupGameMaster aborted");
-    EXPECT_FATAL(
-        {
-            keystate[1] = 1;
-            AbortOnEscape("SetupGameMaster aborted");
-        },
-        FatalStart("SetupGameMaster aborted"));
-}
-
 TEST(MemoryError, PrintsItsStubLineAndExitsWithZero)
 {
     EXPECT_EXIT(UL_DisplayMemoryError(1000), ::testing::ExitedWithCode(0),
